@@ -1,0 +1,138 @@
+#pragma once
+// The one antenna description the program holds: wires, sources, loads, ground, wire
+// material, frequency, units and the pattern settings stored with it. Lengths are metres,
+// angles degrees, frequency MHz; reals are IEEE singles. Lists are numbered from 1 in the
+// user's eyes and held 0-based here.
+#include <array>
+#include <complex>
+#include <string>
+#include <vector>
+
+namespace tarvo::description {
+
+struct Point3 {
+  float x = 0, y = 0, z = 0;
+  friend bool operator==(const Point3&, const Point3&) = default;
+};
+
+struct Wire {
+  Point3 end1, end2;
+  float diameter = 0;
+  int gauge = -1;  // gauge number when entered as a gauge, else -1
+  int segments = 0;
+  // Derived by the geometry check.
+  std::array<std::string, 2> endConnection{"     ", "     "};
+  int status = 0;  // 0 good, -1 zero length, -2 in ground plane, -3 duplicate, 1 tapered
+  std::string tableLine;
+};
+
+struct Source {
+  int wireNumber = 0;    // 0: `position` holds a pulse number
+  float position = 0;    // percent from end 1
+  float amplitude = 0;   // volts or amperes
+  float phaseDeg = 0;
+  char type = 'I';       // 'V' voltage, 'I' current
+  // Derived by placement.
+  int pulse = 0;
+  int actualWire = 0;
+  float actualPosition = 0;
+  int duplicate = 0;
+  std::string tableLine;
+};
+
+struct Load {
+  int wireNumber = 0;
+  float position = 0;
+  float resistance = 0;
+  float reactance = 0;
+  std::array<float, 6> numerator{};    // s^0 .. s^5
+  std::array<float, 6> denominator{};  // s^0 .. s^5
+  int pulse = 0;
+  int actualWire = 0;
+  float actualPosition = 0;
+  std::string tableLine;
+  std::string laplaceTableLine;
+};
+
+struct Medium {
+  float conductivity = 0;        // S/m
+  float dielectricConstant = 0;  // relative
+  float boundaryCoord = 0;       // metres
+  float height = 0;              // metres
+  std::complex<float> invSqrtPermittivity{};  // derived at the working frequency
+  std::string tableLine;
+};
+
+struct RadialScreen {
+  int count = 0;
+  float wireDiameter = 0;  // metres
+  int gauge = -1;
+};
+
+inline constexpr float kAutomaticOuterRing = 1304.0f;
+
+struct PatternSpec {
+  char plotType = 'E';  // 'A' azimuth, 'E' elevation
+  float fixedAngle = 45.0f;
+  char rangeMode = 'F';  // 'F' full, 'P' partial
+  float rangeStart = 0;
+  float rangeStop = 0;
+  float stepSize = 5.0f;
+  float analysisResolution = 1.0f;
+  float referenceDb = 0;
+  float outerRing = 4.0f;  // absolute dB; kAutomaticOuterRing = automatic
+  char fieldsToPlot = 'A';  // 'T' total only, else all three
+};
+
+struct AntennaDescription {
+  std::string title = "Default";
+  float frequencyMHz = 299.7925f;
+  char units = 'M';                      // M, L, F, I, W
+  char wavelengthDiameterUnits = '\0';   // with units W: L, I, else wavelengths
+  std::vector<Wire> wires;
+  std::vector<Source> sources;
+  std::vector<Load> loads;
+  char loadForm = '\0';  // 'S' Laplace, anything else R+jX
+  char groundType = 'R';  // F, P, R
+  char boundaryType = 'R';  // R circular, X straight
+  std::vector<Medium> media;
+  RadialScreen radials;
+  float resistivity = 0;
+  float relativePermeability = 1.0f;
+  float swrZ0 = 75.0f;
+  PatternSpec pattern;
+  int pulseCount = 0;
+  int savedArrayBlocks = 0;
+  float arrayCheckZ = 0, arrayCheckCurrents = 0, arrayCheckPattern = 0;
+  int arrayFormat = 0;
+};
+
+// Physical constants, as singles.
+inline constexpr float kSpeedOfLight = 299792512.0f;
+inline constexpr float kTwoPiMega = 6283186.0f;
+inline constexpr float kEpsilon0 = 8.854188e-12f;
+inline constexpr float kCopperResistivity = 1.74e-8f;
+inline constexpr float kAluminumResistivity = 4.0e-8f;
+inline constexpr float kPi = 3.1415929794f;
+
+// Replaces the description by the new-description defaults. Keeps `loadForm`,
+// `wavelengthDiameterUnits`, the radial wire diameter, `arrayFormat` and the three check
+// values of the description given.
+void setNewDescriptionDefaults(AntennaDescription& d);
+
+// Resizes one list, keeping the existing entries; new entries are zero.
+void resizeWires(AntennaDescription& d, int count);
+void resizeSources(AntennaDescription& d, int count);
+void resizeLoads(AntennaDescription& d, int count);
+void resizeMedia(AntennaDescription& d, int count);
+
+// Number of element records of the description file.
+int recordCount(const AntennaDescription& d);
+
+// "Zero", "Copper", "Aluminum" or "User defined" (exact comparisons of the singles).
+std::string wireLossName(const AntennaDescription& d);
+
+// Diameter in metres of a standard wire gauge.
+float gaugeToDiameter(int gauge);
+
+}  // namespace tarvo::description

@@ -1,0 +1,36 @@
+#pragma once
+// The .VD description file: fixed 170-byte records, a header then one element record per
+// index. Encoding and decoding only; reading and writing files is the caller's.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "description/antenna_description.h"
+
+namespace tarvo::description {
+
+inline constexpr int kRecordBytes = 170;
+inline constexpr int kVersionMark = 1304;
+
+enum class DecodeResult {
+  Loaded,       // a valid description was read
+  Defaults,     // header not valid: the default description (not an error)
+  Truncated,    // file shorter than its header says: the default description
+};
+
+// Replaces `d` by the file's description, or by the defaults (keeping what the defaults
+// keep). Never reads past the end of `bytes`.
+DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDescription& d);
+
+// Inputs of the writer that are not in the description.
+struct EncodeContext {
+  int arrayFormat = 4;
+  int calcState = 4;
+  bool zebuMode = false;
+};
+
+// Encodes the description; updates its version mark, `arrayFormat` and record count.
+// The check values of the calculated arrays are the caller's to update before.
+std::vector<std::uint8_t> encodeDescription(AntennaDescription& d, const EncodeContext& context);
+
+}  // namespace tarvo::description

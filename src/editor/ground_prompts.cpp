@@ -1,0 +1,74 @@
+#include "editor/ground_prompts.h"
+
+#include <cmath>
+
+#include "description/derived_values.h"
+#include "solver/placement.h"
+#include "ui/input.h"
+#include "ui/number_text.h"
+#include "ui/screen_ops.h"
+
+namespace tarvo::editor {
+
+GroundTypeChange askGroundType(ui::Console& console, description::AntennaDescription& d,
+                               solver::PulseLayout& layout, ItemEditorState& editor,
+                               int& calcState) {
+  GroundTypeChange change;
+  change.oldType = d.groundType;
+  char chosen = 0;
+  while (chosen == 0) {
+    ui::clearPromptArea(console, true);
+    console.print("Type of Ground: ");
+    ui::printKey(console, "P");
+    console.print("erfect, ");
+    ui::printKey(console, "R");
+    console.print("eal, ");
+    ui::printKey(console, "F");
+    console.print("ree Space? ");
+    const std::string key = ui::readKey(console);
+    if (key == platform::keys::kEscape) return change;
+    if (key == "P" || key == "R" || key == "F") chosen = key[0];
+  }
+  if (chosen != d.groundType) {
+    change.changed = true;
+    change.freeSpaceInvolved = chosen == 'F' || d.groundType == 'F';
+    d.groundType = chosen;
+    d.radials = description::RadialScreen{0, 0.0f, -1};
+    if (calcState < 2) calcState = 2;
+    if (change.freeSpaceInvolved) {
+      layout = solver::buildPulseLayout(d);
+      solver::placeAll(d, layout);
+      editor.sourceTableStale = editor.loadTableStale = true;
+      calcState = 4;
+      editor.requestWireCheck(2);
+    }
+    if (chosen == 'R') {
+      description::resizeMedia(d, 1);
+      editor.mediaTableStale = true;
+    } else {
+      description::resizeMedia(d, 0);
+    }
+  }
+  description::applyFullRange(d.pattern, d.groundType);
+  return change;
+}
+
+bool askWireMaterial(ui::Console& console, description::AntennaDescription& d) {
+  if (d.relativePermeability == 0) d.relativePermeability = 1.0f;
+  const std::string prompt = "Wire resistivity (ohm-m), rel. permeability [" +
+                             ui::trimText(ui::formatSci(d.resistivity, 3)) + ", " +
+                             ui::trimText(ui::formatFixed(d.relativePermeability, 2, 3)) + "]? ";
+  for (;;) {
+    const ui::FieldsInput fields =
+        ui::readFields(console, true, 23, 2, prompt, ui::kEscapeEnter, ",");
+    if (fields.terminator == platform::keys::kEscape || fields.count == 0) return false;
+    if (fields.hasText(0) && fields.values[0] < 0) continue;
+    if (fields.hasText(1) && !(fields.values[1] > 0)) continue;
+    if (!fields.hasText(0) && !fields.hasText(1)) return false;
+    if (fields.hasText(0)) d.resistivity = float(fields.values[0]);
+    if (fields.hasText(1)) d.relativePermeability = float(fields.values[1]);
+    return true;
+  }
+}
+
+}  // namespace tarvo::editor

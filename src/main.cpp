@@ -1,0 +1,89 @@
+// Picks a backend (window, or terminal), builds the program in the current directory
+// and runs it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/environment.h"
+#include "shell/program.h"
+
+namespace {
+
+struct CommandLine {
+  bool terminal = false;
+  bool window = false;
+  std::string rest;  // the arguments after the program's own options, joined by blanks
+};
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--terminal") {
+      line.terminal = true;
+    } else if (argument == "--window") {
+      line.window = true;
+    } else {
+      if (!line.rest.empty()) line.rest += ' ';
+      line.rest += argument;
+    }
+  }
+  return line;
+}
+
+bool displayAvailable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = parseCommandLine(argc, argv);
+  if (line.terminal && line.window) {
+    std::cerr << "tarvo: choose either --terminal or --window.\n";
+    return 2;
+  }
+  std::string error;
+  std::unique_ptr<tarvo::platform::Backend> backend;
+  bool terminalChosen = line.terminal;
+  if (line.window || (!line.terminal && displayAvailable())) {
+    backend = tarvo::platform::makeWindowBackend(error);
+    if (!backend && line.window) {
+      std::cerr << "tarvo: cannot open the window: " << error << "\n";
+      return 1;
+    }
+    if (!backend) std::cerr << "tarvo: no window (" << error << "); using the terminal.\n";
+  }
+  if (!backend) {
+    std::string terminalError;
+    backend = tarvo::platform::makeTerminalBackend(terminalError);
+    if (!backend) {
+      std::cerr << "tarvo: " << terminalError << "\n";
+      return 1;
+    }
+    terminalChosen = true;
+  }
+
+  std::error_code cwdError;
+  const std::filesystem::path directory = std::filesystem::current_path(cwdError);
+  if (cwdError) {
+    std::cerr << "tarvo: cannot read the current directory: " << cwdError.message() << "\n";
+    return 1;
+  }
+  tarvo::shell::RunResult result;
+  {
+    tarvo::shell::Program program(*backend, directory, tarvo::platform::Environment::fromProcess(),
+                                  {line.rest, terminalChosen});
+    result = tarvo::shell::runProgram(program);
+  }
+  backend->shutdown();
+  if (result.farewell) std::cout << "\n\n" << tarvo::shell::kFarewell << "\n\n" << std::flush;
+  return result.exitCode;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// One backend per run: the text screen and graphics models it shows, and its keyboard,
+// clock and sound. Window (SDL), terminal and headless backends implement it.
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+
+namespace tarvo::platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual TextScreen& screen() = 0;
+  virtual Graphics& graphics() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual Clock& clock() = 0;
+  virtual Sound& sound() = 0;
+  // Brings the display up to date now (backends also do it whenever they wait).
+  virtual void present() = 0;
+  // Called once when the program ends: restores the terminal, closes the window.
+  virtual void shutdown() = 0;
+};
+
+// The window backend; empty with `error` set when no window can be opened.
+std::unique_ptr<Backend> makeWindowBackend(std::string& error);
+// The terminal backend on the controlling terminal; empty with `error` set when there is
+// no terminal or it is smaller than 80 x 25.
+std::unique_ptr<Backend> makeTerminalBackend(std::string& error);
+
+}  // namespace tarvo::platform

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace tarvo::platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since midnight (wraps at 86400).
+  virtual double secondsSinceMidnight() = 0;
+  // Waits; the screen is kept up to date meanwhile.
+  virtual void sleep(double seconds) = 0;
+  // System date as "MM-DD-YYYY" and time as "HH:MM:SS".
+  virtual std::string dateText() = 0;
+  virtual std::string timeText() = 0;
+};
+
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  // Plays a tone and returns when it has ended.
+  virtual void tone(double hertz, double seconds) = 0;
+};
+
+}  // namespace tarvo::platform

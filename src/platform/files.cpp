@@ -1,0 +1,397 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace tarvo::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = upperAscii(c);
+  return text;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Glob match of one name component: "*" any run, "?" one character, or none when only
+// wildcards are left (DOS padded names with blanks, so "AB??" also matches "AB").
+bool matchComponent(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == '*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+      if (matchComponent(pattern.substr(1), text.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (text.empty()) {
+    return std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '?' || c == '*'; });
+  }
+  if (pattern.front() != '?' && upperAscii(pattern.front()) != upperAscii(text.front())) {
+    return false;
+  }
+  return matchComponent(pattern.substr(1), text.substr(1));
+}
+
+// Name and extension, split at the last dot.
+std::pair<std::string_view, std::string_view> splitExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+bool isDirectory(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+// The directory a path lives in ("." for a bare name cannot happen: paths are absolute).
+fs::path directoryOf(const fs::path& path) {
+  fs::path parent = path.parent_path();
+  return parent.empty() ? fs::path("/") : parent;
+}
+
+// Status of a failed call on `path`: ENOENT is 12 when the directory itself is missing.
+int failureStatus(int error, const fs::path& path) {
+  return statusFromErrno(error, error == ENOENT && !isDirectory(directoryOf(path)));
+}
+
+bool writeFully(int descriptor, const std::vector<std::uint8_t>& bytes, int& error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+// Creates a new, empty file with a unique hidden name in the directory; its descriptor
+// (or -1 with `error` set) and its path.
+int createTemporary(const fs::path& directory, const std::string& stem, fs::path& path,
+                    int& error) {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ostringstream name;
+    name << '.' << stem << ".tmp" << std::hex << random();
+    path = directory / name.str();
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0) return descriptor;
+    if (errno != EEXIST) {
+      error = errno;
+      return -1;
+    }
+  }
+  error = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+int statusFromErrno(int error, bool directoryMissing) {
+  switch (error) {
+    case ENOENT: return directoryMissing ? file_status::kBadPath : file_status::kNotFound;
+    case EINVAL:
+    case ENAMETOOLONG: return file_status::kBadName;
+    case EIO: return file_status::kDeviceIo;
+    case EEXIST: return file_status::kAlreadyExists;
+    case ENOSPC:
+    case EDQUOT: return file_status::kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS: return file_status::kWriteProtected;
+    case ENOTDIR: return file_status::kBadPath;
+    default: return file_status::kDeviceIo;
+  }
+}
+
+bool wildcardMatch(const std::string& pattern, const std::string& name) {
+  if (pattern == "*") return true;
+  const auto [patternName, patternExtension] = splitExtension(pattern);
+  const auto [fileName, fileExtension] = splitExtension(name);
+  if (pattern.find('.') == std::string::npos) {
+    // No extension in the pattern: only names without one.
+    return fileExtension.empty() && name.find('.') == std::string::npos &&
+           matchComponent(patternName, fileName);
+  }
+  return matchComponent(patternName, fileName) &&
+         matchComponent(patternExtension, fileExtension);
+}
+
+Files::Files(fs::path currentDirectory) : current_(std::move(currentDirectory)) {}
+
+fs::path Files::absolute(const std::string& path) const {
+  const fs::path given(path);
+  if (given.is_absolute()) return given.lexically_normal();
+  return (current_ / given).lexically_normal();
+}
+
+fs::path Files::resolve(const std::string& path) const {
+  const fs::path exact = absolute(path);
+  std::error_code error;
+  if (fs::symlink_status(exact, error).type() != fs::file_type::not_found || exact.filename().empty()) {
+    return exact;
+  }
+  // The first (in name order) entry of the directory that differs only in case.
+  const std::string wanted = exact.filename().string();
+  fs::path found;
+  for (fs::directory_iterator entry(directoryOf(exact), error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::path candidate = entry->path();
+    if (equalIgnoringCase(candidate.filename().string(), wanted) &&
+        (found.empty() || candidate.filename() < found.filename())) {
+      found = candidate;
+    }
+  }
+  return found.empty() ? exact : found;
+}
+
+int Files::exists(const std::string& path) const {
+  if (hasNul(path)) return file_status::kBadName;
+  const fs::path target = resolve(path);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) return failureStatus(errno, target);
+  // Directories are not files: a search for a file name does not find them.
+  return S_ISDIR(info.st_mode) ? file_status::kNotFound : file_status::kOk;
+}
+
+int Files::canOpen(const std::string& path) const {
+  if (hasNul(path)) return file_status::kBadName;
+  const fs::path target = resolve(path);
+  const int descriptor = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return failureStatus(errno, target);
+  struct stat info {};
+  const bool directory = ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+  ::close(descriptor);
+  return directory ? statusFromErrno(EISDIR) : file_status::kOk;
+}
+
+int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes) const {
+  bytes.clear();
+  if (hasNul(path)) return file_status::kBadName;
+  const fs::path target = resolve(path);
+  const int descriptor = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return failureStatus(errno, target);
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(descriptor);
+    return statusFromErrno(EISDIR);
+  }
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(descriptor);
+      bytes.clear();
+      return statusFromErrno(error);
+    }
+    if (count == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + count);
+  }
+  ::close(descriptor);
+  return file_status::kOk;
+}
+
+int Files::writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
+  if (hasNul(path)) return file_status::kBadName;
+  fs::path target = resolve(path);
+  std::error_code error;
+  if (fs::is_symlink(target, error)) {
+    // Replace the file the link points to, not the link.
+    const fs::path linked = fs::weakly_canonical(target, error);
+    if (!error) target = linked;
+  }
+  if (target.filename().empty()) return file_status::kBadName;
+  const fs::path directory = directoryOf(target);
+  if (!isDirectory(directory)) {
+    struct stat info {};
+    const bool blocked = ::stat(directory.c_str(), &info) == 0;  // a file in the way
+    return statusFromErrno(blocked ? ENOTDIR : ENOENT, true);
+  }
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) return statusFromErrno(EISDIR);
+
+  fs::path temporary;
+  int failure = 0;
+  const int descriptor = createTemporary(directory, target.filename().string(), temporary, failure);
+  if (descriptor < 0) return statusFromErrno(failure);
+  bool ok = writeFully(descriptor, bytes, failure);
+  if (ok && replacing) ::fchmod(descriptor, old.st_mode & 07777);
+  if (::close(descriptor) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return statusFromErrno(failure);
+  }
+  return file_status::kOk;
+}
+
+int Files::append(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
+  if (hasNul(path)) return file_status::kBadName;
+  const fs::path target = resolve(path);
+  const int descriptor = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor < 0) return failureStatus(errno, target);
+  int failure = 0;
+  bool ok = writeFully(descriptor, bytes, failure);
+  if (::close(descriptor) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  return ok ? file_status::kOk : statusFromErrno(failure);
+}
+
+int Files::remove(const std::string& path) const {
+  if (hasNul(path)) return file_status::kBadName;
+  const fs::path target = resolve(path);
+  if (isDirectory(target)) return file_status::kNotFound;
+  if (::unlink(target.c_str()) != 0) return failureStatus(errno, target);
+  return file_status::kOk;
+}
+
+int Files::rename(const std::string& from, const std::string& to) const {
+  if (hasNul(from) || hasNul(to)) return file_status::kBadName;
+  const fs::path source = resolve(from);
+  struct stat sourceInfo {};
+  if (::stat(source.c_str(), &sourceInfo) != 0) return failureStatus(errno, source);
+  const fs::path destination = resolve(to);
+  struct stat destinationInfo {};
+  if (::lstat(destination.c_str(), &destinationInfo) == 0) {
+    // Renaming onto another file is refused (as DOS did); changing only the case of a
+    // name is a rename onto the same file and allowed.
+    const bool sameFile = destinationInfo.st_dev == sourceInfo.st_dev &&
+                          destinationInfo.st_ino == sourceInfo.st_ino;
+    if (!sameFile) return file_status::kAlreadyExists;
+  }
+  const fs::path wanted = absolute(to);
+  if (::rename(source.c_str(), wanted.c_str()) != 0) return failureStatus(errno, wanted);
+  return file_status::kOk;
+}
+
+std::int64_t Files::length(const std::string& path) const {
+  if (hasNul(path)) return -file_status::kBadName;
+  const fs::path target = resolve(path);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) return -failureStatus(errno, target);
+  if (S_ISDIR(info.st_mode)) return -file_status::kNotFound;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+int Files::canCreate(const std::string& path) const {
+  if (hasNul(path)) return file_status::kBadName;
+  const fs::path target = resolve(path);
+  if (target.filename().empty()) return file_status::kBadName;
+  const fs::path directory = directoryOf(target);
+  if (!isDirectory(directory)) {
+    struct stat info {};
+    return statusFromErrno(::stat(directory.c_str(), &info) == 0 ? ENOTDIR : ENOENT, true);
+  }
+  if (isDirectory(target)) return statusFromErrno(EISDIR);
+  // A file is written as a new file beside the old one and renamed: try exactly that.
+  fs::path temporary;
+  int failure = 0;
+  const int descriptor = createTemporary(directory, target.filename().string(), temporary, failure);
+  if (descriptor < 0) return statusFromErrno(failure);
+  ::close(descriptor);
+  ::unlink(temporary.c_str());
+  return file_status::kOk;
+}
+
+std::vector<std::string> Files::find(const std::string& pattern, int* status) const {
+  std::vector<std::string> names;
+  int result = file_status::kOk;
+  if (hasNul(pattern)) {
+    result = file_status::kBadName;
+  } else {
+    const fs::path full = absolute(pattern);
+    std::string namePattern = full.filename().string();
+    const fs::path directory = namePattern.empty() ? full : directoryOf(full);
+    if (namePattern.empty()) namePattern = "*.*";
+    std::error_code error;
+    fs::directory_iterator entry(directory, error);
+    if (error) {
+      result = statusFromErrno(error.value(), error.value() == ENOENT);
+    }
+    for (fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+      const std::string name = entry->path().filename().string();
+      // Hidden files (the temporary files of a write among them) are not listed.
+      if (name.empty() || name.front() == '.') continue;
+      std::error_code typeError;
+      if (!entry->is_regular_file(typeError)) continue;
+      if (wildcardMatch(namePattern, name)) names.push_back(upperCase(name));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (status != nullptr) *status = result;
+  return names;
+}
+
+std::int64_t Files::freeSpace(const std::string& path) const {
+  if (hasNul(path)) return -file_status::kBadName;
+  const fs::path target = absolute(path);
+  const fs::path directory = isDirectory(target) ? target : directoryOf(target);
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) {
+    return -statusFromErrno(errno, errno == ENOENT);
+  }
+  const unsigned long long bytes =
+      static_cast<unsigned long long>(info.f_bavail) * static_cast<unsigned long long>(info.f_frsize);
+  return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, kMaxByteCount));
+}
+
+std::int64_t freeMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  long long kilobytes = 0;
+  std::string unit;
+  while (meminfo >> key >> kilobytes) {
+    std::getline(meminfo, unit);
+    if (key == "MemAvailable:") {
+      const long long bytes = kilobytes > kMaxByteCount / 1024 ? kMaxByteCount : kilobytes * 1024;
+      return std::clamp<long long>(bytes, 0, kMaxByteCount);
+    }
+  }
+  // Without /proc: the free physical pages.
+  const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  const long double bytes = static_cast<long double>(pages) * pageSize;
+  return bytes > kMaxByteCount ? kMaxByteCount : static_cast<std::int64_t>(bytes);
+}
+
+}  // namespace tarvo::platform

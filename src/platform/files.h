@@ -1,0 +1,84 @@
+#pragma once
+// File operations with the statuses the program reports (0 success; 1-12 the file errors
+// the program recognises; any other failure 3, never 0). Relative paths are taken from
+// the program's own current directory, not the process's working directory.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvo::platform {
+
+namespace file_status {
+inline constexpr int kOk = 0;
+inline constexpr int kNotFound = 1;
+inline constexpr int kBadName = 2;
+inline constexpr int kDeviceIo = 3;
+inline constexpr int kAlreadyExists = 4;
+inline constexpr int kDiskFull = 5;
+inline constexpr int kNotPermitted = 6;
+inline constexpr int kDeviceUnavailable = 7;
+inline constexpr int kWriteProtected = 8;
+inline constexpr int kDriveNotReady = 9;
+inline constexpr int kDamaged = 10;
+inline constexpr int kPathAccess = 11;
+inline constexpr int kBadPath = 12;
+inline constexpr int kWriteFailed = 13;
+inline constexpr int kDefective = -1;
+}  // namespace file_status
+
+// errno to file status; `directoryMissing` turns ENOENT into 12.
+int statusFromErrno(int error, bool directoryMissing = false);
+
+// Largest value the program's 32-bit byte counters hold.
+inline constexpr std::int64_t kMaxByteCount = 2147483647;
+
+// DOS wildcard match of a file name (no directory part), ignoring case: "*" and "?"
+// within the name and within the extension; "NAME.*" also matches "NAME".
+bool wildcardMatch(const std::string& pattern, const std::string& name);
+
+class Files {
+ public:
+  explicit Files(std::filesystem::path currentDirectory);
+
+  const std::filesystem::path& currentDirectory() const { return current_; }
+
+  // The path as it exists on disk: the exact name, or else an existing name in the same
+  // directory that differs only in case; the exact (absolute) path when neither exists.
+  std::filesystem::path resolve(const std::string& path) const;
+
+  // 0 exists, 1 missing, 12 directory missing, or another status.
+  int exists(const std::string& path) const;
+  // 0 when the file can be opened for reading.
+  int canOpen(const std::string& path) const;
+  int readAll(const std::string& path, std::vector<std::uint8_t>& bytes) const;
+  // Writes through a temporary file in the same directory renamed over the target, so a
+  // failed write leaves any old file as it was. A case variant of the name is replaced.
+  int writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) const;
+  int append(const std::string& path, const std::vector<std::uint8_t>& bytes) const;
+  int remove(const std::string& path) const;
+  int rename(const std::string& from, const std::string& to) const;
+  // Length in bytes, or -status on failure.
+  std::int64_t length(const std::string& path) const;
+  // 0 when a file of that name could be created or replaced in its directory (nothing is
+  // left behind), else the status that stops it.
+  int canCreate(const std::string& path) const;
+
+  // Names (upper case, no directory) of regular files in the pattern's directory that
+  // match its wildcard name, sorted. Status in `status` (0, or 12 for a missing dir).
+  std::vector<std::string> find(const std::string& pattern, int* status = nullptr) const;
+
+  // Free bytes of the file system holding the path's directory, capped at
+  // kMaxByteCount; -status on failure.
+  std::int64_t freeSpace(const std::string& path) const;
+
+ private:
+  std::filesystem::path absolute(const std::string& path) const;
+  std::filesystem::path current_;
+};
+
+// Memory available to the program (the machine's available memory), capped at
+// kMaxByteCount.
+std::int64_t freeMemory();
+
+}  // namespace tarvo::platform

@@ -1,0 +1,100 @@
+#pragma once
+// A backend without a display for tests and replayed key files. Keys come from a script;
+// the clock is fake and moves on at every wait, delay and poll, so timed messages end
+// without real waiting; tones are recorded.
+//
+// Scripted keys are handed out only when the program waits for a key, so discarding
+// typed-ahead keys never eats one. A key meant to interrupt a calculation is queued with
+// `pushPollKey` and appears at the given poll instead.
+//
+// Driving from another thread: the program runs on its own thread; `type` queues keys
+// and returns once the program waits for a key with an empty script (or has ended).
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace tarvo::platform {
+
+struct RecordedTone {
+  double hertz;
+  double seconds;
+};
+
+class HeadlessBackend : public Backend, private Keyboard, private Clock, private Sound {
+ public:
+  // Graphics modes the fake display can set (default: all four).
+  explicit HeadlessBackend(std::set<int> graphicsModes = {2, 3, 9, 12});
+
+  TextScreen& screen() override { return screen_; }
+  Graphics& graphics() override { return graphics_; }
+  Keyboard& keyboard() override { return *this; }
+  Clock& clock() override { return *this; }
+  Sound& sound() override { return *this; }
+  void present() override {}
+  void shutdown() override {}
+
+  // Script, from any thread. A key text of several characters is split into keys, where
+  // "\0" followed by a scan code is one extended key.
+  void pushKeys(const std::string& keys);
+  // A key that `pollKey` returns at the `pollsFromNow`-th poll from now (1 = next poll).
+  void pushPollKey(const std::string& key, int pollsFromNow = 1);
+
+  // Queues keys and blocks until the program waits for a key with nothing left in the
+  // script, or has ended.
+  void type(const std::string& keys);
+  // Blocks until the program waits for a key with nothing left, or has ended.
+  void waitUntilIdle();
+  // Called by the program thread when it ends; wakes `type`.
+  void markEnded();
+  bool ended() const;
+  // When the script runs dry and no driver thread is attached, waitKey throws
+  // EndRequest{ScriptEnded}. With a driver (see `attachDriver`), it blocks instead until
+  // more keys come or `finish` is called.
+  void attachDriver();
+  void finish();
+
+  const std::vector<RecordedTone>& tones() const { return tones_; }
+  double fakeSeconds() const { return seconds_; }
+  int waitsForKey() const { return waits_; }
+
+ private:
+  // Keyboard
+  std::string waitKey() override;
+  std::string pollKey() override;
+  void discardTypeAhead() override {}
+  // Clock
+  double secondsSinceMidnight() override;
+  void sleep(double seconds) override;
+  std::string dateText() override { return "12-22-2026"; }
+  std::string timeText() override;
+  // Sound
+  void tone(double hertz, double seconds) override;
+
+  static std::vector<std::string> splitKeys(const std::string& keys);
+
+  TextScreen screen_;
+  Graphics graphics_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> script_;
+  struct PollKey {
+    std::string key;
+    int pollsLeft;
+  };
+  std::deque<PollKey> pollKeys_;
+  bool driver_ = false;
+  bool finished_ = false;
+  bool waiting_ = false;
+  bool ended_ = false;
+  int waits_ = 0;
+
+  double seconds_ = 36000.0;  // 10:00:00
+  std::vector<RecordedTone> tones_;
+};
+
+}  // namespace tarvo::platform

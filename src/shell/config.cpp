@@ -1,0 +1,313 @@
+#include "shell/config.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "shell/record_bytes.h"
+
+namespace tarvo::shell {
+
+namespace {
+
+using namespace record_bytes;
+
+constexpr std::size_t kRecordBytes = kConfigRecordBytes;
+constexpr std::size_t kFileBytes = 2 * kRecordBytes;
+constexpr std::size_t kPathWidth = 64;
+
+// Record 1 offsets.
+constexpr std::size_t kPrinterType = 0;
+constexpr std::size_t kReservedSingle = 2;
+constexpr std::size_t kDescriptionPath = 6;
+constexpr std::size_t kBackgroundColour = 70;
+constexpr std::size_t kGridColour = 72;
+constexpr std::size_t kFieldColours = 74;
+constexpr std::size_t kTraceColours = 80;
+constexpr std::size_t kDateFormat = 90;
+constexpr std::size_t kZebuTempPath = 92;
+constexpr std::size_t kPrintQuality = 156;
+constexpr std::size_t kPlotStyle = 158;
+constexpr std::size_t kLastFileArrays = 160;
+constexpr std::size_t kOuterRingAuto = 162;
+constexpr std::size_t kAbbrevDesc = 164;
+constexpr std::size_t kGridStyle = 166;
+constexpr std::size_t kConductivity = 168;
+constexpr std::size_t kDielectric = 172;
+constexpr std::size_t kTableUnits = 176;
+constexpr std::size_t kMonoFlag = 178;
+constexpr std::size_t kVersion = 180;
+constexpr std::size_t kParallelWireCorrOff = 182;
+constexpr std::size_t kOutputPath = 184;
+constexpr std::size_t kMicroSmithPath = 248;
+constexpr std::size_t kPrinterPortNumber = 312;
+constexpr std::size_t kMicroSmithDatMax = 314;
+constexpr std::size_t kMark1 = 510;
+
+// Record 2 offsets.
+constexpr std::size_t kViewColours = 0;
+constexpr std::size_t kReserved2 = 22;
+constexpr std::size_t kMark2 = 32;
+
+// Highest version and record-2 mark a file may carry and still be read as it stands.
+constexpr int kHighestAcceptedVersion = 1108;
+// The older 514-byte file: record 1 followed by a single word.
+constexpr std::size_t kOldFormBytes = kRecordBytes + 2;
+
+CfgWorking workingFrom(const Cfg& cfg) {
+  return {cfg.defaultConductivity, cfg.defaultDielectric, cfg.MonoFlag};
+}
+
+// Writes the chosen records into the file image and the image to the file, adding
+// whatever else the file needs to hold record 1 at 0 and record 2 at 512: record 2 needs
+// a record 1 before it, and a file that already reaches into record 2's place gets a
+// whole record 2. Bytes of the image that are not rewritten stay as they were.
+int writeImage(const platform::Files& files, const std::string& fileName,
+               std::vector<std::uint8_t> image, int which, Cfg& cfg, const CfgWorking& working) {
+  bool writeFirst = which == 0 || which == 1;
+  bool writeSecond = which == 0 || which == 2;
+  if (writeSecond && image.size() < kRecordBytes) writeFirst = true;
+  if (writeFirst && image.size() > kRecordBytes && image.size() < kFileBytes) writeSecond = true;
+
+  const std::size_t needed = writeSecond ? kFileBytes : kRecordBytes;
+  if (image.size() < needed) image.resize(needed, 0);
+  if (writeFirst) {
+    const auto record = encodeRecord1(cfg, working);
+    std::copy(record.begin(), record.end(), image.begin());
+  }
+  if (writeSecond) {
+    const auto record = encodeRecord2(cfg);
+    std::copy(record.begin(), record.end(), image.begin() + kRecordBytes);
+  }
+  return files.writeAll(fileName, image);
+}
+
+void normaliseLoaded(LoadedConfig& loaded) {
+  Cfg& cfg = loaded.cfg;
+  for (std::string* path :
+       {&cfg.descriptionPath, &cfg.zebuTempPath, &cfg.outputPath, &cfg.microSmithPath}) {
+    *path = normalisePath(*path);
+  }
+  const Cfg defaults;
+  for (std::size_t i = 0; i < cfg.viewColours.size(); ++i) {
+    if (cfg.viewColours[i] == 0) cfg.viewColours[i] = defaults.viewColours[i];
+  }
+  if (cfg.defaultConductivity == 0.0f || cfg.defaultDielectric == 0.0f) {
+    cfg.defaultConductivity = defaults.defaultConductivity;
+    cfg.defaultDielectric = defaults.defaultDielectric;
+  }
+  if (cfg.microSmithDatMax <= 0) cfg.microSmithDatMax = defaults.microSmithDatMax;
+  // The working copies take the repaired constants: a zero conductivity must never be
+  // the value in force.
+  loaded.working = workingFrom(cfg);
+}
+
+// Takes the records of a file of a known form, resetting a failing record and writing
+// back what was repaired. False when the file is not one the program recognises.
+bool readRecognisedFile(const platform::Files& files, const std::string& fileName,
+                        const std::vector<std::uint8_t>& bytes, LoadedConfig& loaded) {
+  Cfg& cfg = loaded.cfg;
+  if (bytes.size() >= kFileBytes) {
+    if (getI16(bytes.data(), kMark1) != kConfigMark) return false;
+    decodeRecord1(bytes.data(), cfg);
+    decodeRecord2(bytes.data() + kRecordBytes, cfg);
+    const bool firstPasses = cfg.version >= 0 && cfg.version <= kHighestAcceptedVersion;
+    const bool secondPasses = cfg.mark2 >= kConfigMark && cfg.mark2 <= kHighestAcceptedVersion;
+    if (firstPasses && secondPasses) {
+      loaded.wasValid = true;
+      return true;
+    }
+    if (!firstPasses) setRecord1Defaults(cfg);
+    if (!secondPasses) setRecord2Defaults(cfg);
+    const int which = firstPasses ? 2 : secondPasses ? 1 : 0;
+    loaded.writeStatus = writeImage(files, fileName, bytes, which, cfg, workingFrom(cfg));
+    return true;
+  }
+  if (bytes.size() == kRecordBytes) {
+    if (getI16(bytes.data(), kMark1) != kConfigMark) return false;
+    decodeRecord1(bytes.data(), cfg);
+    setRecord2Defaults(cfg);
+    loaded.writeStatus = writeImage(files, fileName, bytes, 2, cfg, workingFrom(cfg));
+    return true;
+  }
+  if (bytes.size() == kOldFormBytes) {
+    if (getI16(bytes.data(), kRecordBytes) != kConfigMark) return false;
+    decodeRecord1(bytes.data(), cfg);
+    for (int& colour : cfg.traceColours) {
+      if (colour < 1) colour = 7;
+    }
+    setRecord2Defaults(cfg);
+    // Rewritten whole; the replacing write leaves the old file as it was if it fails.
+    loaded.writeStatus = writeImage(files, fileName, {}, 0, cfg, workingFrom(cfg));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void setRecord1Defaults(Cfg& cfg) {
+  const Cfg defaults;
+  cfg.printerType = defaults.printerType;
+  cfg.reservedSingle = defaults.reservedSingle;
+  cfg.descriptionPath = defaults.descriptionPath;
+  cfg.backgroundColour = defaults.backgroundColour;
+  cfg.gridColour = defaults.gridColour;
+  cfg.fieldColours = defaults.fieldColours;
+  cfg.traceColours = defaults.traceColours;
+  cfg.dateFormat = defaults.dateFormat;
+  cfg.zebuTempPath = defaults.zebuTempPath;
+  cfg.printQuality = defaults.printQuality;
+  cfg.plotStyle = defaults.plotStyle;
+  cfg.lastFileArrays = defaults.lastFileArrays;
+  cfg.outerRingAuto = defaults.outerRingAuto;
+  cfg.abbrevDescUnderPlot = defaults.abbrevDescUnderPlot;
+  cfg.gridStyle = defaults.gridStyle;
+  cfg.defaultConductivity = defaults.defaultConductivity;
+  cfg.defaultDielectric = defaults.defaultDielectric;
+  cfg.MonoFlag = defaults.MonoFlag;
+  cfg.outputPath = defaults.outputPath;
+  cfg.microSmithPath = defaults.microSmithPath;
+  cfg.microSmithDatMax = defaults.microSmithDatMax;
+  // tableUnits, parallelWireCorrOff, printerPortNumber and version keep their values.
+}
+
+void setRecord2Defaults(Cfg& cfg) {
+  const Cfg defaults;
+  cfg.viewColours = defaults.viewColours;
+  cfg.reserved2 = {};
+}
+
+std::vector<std::uint8_t> encodeRecord1(Cfg& cfg, const CfgWorking& working) {
+  cfg.defaultConductivity = working.conductivity;
+  cfg.defaultDielectric = working.dielectric;
+  cfg.MonoFlag = working.monoFlag;
+  cfg.version = kConfigVersion;
+  cfg.reservedSingle = 1.0f;
+  cfg.mark1 = kConfigMark;
+
+  std::vector<std::uint8_t> bytes(kRecordBytes, 0);
+  putI16(bytes, kPrinterType, cfg.printerType);
+  putSingle(bytes, kReservedSingle, cfg.reservedSingle);
+  putText(bytes, kDescriptionPath, kPathWidth, cfg.descriptionPath);
+  putI16(bytes, kBackgroundColour, cfg.backgroundColour);
+  putI16(bytes, kGridColour, cfg.gridColour);
+  for (std::size_t i = 0; i < cfg.fieldColours.size(); ++i)
+    putI16(bytes, kFieldColours + 2 * i, cfg.fieldColours[i]);
+  for (std::size_t i = 0; i < cfg.traceColours.size(); ++i)
+    putI16(bytes, kTraceColours + 2 * i, cfg.traceColours[i]);
+  putI16(bytes, kDateFormat, cfg.dateFormat);
+  putText(bytes, kZebuTempPath, kPathWidth, cfg.zebuTempPath);
+  putI16(bytes, kPrintQuality, cfg.printQuality);
+  putI16(bytes, kPlotStyle, cfg.plotStyle);
+  putI16(bytes, kLastFileArrays, cfg.lastFileArrays);
+  putI16(bytes, kOuterRingAuto, cfg.outerRingAuto);
+  putI16(bytes, kAbbrevDesc, cfg.abbrevDescUnderPlot);
+  putI16(bytes, kGridStyle, cfg.gridStyle);
+  putSingle(bytes, kConductivity, cfg.defaultConductivity);
+  putSingle(bytes, kDielectric, cfg.defaultDielectric);
+  putI16(bytes, kTableUnits, cfg.tableUnits);
+  putI16(bytes, kMonoFlag, cfg.MonoFlag);
+  putI16(bytes, kVersion, cfg.version);
+  putI16(bytes, kParallelWireCorrOff, cfg.parallelWireCorrOff);
+  putText(bytes, kOutputPath, kPathWidth, cfg.outputPath);
+  putText(bytes, kMicroSmithPath, kPathWidth, cfg.microSmithPath);
+  putI16(bytes, kPrinterPortNumber, cfg.printerPortNumber);
+  putI16(bytes, kMicroSmithDatMax, cfg.microSmithDatMax);
+  putI16(bytes, kMark1, cfg.mark1);
+  return bytes;
+}
+
+std::vector<std::uint8_t> encodeRecord2(Cfg& cfg) {
+  cfg.mark2 = kConfigMark;
+  std::vector<std::uint8_t> bytes(kRecordBytes, 0);
+  for (std::size_t i = 0; i < cfg.viewColours.size(); ++i)
+    putI16(bytes, kViewColours + 2 * i, cfg.viewColours[i]);
+  for (std::size_t i = 0; i < cfg.reserved2.size(); ++i)
+    putI16(bytes, kReserved2 + 2 * i, cfg.reserved2[i]);
+  putI16(bytes, kMark2, cfg.mark2);
+  return bytes;
+}
+
+void decodeRecord1(const std::uint8_t* bytes, Cfg& cfg) {
+  cfg.printerType = getI16(bytes, kPrinterType);
+  cfg.reservedSingle = getSingle(bytes, kReservedSingle);
+  cfg.descriptionPath = getText(bytes, kDescriptionPath, kPathWidth);
+  cfg.backgroundColour = getI16(bytes, kBackgroundColour);
+  cfg.gridColour = getI16(bytes, kGridColour);
+  for (std::size_t i = 0; i < cfg.fieldColours.size(); ++i)
+    cfg.fieldColours[i] = getI16(bytes, kFieldColours + 2 * i);
+  for (std::size_t i = 0; i < cfg.traceColours.size(); ++i)
+    cfg.traceColours[i] = getI16(bytes, kTraceColours + 2 * i);
+  cfg.dateFormat = getI16(bytes, kDateFormat);
+  cfg.zebuTempPath = getText(bytes, kZebuTempPath, kPathWidth);
+  cfg.printQuality = getI16(bytes, kPrintQuality);
+  cfg.plotStyle = getI16(bytes, kPlotStyle);
+  cfg.lastFileArrays = getI16(bytes, kLastFileArrays);
+  cfg.outerRingAuto = getI16(bytes, kOuterRingAuto);
+  cfg.abbrevDescUnderPlot = getI16(bytes, kAbbrevDesc);
+  cfg.gridStyle = getI16(bytes, kGridStyle);
+  cfg.defaultConductivity = getSingle(bytes, kConductivity);
+  cfg.defaultDielectric = getSingle(bytes, kDielectric);
+  cfg.tableUnits = getI16(bytes, kTableUnits);
+  cfg.MonoFlag = getI16(bytes, kMonoFlag);
+  cfg.version = getI16(bytes, kVersion);
+  cfg.parallelWireCorrOff = getI16(bytes, kParallelWireCorrOff);
+  cfg.outputPath = getText(bytes, kOutputPath, kPathWidth);
+  cfg.microSmithPath = getText(bytes, kMicroSmithPath, kPathWidth);
+  cfg.printerPortNumber = getI16(bytes, kPrinterPortNumber);
+  cfg.microSmithDatMax = getI16(bytes, kMicroSmithDatMax);
+  cfg.mark1 = getI16(bytes, kMark1);
+}
+
+void decodeRecord2(const std::uint8_t* bytes, Cfg& cfg) {
+  for (std::size_t i = 0; i < cfg.viewColours.size(); ++i)
+    cfg.viewColours[i] = getI16(bytes, kViewColours + 2 * i);
+  for (std::size_t i = 0; i < cfg.reserved2.size(); ++i)
+    cfg.reserved2[i] = getI16(bytes, kReserved2 + 2 * i);
+  cfg.mark2 = getI16(bytes, kMark2);
+}
+
+std::string normalisePath(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return "";
+  const auto first = path.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  std::string trimmed = path.substr(first, path.find_last_not_of(' ') - first + 1);
+  if (trimmed.back() != '/') trimmed += '/';
+  return trimmed;
+}
+
+LoadedConfig loadConfig(const platform::Files& files, const std::string& fileName) {
+  LoadedConfig loaded;
+  const int existence = files.exists(fileName);
+  if (existence == platform::file_status::kOk) {
+    std::vector<std::uint8_t> bytes;
+    if (files.readAll(fileName, bytes) == platform::file_status::kOk &&
+        readRecognisedFile(files, fileName, bytes, loaded)) {
+      normaliseLoaded(loaded);
+      return loaded;
+    }
+    files.remove(fileName);
+  }
+  // Missing, unreadable, unrecognised, or not even to be looked for: a fresh file.
+  loaded = LoadedConfig{};
+  setRecord1Defaults(loaded.cfg);
+  setRecord2Defaults(loaded.cfg);
+  loaded.writeStatus = writeImage(files, fileName, {}, 0, loaded.cfg, workingFrom(loaded.cfg));
+  normaliseLoaded(loaded);
+  return loaded;
+}
+
+int writeConfig(const platform::Files& files, const std::string& fileName, int which, Cfg& cfg,
+                const CfgWorking& working) {
+  std::vector<std::uint8_t> image;
+  if (which != 0 && files.exists(fileName) == platform::file_status::kOk) {
+    // Writing one record keeps the other as it is in the file; a file that cannot be
+    // read is left alone rather than replaced.
+    const int status = files.readAll(fileName, image);
+    if (status != platform::file_status::kOk) return status;
+  }
+  return writeImage(files, fileName, std::move(image), which, cfg, working);
+}
+
+}  // namespace tarvo::shell

@@ -1,0 +1,52 @@
+#pragma once
+// The 1028-byte record that carries the program state across a run of the large-model
+// program.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvo::shell {
+
+inline constexpr int kHandOverBytes = 1028;
+inline constexpr int kHandOverMark = 1011;
+
+struct HandOverRecord {
+  int zebuForced = 0;
+  std::string currentFileName;  // 64
+  char outputKind = 'P';
+  char outputDest = 'S';
+  std::string resumeCommand;    // 2
+  std::string outputFileName;   // 64
+  int startScreenAttr = 7;
+  float otherFixedAngle = 0;
+  float otherRangeStop = 0;
+  char otherRangeMode = 'F';
+  float otherRangeStart = 0;
+  float zCalcSeconds = 0;
+  float iCalcSeconds = 0;
+  int calcState = 4;
+  int zebuReturn = 0;
+  std::int32_t startFreeMemory = 0;
+  int mark = kHandOverMark;
+  float arrayCheckZ = 0;
+  std::array<std::uint8_t, 42> antennaView{};  // antenna view settings, kept as bytes
+  float closeWireConst = 1.0001f;
+  int antennaViewReset = 0;
+  int antennaViewPageFlip = 0;
+  float runStartTime = 0;
+  int sweepFlags = 0;
+  int sweepIndex = 0;
+  float workingFrequency = 0;
+  float sweepStart = 0, sweepStop = 0, sweepStep = 0;
+  std::array<std::string, 3> sweepFileNames;  // pattern plot, MicroSmith, sweep file
+  int sweepOption = 0;
+  // Bytes this program does not use, kept as read.
+  std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(kHandOverBytes, 0);
+};
+
+std::vector<std::uint8_t> encodeHandOver(const HandOverRecord& record);
+// False when fewer than 1028 bytes are given.
+bool decodeHandOver(const std::vector<std::uint8_t>& bytes, HandOverRecord& record);
+
+}  // namespace tarvo::shell

@@ -1,0 +1,45 @@
+#include "shell/program.h"
+
+#include "platform/graphics.h"
+#include "solver/placement.h"
+
+namespace tarvo::shell {
+
+Program::Program(platform::Backend& backendIn, std::filesystem::path currentDirectory,
+                 platform::Environment environmentIn, ProgramOptions optionsIn)
+    : backend(backendIn),
+      environment(std::move(environmentIn)),
+      files(std::move(currentDirectory)),
+      printer(environment, files),
+      options(std::move(optionsIn)),
+      console{backend.screen(), backend.keyboard(), backend.clock(), backend.sound(), 0} {}
+
+void Program::applyFrequencyAndUnits() {
+  frequency = description::frequencyValues(state.workingFrequency);
+  units = description::unitFactors(description, frequency);
+}
+
+void Program::rebuildLayout() {
+  layout = solver::buildPulseLayout(description);
+  const solver::PlacementFlags flags = solver::placeAll(description, layout);
+  (void)flags;  // the pre-calculation checks look at the placements themselves
+  editor.sourceTableStale = true;
+  editor.loadTableStale = true;
+}
+
+void Program::setScreenMode(int mode) {
+  state.screenMode = mode;
+  const platform::ModeSize size = platform::modeSize(mode);
+  state.screenWidth = size.width;
+  state.screenHeight = size.height;
+  applyMonitorType();
+}
+
+void Program::applyMonitorType() {
+  const int mono = cfgWorking.monoFlag;
+  state.screenBackground = mono != 0 ? 0 : cfg.backgroundColour;
+  console.background = state.screenBackground;
+  state.highlightColour = (state.screenMode == 0 || state.screenMode == 3 || mono != 0) ? 7 : 4;
+}
+
+}  // namespace tarvo::shell

@@ -1,0 +1,73 @@
+#pragma once
+// Everything that lives from start-up to exit, in one object: the backend, the files of
+// the program's current directory, the description and its derived values, the pulse
+// layout, the configuration and the program state.
+#include <filesystem>
+#include <string>
+
+#include "description/antenna_description.h"
+#include "description/derived_values.h"
+#include "editor/item_editor_state.h"
+#include "platform/backend.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "shell/config.h"
+#include "shell/hand_over_record.h"
+#include "shell/program_state.h"
+#include "solver/pulse_layout.h"
+#include "ui/console.h"
+
+namespace tarvo::shell {
+
+struct ProgramOptions {
+  std::string commandLine;     // the arguments after the program's own options
+  bool terminalChosen = false; // the user asked for the terminal (no graphics notice)
+};
+
+struct Program {
+  Program(platform::Backend& backend, std::filesystem::path currentDirectory,
+          platform::Environment environment, ProgramOptions options);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  platform::Backend& backend;
+  platform::Environment environment;
+  platform::Files files;
+  platform::Printer printer;
+  ProgramOptions options;
+  ui::Console console;
+
+  description::AntennaDescription description;
+  description::FrequencyValues frequency;
+  description::UnitFactors units;
+  description::ComputedRange range;
+  solver::PulseLayout layout;
+  editor::ItemEditorState editor;
+
+  Cfg cfg;
+  CfgWorking cfgWorking;
+  HandOverRecord handOver;
+  ProgramState state;
+
+  // Applies the working frequency and the units to the derived values.
+  void applyFrequencyAndUnits();
+  // Rebuilds the pulse layout and places sources and loads again.
+  void rebuildLayout();
+  // Sets the screen mode, its size and the highlight colour.
+  void setScreenMode(int mode);
+  // Background 0 on a monochrome monitor, else the configured one; highlight colour.
+  void applyMonitorType();
+};
+
+struct RunResult {
+  int exitCode = 0;
+  bool farewell = false;  // the farewell line was shown: repeat it on the terminal
+};
+
+// Start-up, the main loop and the end. Returns when the program ends.
+RunResult runProgram(Program& program);
+
+inline constexpr const char* kFarewell = "    Thanks for choosing TARVO! ";
+
+}  // namespace tarvo::shell

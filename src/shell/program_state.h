@@ -1,0 +1,82 @@
+#pragma once
+// Program-wide state that is not part of the antenna description.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tarvo::shell {
+
+inline constexpr const char* kVersionText = "3.05N";
+inline constexpr const char* kTraceExtension = "VDT";
+inline constexpr const char* kDescriptionExtension = "VD";
+inline constexpr int kMaxPulses = 127;
+
+// Values of the pattern settings kept for the plot type not in use.
+struct OtherPlotTypeValues {
+  float fixedAngle = 0;
+  float rangeStop = 0;
+  char rangeMode = 'F';
+  float rangeStart = 0;
+};
+
+struct SweepSettings {
+  int flags = 0;  // bit 0 sweep on; see the sweep menu for the others
+  float start = 0, stop = 0, step = 0;
+  std::string patternPlotName, microSmithName, sweepFileName;
+  float microSmithZ0 = 50.0f;
+  int index = 0;
+  int option = 0;
+  bool on() const { return (flags & 1) != 0; }
+};
+
+struct ProgramState {
+  bool traceViewMode = false;
+  bool zebuAvailable = false;
+  std::string zebuProgram = "ZEBU.EXE";
+  bool zebuForced = false;
+  int zebuReturn = 0;
+  float closeWireConstOn = 1.0001f;
+  float closeWireConst = 1.0001f;
+  std::string pageFlipSetting;
+  int screenMode = 0;
+  int screenWidth = 0, screenHeight = 0;
+  int highlightColour = 7;
+  int screenBackground = 0;
+  int startScreenAttr = 7;
+  std::string descriptionPath, outputPath, microSmithPath;
+  std::string lastFileName;
+  std::string zebuTempBase, zebuStateFile;
+  std::string zebuConfigFile = "$ZBTEMP.C";
+  std::string printerName = "EPS8";
+  std::string printerPort = "LPT1:";
+  int calcState = 4;
+  float workingFrequency = 0;
+  std::int64_t startFreeMemory = 0;
+  std::string currentFileName;
+  char outputKind = 'P';
+  char outputDest = 'S';
+  std::string outputFileName = "SCRN:";
+  std::string resumeCommand;
+  float zCalcSeconds = 0, iCalcSeconds = 0;
+  double runStartTime = 0;
+  double lastRunEndTime = 0;
+  std::string referenceLabel = "dBi";
+  OtherPlotTypeValues otherPlotType;
+  SweepSettings sweep;
+  bool geometryCheckDone = false;
+  bool antennaViewReset = true;
+  bool restartAfterZebu = false;
+  bool offerFileNameOnSave = true;  // cleared when the description path changes
+  bool startedUp = false;  // the description is loaded: the LAST file may be written
+
+  // The large-model program is used for this antenna.
+  bool zebuInUse(int pulseCount) const {
+    return pulseCount < 128 ? (zebuAvailable && zebuForced) : zebuAvailable;
+  }
+  // Raises the calculation state (lower is more complete); never lowers it.
+  void invalidate(int atLeast) {
+    if (calcState < atLeast) calcState = atLeast;
+  }
+};
+
+}  // namespace tarvo::shell

@@ -1,0 +1,295 @@
+#include "shell/start_up.h"
+
+#include <cmath>
+
+#include "description/description_file.h"
+#include "plot/adapter_detection.h"
+#include "shell/description_files.h"
+#include "shell/pre_calc_checks.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/number_text.h"
+#include "ui/screen_ops.h"
+
+namespace tarvo::shell {
+
+namespace {
+
+std::string environmentValue(const Program& program, const char* name) {
+  const auto value = program.environment.get(name);
+  return value ? ui::trimText(*value) : std::string();
+}
+
+bool loadConfigurationFrom(Program& program, const std::string& name) {
+  LoadedConfig loaded = loadConfig(program.files, name);
+  program.cfg = loaded.cfg;
+  program.cfgWorking = loaded.working;
+  return loaded.wasValid;
+}
+
+// Reads the hand-over record after a large-model run; false (after message 113) when it
+// cannot be read.
+bool readHandOverRecord(Program& program) {
+  ui::MessageArgs args;
+  args.text = program.state.zebuStateFile;
+  if (ui::showMessage(program.console, program.files, 113, args).shown) return false;
+  std::vector<std::uint8_t> bytes;
+  int status = program.files.readAll(program.state.zebuStateFile, bytes);
+  if (status == 0 && !decodeHandOver(bytes, program.handOver)) status = platform::file_status::kDefective;
+  if (status != 0) {
+    args.status = status;
+    args.alreadyChecked = true;
+    ui::showMessage(program.console, program.files, 113, args);
+    return false;
+  }
+  return true;
+}
+
+void takePathsFromConfiguration(Program& program) {
+  auto& s = program.state;
+  s.descriptionPath = ui::trimText(program.cfg.descriptionPath);
+  s.outputPath = ui::trimText(program.cfg.outputPath);
+  s.microSmithPath = ui::trimText(program.cfg.microSmithPath);
+  s.lastFileName = s.descriptionPath + "LAST." + kDescriptionExtension;
+  s.zebuTempBase = ui::trimText(program.cfg.zebuTempPath) + "$ZBTEMP";
+  s.zebuStateFile = s.zebuTempBase + ".M";
+}
+
+std::string printerNameFor(int type) {
+  switch (type) {
+    case 2: return "EPS24";
+    case 3: return "HPLJ";
+    case 4: return "EPSMX";
+    case 5: return "HPDJ";
+    default: return "EPS8";
+  }
+}
+
+// The graphics mode VDSCR asks for: 0, 2, 3, 9 or 12, else -1 (detect).
+int requestedScreenMode(const Program& program) {
+  const std::string text = environmentValue(program, "VDSCR");
+  if (text.empty()) return -1;
+  const double value = ui::numericValue(text);
+  for (int mode : {0, 2, 3, 9, 12}) {
+    if (value == mode) return mode;
+  }
+  return -1;
+}
+
+int chooseScreenMode(Program& program) {
+  platform::Graphics& graphics = program.backend.graphics();
+  const int requested = requestedScreenMode(program);
+  if (requested == 0) return 0;
+  if (requested > 0 && graphics.supports(requested)) return requested;
+  // Whoever chose the terminal knows it has no graphics; only an explicit request for a
+  // graphics mode earns the notice there.
+  if (program.options.terminalChosen && requested < 0) return 0;
+  return plot::detectGraphicsAdapter(program.console, graphics, program.state.traceViewMode);
+}
+
+void restoreFromHandOver(Program& program) {
+  auto& s = program.state;
+  const HandOverRecord& h = program.handOver;
+  s.startFreeMemory = h.startFreeMemory;
+  s.closeWireConst = h.closeWireConst;
+  s.calcState = h.calcState;
+  s.zCalcSeconds = h.zCalcSeconds;
+  s.iCalcSeconds = h.iCalcSeconds;
+  program.description.arrayCheckZ = h.arrayCheckZ;
+  s.outputFileName = h.outputFileName;
+  s.resumeCommand = h.resumeCommand;
+  s.sweep.patternPlotName = h.sweepFileNames[0];
+  s.sweep.microSmithName = h.sweepFileNames[1];
+  s.sweep.sweepFileName = h.sweepFileNames[2];
+}
+
+}  // namespace
+
+StartUpResult startUp(Program& program) {
+  auto& s = program.state;
+  ui::Console& c = program.console;
+  s.startFreeMemory = platform::freeMemory();
+  const std::string commandLine = ui::upperCase(program.options.commandLine);
+  s.traceViewMode = commandLine.find("TV") != std::string::npos;
+
+  s.pageFlipSetting = ui::upperCase(environmentValue(program, "VDNF"));
+  if (const std::string name = environmentValue(program, "VDZBF"); !name.empty()) {
+    s.zebuProgram = name;
+  }
+  const std::string vdpwc = environmentValue(program, "VDPWC");
+  const double closeWire = vdpwc.empty() ? 0.0 : ui::numericValue(vdpwc);
+  s.closeWireConstOn = closeWire > 0 && std::isfinite(float(closeWire)) ? float(closeWire) : 1.0001f;
+  s.startScreenAttr = c.screen.attributeAt(12, 40);
+
+  program.backend.graphics().setMode(0);
+  c.screen.setRows(25);
+
+  if (commandLine.find("ZB") != std::string::npos && !s.traceViewMode) {
+    s.zebuAvailable = program.files.exists(s.zebuProgram) == 0;
+  }
+  bool restart = false;
+  if (s.zebuAvailable && program.files.exists(s.zebuConfigFile) == 0) {
+    restart = loadConfigurationFrom(program, s.zebuConfigFile);
+    program.files.remove(s.zebuConfigFile);
+  }
+  if (!restart) loadConfigurationFrom(program, kConfigFileName);
+  takePathsFromConfiguration(program);
+  if (restart && !readHandOverRecord(program)) {
+    restart = false;
+    loadConfigurationFrom(program, kConfigFileName);
+    takePathsFromConfiguration(program);
+  }
+  s.zebuReturn = restart ? program.handOver.zebuReturn : 0;
+  s.restartAfterZebu = restart;
+  if (restart) s.zebuForced = program.handOver.zebuForced != 0;
+
+  s.printerName = printerNameFor(program.cfg.printerType);
+  const int port = program.cfg.printerPortNumber;
+  s.printerPort = port >= 1 && port <= 9 ? "LPT" + std::to_string(port) + ":" : "LPT1:";
+  s.closeWireConst = program.cfg.parallelWireCorrOff != 0 ? 1.1f : s.closeWireConstOn;
+  program.applyMonitorType();
+
+  program.setScreenMode(chooseScreenMode(program));
+
+  if (s.zebuReturn == 0) {
+    c.normal();
+    c.screen.clear();
+    c.screen.setCursorVisible(false);
+    c.printAt(10, 10, "Please stand by. . .");
+    program.backend.present();
+  }
+
+  if (s.traceViewMode) {
+    c.normal();
+    c.screen.clear();
+    c.colour(ui::kWarningColour);
+    c.printAt(10, 5, "TraceView is not available in this version.");
+    c.normal();
+    c.at(12, 1);
+    ui::pressAnyKey(c, 8, 2);
+    exitProgram(program, false);
+    return {false, After::Exit, std::nullopt};
+  }
+
+  const std::string path = s.zebuReturn != 0 ? s.zebuTempBase : s.lastFileName;
+  readDescriptionInto(program, program.files.exists(path) == 1 ? std::string() : path);
+  s.currentFileName = program.files.exists(path) == 0 ? path : std::string();
+  afterDescriptionLoaded(program);
+  s.startedUp = true;
+
+  StartUpResult result;
+  if (s.zebuReturn != 0) {
+    restoreFromHandOver(program);
+    if (s.zebuReturn == 1) result.resumeCommand = ui::trimText(s.resumeCommand);
+  }
+  return result;
+}
+
+void afterDescriptionLoaded(Program& program) {
+  auto& s = program.state;
+  auto& d = program.description;
+  if (s.zebuReturn == 0) s.workingFrequency = d.frequencyMHz;
+  else s.workingFrequency = program.handOver.workingFrequency;
+  program.applyFrequencyAndUnits();
+  s.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
+  s.otherPlotType = OtherPlotTypeValues{};
+  s.geometryCheckDone = false;
+  if (s.zebuReturn != 0) return;  // the calculation state comes from the hand-over record
+  s.calcState = 4;
+  s.antennaViewReset = true;
+  s.sweep.flags = 0;
+  s.sweep.start = d.frequencyMHz;
+  s.sweep.stop = 0;
+  s.sweep.step = 0;
+}
+
+void exitProgram(Program& program, bool removeZebuFiles) {
+  auto& s = program.state;
+  if (removeZebuFiles && s.zebuAvailable) {
+    const auto slash = s.zebuTempBase.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "" : s.zebuTempBase.substr(0, slash + 1);
+    for (const std::string& name : program.files.find(s.zebuTempBase + ".*")) {
+      program.files.remove(directory + name);
+    }
+    if (program.files.exists(s.zebuConfigFile) == 0) program.files.remove(s.zebuConfigFile);
+  }
+  ui::Console& c = program.console;
+  c.screen.setColour(s.startScreenAttr % 16, (s.startScreenAttr / 16) % 8);
+  c.screen.clear();
+  c.screen.setCursorVisible(false);
+  c.screen.newLine();
+  c.screen.newLine();
+  c.screen.printLine(kFarewell);
+  c.screen.newLine();
+  c.screen.newLine();
+  program.backend.present();
+}
+
+namespace {
+
+// The LAST file's checks and the save; false after a message when it cannot be saved.
+bool saveLastFile(Program& program) {
+  auto& s = program.state;
+  ui::MessageArgs args;
+  args.text = s.lastFileName;
+  args.required = std::int64_t(description::kRecordBytes) *
+                  (description::recordCount(program.description) + 1);
+  if (ui::showMessage(program.console, program.files, 114, args).shown) return false;
+  return saveDescription(program, s.lastFileName);
+}
+
+}  // namespace
+
+After quitCommand(Program& program) {
+  if (!program.state.traceViewMode) {
+    if (auto after = checkBeforeCalculating(program, "QU")) return *after;
+    if (!saveLastFile(program)) return After::RedrawAll;
+  }
+  exitProgram(program);
+  return After::Exit;
+}
+
+After exitCommand(Program& program) {
+  ui::Console& c = program.console;
+  ui::clearPromptArea(c, true);
+  c.printAt(22, 2, "    If you want to end the program without saving the description");
+  c.printAt(23, 2, "    in the LAST file, press 'y'.");
+  c.printAt(24, 2, "    Press any other key to return to the main menu.");
+  if (ui::readKey(c) != "Y") return After::RedrawBar;
+  exitProgram(program);
+  return After::Exit;
+}
+
+After endRequested(Program& program, const platform::EndRequest& request) {
+  using Reason = platform::EndRequest::Reason;
+  if (request.reason == Reason::ScriptEnded) return After::ExitQuietly;
+  if (program.state.traceViewMode) return After::ExitQuietly;
+  if (request.reason == Reason::Signal) {
+    saveLastFileSilently(program);
+    return After::ExitQuietly;
+  }
+  if (!saveLastFile(program)) return After::RedrawAll;
+  exitProgram(program);
+  return After::Exit;
+}
+
+void saveLastFileSilently(Program& program) {
+  if (!program.state.startedUp || program.state.traceViewMode) return;
+  writeDescriptionFile(program, program.state.lastFileName);
+}
+
+RunResult runProgram(Program& program) {
+  After end = After::ExitQuietly;
+  try {
+    StartUpResult start = startUp(program);
+    end = start.run ? mainLoop(program, start.resumeCommand) : start.end;
+  } catch (const platform::EndRequest& request) {
+    if (request.reason == platform::EndRequest::Reason::Signal) saveLastFileSilently(program);
+    end = After::ExitQuietly;
+  }
+  RunResult result;
+  result.farewell = end == After::Exit;
+  return result;
+}
+
+}  // namespace tarvo::shell

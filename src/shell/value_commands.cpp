@@ -1,0 +1,325 @@
+#include "shell/value_commands.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "description/derived_values.h"
+#include "editor/ground_prompts.h"
+#include "shell/menu_screen.h"
+#include "shell/pre_calc_checks.h"
+#include "ui/input.h"
+#include "ui/number_text.h"
+#include "ui/screen_ops.h"
+
+namespace tarvo::shell {
+
+namespace {
+
+// Prompt on the three prompt rows; nothing when the user escaped or entered nothing.
+// Values that are not finite or fail `accept` are asked again.
+std::optional<double> askNumber(Program& program, const std::string& prompt,
+                                const std::function<bool(double)>& accept) {
+  ui::Console& c = program.console;
+  for (;;) {
+    ui::clearPromptArea(c, true);
+    c.print(prompt);
+    const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+    const std::string text = ui::upperTrim(line.text);
+    if (line.terminator == platform::keys::kEscape || text.empty()) return std::nullopt;
+    const double value = ui::numericValue(text);
+    if (std::isfinite(value) && std::isfinite(float(value)) && accept(value)) return value;
+  }
+}
+
+bool anyValue(double) { return true; }
+bool positive(double v) { return v > 0; }
+bool positiveAngleStep(double v) { return v >= kMinAngleStep; }
+
+// Shows the changed value flashing and the command bar again.
+After changed(Program& program, const std::string& code) {
+  showMainMenuValue(program, code, true);
+  return After::RedrawBar;
+}
+
+void applyUnitsEverywhere(Program& program) {
+  program.applyFrequencyAndUnits();
+  program.editor.requestWireCheck(2);
+  program.editor.mediaTableStale = true;
+  program.editor.sourceTableStale = true;
+  program.editor.loadTableStale = true;
+}
+
+// Scales every stored length by a factor, so that the antenna stays the same size in
+// wavelengths when the frequency changes.
+void scaleDimensions(description::AntennaDescription& d, float factor) {
+  for (auto& wire : d.wires) {
+    for (auto* end : {&wire.end1, &wire.end2}) {
+      end->x *= factor;
+      end->y *= factor;
+      end->z *= factor;
+    }
+    if (wire.gauge < 0) wire.diameter *= factor;
+  }
+  for (auto& medium : d.media) {
+    medium.boundaryCoord *= factor;
+    medium.height *= factor;
+  }
+  if (d.radials.gauge < 0) d.radials.wireDiameter *= factor;
+}
+
+}  // namespace
+
+After editTitle(Program& program) {
+  ui::Console& c = program.console;
+  ui::clearPromptArea(c, true);
+  c.print("Title (30 characters maximum): ");
+  const int row = c.screen.cursorRow();
+  const int column = c.screen.cursorColumn();
+  c.screen.setColour(program.state.screenBackground, 7);
+  c.print(std::string(30, ' '));
+  c.at(row, column);
+  const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+  c.normal();
+  if (line.terminator == platform::keys::kEscape || line.text.empty()) return After::RedrawBar;
+  program.description.title = line.text.substr(0, 30);
+  return changed(program, "TI");
+}
+
+After editFrequency(Program& program) {
+  if (program.state.sweep.on()) return After::ReadCommand;
+  auto& d = program.description;
+  const auto value = askNumber(program, "Freq. (MHz.) (Enter 0 for 1m wavelength)? ", anyValue);
+  if (!value) return After::RedrawBar;
+  const float newFrequency = *value <= 0 ? 299.7925f : float(*value);
+  if (d.units == 'W') {
+    ui::Console& c = program.console;
+    for (;;) {
+      ui::clearSpan(c, 23, 2, 78);
+      printWithKeys(program, 23, 3,
+                    {"Keep dimensions same in terms of ", "m", "eters or ", "w", "avelengths? "});
+      c.screen.setCursorVisible(true);
+      const std::string key = ui::readKey(c);
+      if (key == platform::keys::kEscape) return After::RedrawBar;
+      if (key == "M") break;
+      if (key == "W") {
+        scaleDimensions(d, d.frequencyMHz / newFrequency);
+        program.rebuildLayout();
+        program.state.antennaViewReset = true;
+        break;
+      }
+    }
+  }
+  d.frequencyMHz = newFrequency;
+  program.state.workingFrequency = newFrequency;
+  applyUnitsEverywhere(program);
+  program.state.calcState = 4;
+  return changed(program, "FR");
+}
+
+After editUnits(Program& program) {
+  ui::Console& c = program.console;
+  auto& d = program.description;
+  for (;;) {
+    ui::clearPromptArea(c, true);
+    printWithKeys(program, 22, 3,
+                  {"Units: ", "M", "eters, mi", "L", "limeters, ", "F", "eet, ", "I", "nches, ",
+                   "W", "avelengths? "});
+    c.screen.setCursorVisible(true);
+    const std::string key = ui::readKey(c);
+    if (key == platform::keys::kEscape || key == platform::keys::kEnter) return After::RedrawBar;
+    if (key.size() != 1 || std::string("MLFIW").find(key[0]) == std::string::npos) continue;
+    if (key == "W") {
+      bool backToFirst = false;
+      for (;;) {
+        ui::clearSpan(c, 23, 2, 78);
+        printWithKeys(program, 23, 3,
+                      {"Units for wire and radial diameter: mi", "L", "limeters, ", "I",
+                       "nches, ", "W", "avelengths? "});
+        c.screen.setCursorVisible(true);
+        const std::string second = ui::readKey(c);
+        if (second == platform::keys::kEscape) {
+          backToFirst = true;
+          break;
+        }
+        if (second == platform::keys::kEnter) break;
+        if (second == "L" || second == "I" || second == "W") {
+          d.wavelengthDiameterUnits = second[0];
+          break;
+        }
+      }
+      if (backToFirst) continue;
+    }
+    d.units = key[0];
+    break;
+  }
+  applyUnitsEverywhere(program);
+  showMainMenuValue(program, "FR", false);
+  return changed(program, "UN");
+}
+
+After editWireLoss(Program& program) {
+  ui::Console& c = program.console;
+  auto& d = program.description;
+  for (;;) {
+    ui::clearPromptArea(c, true);
+    printWithKeys(program, 22, 3,
+                  {"Wire loss: ", "Z", "ero, ", "C", "opper, ", "A", "luminum, ", "U",
+                   "ser defined? "});
+    c.screen.setCursorVisible(true);
+    const std::string key = ui::readKey(c);
+    if (key == platform::keys::kEscape || key == platform::keys::kEnter) return After::RedrawBar;
+    if (key == "Z" || key == "C" || key == "A") {
+      d.resistivity = key == "Z" ? 0.0f
+                      : key == "C" ? description::kCopperResistivity
+                                   : description::kAluminumResistivity;
+      d.relativePermeability = 1.0f;
+      break;
+    }
+    if (key == "U") {
+      if (!editor::askWireMaterial(c, d)) return After::RedrawBar;
+      break;
+    }
+  }
+  program.state.invalidate(3);
+  return changed(program, "WL");
+}
+
+After editGroundType(Program& program) {
+  auto& d = program.description;
+  const editor::GroundTypeChange change =
+      editor::askGroundType(program.console, d, program.layout, program.editor,
+                            program.state.calcState);
+  program.range = description::computedRange(d.pattern);
+  if (!change.changed) return After::RedrawBar;
+  if (change.freeSpaceInvolved) {
+    program.state.geometryCheckDone = false;
+    program.state.antennaViewReset = true;
+  }
+  if (d.groundType == 'R' && !d.media.empty()) {
+    d.media[0].conductivity = program.cfgWorking.conductivity;
+    d.media[0].dielectricConstant = program.cfgWorking.dielectric;
+    d.media[0].boundaryCoord = 0;
+    d.media[0].height = 0;
+  }
+  if (!checkGroundPlane(program)) return After::RedrawAll;
+  redrawMainMenuItem(program, "GD", false);
+  showMainMenuValue(program, "PR", false);
+  return changed(program, "GT");
+}
+
+After togglePlotType(Program& program) {
+  auto& p = program.description.pattern;
+  auto& other = program.state.otherPlotType;
+  p.plotType = p.plotType == 'A' ? 'E' : 'A';
+  std::swap(p.fixedAngle, other.fixedAngle);
+  std::swap(p.rangeStart, other.rangeStart);
+  std::swap(p.rangeStop, other.rangeStop);
+  std::swap(p.rangeMode, other.rangeMode);
+  program.range = description::applyFullRange(p, program.description.groundType);
+  program.state.invalidate(2);
+  redrawMainMenuItem(program, "PA", false);
+  showMainMenuValue(program, "PR", false);
+  return changed(program, "PT");
+}
+
+After editFixedAngle(Program& program) {
+  auto& p = program.description.pattern;
+  const std::string prompt =
+      std::string(p.plotType == 'A' ? "Elevation" : "Azimuth") + " angle (deg.)? ";
+  const auto value = askNumber(program, prompt, anyValue);
+  if (!value) return After::RedrawBar;
+  p.fixedAngle = description::wrapAngle360(float(*value));
+  program.state.invalidate(2);
+  return changed(program, "PA");
+}
+
+After editRange(Program& program) {
+  ui::Console& c = program.console;
+  auto& p = program.description.pattern;
+  for (;;) {
+    const ui::FieldsInput fields =
+        ui::readFields(c, true, 22, 2, "Start, stop angles (deg.) or 'F' for full pattern? ",
+                       ui::kEscapeEnter + "F", "-");
+    if (fields.terminator == "F") {
+      p.rangeMode = 'F';
+      break;
+    }
+    if (fields.terminator == platform::keys::kEscape || fields.count == 0) return After::RedrawBar;
+    if (fields.count < 2) continue;
+    if (fields.hasText(0)) p.rangeStart = float(fields.values[0]);
+    if (fields.hasText(1)) p.rangeStop = float(fields.values[1]);
+    p.rangeMode = 'P';
+    break;
+  }
+  program.range = description::applyFullRange(p, program.description.groundType);
+  program.state.invalidate(2);
+  return changed(program, "PR");
+}
+
+After editStepSize(Program& program) {
+  const auto value = askNumber(program, "Step size (deg.)? ", positiveAngleStep);
+  if (!value) return After::RedrawBar;
+  program.description.pattern.stepSize = float(*value);
+  program.state.invalidate(2);
+  return changed(program, "SS");
+}
+
+After editSwrZ0(Program& program) {
+  const auto value = askNumber(program, "Z0 (ohms) for SWR outputs? ", positive);
+  if (!value) return After::RedrawBar;
+  program.description.swrZ0 = float(*value);
+  return changed(program, "SZ");
+}
+
+After editAnalysisResolution(Program& program) {
+  const auto value = askNumber(program, "Analysis resolution (deg.)? ", positiveAngleStep);
+  if (!value) return After::RedrawBar;
+  program.description.pattern.analysisResolution = float(*value);
+  program.state.invalidate(1);
+  return changed(program, "AR");
+}
+
+After editReference(Program& program) {
+  auto& p = program.description.pattern;
+  const auto value = askNumber(program, "Plot/analysis reference value (dBi)? ", anyValue);
+  if (!value) return After::RedrawBar;
+  const float newReference = float(*value);
+  if (p.outerRing != description::kAutomaticOuterRing) {
+    p.outerRing += newReference - p.referenceDb;
+  }
+  p.referenceDb = newReference;
+  program.state.referenceLabel = newReference != 0 ? "dBref" : "dBi";
+  showMainMenuValue(program, "OR", false);
+  return changed(program, "RF");
+}
+
+After editOuterRing(Program& program) {
+  ui::Console& c = program.console;
+  auto& p = program.description.pattern;
+  for (;;) {
+    ui::clearPromptArea(c, true);
+    c.print(program.state.referenceLabel +
+            " value of outer ring of plot ('A' for automatic scaling)? ");
+    const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+    const std::string text = ui::upperTrim(line.text);
+    if (line.terminator == platform::keys::kEscape || text.empty()) return After::RedrawBar;
+    if (text[0] == 'A') {
+      p.outerRing = description::kAutomaticOuterRing;
+      break;
+    }
+    const double value = ui::numericValue(text);
+    if (!std::isfinite(float(value))) continue;
+    p.outerRing = float(value) + p.referenceDb;
+    break;
+  }
+  return changed(program, "OR");
+}
+
+After toggleFields(Program& program) {
+  auto& p = program.description.pattern;
+  p.fieldsToPlot = p.fieldsToPlot == 'T' ? 'A' : 'T';
+  return changed(program, "FI");
+}
+
+}  // namespace tarvo::shell

@@ -1,0 +1,26 @@
+#pragma once
+// The main-menu commands that change one value of the description.
+#include "shell/main_menu.h"
+
+namespace tarvo::shell {
+
+After editTitle(Program& program);
+After editFrequency(Program& program);
+After editUnits(Program& program);
+After editWireLoss(Program& program);
+After editGroundType(Program& program);
+After togglePlotType(Program& program);
+After editFixedAngle(Program& program);
+After editRange(Program& program);
+After editStepSize(Program& program);
+After editSwrZ0(Program& program);
+After editAnalysisResolution(Program& program);
+After editReference(Program& program);
+After editOuterRing(Program& program);
+After toggleFields(Program& program);
+
+// Smallest step size and analysis resolution: a full circle then has at most 32766
+// pattern points, and the analysis loops end.
+inline constexpr float kMinAngleStep = 360.0f / 32765.0f;
+
+}  // namespace tarvo::shell

@@ -1,0 +1,96 @@
+#include "solver/geometry.h"
+
+#include <string>
+
+namespace tarvo::solver {
+
+using description::AntennaDescription;
+using description::Point3;
+using description::Wire;
+
+namespace {
+
+constexpr std::size_t kEndTextWidth = 5;
+
+const Point3& endOf(const Wire& wire, int end) { return end == 1 ? wire.end1 : wire.end2; }
+
+std::string& textOf(Wire& wire, int end) {
+  return wire.endConnection[static_cast<std::size_t>(end - 1)];
+}
+
+// Below the ground, or lying in its plane.
+bool inGroundPlane(const Wire& wire) {
+  return wire.end1.z < 0 || wire.end2.z < 0 || (wire.end1.z == 0 && wire.end2.z == 0);
+}
+
+std::string connectionText(std::size_t wireNumber, int end) {
+  return "W" + std::to_string(wireNumber) + "E" + std::to_string(end);
+}
+
+// Exactly 5 characters: padded on the left, or its last 5 characters.
+std::string fitEndText(const std::string& text) {
+  if (text.size() < kEndTextWidth) return std::string(kEndTextWidth - text.size(), ' ') + text;
+  return text.substr(text.size() - kEndTextWidth);
+}
+
+}  // namespace
+
+void checkGeometry(AntennaDescription& d) {
+  const bool freeSpace = d.groundType == 'F';
+  for (Wire& wire : d.wires) wire.endConnection = {"", ""};
+
+  for (std::size_t w = 0; w < d.wires.size(); ++w) {
+    Wire& wire = d.wires[w];
+    if (wire.status < 0) wire.status = 0;
+
+    if (wire.end1 == wire.end2) {
+      wire.status = -1;
+      wire.endConnection = {"0 Len", "0 Len"};
+    } else if (!freeSpace && inGroundPlane(wire)) {
+      wire.status = -2;
+      wire.endConnection = {"In GP", "In GP"};
+    }
+
+    if (wire.status != -1) {
+      for (std::size_t g = 0; g < w; ++g) {
+        if (d.wires[g].end1 == wire.end1 && d.wires[g].end2 == wire.end2) {
+          wire.status = -3;
+          wire.endConnection = {" DUP ", " DUP "};
+        }
+      }
+    }
+
+    for (int b = 1; b <= 2; ++b) {
+      if (!textOf(wire, b).empty()) continue;
+      const Point3& end = endOf(wire, b);
+      if (!freeSpace && end.z == 0) {
+        textOf(wire, b) = "    G";
+        continue;
+      }
+      bool found = false;
+      for (std::size_t o = 0; o < d.wires.size() && !found; ++o) {
+        if (o == w) continue;
+        for (int r = 1; r <= 2 && !found; ++r) {
+          if (endOf(d.wires[o], r) != end) continue;
+          found = true;
+          textOf(wire, b) = connectionText(o + 1, r);
+          if (textOf(d.wires[o], r).empty()) textOf(d.wires[o], r) = connectionText(w + 1, b);
+        }
+      }
+    }
+  }
+
+  for (Wire& wire : d.wires) {
+    for (std::string& text : wire.endConnection) text = fitEndText(text);
+  }
+}
+
+bool groundPlaneClear(const AntennaDescription& d) {
+  if (d.groundType == 'F') return true;
+  for (const Wire& wire : d.wires) {
+    if (inGroundPlane(wire)) return false;
+  }
+  return true;
+}
+
+}  // namespace tarvo::solver

@@ -1,0 +1,146 @@
+#include "solver/pulse_layout.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tarvo::solver {
+
+using description::AntennaDescription;
+using description::Wire;
+
+namespace {
+
+const Point3& endOf(const Wire& wire, int end) { return end == 1 ? wire.end1 : wire.end2; }
+
+int signOf(int value) { return value < 0 ? -1 : 1; }
+
+// Connection values of one wire: 0 open, -e on the ground, -g / +g joined to the same /
+// the other end of the earlier wire g.
+struct EndConnections {
+  std::array<int, 2> value{0, 0};
+};
+
+EndConnections connectEnds(const AntennaDescription& d, int e, PulseLayout& layout) {
+  const bool freeSpace = d.groundType == 'F';
+  const Wire& wire = d.wires[static_cast<std::size_t>(e - 1)];
+  EndConnections c;
+  layout.junctionOwner[static_cast<std::size_t>(e)] = {-e, -e};
+  for (int f = 1; f <= 2; ++f) {
+    const Point3& end = endOf(wire, f);
+    if (!freeSpace && end.z == 0) {
+      c.value[static_cast<std::size_t>(f - 1)] = -e;
+      continue;
+    }
+    bool found = false;
+    for (int g = 1; g < e && !found; ++g) {
+      for (int h = 1; h <= 2 && !found; ++h) {
+        if (endOf(d.wires[static_cast<std::size_t>(g - 1)], h) != end) continue;
+        found = true;
+        c.value[static_cast<std::size_t>(f - 1)] = h == f ? -g : g;
+        layout.junctionOwner[static_cast<std::size_t>(e)][static_cast<std::size_t>(f - 1)] = g;
+        layout.junctionOwner[static_cast<std::size_t>(g)][static_cast<std::size_t>(h - 1)] = g;
+      }
+    }
+  }
+  return c;
+}
+
+// The extra point beyond a connected end: one segment of the partner wire into it, or the
+// mirror image below the ground of the point one segment up the wire.
+Point3 extraPoint(const Point3& from, int connection, int e, const PulseLayout& layout,
+                  int direction) {
+  const auto g = static_cast<std::size_t>(std::abs(connection));
+  const float step = static_cast<float>(signOf(connection)) * layout.segmentLength[g];
+  const float stepXY = static_cast<float>(direction) * step;
+  const float stepZ = connection == -e ? -stepXY : stepXY;
+  const Point3& u = layout.unitVector[g];
+  return {from.x + stepXY * u.x, from.y + stepXY * u.y, from.z + stepZ * u.z};
+}
+
+int pulseKind(const Pulse& pulse, const Point3& u) {
+  int kind = 0;
+  if (u.x == 0 && u.y == 0) kind = pulse.halfWire1 + pulse.halfWire2 != 0 ? 4 : 2;
+  if (u.z == 0) kind = 3;
+  if (pulse.halfWire1 != pulse.halfWire2 && kind != 2) kind = 1;
+  return kind;
+}
+
+}  // namespace
+
+PulseLayout buildPulseLayout(AntennaDescription& d) {
+  const int wireCount = static_cast<int>(d.wires.size());
+  PulseLayout layout;
+
+  int pointCapacity = 2 * wireCount;
+  for (Wire& wire : d.wires) {
+    if (wire.segments < 1) wire.segments = 1;
+    pointCapacity += wire.segments + 1;
+  }
+  const auto perWire = static_cast<std::size_t>(wireCount + 1);
+  layout.unitVector.assign(perWire, Point3{});
+  layout.segmentLength.assign(perWire, 0.0f);
+  layout.endPulse.assign(perWire, {0, 0});
+  layout.junctionOwner.assign(perWire, {0, 0});
+  layout.points.assign(static_cast<std::size_t>(pointCapacity + 1), Point3{});
+  layout.pulses.assign(1, Pulse{});
+
+  int lastPulse = 0;
+  for (int e = 1; e <= wireCount; ++e) {
+    const Wire& wire = d.wires[static_cast<std::size_t>(e - 1)];
+    const auto we = static_cast<std::size_t>(e);
+    const EndConnections c = connectEnds(d, e, layout);
+    const int c1 = c.value[0];
+    const int c2 = c.value[1];
+
+    const Point3 delta{wire.end2.x - wire.end1.x, wire.end2.y - wire.end1.y,
+                       wire.end2.z - wire.end1.z};
+    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
+    // A zero-length wire (refused before any calculation) gets a zero unit vector rather
+    // than NaN, so its points stay finite.
+    if (length > 0) layout.unitVector[we] = {delta.x / length, delta.y / length, delta.z / length};
+    layout.segmentLength[we] = length / static_cast<float>(wire.segments);
+
+    const int first = lastPulse + 1;
+    const int last = first + wire.segments - (c1 == 0 ? 1 : 0) - (c2 == 0 ? 1 : 0);
+    lastPulse = last;
+    layout.endPulse[we] = {first, last};
+    if (wire.segments == 1) {
+      if (c1 == 0) layout.endPulse[we][0] = 0;
+      if (c2 == 0) layout.endPulse[we][1] = 0;
+    }
+
+    for (int p = first; p <= last; ++p) layout.pulses.push_back(Pulse{e, e, e, 0});
+    if (last >= first) {
+      layout.pulses[static_cast<std::size_t>(first)].halfWire1 = c1;
+      layout.pulses[static_cast<std::size_t>(last)].halfWire2 = c2;
+    }
+
+    const int firstPoint = first + 2 * e - 2;
+    const int lastPoint = 2 * e + last;
+    auto point = [&layout](int q) -> Point3& { return layout.points[static_cast<std::size_t>(q)]; };
+    if (last < first) {
+      point(firstPoint) = wire.end1;
+      point(firstPoint + 1) = wire.end2;
+      continue;
+    }
+    point(firstPoint) = c1 != 0 ? extraPoint(wire.end1, c1, e, layout, -1) : wire.end1;
+    const int end1Point = c1 != 0 ? firstPoint + 1 : firstPoint;
+    for (int q = firstPoint + 1; q <= lastPoint; ++q) {
+      const float t = static_cast<float>(q - end1Point) / static_cast<float>(wire.segments);
+      point(q) = {wire.end1.x + t * delta.x, wire.end1.y + t * delta.y, wire.end1.z + t * delta.z};
+    }
+    if (c2 != 0) point(lastPoint) = extraPoint(point(lastPoint - 1), c2, e, layout, +1);
+  }
+
+  layout.pulseCount = lastPulse;
+  for (std::size_t p = 1; p < layout.pulses.size(); ++p) {
+    Pulse& pulse = layout.pulses[p];
+    if (pulse.halfWire1 == 0) pulse.halfWire1 = pulse.wire;
+    if (pulse.halfWire2 == 0) pulse.halfWire2 = pulse.wire;
+    pulse.kind = pulseKind(pulse, layout.unitVector[static_cast<std::size_t>(pulse.wire)]);
+  }
+  d.pulseCount = layout.pulseCount;
+  return layout;
+}
+
+}  // namespace tarvo::solver

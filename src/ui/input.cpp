@@ -1,0 +1,184 @@
+#include "ui/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/keyboard.h"
+#include "ui/number_text.h"
+#include "ui/screen_ops.h"
+
+namespace tarvo::ui {
+
+namespace keys = platform::keys;
+
+const std::string kNavigationKeys = keys::kEscape + keys::kEnter + keys::kUp + keys::kDown +
+                                    keys::kPageUp + keys::kPageDown + keys::kLeft + keys::kRight;
+
+namespace {
+
+// A key the line reader echoes and keeps: one character from 32 to 127. Other keys that
+// end nothing are ignored, so the text always matches what is on the screen.
+bool isTextKey(const std::string& key) {
+  if (key.size() != 1) return false;
+  const auto code = static_cast<unsigned char>(key[0]);
+  return code >= 32 && code <= 127;
+}
+
+}  // namespace
+
+std::string upperKey(std::string key) {
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+void waitKey(Console& console) {
+  console.keyboard.discardTypeAhead();
+  console.keyboard.waitKey();
+}
+
+std::string readKey(Console& console) {
+  console.keyboard.discardTypeAhead();
+  return upperKey(console.keyboard.waitKey());
+}
+
+bool isTerminator(const std::string& terminators, const std::string& key) {
+  if (key.empty()) return false;
+  std::size_t i = 0;
+  while (i < terminators.size()) {
+    const std::size_t length = (terminators[i] == '\0' && i + 1 < terminators.size()) ? 2 : 1;
+    if (terminators.compare(i, length, key) == 0 && key.size() == length) return true;
+    i += length;
+  }
+  return false;
+}
+
+LineInput readLine(Console& console, const std::string& terminators, int maxLength) {
+  platform::TextScreen& screen = console.screen;
+  const int row = screen.cursorRow();
+  screen.setCursorVisible(true);
+  console.keyboard.discardTypeAhead();
+  LineInput input;
+  int typed = 0;
+  while (true) {
+    const std::string key = console.keyboard.waitKey();
+    const std::string upper = upperKey(key);
+    if (isTerminator(terminators, upper)) {
+      input.terminator = upper;
+      return input;
+    }
+    if (key == keys::kBackspace) {
+      if (typed > 0) {
+        const int column = std::max(screen.cursorColumn() - 1, 1);
+        screen.locate(row, column);
+        screen.print(" ");
+        screen.locate(row, column);
+        input.text.pop_back();
+        --typed;
+      }
+      continue;
+    }
+    if (!isTextKey(key)) continue;
+    screen.print(key);
+    input.text += key;
+    ++typed;
+    if (maxLength != 0 && typed >= maxLength) return input;
+  }
+}
+
+FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
+                       const std::string& prompt, const std::string& terminators,
+                       const std::string& separator) {
+  const std::string fieldSeparator = separator.empty() ? "," : separator;
+  while (true) {
+    if (indent) {
+      clearRowsInset(console, row, 1, 1);
+    } else {
+      clearRows(console, row, 1, 1);
+    }
+    console.print(prompt);
+    const LineInput line = readLine(console, terminators, 0);
+
+    FieldsInput result;
+    result.terminator = line.terminator;
+    result.values.assign(static_cast<std::size_t>(std::max(maxFields, 0)), 0.0);
+    result.texts.assign(static_cast<std::size_t>(std::max(maxFields, 0)), std::string());
+    if (line.text.empty() || line.terminator == keys::kEscape) return result;
+
+    const std::string text = upperTrim(line.text);
+    std::size_t start = 0;
+    bool finite = true;
+    while (result.count < maxFields) {
+      const std::size_t comma = text.find(',', start);
+      const std::size_t other = text.find(fieldSeparator, start);
+      const std::size_t end = std::min(comma, other);
+      const std::string field =
+          trimText(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      result.texts[static_cast<std::size_t>(result.count)] = field;
+      result.values[static_cast<std::size_t>(result.count)] = numericValue(field);
+      finite = finite && std::isfinite(result.values[static_cast<std::size_t>(result.count)]);
+      ++result.count;
+      if (end == std::string::npos) break;
+      start = end + (end == comma ? 1 : fieldSeparator.size());
+    }
+    // A value no single can hold (1E999) is asked again, as an entry out of range is.
+    if (finite) return result;
+  }
+}
+
+ValueInput promptValue(Console& console, int promptRow, const std::string& prompt,
+                       const std::string& terminators, const std::string& letterCodes,
+                       int check) {
+  while (true) {
+    clearRows(console, promptRow, 1, 1);
+    console.print("    " + prompt + "? ");
+    const LineInput line = readLine(console, terminators, 0);
+    ValueInput result;
+    result.terminator = line.terminator;
+    result.text = line.text;
+    if (line.terminator == keys::kEscape) return result;
+
+    result.text = upperTrim(line.text);
+    if (result.text.empty()) {
+      if (line.terminator == keys::kEnter) continue;  // an empty RET does nothing
+      return result;
+    }
+    result.value = numericValue(result.text);
+    const char first = result.text[0];
+    if (result.value == 0 && first != '0' && !letterCodes.empty() &&
+        letterCodes.find(first) != std::string::npos) {
+      result.letter = first;
+      return result;
+    }
+    if (!std::isfinite(result.value)) continue;
+    bool accepted = true;
+    switch (check) {
+      case 1: accepted = result.value > 0; break;
+      case 2: accepted = result.value >= 0; break;
+      case 3: accepted = result.value >= 1; break;
+      default: break;
+    }
+    if (accepted) return result;
+  }
+}
+
+CoefficientInput promptCoefficient(Console& console, int promptRow, const std::string& itemWord,
+                                   int itemNumber, const std::string& question,
+                                   const std::string& terminators) {
+  while (true) {
+    clearRows(console, promptRow, 1, 1);
+    console.print("    " + itemWord + standardNumber(static_cast<float>(itemNumber)) + " :  " +
+                  question + "? ");
+    const LineInput line = readLine(console, terminators, 0);
+    CoefficientInput result;
+    result.terminator = line.terminator;
+    if (line.text.empty() || line.terminator == keys::kEscape) return result;
+    result.value = numericValue(upperTrim(line.text));
+    if (!std::isfinite(result.value)) continue;
+    result.count = 1;
+    return result;
+  }
+}
+
+}  // namespace tarvo::ui

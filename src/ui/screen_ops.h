@@ -1,0 +1,32 @@
+#pragma once
+// Screen-area helpers shared by every screen.
+#include <string>
+
+#include "ui/console.h"
+
+namespace tarvo::ui {
+
+// Cursor mode: < 0 leaves visibility, 0 hides, 1 shows.
+void clearRows(Console& console, int firstRow, int rowCount, int cursorMode);
+void clearRowsInset(Console& console, int firstRow, int rowCount, int cursorMode);
+// Blanks columns 2-78 of rows 22-24 (threeRows) or 23-24; visible cursor at column 3.
+void clearPromptArea(Console& console, bool threeRows);
+void clearSpan(Console& console, int row, int firstColumn, int lastColumn);
+// Prints in a colour, then back to colour 7.
+void printHighlighted(Console& console, const std::string& text, int colour = kKeyColour);
+// "(" + text in the colour + ")".
+void printKey(Console& console, const std::string& text, int colour = kKeyColour);
+// Style 1 single lines, else double lines.
+void drawBox(Console& console, int style, int top, int bottom, int left, int right);
+void drawDivider(Console& console, int style, int row, int left, int right, int boxStyle);
+// 600 Hz then 300 Hz, one clock tick each.
+void errorBeep(Console& console);
+void delaySeconds(Console& console, double seconds);
+
+// Bits of a 16-bit mask.
+inline bool testBit(int mask, int bit) { return (mask >> bit) & 1; }
+inline int setBit(int mask, int bit) { return mask | (1 << bit); }
+inline int clearBit(int mask, int bit) { return mask & ~(1 << bit); }
+inline int toggleBit(int mask, int bit) { return mask ^ (1 << bit); }
+
+}  // namespace tarvo::ui

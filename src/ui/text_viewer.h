@@ -1,0 +1,26 @@
+#pragma once
+// The scrolling text viewer and the paging primitive the result tables use.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "ui/console.h"
+
+namespace tarvo::ui {
+
+struct PageOptions {
+  int reservedTop = 0;
+  int reservedBottom = 0;
+  bool lineNumbers = false;
+};
+
+// Shows lines in the window between the reserved rows with the viewer's keys until ESC.
+// `infoScreen`, when given, is opened by "*" (it may toggle line numbers).
+void pageText(Console& console, const std::vector<std::string>& lines, PageOptions options,
+              const std::function<void(PageOptions&)>& infoScreen = {});
+
+// Shows a text file; returns the file status (0 when it was shown).
+int viewTextFile(Console& console, const platform::Files& files, const std::string& name);
+
+}  // namespace tarvo::ui

@@ -1,0 +1,242 @@
+#include "ui/input.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/number_text.h"
+#include "ui_rig.h"
+
+namespace tarvo::ui {
+namespace {
+
+namespace keys = platform::keys;
+using testing::Rig;
+using testing::trimmedRight;
+
+TEST(Keys, UpperCasingReachesTheSecondCharacterOfExtendedKeys) {
+  EXPECT_EQ(upperKey("a"), "A");
+  EXPECT_EQ(upperKey(keys::kCtrlLeft), keys::extended(83));
+  EXPECT_EQ(upperKey(keys::kCtrlRight), keys::extended(84));
+  EXPECT_EQ(upperKey(keys::kCtrlEnd), keys::extended(85));
+  EXPECT_EQ(upperKey(keys::kCtrlHome), keys::extended(87));
+  EXPECT_EQ(upperKey(keys::kUp), keys::kUp);
+  EXPECT_EQ(kNavigationKeys, keys::kEscape + keys::kEnter + keys::kUp + keys::kDown +
+                                 keys::kPageUp + keys::kPageDown + keys::kLeft + keys::kRight);
+}
+
+TEST(Keys, ReadKeyReturnsTheUpperCasedKey) {
+  Rig rig;
+  rig.keys("y");
+  EXPECT_EQ(readKey(rig.console), "Y");
+}
+
+TEST(Keys, TerminatorMatchesWholeKeysOnly) {
+  const std::string upAndH = keys::kUp + "H";
+  EXPECT_TRUE(isTerminator(upAndH, "H"));
+  EXPECT_TRUE(isTerminator(upAndH, keys::kUp));
+  // "H" is the scan code of Up: as the second character of an entry it is no key.
+  EXPECT_FALSE(isTerminator(keys::kUp, "H"));
+  EXPECT_FALSE(isTerminator(keys::kUp, keys::kDown));
+  EXPECT_FALSE(isTerminator(kEscapeEnter, ""));
+}
+
+TEST(ReadLine, LetterInTheListEndsTheLineAsTheUpperCasedTerminator) {
+  Rig rig;
+  rig.keys("h");
+  const LineInput line = readLine(rig.console, keys::kUp + "H");
+  EXPECT_EQ(line.terminator, "H");
+  EXPECT_EQ(line.text, "");
+}
+
+TEST(ReadLine, LetterMatchingOnlyAScanCodeIsText) {
+  Rig rig;
+  rig.keys("h" + keys::kUp);
+  const LineInput line = readLine(rig.console, keys::kUp);
+  EXPECT_EQ(line.text, "h");
+  EXPECT_EQ(line.terminator, keys::kUp);
+}
+
+TEST(ReadLine, LengthLimitOneReturnsAfterOnePrintableKey) {
+  Rig rig;
+  rig.keys("xb");
+  const LineInput text = readLine(rig.console, "AB", 1);
+  EXPECT_EQ(text.text, "x");
+  EXPECT_EQ(text.terminator, "");
+  const LineInput command = readLine(rig.console, "AB", 1);
+  EXPECT_EQ(command.text, "");
+  EXPECT_EQ(command.terminator, "B");
+}
+
+TEST(ReadLine, EchoesAtTheCursorInTheCurrentColourAndKeepsCase) {
+  Rig rig;
+  rig.console.colour(14);
+  rig.console.at(5, 10);
+  rig.keys("aB\r");
+  const LineInput line = readLine(rig.console, kEscapeEnter);
+  EXPECT_EQ(line.text, "aB");
+  EXPECT_EQ(line.terminator, "\r");
+  EXPECT_EQ(rig.screen().text(5, 10, 2), "aB");
+  EXPECT_EQ(rig.screen().attributeAt(5, 10), 14);
+  EXPECT_TRUE(rig.screen().cursorVisible());
+}
+
+TEST(ReadLine, BackspaceErasesTheLastCharacterAndDoesNothingOnAnEmptyLine) {
+  Rig rig;
+  rig.console.at(5, 10);
+  rig.screen().print("#");  // a character left of the entry must survive
+  rig.console.at(5, 11);
+  rig.keys("\b" "ab\b\b\b" "c\r");
+  const LineInput line = readLine(rig.console, kEscapeEnter);
+  EXPECT_EQ(line.text, "c");
+  EXPECT_EQ(rig.screen().text(5, 10, 4), "#c  ");
+}
+
+TEST(ReadLine, KeysThatAreNeitherTextNorTerminatorsAreIgnored) {
+  Rig rig;
+  rig.console.at(3, 1);
+  rig.keys(keys::kF1 + "1" + keys::kDelete + "\t" + "\b" + "2\r");
+  const LineInput line = readLine(rig.console, kEscapeEnter);
+  // The text always matches the screen: the backspace took the "1".
+  EXPECT_EQ(line.text, "2");
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(3)), "2");
+}
+
+TEST(ReadFields, EmptyMiddleFieldKeepsItsPlace) {
+  Rig rig;
+  rig.keys("1, ,3\r");
+  const FieldsInput f = readFields(rig.console, true, 20, 3, "Ends: ", kEscapeEnter);
+  ASSERT_EQ(f.count, 3);
+  EXPECT_EQ(f.texts[0], "1");
+  EXPECT_EQ(f.texts[1], "");
+  EXPECT_EQ(f.texts[2], "3");
+  EXPECT_EQ(f.values[0], 1);
+  EXPECT_EQ(f.values[1], 0);
+  EXPECT_EQ(f.values[2], 3);
+  EXPECT_FALSE(f.hasText(1));
+  EXPECT_TRUE(f.hasText(2));
+}
+
+TEST(ReadFields, FieldsBeyondTheMaximumAreIgnored) {
+  Rig rig;
+  rig.keys("1,2,3,4\r");
+  const FieldsInput f = readFields(rig.console, false, 20, 3, "", kEscapeEnter);
+  EXPECT_EQ(f.count, 3);
+  EXPECT_EQ(f.values[2], 3);
+}
+
+TEST(ReadFields, SeparatorAndCommaBothSplit) {
+  Rig rig;
+  rig.keys("3-7\r" "2,5-9\r");
+  const FieldsInput dash = readFields(rig.console, false, 20, 5, "", kEscapeEnter, "-");
+  ASSERT_EQ(dash.count, 2);
+  EXPECT_EQ(dash.values[0], 3);
+  EXPECT_EQ(dash.values[1], 7);
+  const FieldsInput mixed = readFields(rig.console, false, 20, 5, "", kEscapeEnter, "-");
+  ASSERT_EQ(mixed.count, 3);
+  EXPECT_EQ(mixed.values[2], 9);
+}
+
+TEST(ReadFields, TextsAreTrimmedAndUpperCased) {
+  Rig rig;
+  rig.keys("  vg , #14 \r");
+  const FieldsInput f = readFields(rig.console, false, 20, 2, "", kEscapeEnter);
+  ASSERT_EQ(f.count, 2);
+  EXPECT_EQ(f.texts[0], "VG");
+  EXPECT_EQ(f.texts[1], "#14");
+}
+
+TEST(ReadFields, EscapeOrAnEmptyEntryGivesNoFields) {
+  Rig rig;
+  rig.keys("12\x1b" "\r");
+  const FieldsInput escaped = readFields(rig.console, false, 20, 3, "", kEscapeEnter);
+  EXPECT_EQ(escaped.count, 0);
+  EXPECT_EQ(escaped.terminator, "\x1b");
+  const FieldsInput empty = readFields(rig.console, false, 20, 3, "", kEscapeEnter);
+  EXPECT_EQ(empty.count, 0);
+  EXPECT_EQ(empty.terminator, "\r");
+}
+
+TEST(ReadFields, NonFiniteValueIsAskedAgain) {
+  Rig rig;
+  rig.keys("1,1E999\r" "5\r");
+  const FieldsInput f = readFields(rig.console, false, 20, 3, "", kEscapeEnter);
+  ASSERT_EQ(f.count, 1);
+  EXPECT_EQ(f.values[0], 5);
+}
+
+TEST(ReadFields, IndentedPromptRowKeepsTheBorderColumns) {
+  Rig rig;
+  rig.console.printAt(20, 1, std::string(80, 'X'));
+  rig.keys("\r");
+  readFields(rig.console, true, 20, 3, "Ends: ", kEscapeEnter);
+  const std::string row = rig.screen().rowText(20);
+  EXPECT_EQ(row.substr(0, 8), "X Ends: ");
+  EXPECT_EQ(row.substr(8, 71), std::string(71, ' '));
+  EXPECT_EQ(row[79], 'X');
+
+  rig.console.printAt(20, 1, std::string(80, 'X'));
+  rig.keys("\r");
+  readFields(rig.console, false, 20, 3, "Go: ", kEscapeEnter);
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(20)), "Go:");
+}
+
+TEST(PromptValue, CheckOneAsksAgainForZeroAndNegative) {
+  Rig rig;
+  rig.keys("0\r" "-2\r" "5\r");
+  const ValueInput v = promptValue(rig.console, 24, "Radius", kNavigationKeys, "", 1);
+  EXPECT_EQ(v.value, 5);
+  EXPECT_EQ(v.text, "5");
+  EXPECT_EQ(v.letter, 0);
+  EXPECT_EQ(trimmedRight(rig.shownRow(24)), "    Radius?");
+}
+
+TEST(PromptValue, ChecksTwoAndThree) {
+  Rig rig;
+  rig.keys("-1\r" "0\r" ".5\r" "1\r");
+  EXPECT_EQ(promptValue(rig.console, 24, "A", kEscapeEnter, "", 2).value, 0);
+  EXPECT_EQ(promptValue(rig.console, 24, "B", kEscapeEnter, "", 3).value, 1);
+}
+
+TEST(PromptValue, LetterCodeReturnsTheLetterWithTheWholeText) {
+  Rig rig;
+  rig.keys("vg\r" "0\r");
+  const ValueInput letter = promptValue(rig.console, 24, "Wire", kEscapeEnter, "AGPV", 0);
+  EXPECT_EQ(letter.letter, 'V');
+  EXPECT_EQ(letter.text, "VG");
+  const ValueInput zero = promptValue(rig.console, 24, "Wire", kEscapeEnter, "AGPV", 0);
+  EXPECT_EQ(zero.letter, 0);
+  EXPECT_EQ(zero.value, 0);
+  EXPECT_EQ(zero.text, "0");
+}
+
+TEST(PromptValue, EmptyEnterIsAskedAgainButANavigationKeyReturns) {
+  Rig rig;
+  rig.keys("\r" "  \r" "3\r" + keys::kDown + "\x1b");
+  EXPECT_EQ(promptValue(rig.console, 24, "X", kNavigationKeys, "", 0).value, 3);
+  const ValueInput down = promptValue(rig.console, 24, "X", kNavigationKeys, "", 0);
+  EXPECT_EQ(down.terminator, keys::kDown);
+  EXPECT_EQ(down.text, "");
+  const ValueInput escaped = promptValue(rig.console, 24, "X", kNavigationKeys, "", 0);
+  EXPECT_EQ(escaped.terminator, "\x1b");
+}
+
+TEST(PromptValue, NonFiniteValueIsAskedAgain) {
+  Rig rig;
+  rig.keys("1E999\r" "-1E999\r" "7\r");
+  EXPECT_EQ(promptValue(rig.console, 24, "X", kEscapeEnter, "", 0).value, 7);
+}
+
+TEST(PromptCoefficient, ShowsTheItemNumberAsAPrintedNumber) {
+  Rig rig;
+  rig.keys("2.5\r" "\r");
+  const CoefficientInput value =
+      promptCoefficient(rig.console, 22, "Load", 3, "Coefficient, 'S', or 'P'", kEscapeEnter);
+  EXPECT_EQ(trimmedRight(rig.shownRow(22)), "    Load 3 :  Coefficient, 'S', or 'P'?");
+  EXPECT_EQ(value.count, 1);
+  EXPECT_EQ(value.value, 2.5);
+  const CoefficientInput empty =
+      promptCoefficient(rig.console, 22, "Load", 3, "Coefficient", kEscapeEnter);
+  EXPECT_EQ(empty.count, 0);
+}
+
+}  // namespace
+}  // namespace tarvo::ui

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds TARVO and starts it in the current directory (where it keeps TARVO.CFG and
+# LAST.VD). Extra arguments go to the program: --terminal, --window, TV, ZB.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/tools/deps.sh"
+install_missing "${BUILD_PACKAGES[@]}"
+cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF >/dev/null
+cmake --build "$here/build/release" --target tarvo -j"$(nproc)"
+exec "$here/build/release/tarvo" "$@"
