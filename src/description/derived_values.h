@@ -41,7 +41,8 @@ ComputedRange computedRange(const PatternSpec& pattern);
 // Brings an angle into 0..360 (360 itself stays), for any finite value.
 float wrapAngle360(float degrees);
 
-// Fills invSqrtPermittivity of every medium at the angular frequency.
+// Fills invSqrtPermittivity of every medium at the angular frequency (real ground only;
+// other grounds leave the media as they are).
 void computeMediaPermittivity(AntennaDescription& d, float omega);
 
 }  // namespace tarvo::description

@@ -249,7 +249,8 @@ DecodeResult truncated(AntennaDescription& d) {
 
 void writeHeader(RecordWriter& header, const AntennaDescription& d) {
   header.int16(kRecordCountAt, recordCount(d));
-  header.int16(kMediaCountAt, static_cast<int>(d.media.size()));
+  // Only real ground has media; other grounds store 0 whatever the list holds.
+  header.int16(kMediaCountAt, d.groundType == 'R' ? static_cast<int>(d.media.size()) : 0);
   header.letter(kBoundaryTypeAt, d.boundaryType);
   header.single(kFrequencyAt, d.frequencyMHz);
   header.letter(kPlotTypeAt, d.pattern.plotType);

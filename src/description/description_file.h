@@ -19,7 +19,8 @@ enum class DecodeResult {
 };
 
 // Replaces `d` by the file's description, or by the defaults (keeping what the defaults
-// keep). Never reads past the end of `bytes`.
+// keep: from the rejected header for Defaults, from `d` as it was for Truncated). Never
+// reads past the end of `bytes`. Layout and placement are the caller's to run afterwards.
 DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDescription& d);
 
 // Inputs of the writer that are not in the description.

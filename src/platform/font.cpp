@@ -84,16 +84,20 @@ std::optional<BitmapFont> decodePsf2(const std::vector<std::uint8_t>& bytes) {
   return font;
 }
 
-// A glyph of `from` brought to `height` rows: each new row is the union of the rows it
-// covers, so thin strokes survive the reduction.
+// A glyph of `from` brought to `height` rows: each new row takes the source row at its
+// centre, or, when that row is empty, the union of the rows it covers, so that thin
+// horizontal strokes are not lost.
 void resampleGlyph(const BitmapFont& from, std::uint8_t code, int height, std::uint8_t* out) {
   const std::uint8_t* glyph = from.glyph(code);
   for (int row = 0; row < height; ++row) {
-    const int first = row * from.height / height;
-    const int last = std::max(first, (row + 1) * from.height / height - 1);
-    std::uint8_t bits = 0;
-    for (int source = first; source <= last && source < from.height; ++source) {
-      bits |= glyph[source];
+    const int centre = std::min((2 * row + 1) * from.height / (2 * height), from.height - 1);
+    std::uint8_t bits = glyph[centre];
+    if (bits == 0) {
+      const int first = row * from.height / height;
+      const int last = std::max(first, (row + 1) * from.height / height - 1);
+      for (int source = first; source <= last && source < from.height; ++source) {
+        bits |= glyph[source];
+      }
     }
     out[row] = bits;
   }

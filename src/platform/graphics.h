@@ -61,7 +61,9 @@ class Graphics {
   // the coordinates are viewport-relative pixels, as on DOS.
   void setViewport(int x1, int y1, int x2, int y2);
   void resetViewport();
-  void setWindow(double x1, double y1, double x2, double y2);  // y grows upwards
+  // y grows upwards; as on DOS the corners may come in any order (smaller y at the
+  // bottom). A window without width or height, or with non-finite corners, is ignored.
+  void setWindow(double x1, double y1, double x2, double y2);
   void resetWindow();
 
   void clearPage(int colour = 0);  // the drawing page

@@ -18,7 +18,8 @@ struct PlacementFlags {
   bool loadUnplaced = false;
 };
 
-// Places every source and load (their `pulse`, `actualWire`, `actualPosition`).
+// Places every source and load (their `pulse`, `actualWire`, `actualPosition`); an item
+// that cannot be placed gets a pulse below 1 and keeps its previous actual placement.
 PlacementFlags placeAll(description::AntennaDescription& d, const PulseLayout& layout);
 
 struct ActualPlacement {
@@ -27,6 +28,7 @@ struct ActualPlacement {
   float position = 0;
 };
 
+// Not shown for a pulse outside 1..N.
 ActualPlacement actualPlacement(const description::AntennaDescription& d,
                                 const PulseLayout& layout, int pulse, int specifiedWire);
 

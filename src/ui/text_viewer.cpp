@@ -27,9 +27,11 @@ const std::string kCtrlRightKey = upperKey(keys::kCtrlRight);
 const std::string kCtrlHomeKey = upperKey(keys::kCtrlHome);
 const std::string kCtrlEndKey = upperKey(keys::kCtrlEnd);
 
-// A number at a column near the right edge, moved left when it would run past column 80.
+// A printed number (blank, digits, blank) at a column near the right edge; a long number
+// drops its trailing blank and moves left rather than run past column 80.
 void printNumberAt(Console& console, int row, int column, long number) {
-  const std::string text = countText(number);
+  std::string text = " " + countText(number) + " ";
+  if (column + static_cast<int>(text.size()) - 1 > kWindowColumns) text.pop_back();
   const int fitColumn = kWindowColumns + 1 - static_cast<int>(text.size());
   console.printAt(row, std::max(1, std::min(column, fitColumn)), text);
 }

@@ -147,7 +147,9 @@ TEST(WrapAngle, HugeAndNonFiniteValuesEndPromptly) {
 }
 
 std::complex<double> expectedInverseRoot(double dielectric, double conductivity, double omega) {
-  const std::complex<double> permittivity(dielectric, -conductivity / (omega * 8.854188e-12));
+  // A lossless medium has a positive zero imaginary part: the root of -4 is +2j.
+  const double loss = conductivity == 0 ? 0.0 : -conductivity / (omega * 8.854188e-12);
+  const std::complex<double> permittivity(dielectric, loss);
   return 1.0 / std::sqrt(permittivity);
 }
 

@@ -188,7 +188,10 @@ TEST(DescriptionFile, RicherDescriptionRoundTripsByteForByte) {
   d.arrayCheckCurrents = -2.5f;
   d.arrayCheckPattern = 1e-9f;
   d.media.resize(3);
-  d.media[2] = {0.01f, 20, 15, -1.5f};
+  d.media[2].conductivity = 0.01f;
+  d.media[2].dielectricConstant = 20;
+  d.media[2].boundaryCoord = 15;
+  d.media[2].height = -1.5f;
   d.loads.resize(4);
   d.loads[3].wireNumber = 1;
   d.loads[3].position = 33;

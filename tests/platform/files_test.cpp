@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -171,6 +174,28 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     left.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(left, std::vector<std::string>{"KEEP.VD"});
+}
+
+TEST_F(FilesTest, WriteFailingHalfwayKeepsTheOldFile) {
+  // A file size limit makes the write itself fail (EFBIG) after the temporary file was
+  // created; run in a child process so the limit does not reach the test program.
+  make("KEEP.VD", "precious");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const Files files(directory_);
+    const int status = files.writeAll("keep.vd", Bytes(1000, 'x'));
+    ::_exit(status);
+  }
+  int waitStatus = 0;
+  ASSERT_EQ(::waitpid(child, &waitStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(waitStatus));
+  EXPECT_EQ(WEXITSTATUS(waitStatus), 3);  // EFBIG is not one of the named failures
+  EXPECT_EQ(contents("KEEP.VD"), "precious");
+  EXPECT_EQ(entries(), std::vector<std::string>{"KEEP.VD"});
 }
 
 TEST_F(FilesTest, ReplacingWritesBesideTheOldFileAndKeepsItsMode) {

@@ -40,7 +40,7 @@ class Session {
   }
   ~Session() {
     backend_.finish();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
 
   void type(const std::string& keys) { backend_.type(keys); }

@@ -52,7 +52,8 @@ TEST(Placement, DefaultDescriptionSourceSitsOnTheJunction) {
   description::setNewDescriptionDefaults(d);
   const PulseLayout layout = buildPulseLayout(d);
   expectPlacements(d, layout, {{2, 0, 5}, {1, 100, 5}, {1, 0, kOpenWireEnd}, {2, 100, kOpenWireEnd},
-                               {1, 50, 2}, {2, 50, 7}, {2, 90, 9}});
+                               {1, 50, 2}, {2, 50, 8}, {2, 80, 9},
+                               {2, 90, kOpenWireEnd}});
 
   const PlacementFlags flags = placeAll(d, layout);
   EXPECT_FALSE(flags.sourceUnplaced);

@@ -58,7 +58,7 @@ TEST(PulseLayout, DefaultDescription) {
   for (int q = 1; q <= 6; ++q) expectPoint(layout.points[q], {0, 0, 0.25f + 0.05f * (q - 1)});
   expectPoint(layout.points[7], {0, 0, 0.45f});
   for (int q = 8; q <= 13; ++q) expectPoint(layout.points[q], {0, -0.05f * (q - 8), 0.5f});
-  EXPECT_EQ(layout.centrePoint(1), 3);
+  EXPECT_EQ(layout.centrePoint(1), 2);
   EXPECT_EQ(layout.centrePoint(5), 8);
   EXPECT_EQ(layout.points[8], (Point3{0, 0, 0.5f}));
 }

@@ -186,7 +186,7 @@ TEST(PromptValue, CheckOneAsksAgainForZeroAndNegative) {
   EXPECT_EQ(v.value, 5);
   EXPECT_EQ(v.text, "5");
   EXPECT_EQ(v.letter, 0);
-  EXPECT_EQ(trimmedRight(rig.shownRow(24)), "    Radius?");
+  EXPECT_EQ(trimmedRight(rig.keyboard.snapshots.front().rowText(24)), "    Radius?");
 }
 
 TEST(PromptValue, ChecksTwoAndThree) {
@@ -230,7 +230,8 @@ TEST(PromptCoefficient, ShowsTheItemNumberAsAPrintedNumber) {
   rig.keys("2.5\r" "\r");
   const CoefficientInput value =
       promptCoefficient(rig.console, 22, "Load", 3, "Coefficient, 'S', or 'P'", kEscapeEnter);
-  EXPECT_EQ(trimmedRight(rig.shownRow(22)), "    Load 3 :  Coefficient, 'S', or 'P'?");
+  EXPECT_EQ(trimmedRight(rig.keyboard.snapshots.front().rowText(22)),
+            "    Load 3 :  Coefficient, 'S', or 'P'?");
   EXPECT_EQ(value.count, 1);
   EXPECT_EQ(value.value, 2.5);
   const CoefficientInput empty =

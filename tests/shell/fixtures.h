@@ -1,0 +1,34 @@
+#pragma once
+// Description files for the shell tests, written with the program's own encoder.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "description/antenna_description.h"
+#include "description/description_file.h"
+
+namespace tarvo::testing {
+
+inline description::AntennaDescription defaultDescription() {
+  description::AntennaDescription d;
+  description::setNewDescriptionDefaults(d);
+  return d;
+}
+
+inline description::Wire straightWire(description::Point3 a, description::Point3 b, int segments) {
+  description::Wire w;
+  w.end1 = a;
+  w.end2 = b;
+  w.diameter = 0.001f;
+  w.gauge = -1;
+  w.segments = segments;
+  return w;
+}
+
+inline void writeDescriptionFile(const std::string& path, description::AntennaDescription d) {
+  const std::vector<std::uint8_t> bytes = description::encodeDescription(d, {});
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace tarvo::testing
