@@ -40,6 +40,16 @@ void HeadlessBackend::pushKeys(const std::string& keys) {
   changed_.notify_all();
 }
 
+std::string HeadlessBackend::endMarker(EndRequest::Reason reason) {
+  return std::string("\0\xFF", 2) + char('0' + static_cast<int>(reason));
+}
+
+void HeadlessBackend::pushEndRequest(EndRequest::Reason reason) {
+  std::lock_guard lock(mutex_);
+  script_.push_back(endMarker(reason));
+  changed_.notify_all();
+}
+
 void HeadlessBackend::pushPollKey(const std::string& key, int pollsFromNow) {
   std::lock_guard lock(mutex_);
   // Several keys given at once come out at that poll and the polls after it.
@@ -94,6 +104,10 @@ std::string HeadlessBackend::waitKey() {
   }
   std::string key = std::move(script_.front());
   script_.pop_front();
+  for (auto reason : {EndRequest::Reason::WindowClosed, EndRequest::Reason::Signal,
+                      EndRequest::Reason::ScriptEnded}) {
+    if (key == endMarker(reason)) throw EndRequest{reason};
+  }
   return key;
 }
 
@@ -115,8 +129,17 @@ double HeadlessBackend::secondsSinceMidnight() {
   return seconds_;
 }
 
+std::vector<std::string> HeadlessBackend::screensAtDelays() const {
+  std::lock_guard lock(mutex_);
+  return {delayScreens_.begin(), delayScreens_.end()};
+}
+
 void HeadlessBackend::sleep(double seconds) {
   std::lock_guard lock(mutex_);
+  std::string rows;
+  for (int row = 1; row <= screen_.rows(); ++row) rows += screen_.rowText(row) + "\n";
+  delayScreens_.push_back(std::move(rows));
+  if (delayScreens_.size() > 100) delayScreens_.pop_front();
   if (seconds > 0 && std::isfinite(seconds)) {
     seconds_ = std::fmod(seconds_ + seconds, kSecondsPerDay);
   }

@@ -40,6 +40,9 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   // Script, from any thread. A key text of several characters is split into keys, where
   // "\0" followed by a scan code is one extended key.
   void pushKeys(const std::string& keys);
+  // When the program reaches this point of the script, its key wait throws EndRequest
+  // with the reason, as a closed window or a terminal signal would.
+  void pushEndRequest(EndRequest::Reason reason);
   // A key that `pollKey` returns at the `pollsFromNow`-th poll from now (1 = next poll).
   void pushPollKey(const std::string& key, int pollsFromNow = 1);
 
@@ -58,6 +61,9 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   void finish();
 
   const std::vector<RecordedTone>& tones() const { return tones_; }
+  // The screen's rows as they stood at each delay (timed messages and flashes are gone
+  // by the time the program waits for a key again); the last 100 are kept.
+  std::vector<std::string> screensAtDelays() const;
   double fakeSeconds() const { return seconds_; }
   int waitsForKey() const { return waits_; }
 
@@ -75,6 +81,8 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   void tone(double hertz, double seconds) override;
 
   static std::vector<std::string> splitKeys(const std::string& keys);
+  // Script entries that stand for an end request rather than a key.
+  static std::string endMarker(EndRequest::Reason reason);
 
   TextScreen screen_;
   Graphics graphics_;
@@ -95,6 +103,7 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
 
   double seconds_ = 36000.0;  // 10:00:00
   std::vector<RecordedTone> tones_;
+  std::deque<std::string> delayScreens_;
 };
 
 }  // namespace tarvo::platform

@@ -136,10 +136,9 @@ ValueInput promptValue(Console& console, int promptRow, const std::string& promp
     const LineInput line = readLine(console, terminators, 0);
     ValueInput result;
     result.terminator = line.terminator;
-    result.text = line.text;
+    result.text = upperTrim(line.text);
     if (line.terminator == keys::kEscape) return result;
 
-    result.text = upperTrim(line.text);
     if (result.text.empty()) {
       if (line.terminator == keys::kEnter) continue;  // an empty RET does nothing
       return result;

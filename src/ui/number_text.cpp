@@ -58,7 +58,9 @@ std::string standardBody(float magnitude) {
     if (e >= 0) {
       std::string integerPart = d.digits.substr(0, std::min(count, e + 1));
       integerPart.append(static_cast<std::size_t>(std::max(0, e + 1 - count)), '0');
-      if (count > e + 1) return integerPart + "." + d.digits.substr(static_cast<std::size_t>(e) + 1);
+      if (count > e + 1) {
+        return integerPart + "." + d.digits.substr(static_cast<std::size_t>(e) + 1);
+      }
       return integerPart;
     }
     return "." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits;
@@ -185,6 +187,7 @@ std::string upperCase(std::string text) {
 std::string upperTrim(const std::string& text) { return upperCase(trimText(text)); }
 
 float roundToStep(float x, float step) {
+  if (step == 0.0f || !std::isfinite(step)) return x;
   const float q = x / step;
   const float whole = std::floor(q);
   // nearbyint takes an exact half to the even neighbour, 0: a half rounds down.

@@ -156,7 +156,7 @@ TEST(TerminalKeys, UnfinishedSequenceWaitsUntilTheTimeout) {
 TEST(TerminalKeys, SequenceSplitAcrossReadsIsOneKey) {
   std::string pending;
   Keys keys;
-  for (const std::string piece : {esc(""), std::string("[1;"), std::string("5"),
+  for (const std::string& piece : {esc(""), std::string("[1;"), std::string("5"),
                                   std::string("C\xC3"), std::string("\xA9")}) {
     pending += piece;
     ParsedTerminalInput parsed = parseTerminalInput(pending, false);

@@ -158,6 +158,7 @@ TEST(RoundToStep, HalfRoundsDownAndLongResultsGetSixDigits) {
       {8.43f, 0.1f, 8.4f},     // 84 x 0.1 is 8.400001 in single precision
       {10.0f, 5.0f, 10.0f},
       {0.0f, 1.0f, 0.0f},
+      {5.0f, 0.0f, 5.0f},      // no step: unchanged
   };
   for (const auto& c : cases) {
     EXPECT_EQ(roundToStep(c.x, c.step), c.result) << c.x << " step " << c.step;

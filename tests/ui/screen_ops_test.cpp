@@ -68,7 +68,8 @@ TEST(Boxes, SingleAndDoubleFrames) {
     int style;
     int topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
   };
-  for (const Frame f : {Frame{1, 218, 191, 192, 217, 196, 179}, Frame{2, 201, 187, 200, 188, 205, 186}}) {
+  const Frame frames[] = {{1, 218, 191, 192, 217, 196, 179}, {2, 201, 187, 200, 188, 205, 186}};
+  for (const Frame& f : frames) {
     Rig rig;
     drawBox(rig.console, f.style, 2, 6, 10, 20);
     const auto& s = rig.screen();

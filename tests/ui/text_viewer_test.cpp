@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/input.h"
 #include "ui_rig.h"
 
 namespace tarvo::ui {

@@ -1,0 +1,137 @@
+// The window backend on SDL's dummy video driver: it opens, draws, and turns SDL events
+// into keys. Skipped where SDL cannot start even the dummy driver.
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/font.h"
+
+namespace tarvo::platform {
+namespace {
+
+class WindowBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // CTest sets these; set them too when the test program is run by hand.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string fontError;
+    if (!loadFontSet(fontError)) {
+      std::string error;
+      EXPECT_EQ(makeWindowBackend(error), nullptr);
+      EXPECT_NE(error.find("console-data"), std::string::npos) << error;
+      GTEST_SKIP() << "console fonts missing: " << fontError;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      GTEST_SKIP() << "SDL cannot start its video driver: " << SDL_GetError();
+    }
+    SDL_Quit();
+    std::string error;
+    backend_ = makeWindowBackend(error);
+    ASSERT_NE(backend_, nullptr) << error;
+    EXPECT_TRUE(error.empty());
+  }
+
+  void TearDown() override {
+    if (backend_) backend_->shutdown();
+  }
+
+  static void pushKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
+  static void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
+  std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(WindowBackendTest, OpensAndDrawsTextAndGraphics) {
+  TextScreen& screen = backend_->screen();
+  EXPECT_EQ(screen.rows(), 25);
+  screen.setColour(14 + 16, 1);
+  screen.locate(10, 20);
+  screen.print("Blinking \xC9\xCD\xBB");
+  screen.setCursorVisible(true);
+  backend_->present();
+
+  Graphics& graphics = backend_->graphics();
+  EXPECT_EQ(graphics.supportedModes(), (std::set<int>{2, 3, 9, 12}));
+  for (int mode : {2, 3, 9, 12}) {
+    ASSERT_TRUE(graphics.setMode(mode)) << mode;
+    graphics.line(0, 0, graphics.width() - 1, graphics.height() - 1, 15);
+    graphics.drawText(1, 1, "Plot", 14);
+    backend_->present();
+  }
+  ASSERT_TRUE(graphics.setMode(0));
+  screen.setRows(30);
+  backend_->present();
+
+  backend_->clock().sleep(0.02);
+  backend_->sound().tone(600, 0.02);
+  EXPECT_EQ(backend_->keyboard().pollKey(), "");
+  EXPECT_EQ(backend_->clock().dateText().size(), 10u);
+  EXPECT_EQ(backend_->clock().timeText().size(), 8u);
+  const double seconds = backend_->clock().secondsSinceMidnight();
+  EXPECT_GE(seconds, 0.0);
+  EXPECT_LT(seconds, 86400.0);
+}
+
+TEST_F(WindowBackendTest, KeyEventsBecomeKeysAndTextWithCtrlIsDropped) {
+  Keyboard& keyboard = backend_->keyboard();
+  pushKeyDown(SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL);
+  pushText("s");  // what a text field would also get: dropped
+  pushKeyDown(SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+  pushText("a");
+  pushKeyDown(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_LCTRL | KMOD_NUM);
+  pushText("+");
+  pushKeyDown(SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE);
+  EXPECT_EQ(keyboard.waitKey(), "\x13");
+  EXPECT_EQ(keyboard.waitKey(), "a");
+  EXPECT_EQ(keyboard.waitKey(), keys::extended(144));
+  EXPECT_EQ(keyboard.waitKey(), keys::kUp);
+  EXPECT_EQ(keyboard.pollKey(), "");
+
+  pushKeyDown(SDLK_x, SDL_SCANCODE_X, KMOD_LALT);
+  pushText("x");
+  EXPECT_EQ(keyboard.waitKey(), keys::extended(45));
+  EXPECT_EQ(keyboard.pollKey(), "");
+
+  pushKeyDown(SDLK_b, SDL_SCANCODE_B, KMOD_NONE);
+  pushText("b");
+  keyboard.discardTypeAhead();
+  EXPECT_EQ(keyboard.pollKey(), "");
+}
+
+TEST_F(WindowBackendTest, ClosingTheWindowEndsKeyWaits) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  backend_->clock().sleep(0.01);  // noticed here, reported at the next wait
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      backend_->keyboard().waitKey();
+      ADD_FAILURE() << "waitKey returned after the window was closed";
+    } catch (const EndRequest& end) {
+      EXPECT_EQ(end.reason, EndRequest::Reason::WindowClosed);
+    }
+  }
+  EXPECT_THROW(backend_->keyboard().pollKey(), EndRequest);
+}
+
+}  // namespace
+}  // namespace tarvo::platform

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The program in a real terminal (tmux, 80 x 25): the menu appears without a notice, a
+# two-letter command needs no Enter, QU writes LAST.VD and leaves the farewell line.
+set -euo pipefail
+tarvo="$1"
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+work="$(mktemp -d)"
+socket="tarvo-test-$$"
+cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+screen() { tmux -L "$socket" capture-pane -p -t main; }
+# Waits until the pane shows a text (or fails after 10 s).
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "never saw: $1"; screen; exit 1
+}
+
+cd "$work"
+tmux -L "$socket" new-session -d -s main -x 80 -y 25 \
+  "env -u DISPLAY -u WAYLAND_DISPLAY '$tarvo' --terminal; echo program-ended; sleep 30"
+wait_for "TARVO  ver. 3.05N"
+wait_for "QUit"
+if screen | grep -q "unable to run a graphics plot"; then echo "unexpected notice"; exit 1; fi
+screen | grep -qF "FREQUENCY:             299.7925 MHz. (wavelength = 1 m.)"
+
+tmux -L "$socket" send-keys -t main "TI"
+wait_for "Title (30 characters maximum):"
+tmux -L "$socket" send-keys -t main "Loop" Enter
+wait_for "TITLE:                 Loop"
+
+tmux -L "$socket" send-keys -t main Escape   # a lone ESC at the command prompt is ignored
+sleep 0.3
+tmux -L "$socket" send-keys -t main "QU"
+wait_for "program-ended"
+screen | grep -qF "    Thanks for choosing TARVO!"  # the pane drops trailing blanks
+size=$(stat -c %s LAST.VD)
+[ "$size" -eq 510 ] || { echo "LAST.VD has $size bytes"; exit 1; }
+[ "$(stat -c %s TARVO.CFG)" -eq 1024 ]
+echo "terminal run passed"

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "session.h"
+
+namespace tarvo::testing {
+namespace {
+
+bool screenHas(Session& s, const std::string& text) {
+  for (int r = 1; r <= s.screen().rows(); ++r) {
+    if (s.row(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A timed notice is gone when the program waits for a key again; look at the screens
+// seen during the delays.
+bool shownDuringDelay(Session& s, const std::string& text) {
+  for (const std::string& screen : s.backend().screensAtDelays()) {
+    if (screen.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool shownDuringDelayAt(Session& s, int row, int column, const std::string& text) {
+  for (const std::string& screen : s.backend().screensAtDelays()) {
+    std::size_t start = 0;
+    for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
+    if (screen.compare(start + std::size_t(column - 1), text.size(), text) == 0) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<TempDirectory> directoryWith(const description::AntennaDescription& d) {
+  auto dir = std::make_shared<TempDirectory>();
+  writeDescriptionFile(dir->file("LAST.VD"), d);
+  return dir;
+}
+
+description::AntennaDescription dipole(int segments) {
+  auto d = defaultDescription();
+  d.groundType = 'F';
+  d.wires = {straightWire({0, -1, 10}, {0, 1, 10}, segments)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  return d;
+}
+
+struct CheckCase {
+  const char* name;
+  description::AntennaDescription description;
+  const char* command;
+  int message;
+  const char* text;
+  const char* nextScreen;  // what the command opens after the message
+};
+
+class RefusedBeforeCalculating : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(RefusedBeforeCalculating, ShowsTheMessageAndOpensTheEditor) {
+  const CheckCase& c = GetParam();
+  Session s(directoryWith(c.description), {});
+  s.type(c.command);
+  EXPECT_EQ(s.text(25, 60, 20), "(Message number " + std::to_string(c.message) + ")") << c.name;
+  EXPECT_TRUE(screenHas(s, c.text)) << c.name;
+  s.type(" ");
+  EXPECT_TRUE(screenHas(s, c.nextScreen) || shownDuringDelay(s, c.nextScreen)) << c.name;
+}
+
+description::AntennaDescription sourceOnOpenEnd() {
+  auto d = dipole(10);
+  d.sources[0].position = 0;
+  return d;
+}
+description::AntennaDescription loadOnMissingWire() {
+  auto d = dipole(10);
+  d.loads.resize(1);
+  d.loads[0].wireNumber = 7;
+  d.loads[0].position = 50;
+  return d;
+}
+description::AntennaDescription twoSourcesOnePulse() {
+  auto d = dipole(10);
+  d.sources.push_back(d.sources[0]);
+  d.sources[1].wireNumber = 0;
+  d.sources[1].position = 5;  // pulse 5 is the wire's centre
+  return d;
+}
+description::AntennaDescription wireOnTheGround() {
+  auto d = dipole(10);
+  d.groundType = 'P';
+  d.wires[0].end1.z = d.wires[0].end2.z = 0;
+  return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RefusedBeforeCalculating,
+    ::testing::Values(
+        CheckCase{"source", sourceOnOpenEnd(), "\r", 103,
+                  "One or more sources are placed on a nonexistent wire or open wire end.",
+                  "The sources editor"},
+        CheckCase{"load", loadOnMissingWire(), "TA", 104,
+                  "One or more loads are placed on a nonexistent wire or open wire end.",
+                  "The loads editor"},
+        CheckCase{"duplicate", twoSourcesOnePulse(), "SD", 109,
+                  "Two or more sources are placed at the same pulse.", "The sources editor"},
+        CheckCase{"ground", wireOnTheGround(), "SA", 110,
+                  "This is not permitted with a ground plane.", "TI  TITLE:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Checks, TooManyPulsesRedirectsToTheWiresButSaveStillGoes) {
+  auto d = dipole(131);
+  d.loads.resize(1);
+  d.loads[0].wireNumber = 1;
+  d.loads[0].position = 25;
+  Session s(directoryWith(d), {});
+  EXPECT_EQ(s.program().description.pulseCount, 130);
+  s.type("\r");
+  EXPECT_TRUE(screenHas(s, "The antenna contains 130 pulses.  Maximum number permitted is 127."));
+  EXPECT_TRUE(screenHas(s, "----- Press any key to go to the wires menu -----"));
+  s.type(" ");
+  EXPECT_TRUE(shownDuringDelay(s, "The wires editor"));
+  s.type("SA");
+  EXPECT_TRUE(shownDuringDelay(s, "Saving under a chosen name")) << "no pulse limit for SA";
+  s.type("QU");
+  EXPECT_TRUE(s.ended()) << "nor for QU";
+}
+
+TEST(Checks, LoadDataWithoutLoads) {
+  Session s(directoryWith(dipole(10)), {});
+  s.type("LD");
+  EXPECT_TRUE(shownDuringDelayAt(s, 23, 10, "No loads have been specified"));
+  EXPECT_EQ(s.program().state.calcState, 4);
+}
+
+TEST(Checks, AnalysisNeedsAPattern) {
+  Session s;
+  s.type("AN");
+  EXPECT_TRUE(screenHas(s, "Pattern must be calculated before analysis can be done."));
+  EXPECT_TRUE(s.backend().tones().empty()) << "message 102 is quiet";
+}
+
+TEST(OutputDestination, PromptAndChoices) {
+  Session s(directoryWith(dipole(10)), {});
+  s.type("TA");
+  EXPECT_EQ(s.text(10, 1, 40), "Output to Screen, Printer, or File [S]? ");
+  EXPECT_EQ(s.text(25, 55, 23), "<ESC> to return to menu");
+  s.type("x");  // read again
+  EXPECT_EQ(s.text(10, 1, 10), "Output to ");
+  s.type("\r");
+  EXPECT_EQ(s.program().state.outputDest, 'S');
+  EXPECT_EQ(s.program().state.outputFileName, "SCRN:");
+  EXPECT_EQ(s.program().state.outputKind, 'T');
+  s.type("CUP");
+  EXPECT_EQ(s.program().state.outputFileName, "LPT1:") << "LPT1.PRN can be created here";
+  s.type("CU\x1b");
+  EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:");
+}
+
+TEST(OutputDestination, RefusedWhileSweeping) {
+  Session s;
+  s.program().state.sweep.flags = 1;
+  s.type("*T ");  // a full redraw with the sweep on
+  s.type("FR");
+  EXPECT_EQ(s.text(7, 29, 30), " SWEEP - Select 'FS' to change");
+  s.type("TA");
+  EXPECT_EQ(s.text(23, 3, 22), "--- FREQ SWP IS ON ---");
+  EXPECT_NE(s.text(10, 1, 10), "Output to ");
+}
+
+}  // namespace
+}  // namespace tarvo::testing
