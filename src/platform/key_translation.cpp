@@ -1,7 +1,5 @@
 #include "platform/key_translation.h"
 
-#include <SDL_keyboard.h>
-
 #include <array>
 
 #include "platform/cp437.h"
@@ -304,8 +302,6 @@ Token parseSs3(std::string_view in, bool timeoutExpired) {
   return optionalKeyToken(ss3Key(in.substr(parametersStart, i - parametersStart), final),
                           i + 1);
 }
-
-Token parseOne(std::string_view in, bool timeoutExpired);
 
 // After ESC.
 Token parseEscape(std::string_view in, bool timeoutExpired) {

@@ -13,11 +13,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <deque>
 
 #include "platform/backend.h"
 #include "platform/key_translation.h"
+#include "platform/local_time.h"
 #include "platform/screen_rendering.h"
 
 namespace tarvo::platform {
@@ -30,8 +30,8 @@ std::atomic<bool> endSignalled{false};
 std::atomic<bool> resized{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "flags must be safe in a signal handler");
 
-extern "C" void onEndSignal(int) { endSignalled.store(true); }
-extern "C" void onResize(int) { resized.store(true); }
+void onEndSignal(int) { endSignalled.store(true); }
+void onResize(int) { resized.store(true); }
 
 constexpr int kMinimumColumns = 80;
 constexpr int kMinimumRows = 25;
@@ -40,28 +40,6 @@ constexpr int kWaitSliceMilliseconds = 250;
 constexpr double kBellGapSeconds = 0.2;
 
 using SteadyClock = std::chrono::steady_clock;
-
-std::tm localNow(double* secondsSinceMidnight) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  if (secondsSinceMidnight != nullptr) {
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
-            .count();
-    *secondsSinceMidnight =
-        local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
-  }
-  return local;
-}
-
-std::string formatLocalNow(const char* format) {
-  std::tm local = localNow(nullptr);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, format, &local);
-  return std::string(text, length);
-}
 
 // The terminal size, or 0 x 0 when the terminal does not tell.
 struct TerminalSize {
@@ -97,10 +75,10 @@ class TerminalBackend final : public Backend, private Keyboard, private Clock, p
   std::string pollKey() override;
   void discardTypeAhead() override;
   // Clock
-  double secondsSinceMidnight() override;
+  double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
   void sleep(double seconds) override;
-  std::string dateText() override { return formatLocalNow("%m-%d-%Y"); }
-  std::string timeText() override { return formatLocalNow("%H:%M:%S"); }
+  std::string dateText() override { return localDateText(); }
+  std::string timeText() override { return localTimeText(); }
   // Sound
   void tone(double hertz, double seconds) override;
 
@@ -309,12 +287,6 @@ std::string TerminalBackend::pollKey() {
 void TerminalBackend::discardTypeAhead() {
   readInput(0);
   keys_.clear();
-}
-
-double TerminalBackend::secondsSinceMidnight() {
-  double seconds = 0;
-  localNow(&seconds);
-  return seconds;
 }
 
 void TerminalBackend::sleep(double seconds) {

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <deque>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/font.h"
 #include "platform/key_translation.h"
+#include "platform/local_time.h"
 #include "platform/screen_rendering.h"
 
 namespace tarvo::platform {
@@ -35,28 +35,6 @@ constexpr double kToneAmplitude = 0.25;
 using SteadyClock = std::chrono::steady_clock;
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
-
-std::tm localNow(double* secondsSinceMidnight) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  if (secondsSinceMidnight != nullptr) {
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
-            .count();
-    *secondsSinceMidnight =
-        local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
-  }
-  return local;
-}
-
-std::string formatLocalNow(const char* format) {
-  std::tm local = localNow(nullptr);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, format, &local);
-  return std::string(text, length);
-}
 
 class WindowBackend final : public Backend, private Keyboard, private Clock, private Sound {
  public:
@@ -85,10 +63,10 @@ class WindowBackend final : public Backend, private Keyboard, private Clock, pri
   std::string pollKey() override;
   void discardTypeAhead() override;
   // Clock
-  double secondsSinceMidnight() override;
+  double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
   void sleep(double seconds) override;
-  std::string dateText() override { return formatLocalNow("%m-%d-%Y"); }
-  std::string timeText() override { return formatLocalNow("%H:%M:%S"); }
+  std::string dateText() override { return localDateText(); }
+  std::string timeText() override { return localTimeText(); }
   // Sound
   void tone(double hertz, double seconds) override;
 
@@ -339,12 +317,6 @@ std::string WindowBackend::pollKey() {
 void WindowBackend::discardTypeAhead() {
   pumpEvents(0);
   keys_.clear();
-}
-
-double WindowBackend::secondsSinceMidnight() {
-  double seconds = 0;
-  localNow(&seconds);
-  return seconds;
 }
 
 void WindowBackend::sleep(double seconds) {

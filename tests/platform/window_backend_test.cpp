@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 
 #include "platform/backend.h"
 #include "platform/font.h"
@@ -84,8 +85,8 @@ TEST_F(WindowBackendTest, OpensAndDrawsTextAndGraphics) {
   backend_->clock().sleep(0.02);
   backend_->sound().tone(600, 0.02);
   EXPECT_EQ(backend_->keyboard().pollKey(), "");
-  EXPECT_EQ(backend_->clock().dateText().size(), 10u);
-  EXPECT_EQ(backend_->clock().timeText().size(), 8u);
+  EXPECT_TRUE(std::regex_match(backend_->clock().dateText(), std::regex(R"(\d\d-\d\d-\d{4})")));
+  EXPECT_TRUE(std::regex_match(backend_->clock().timeText(), std::regex(R"(\d\d:\d\d:\d\d)")));
   const double seconds = backend_->clock().secondsSinceMidnight();
   EXPECT_GE(seconds, 0.0);
   EXPECT_LT(seconds, 86400.0);
