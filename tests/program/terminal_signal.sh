@@ -7,14 +7,7 @@ work="$(mktemp -d)"
 socket="tarvo-signal-$$"
 cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
-screen() { tmux -L "$socket" capture-pane -p -t main; }
-wait_for() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "never saw: $1"; screen; exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_helpers.bash"
 cd "$work"
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 \
   "env -u DISPLAY -u WAYLAND_DISPLAY '$tarvo' --terminal & echo \$! > pid; wait; stty -a | grep -o ' icanon' > modes; echo program-ended; sleep 30"

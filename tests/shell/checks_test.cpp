@@ -6,30 +6,8 @@
 namespace tarvo::testing {
 namespace {
 
-bool screenHas(Session& s, const std::string& text) {
-  for (int r = 1; r <= s.screen().rows(); ++r) {
-    if (s.row(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
-// A timed notice is gone when the program waits for a key again; look at the screens
-// seen during the delays.
-bool shownDuringDelay(Session& s, const std::string& text) {
-  for (const std::string& screen : s.backend().screensAtDelays()) {
-    if (screen.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
-bool shownDuringDelayAt(Session& s, int row, int column, const std::string& text) {
-  for (const std::string& screen : s.backend().screensAtDelays()) {
-    std::size_t start = 0;
-    for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
-    if (screen.compare(start + std::size_t(column - 1), text.size(), text) == 0) return true;
-  }
-  return false;
-}
 
 std::shared_ptr<TempDirectory> directoryWith(const description::AntennaDescription& d) {
   auto dir = std::make_shared<TempDirectory>();

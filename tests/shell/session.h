@@ -73,4 +73,30 @@ class Session {
   std::thread thread_;
 };
 
+// True when some row of the screen holds the text.
+inline bool screenHas(Session& s, const std::string& text) {
+  for (int r = 1; r <= s.screen().rows(); ++r) {
+    if (s.row(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A timed notice is gone when the program waits for a key again; these look at the
+// screens seen during the delays.
+inline bool shownDuringDelay(Session& s, const std::string& text) {
+  for (const std::string& screen : s.backend().screensAtDelays()) {
+    if (screen.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+inline bool shownDuringDelayAt(Session& s, int row, int column, const std::string& text) {
+  for (const std::string& screen : s.backend().screensAtDelays()) {
+    std::size_t start = 0;
+    for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
+    if (screen.compare(start + std::size_t(column - 1), text.size(), text) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace tarvo::testing

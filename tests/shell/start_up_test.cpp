@@ -10,12 +10,6 @@
 namespace tarvo::testing {
 namespace {
 
-bool screenHas(Session& s, const std::string& text) {
-  for (int r = 1; r <= s.screen().rows(); ++r) {
-    if (s.row(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(StartUp, GraphicsModeFromTheEnvironmentOrDetection) {
   struct Case {
