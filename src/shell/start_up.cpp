@@ -87,6 +87,9 @@ int chooseScreenMode(Program& program) {
   return plot::detectGraphicsAdapter(program.console, graphics, program.state.traceViewMode);
 }
 
+// The state carried across the large-model run. Besides what the resumed command needs
+// by name, the record also carries the file name, the output choice (the destination
+// prompt is skipped when resuming), the other plot type's values and the sweep.
 void restoreFromHandOver(Program& program) {
   auto& s = program.state;
   const HandOverRecord& h = program.handOver;
@@ -101,6 +104,18 @@ void restoreFromHandOver(Program& program) {
   s.sweep.patternPlotName = h.sweepFileNames[0];
   s.sweep.microSmithName = h.sweepFileNames[1];
   s.sweep.sweepFileName = h.sweepFileNames[2];
+
+  s.currentFileName = h.currentFileName;
+  s.outputKind = h.outputKind;
+  s.outputDest = h.outputDest;
+  s.runStartTime = h.runStartTime;
+  s.otherPlotType = {h.otherFixedAngle, h.otherRangeStop, h.otherRangeMode, h.otherRangeStart};
+  s.sweep.flags = h.sweepFlags;
+  s.sweep.index = h.sweepIndex;
+  s.sweep.start = h.sweepStart;
+  s.sweep.stop = h.sweepStop;
+  s.sweep.step = h.sweepStep;
+  s.sweep.option = h.sweepOption;
 }
 
 }  // namespace

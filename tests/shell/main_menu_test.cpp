@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "fixtures.h"
@@ -128,7 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"SS2\r", 3, 3}, StateCase{"SZ50\r", 0, 0},
                       StateCase{"AR.5\r", 0, 1}, StateCase{"AR.5\r", 2, 2},
                       StateCase{"RF3\r", 0, 0}, StateCase{"ORA\r", 0, 0},
-                      StateCase{"FI", 0, 0}, StateCase{"UNL", 0, 0}));
+                      StateCase{"FI", 0, 0}, StateCase{"UNL", 0, 0}),
+    [](const ::testing::TestParamInfo<StateCase>& info) {
+      std::string name;
+      for (const char* k = info.param.keys; *k != 0; ++k) {
+        if (std::isalnum(static_cast<unsigned char>(*k))) name += *k;
+      }
+      return name + "_from" + std::to_string(info.param.before) + "_" + std::to_string(info.index);
+    });
 
 TEST(MainMenu, WireLossNamesAndUserMaterial) {
   Session s;

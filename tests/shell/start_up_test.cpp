@@ -112,6 +112,8 @@ TEST(StartUp, RestartAfterTheLargeModelProgramResumesTheCommand) {
     record.zCalcSeconds = 12.5f;
     record.iCalcSeconds = 3.25f;
     record.workingFrequency = 300.0f;
+    record.currentFileName = "YAGI.VD";
+    record.outputDest = 'P';
     ASSERT_EQ(files.writeAll("$ZBTEMP.M", shell::encodeHandOver(record)), 0);
   }
   SessionOptions options;
@@ -121,6 +123,8 @@ TEST(StartUp, RestartAfterTheLargeModelProgramResumesTheCommand) {
   EXPECT_EQ(s.program().description.title, "Handed over");
   EXPECT_EQ(s.program().state.calcState, 2);
   EXPECT_EQ(s.program().state.workingFrequency, 300.0f);
+  EXPECT_EQ(s.program().state.currentFileName, "YAGI.VD");
+  EXPECT_EQ(s.program().state.outputDest, 'P') << "the resumed command asks no destination";
   EXPECT_TRUE(screenHas(s, "Z calculation time = 12.5 seconds")) << "*T resumed at once";
   EXPECT_TRUE(screenHas(s, "I calculation time = 3.25 seconds"));
   s.type(" QU");
