@@ -78,10 +78,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   tarvo::shell::RunResult result;
-  {
+  try {
     tarvo::shell::Program program(*backend, directory, tarvo::platform::Environment::fromProcess(),
                                   {line.rest, terminalChosen});
     result = tarvo::shell::runProgram(program);
+  } catch (const std::exception& failure) {
+    // An unexpected failure ends the program, but never leaves the terminal raw.
+    backend->shutdown();
+    std::cerr << "tarvo: " << failure.what() << "\n";
+    return 1;
   }
   backend->shutdown();
   if (result.farewell) std::cout << "\n\n" << tarvo::shell::kFarewell << "\n\n" << std::flush;

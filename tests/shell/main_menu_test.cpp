@@ -287,6 +287,19 @@ TEST(MainMenu, QuitSavesTheLastFileAndEnds) {
   }
 }
 
+TEST(MainMenu, SavingRemovesTheOldCalculatedArraysOnly) {
+  Session s;
+  for (const char* name : {"LAST.ZR", "LAST.ZI", "last.v", "LAST.I", "LAST.dB", "LAST.VDT", "OTHER.ZR"}) {
+    std::ofstream(s.directory().file(name)) << "x";
+  }
+  s.type("QU");
+  for (const char* gone : {"LAST.ZR", "LAST.ZI", "last.v", "LAST.I", "LAST.dB"}) {
+    EXPECT_FALSE(std::filesystem::exists(s.directory().file(gone))) << gone;
+  }
+  EXPECT_TRUE(std::filesystem::exists(s.directory().file("LAST.VDT"))) << "a trace file stays";
+  EXPECT_TRUE(std::filesystem::exists(s.directory().file("OTHER.ZR")));
+}
+
 TEST(MainMenu, ChangesSurviveQuitAndRestart) {
   auto dir = std::make_shared<TempDirectory>();
   {
