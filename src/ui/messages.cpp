@@ -376,8 +376,12 @@ void pressAnyKey(Console& console, int indent, int variant) {
 }
 
 int checkFile(const platform::Files& files, const std::string& name, bool tryOpen) {
+  // A blank is refused in the file's own name; directories on Linux may well hold one
+  // (a path chosen in the options menu), and refusing those would refuse every save.
+  const std::size_t slash = name.find_last_of('/');
+  const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
   if (name.empty() || name.find('\\') != std::string::npos ||
-      name.find(' ') != std::string::npos) {
+      fileName.find(' ') != std::string::npos) {
     return fs::kBadName;
   }
   if (name.find_first_of("*?") != std::string::npos) {

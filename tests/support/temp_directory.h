@@ -1,5 +1,6 @@
 #pragma once
 // A fresh directory for one test, removed afterwards.
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -9,10 +10,14 @@ namespace tarvo::testing {
 class TempDirectory {
  public:
   TempDirectory() {
+    // Short names keep whole paths inside one screen row in the tests that show them.
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("tarvo-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
+    char name[24];
+    for (;;) {
+      std::snprintf(name, sizeof name, "tarvo-%08x", unsigned(random()));
+      path_ = std::filesystem::temp_directory_path() / name;
+      if (std::filesystem::create_directory(path_)) break;
+    }
   }
   ~TempDirectory() {
     std::error_code ignored;

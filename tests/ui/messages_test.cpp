@@ -43,6 +43,12 @@ TEST(CheckFile, BlankOrBackslashIsAnInvalidNameEvenWhenSuchAFileExists) {
   EXPECT_EQ(checkFile(rig.files, rig.directory.file("a\\b.VD"), false), fs::kBadName);
 }
 
+TEST(CheckFile, ABlankInADirectoryNameIsAllowed) {
+  Rig rig;
+  const std::string inSpacedDirectory = rig.directory.write("My Antennas/ANT.VD", "x");
+  EXPECT_EQ(checkFile(rig.files, inSpacedDirectory, true), fs::kOk);
+}
+
 TEST(CheckFile, ExistsMissingAndMissingDirectory) {
   Rig rig;
   const std::string name = rig.directory.write("ANT.VD", "data");

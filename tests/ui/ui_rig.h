@@ -2,16 +2,14 @@
 // A console on the headless backend, a scratch directory, and a keyboard that keeps a
 // copy of the screen each time the code under test waits for a key (so a screen that is
 // cleared after its key can still be read).
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/files.h"
 #include "platform/headless_backend.h"
+#include "support/temp_directory.h"
 #include "ui/console.h"
 
 namespace tarvo::ui::testing {
@@ -34,29 +32,15 @@ class SnapshotKeyboard : public platform::Keyboard {
   const platform::TextScreen& screen_;
 };
 
-class ScratchDirectory {
+// A fresh directory for one test, with a way to put a file in it.
+class ScratchDirectory : public tarvo::testing::TempDirectory {
  public:
-  ScratchDirectory() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("tarvo_ui_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
   std::string write(const std::string& name, const std::string& contents) const {
-    std::ofstream out(path_ / name, std::ios::binary);
+    std::filesystem::create_directories((path() / name).parent_path());
+    std::ofstream out(path() / name, std::ios::binary);
     out << contents;
     return file(name);
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 struct Rig {
