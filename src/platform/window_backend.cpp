@@ -70,7 +70,9 @@ class WindowBackend final : public Backend, private Keyboard, private Clock, pri
   // Sound
   void tone(double hertz, double seconds) override;
 
-  void throwIfClosed() const;
+  // Reports a close request once: the program saves and ends, or, when the save fails,
+  // shows why and goes on, and the user may close again.
+  void throwIfClosed();
   // Handles the waiting events, first waiting up to `waitMilliseconds` for one.
   void pumpEvents(int waitMilliseconds);
   void handleEvent(const SDL_Event& event);
@@ -178,8 +180,10 @@ void WindowBackend::shutdown() {
   }
 }
 
-void WindowBackend::throwIfClosed() const {
-  if (closeRequested_) throw EndRequest{EndRequest::Reason::WindowClosed};
+void WindowBackend::throwIfClosed() {
+  if (!closeRequested_) return;
+  closeRequested_ = false;
+  throw EndRequest{EndRequest::Reason::WindowClosed};
 }
 
 void WindowBackend::pumpEvents(int waitMilliseconds) {

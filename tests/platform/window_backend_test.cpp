@@ -118,20 +118,22 @@ TEST_F(WindowBackendTest, KeyEventsBecomeKeysAndTextWithCtrlIsDropped) {
   EXPECT_EQ(keyboard.pollKey(), "");
 }
 
-TEST_F(WindowBackendTest, ClosingTheWindowEndsKeyWaits) {
+TEST_F(WindowBackendTest, ClosingTheWindowEndsAKeyWaitOncePerClose) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   backend_->clock().sleep(0.01);  // noticed here, reported at the next wait
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      backend_->keyboard().waitKey();
-      ADD_FAILURE() << "waitKey returned after the window was closed";
-    } catch (const EndRequest& end) {
-      EXPECT_EQ(end.reason, EndRequest::Reason::WindowClosed);
-    }
+  try {
+    backend_->keyboard().waitKey();
+    ADD_FAILURE() << "waitKey returned after the window was closed";
+  } catch (const EndRequest& end) {
+    EXPECT_EQ(end.reason, EndRequest::Reason::WindowClosed);
   }
-  EXPECT_THROW(backend_->keyboard().pollKey(), EndRequest);
+  // The program may go on (a save that failed shows why); the next close ends it again.
+  pushKeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE);
+  EXPECT_EQ(backend_->keyboard().waitKey(), keys::kEnter);
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  EXPECT_THROW(backend_->keyboard().waitKey(), EndRequest);
 }
 
 }  // namespace
