@@ -18,11 +18,6 @@ void afterReading(Program& program) {
   program.editor.markAllTablesStale();
 }
 
-std::string directoryPart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Removes the calculated-array files that belong to a description of this name.
 void removeCalculatedArrayFiles(const Program& program, const std::string& path) {
   const std::string directory = directoryPart(path);
@@ -34,6 +29,11 @@ void removeCalculatedArrayFiles(const Program& program, const std::string& path)
 }
 
 }  // namespace
+
+std::string directoryPart(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 std::string withExtension(const std::string& path, const std::string& extension) {
   const auto slash = path.find_last_of('/');

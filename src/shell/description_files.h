@@ -23,6 +23,9 @@ bool saveDescription(Program& program, const std::string& path);
 // The same without any message; returns the file status.
 int writeDescriptionFile(Program& program, const std::string& path);
 
+// The directory part of a file name, with its trailing "/" ("" for a bare name).
+std::string directoryPart(const std::string& path);
+
 // The file name with its extension replaced (or added): "A/LAST.VD", "ZR" -> "A/LAST.ZR".
 std::string withExtension(const std::string& path, const std::string& extension);
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "shell/description_files.h"
 #include "shell/menu_screen.h"
 #include "ui/input.h"
 #include "ui/messages.h"
@@ -122,28 +123,13 @@ std::optional<std::string> askPath(Program& program, const std::string& what) {
   }
 }
 
-void rebuildFileNames(Program& program) {
-  auto& s = program.state;
-  s.descriptionPath = program.cfg.descriptionPath;
-  s.outputPath = program.cfg.outputPath;
-  s.microSmithPath = program.cfg.microSmithPath;
-  s.lastFileName = s.descriptionPath + "LAST." + kDescriptionExtension;
-  s.zebuTempBase = program.cfg.zebuTempPath + "$ZBTEMP";
-  s.zebuStateFile = s.zebuTempBase + ".M";
-}
-
-std::string directoryOf(const std::string& base) {
-  const auto slash = base.find_last_of('/');
-  return slash == std::string::npos ? std::string() : base.substr(0, slash + 1);
-}
-
 // Moves the large-model program's matrix files to a new temporary path. True when a
 // message screen was shown.
 bool changeZebuTempPath(Program& program, const std::string& newPath) {
   auto& s = program.state;
   const bool matrixThere = s.calcState < 4 && s.zebuInUse(program.description.pulseCount);
   if (matrixThere) {
-    const std::string oldDirectory = directoryOf(s.zebuTempBase);
+    const std::string oldDirectory = directoryPart(s.zebuTempBase);
     const std::vector<std::string> matrixFiles = program.files.find(s.zebuTempBase + ".Z*");
     if (matrixFiles.empty()) {
       s.calcState = 4;
@@ -175,7 +161,7 @@ bool changeZebuTempPath(Program& program, const std::string& newPath) {
     }
   }
   program.cfg.zebuTempPath = newPath;
-  rebuildFileNames(program);
+  program.applyConfiguredPaths();
   return false;
 }
 
@@ -256,7 +242,7 @@ After optionsMenu(Program& program) {
       const auto path = askPath(program, "Ant. description (.VD)");
       if (path) {
         cfg.descriptionPath = *path;
-        rebuildFileNames(program);
+        program.applyConfiguredPaths();
         s.offerFileNameOnSave = false;
       }
     } else if (code == "ZE") {
@@ -265,10 +251,10 @@ After optionsMenu(Program& program) {
       }
     } else if (code == "OF") {
       if (const auto path = askPath(program, "Output data")) cfg.outputPath = *path;
-      rebuildFileNames(program);
+      program.applyConfiguredPaths();
     } else if (code == "MS") {
       if (const auto path = askPath(program, "MicroSmith Gamma (.GAM)")) cfg.microSmithPath = *path;
-      rebuildFileNames(program);
+      program.applyConfiguredPaths();
     } else if (code == "GC") {
       askGroundConstants(program);
     } else if (code == "GS") {

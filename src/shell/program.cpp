@@ -27,6 +27,15 @@ void Program::rebuildLayout() {
   editor.loadTableStale = true;
 }
 
+void Program::applyConfiguredPaths() {
+  state.descriptionPath = cfg.descriptionPath;
+  state.outputPath = cfg.outputPath;
+  state.microSmithPath = cfg.microSmithPath;
+  state.lastFileName = state.descriptionPath + "LAST." + kDescriptionExtension;
+  state.zebuTempBase = cfg.zebuTempPath + "$ZBTEMP";
+  state.zebuStateFile = state.zebuTempBase + ".M";
+}
+
 void Program::setScreenMode(int mode) {
   state.screenMode = mode;
   const platform::ModeSize size = platform::modeSize(mode);

@@ -54,6 +54,9 @@ struct Program {
   void applyFrequencyAndUnits();
   // Rebuilds the pulse layout and places sources and loads again.
   void rebuildLayout();
+  // Takes the paths from the configuration and builds the file names made from them
+  // (the LAST file, the large-model program's temporary files).
+  void applyConfiguredPaths();
   // Sets the screen mode, its size and the highlight colour.
   void setScreenMode(int mode);
   // Background 0 on a monochrome monitor, else the configured one; highlight colour.

@@ -45,16 +45,6 @@ bool readHandOverRecord(Program& program) {
   return true;
 }
 
-void takePathsFromConfiguration(Program& program) {
-  auto& s = program.state;
-  s.descriptionPath = ui::trimText(program.cfg.descriptionPath);
-  s.outputPath = ui::trimText(program.cfg.outputPath);
-  s.microSmithPath = ui::trimText(program.cfg.microSmithPath);
-  s.lastFileName = s.descriptionPath + "LAST." + kDescriptionExtension;
-  s.zebuTempBase = ui::trimText(program.cfg.zebuTempPath) + "$ZBTEMP";
-  s.zebuStateFile = s.zebuTempBase + ".M";
-}
-
 std::string printerNameFor(int type) {
   switch (type) {
     case 2: return "EPS24";
@@ -148,11 +138,11 @@ StartUpResult startUp(Program& program) {
     program.files.remove(s.zebuConfigFile);
   }
   if (!restart) loadConfigurationFrom(program, kConfigFileName);
-  takePathsFromConfiguration(program);
+  program.applyConfiguredPaths();
   if (restart && !readHandOverRecord(program)) {
     restart = false;
     loadConfigurationFrom(program, kConfigFileName);
-    takePathsFromConfiguration(program);
+    program.applyConfiguredPaths();
   }
   s.zebuReturn = restart ? program.handOver.zebuReturn : 0;
   s.restartAfterZebu = restart;
@@ -221,8 +211,7 @@ void afterDescriptionLoaded(Program& program) {
 void exitProgram(Program& program, bool removeZebuFiles) {
   auto& s = program.state;
   if (removeZebuFiles && s.zebuAvailable) {
-    const auto slash = s.zebuTempBase.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "" : s.zebuTempBase.substr(0, slash + 1);
+    const std::string directory = directoryPart(s.zebuTempBase);
     for (const std::string& name : program.files.find(s.zebuTempBase + ".*")) {
       program.files.remove(directory + name);
     }
