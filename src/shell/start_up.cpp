@@ -177,8 +177,9 @@ StartUpResult startUp(Program& program) {
   }
 
   const std::string path = s.zebuReturn != 0 ? s.zebuTempBase : s.lastFileName;
-  readDescriptionInto(program, program.files.exists(path) == 1 ? std::string() : path);
-  s.currentFileName = program.files.exists(path) == 0 ? path : std::string();
+  const bool fileThere = program.files.exists(path) != 1;
+  const ReadOutcome outcome = readDescriptionInto(program, fileThere ? path : std::string());
+  s.currentFileName = fileThere && outcome != ReadOutcome::Failed ? path : std::string();
   afterDescriptionLoaded(program);
   s.startedUp = true;
 

@@ -335,6 +335,7 @@ TEST(MainMenu, UnreadableLastFileIsReportedAndTheDefaultStarts) {
   EXPECT_TRUE(screenHas(s, "Defective file"));
   s.type(" ");
   EXPECT_EQ(s.program().description.title, "Default");
+  EXPECT_EQ(s.text(13, 56, 7), "       ") << "no file was recalled";
   EXPECT_EQ(std::filesystem::file_size(dir->file("LAST.VD")), 300u) << "left alone until saved";
 }
 
