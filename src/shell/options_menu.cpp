@@ -167,6 +167,7 @@ bool changeZebuTempPath(Program& program, const std::string& newPath) {
 
 void askGroundConstants(Program& program) {
   for (;;) {
+    clearOptionPrompt(program);
     const ui::FieldsInput fields = ui::readFields(
         program.console, true, 23, 2,
         "Default ground conductivity (S/m) (>0), diel. const. (>=1)? ", ui::kEscapeEnter, "-");

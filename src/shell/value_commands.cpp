@@ -238,6 +238,7 @@ After editRange(Program& program) {
   ui::Console& c = program.console;
   auto& p = program.description.pattern;
   for (;;) {
+    ui::clearPromptArea(c, true);
     const ui::FieldsInput fields =
         ui::readFields(c, true, 22, 2, "Start, stop angles (deg.) or 'F' for full pattern? ",
                        ui::kEscapeEnter + "F", "-");
