@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fixtures.h"
 #include "session.h"
 
@@ -133,6 +135,22 @@ TEST(OutputDestination, PromptAndChoices) {
   EXPECT_EQ(s.program().state.outputFileName, "LPT1:") << "LPT1.PRN can be created here";
   s.type("CU\x1b");
   EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:");
+}
+
+TEST(OutputDestination, PrinterThatIsNotReadyAsksToCorrectIt) {
+  auto dir = directoryWith(dipole(10));
+  SessionOptions options;
+  options.environment["TARVO_LPT1"] = dir->file("no/such/dir/printer.prn");
+  Session s(dir, options);
+  s.type("CUP");
+  EXPECT_EQ(s.text(10, 5, 62), "Printer is offline or turned off.  Press <ESC> to abort print,");
+  EXPECT_EQ(s.text(11, 1, 61), "    or correct problem then press any other key to continue. ");
+  std::filesystem::create_directories(dir->path() / "no/such/dir");
+  s.type(" ");  // checked again: now it can be opened
+  EXPECT_EQ(s.program().state.outputFileName, "LPT1:");
+  std::filesystem::remove_all(dir->path() / "no");
+  s.type("CUP\x1b");
+  EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:") << "ESC gives up and returns to the menu";
 }
 
 TEST(OutputDestination, RefusedWhileSweeping) {
