@@ -3,15 +3,8 @@
 # two-letter command needs no Enter, QU writes LAST.VD and leaves the farewell line.
 set -euo pipefail
 tarvo="$1"
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
-work="$(mktemp -d)"
-socket="tarvo-test-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_helpers.bash"
 
-cd "$work"
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 \
   "env -u DISPLAY -u WAYLAND_DISPLAY '$tarvo' --terminal; echo program-ended; sleep 30"
 wait_for "TARVO  ver. 3.05N"

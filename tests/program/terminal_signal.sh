@@ -2,13 +2,8 @@
 # SIGTERM in the terminal saves the LAST file and restores the terminal.
 set -euo pipefail
 tarvo="$1"
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
-work="$(mktemp -d)"
-socket="tarvo-signal-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_helpers.bash"
-cd "$work"
+
 tmux -L "$socket" new-session -d -s main -x 80 -y 25 \
   "env -u DISPLAY -u WAYLAND_DISPLAY '$tarvo' --terminal & echo \$! > pid; wait; stty -a | grep -o ' icanon' > modes; echo program-ended; sleep 30"
 wait_for "QUit"
