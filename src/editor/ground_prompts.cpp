@@ -5,7 +5,7 @@
 #include "description/derived_values.h"
 #include "solver/placement.h"
 #include "ui/input.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::editor {
@@ -56,8 +56,8 @@ GroundTypeChange askGroundType(ui::Console& console, description::AntennaDescrip
 bool askWireMaterial(ui::Console& console, description::AntennaDescription& d) {
   if (d.relativePermeability == 0) d.relativePermeability = 1.0f;
   const std::string prompt = "Wire resistivity (ohm-m), rel. permeability [" +
-                             ui::trimText(ui::formatSci(d.resistivity, 3)) + ", " +
-                             ui::trimText(ui::formatFixed(d.relativePermeability, 2, 3)) + "]? ";
+                             trimText(formatSci(d.resistivity, 3)) + ", " +
+                             trimText(formatFixed(d.relativePermeability, 2, 3)) + "]? ";
   for (;;) {
     const ui::FieldsInput fields =
         ui::readFields(console, true, 23, 2, prompt, ui::kEscapeEnter, ",");

@@ -13,14 +13,13 @@
 #include "shell/start_up.h"
 #include "shell/value_commands.h"
 #include "ui/input.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
 
 namespace {
 
-using ui::standardNumber;
 
 struct MenuItem {
   int row;

@@ -1,7 +1,7 @@
 #include "shell/menu_screen.h"
 
 #include "ui/input.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -73,7 +73,7 @@ Command readCommand(Program& program) {
   Command command;
   const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter, 2);
   c.screen.setCursorVisible(false);
-  command.text = ui::upperCase(line.text);
+  command.text = upperCase(line.text);
   command.terminator = line.terminator;
   c.printAt(24, 76, "  ");
   return command;

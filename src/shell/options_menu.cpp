@@ -6,7 +6,7 @@
 #include "shell/menu_screen.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -51,8 +51,8 @@ std::string optionValue(const Program& program, const std::string& code) {
   if (code == "OF") return pathText(cfg.outputPath);
   if (code == "MS") return pathText(cfg.microSmithPath);
   if (code == "GC") {
-    return "Cond. =" + ui::standardNumber(program.cfgWorking.conductivity) +
-           " S/m    Diel. const. =" + ui::standardNumber(program.cfgWorking.dielectric);
+    return "Cond. =" + standardNumber(program.cfgWorking.conductivity) +
+           " S/m    Diel. const. =" + standardNumber(program.cfgWorking.dielectric);
   }
   if (code == "GS") return cfg.gridStyle == 1 ? "Linear dB" : "ARRL";
   if (code == "LF") return cfg.lastFileArrays != 0 ? "Save all calculated arrays" : "Save description only";

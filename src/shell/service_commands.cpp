@@ -8,14 +8,13 @@
 
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
 
 namespace {
 
-using ui::standardNumber;
 
 void startServiceScreen(Program& program) {
   program.console.normal();
@@ -28,9 +27,9 @@ std::optional<double> readNumber(Program& program) {
   program.console.screen.setCursorVisible(true);
   const ui::LineInput line = ui::readLine(program.console, ui::kEscapeEnter);
   program.console.screen.setCursorVisible(false);
-  const std::string text = ui::upperTrim(line.text);
+  const std::string text = upperTrim(line.text);
   if (line.terminator == platform::keys::kEscape || text.empty()) return std::nullopt;
-  const double value = ui::numericValue(text);
+  const double value = numericValue(text);
   if (!std::isfinite(float(value))) return std::nullopt;
   return value;
 }
@@ -56,7 +55,7 @@ After closeWireCommand(Program& program) {
     c.printAt(9, 5, "Close wire const when ON =" + standardNumber(s.closeWireConstOn));
     c.printAt(10, 5, std::string("Close wire correction is currently ") + (on ? "ON" : "OFF"));
     c.printAt(12, 5, "Close-wire constant (when corr ON) [" +
-                         ui::standardNumberTrimmed(s.closeWireConstOn) + "]? ");
+                         standardNumberTrimmed(s.closeWireConstOn) + "]? ");
     const auto value = readNumber(program);
     if (!value) return After::RedrawAll;
     if (*value <= 0) continue;
@@ -74,7 +73,7 @@ After monitorTypeCommand(Program& program) {
     c.printAt(8, 5, "NOTE: This modifies Cfg.MonoFlag, which will become permanent if MP chosen");
     c.printAt(9, 5, "      in the Options Menu.");
     c.printAt(11, 5, "Monitor type (0 = color, 1 = mono, 2 = LCD) [" +
-                         ui::countText(program.cfgWorking.monoFlag) + "]?");
+                         countText(program.cfgWorking.monoFlag) + "]?");
     c.print(" ");
     const auto value = readNumber(program);
     if (!value) return After::RedrawAll;
@@ -151,7 +150,7 @@ After screenModeCommand(Program& program) {
   ui::Console& c = program.console;
   for (;;) {
     startServiceScreen(program);
-    c.printAt(10, 5, "Screen mode [" + ui::countText(program.state.screenMode) + "]? ");
+    c.printAt(10, 5, "Screen mode [" + countText(program.state.screenMode) + "]? ");
     const auto value = readNumber(program);
     if (!value) return After::RedrawAll;
     const int mode = int(*value);

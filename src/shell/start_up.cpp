@@ -8,7 +8,7 @@
 #include "shell/pre_calc_checks.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -17,7 +17,7 @@ namespace {
 
 std::string environmentValue(const Program& program, const char* name) {
   const auto value = program.environment.get(name);
-  return value ? ui::trimText(*value) : std::string();
+  return value ? trimText(*value) : std::string();
 }
 
 bool loadConfigurationFrom(Program& program, const std::string& name) {
@@ -59,7 +59,7 @@ std::string printerNameFor(int type) {
 int requestedScreenMode(const Program& program) {
   const std::string text = environmentValue(program, "VDSCR");
   if (text.empty()) return -1;
-  const double value = ui::numericValue(text);
+  const double value = numericValue(text);
   for (int mode : {0, 2, 3, 9, 12}) {
     if (value == mode) return mode;
   }
@@ -114,15 +114,15 @@ StartUpResult startUp(Program& program) {
   auto& s = program.state;
   ui::Console& c = program.console;
   s.startFreeMemory = platform::freeMemory();
-  const std::string commandLine = ui::upperCase(program.options.commandLine);
+  const std::string commandLine = upperCase(program.options.commandLine);
   s.traceViewMode = commandLine.find("TV") != std::string::npos;
 
-  s.pageFlipSetting = ui::upperCase(environmentValue(program, "VDNF"));
+  s.pageFlipSetting = upperCase(environmentValue(program, "VDNF"));
   if (const std::string name = environmentValue(program, "VDZBF"); !name.empty()) {
     s.zebuProgram = name;
   }
   const std::string vdpwc = environmentValue(program, "VDPWC");
-  const double closeWire = vdpwc.empty() ? 0.0 : ui::numericValue(vdpwc);
+  const double closeWire = vdpwc.empty() ? 0.0 : numericValue(vdpwc);
   s.closeWireConstOn = closeWire > 0 && std::isfinite(float(closeWire)) ? float(closeWire) : 1.0001f;
   s.startScreenAttr = c.screen.attributeAt(12, 40);
 
@@ -186,7 +186,7 @@ StartUpResult startUp(Program& program) {
   StartUpResult result;
   if (s.zebuReturn != 0) {
     restoreFromHandOver(program);
-    if (s.zebuReturn == 1) result.resumeCommand = ui::trimText(s.resumeCommand);
+    if (s.zebuReturn == 1) result.resumeCommand = trimText(s.resumeCommand);
   }
   return result;
 }

@@ -9,7 +9,7 @@
 #include "shell/menu_screen.h"
 #include "shell/pre_calc_checks.h"
 #include "ui/input.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -25,9 +25,9 @@ std::optional<double> askNumber(Program& program, const std::string& prompt,
     ui::clearPromptArea(c, true);
     c.print(prompt);
     const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
-    const std::string text = ui::upperTrim(line.text);
+    const std::string text = upperTrim(line.text);
     if (line.terminator == platform::keys::kEscape || text.empty()) return std::nullopt;
-    const double value = ui::numericValue(text);
+    const double value = numericValue(text);
     if (std::isfinite(value) && std::isfinite(float(value)) && accept(value)) return value;
   }
 }
@@ -303,13 +303,13 @@ After editOuterRing(Program& program) {
     c.print(program.state.referenceLabel +
             " value of outer ring of plot ('A' for automatic scaling)? ");
     const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
-    const std::string text = ui::upperTrim(line.text);
+    const std::string text = upperTrim(line.text);
     if (line.terminator == platform::keys::kEscape || text.empty()) return After::RedrawBar;
     if (text[0] == 'A') {
       p.outerRing = description::kAutomaticOuterRing;
       break;
     }
-    const double value = ui::numericValue(text);
+    const double value = numericValue(text);
     if (!std::isfinite(float(value))) continue;
     p.outerRing = float(value) + p.referenceDb;
     break;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ui/input.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::ui {

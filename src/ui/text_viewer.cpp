@@ -5,7 +5,7 @@
 #include "platform/keyboard.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "ui/number_text.h"
+#include "description/number_text.h"
 
 namespace tarvo::ui {
 

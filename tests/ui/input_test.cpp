@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/number_text.h"
+#include "description/number_text.h"
 #include "ui_rig.h"
 
 namespace tarvo::ui {

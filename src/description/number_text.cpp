@@ -1,4 +1,4 @@
-#include "ui/number_text.h"
+#include "description/number_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace tarvo::ui {
+namespace tarvo {
 
 namespace {
 
@@ -280,4 +280,4 @@ long roundEven(double x) {
   return static_cast<long>(rounded);
 }
 
-}  // namespace tarvo::ui
+}  // namespace tarvo

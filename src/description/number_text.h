@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tarvo::ui {
+namespace tarvo {
 
 // Shortest decimal text of the single with at most 7 significant digits, with a leading
 // blank (or "-") and no "0" before the point: 0.5 -> " .5", 50 -> " 50", -3.25 -> "-3.25".
@@ -44,4 +44,4 @@ double numericValue(const std::string& text);
 // Round half to even.
 long roundEven(double x);
 
-}  // namespace tarvo::ui
+}  // namespace tarvo

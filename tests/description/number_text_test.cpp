@@ -1,4 +1,4 @@
-#include "ui/number_text.h"
+#include "description/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace tarvo::ui {
+namespace tarvo {
 namespace {
 
 struct StandardCase {
@@ -211,4 +211,4 @@ TEST(RoundEven, HalvesGoToTheEvenNeighbour) {
 }
 
 }  // namespace
-}  // namespace tarvo::ui
+}  // namespace tarvo

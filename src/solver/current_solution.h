@@ -1,0 +1,52 @@
+#pragma once
+// The pulse currents: the impedance matrix plus wire loss and loads, excited by the
+// sources, solved by Gaussian elimination with partial pivoting on two real arrays.
+#include <complex>
+#include <vector>
+
+#include "description/antenna_description.h"
+#include "description/derived_values.h"
+#include "solver/calc_progress.h"
+#include "solver/impedance_matrix.h"
+#include "solver/pulse_layout.h"
+
+namespace tarvo::solver {
+
+struct CurrentSolution {
+  std::vector<std::complex<float>> currents;     // amperes, 1..N (index 0 unused)
+  std::vector<std::complex<float>> excitation;   // after solving: the voltage at source pulses
+  std::vector<std::complex<float>> sourceSelfZ;  // per source 1..S, current sources only
+  float totalPower = 0;                          // watts; never exactly 0
+  bool valid() const { return currents.size() > 1; }
+};
+
+// The working arrays, kept between calculations so a repeated solution does not
+// allocate; their contents mean nothing outside solveCurrents.
+struct SolverWorkspace {
+  ImpedanceMatrix work;
+  std::vector<int> pivots;
+};
+
+struct SolveInputs {
+  const PulseLayout& layout;
+  const ImpedanceMatrix& matrix;
+  description::FrequencyValues frequency;
+};
+
+// Skin-effect resistance per metre of a wire of diameter `diameter` (metres); 0 when the
+// resistivity is 0.
+float lossPerMetre(float resistivity, float relativePermeability, float frequencyMHz,
+                   float diameter);
+
+// Evaluates every Laplace load at j omega into its resistance and reactance
+// (1e20 + j1e20 when the denominator is 0 there). Only for load form "S".
+void evaluateLaplaceLoads(description::AntennaDescription& description, float omega);
+
+// Builds and solves the system. With load form "S" the loads' resistance and reactance
+// are set to their values at the working frequency first. On abort `solution` is left
+// invalid (currents empty).
+CalcOutcome solveCurrents(const SolveInputs& inputs, description::AntennaDescription& description,
+                          CurrentSolution& solution, SolverWorkspace& workspace,
+                          const CalcProgress& progress = {});
+
+}  // namespace tarvo::solver
