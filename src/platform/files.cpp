@@ -369,6 +369,7 @@ std::int64_t Files::freeSpace(const std::string& path) const {
   if (::statvfs(directory.c_str(), &info) != 0) {
     return -statusFromErrno(errno, errno == ENOENT);
   }
+  if (simulatedFreeSpace_) return std::clamp<std::int64_t>(*simulatedFreeSpace_, 0, kMaxByteCount);
   const unsigned long long bytes =
       static_cast<unsigned long long>(info.f_bavail) * static_cast<unsigned long long>(info.f_frsize);
   return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, kMaxByteCount));

@@ -4,6 +4,7 @@
 // the program's own current directory, not the process's working directory.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,14 @@ class Files {
   // kMaxByteCount; -status on failure.
   std::int64_t freeSpace(const std::string& path) const;
 
+  // For tests: freeSpace reports these bytes (still capped) for any directory it can
+  // read, instead of the file system's figure; nullopt goes back to the real figure.
+  void simulateFreeSpace(std::optional<std::int64_t> bytes) { simulatedFreeSpace_ = bytes; }
+
  private:
   std::filesystem::path absolute(const std::string& path) const;
   std::filesystem::path current_;
+  std::optional<std::int64_t> simulatedFreeSpace_;
 };
 
 // Memory available to the program (the machine's available memory), capped at

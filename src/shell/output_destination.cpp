@@ -1,13 +1,14 @@
 #include "shell/output_destination.h"
 
+#include "report/file_dialog.h"
 #include "report/printer_status.h"
 #include "shell/menu_screen.h"
+#include "shell/size_estimates.h"
 #include "ui/input.h"
-#include "ui/screen_ops.h"
 
 namespace tarvo::shell {
 
-bool askOutputDestination(Program& program) {
+bool askOutputDestination(Program& program, const std::string& command) {
   ui::Console& c = program.console;
   auto& s = program.state;
   c.normal();
@@ -31,13 +32,16 @@ bool askOutputDestination(Program& program) {
       return true;
     }
     if (key == "F") {
+      report::FileDialogRequest request;
+      request.mode = 'S';
+      request.kind = "O";
+      request.directory = s.outputPath;
+      request.requiredBytes = estimateSize(program, command, patternPointCount(program));
+      const report::FileDialogResult chosen = report::fileDialog(c, program.files, request);
+      if (chosen.name.empty()) return false;
       s.outputDest = 'F';
-      ui::clearSpan(c, 12, 1, 80);
-      c.colour(ui::kWarningColour);
-      c.printAt(12, 1, "Output to a file is not available in this version.");
-      c.normal();
-      ui::delaySeconds(c, 2.0);
-      return false;
+      s.outputFileName = chosen.name;
+      return true;
     }
   }
 }

@@ -15,13 +15,6 @@ After notAvailableYet(Program& program, const std::string& what) {
   return After::RedrawAll;
 }
 
-After wiresCommand(Program& program) {
-  program.state.geometryCheckDone = true;
-  return notAvailableYet(program, "The wires editor");
-}
-After sourcesCommand(Program& program) { return notAvailableYet(program, "The sources editor"); }
-After loadsCommand(Program& program) { return notAvailableYet(program, "The loads editor"); }
-After mediaCommand(Program& program) { return notAvailableYet(program, "The media editor"); }
 After viewAntennaCommand(Program& program) { return notAvailableYet(program, "The antenna view"); }
 
 After printDescriptionCommand(Program& program) {
@@ -34,9 +27,6 @@ After printDescriptionCommand(Program& program) {
 After sweepMenuCommand(Program& program) {
   return notAvailableYet(program, "The frequency sweep menu");
 }
-After recallCommand(Program& program) { return notAvailableYet(program, "Recalling a file"); }
-After deleteCommand(Program& program) { return notAvailableYet(program, "Deleting a file"); }
-After browseCommand(Program& program) { return notAvailableYet(program, "Browsing a file"); }
 After recallTraceCommand(Program& program) { return notAvailableYet(program, "Recalling a trace"); }
 
 After runPatternStep(Program& program) {
@@ -45,14 +35,9 @@ After runPatternStep(Program& program) {
 After showPatternAnalysis(Program& program) {
   return notAvailableYet(program, "The pattern analysis");
 }
-After showCurrentTable(Program& program) { return notAvailableYet(program, "The current table"); }
-After showSourceData(Program& program) { return notAvailableYet(program, "The source data table"); }
-After showLoadData(Program& program) { return notAvailableYet(program, "The load data table"); }
-After showMatrixListing(Program& program) {
-  return notAvailableYet(program, "The impedance matrix listing");
-}
-After saveWithFileDialog(Program& program) {
-  return notAvailableYet(program, "Saving under a chosen name");
+After handOverToZebu(Program& program, const std::string& command) {
+  (void)command;
+  return notAvailableYet(program, "The hand-over to the Zebu program");
 }
 
 }  // namespace tarvo::shell

@@ -29,6 +29,8 @@ After showCurrentTable(Program& program);
 After showSourceData(Program& program);
 After showLoadData(Program& program);
 After showMatrixListing(Program& program);
+// The hand-over to the large-model program during `command`.
+After handOverToZebu(Program& program, const std::string& command);
 // The file dialog of the save command.
 After saveWithFileDialog(Program& program);
 

@@ -15,6 +15,8 @@
 #include "shell/config.h"
 #include "shell/hand_over_record.h"
 #include "shell/program_state.h"
+#include "solver/current_solution.h"
+#include "solver/impedance_matrix.h"
 #include "solver/pulse_layout.h"
 #include "ui/console.h"
 
@@ -43,6 +45,9 @@ struct Program {
   description::UnitFactors units;
   description::ComputedRange range;
   solver::PulseLayout layout;
+  solver::ImpedanceMatrix matrix;
+  solver::CurrentSolution solution;
+  solver::SolverWorkspace solverWorkspace;
   editor::ItemEditorState editor;
 
   Cfg cfg;

@@ -1,5 +1,6 @@
 #include "shell/result_commands.h"
 
+#include "shell/calculation.h"
 #include "shell/output_destination.h"
 #include "shell/pending_features.h"
 #include "shell/pre_calc_checks.h"
@@ -10,6 +11,16 @@ namespace tarvo::shell {
 namespace {
 
 bool refusedDuringSweep(const Program& program) { return program.state.sweep.on(); }
+
+After resultTable(Program& program, const std::string& command, After (*show)(Program&)) {
+  const bool checked = command == "SD" || command == "LD" || program.state.calcState >= 3;
+  if (checked) {
+    if (auto after = checkBeforeCalculating(program, command)) return *after;
+  }
+  if (program.state.zebuReturn == 0 && !askOutputDestination(program, command)) return After::RedrawAll;
+  if (auto after = calculateCurrents(program, command)) return *after;
+  return show(program);
+}
 
 }  // namespace
 
@@ -34,7 +45,7 @@ After runCommand(Program& program) {
 After tableCommand(Program& program) {
   if (refusedDuringSweep(program)) return After::ReadCommand;
   if (auto after = checkBeforeCalculating(program, "TA")) return *after;
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program)) return After::RedrawAll;
+  if (program.state.zebuReturn == 0 && !askOutputDestination(program, "TA")) return After::RedrawAll;
   program.state.outputKind = 'T';
   return runPatternStep(program);
 }
@@ -45,28 +56,25 @@ After analyzeCommand(Program& program) {
     ui::showMessage(program.console, program.files, 102);
     return After::RedrawAll;
   }
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program)) return After::RedrawAll;
+  if (program.state.zebuReturn == 0 && !askOutputDestination(program, "AN")) return After::RedrawAll;
   return showPatternAnalysis(program);
 }
 
+// CU, SD, LD and *Z: the checks before a calculation (only when one is due for CU and
+// *Z, whose results may still be valid), the destination, the calculation when stale.
 After currentsCommand(Program& program) {
   if (refusedDuringSweep(program) || program.state.traceViewMode) return After::ReadCommand;
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program)) return After::RedrawAll;
-  return showCurrentTable(program);
+  return resultTable(program, "CU", showCurrentTable);
 }
 
 After sourceDataCommand(Program& program) {
   if (refusedDuringSweep(program) || program.state.traceViewMode) return After::ReadCommand;
-  if (auto after = checkBeforeCalculating(program, "SD")) return *after;
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program)) return After::RedrawAll;
-  return showSourceData(program);
+  return resultTable(program, "SD", showSourceData);
 }
 
 After loadDataCommand(Program& program) {
   if (refusedDuringSweep(program) || program.state.traceViewMode) return After::ReadCommand;
-  if (auto after = checkBeforeCalculating(program, "LD")) return *after;
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program)) return After::RedrawAll;
-  return showLoadData(program);
+  return resultTable(program, "LD", showLoadData);
 }
 
 After matrixListingCommand(Program& program) {
@@ -75,8 +83,7 @@ After matrixListingCommand(Program& program) {
       s.zebuInUse(program.description.pulseCount)) {
     return After::ReadCommand;
   }
-  if (s.zebuReturn == 0 && !askOutputDestination(program)) return After::RedrawAll;
-  return showMatrixListing(program);
+  return resultTable(program, "*Z", showMatrixListing);
 }
 
 After saveCommand(Program& program) {

@@ -99,9 +99,11 @@ TEST(Checks, TooManyPulsesRedirectsToTheWiresButSaveStillGoes) {
   EXPECT_TRUE(screenHas(s, "The antenna contains 130 pulses.  Maximum number permitted is 127."));
   EXPECT_TRUE(screenHas(s, "----- Press any key to go to the wires menu -----"));
   s.type(" ");
-  EXPECT_TRUE(shownDuringDelay(s, "The wires editor"));
+  EXPECT_TRUE(screenHas(s, "--------------- WIRES ---------------"));
+  s.type("\x1b");
   s.type("SA");
-  EXPECT_TRUE(shownDuringDelay(s, "Saving under a chosen name")) << "no pulse limit for SA";
+  EXPECT_TRUE(screenHas(s, "Name of file to save antenna in")) << "no pulse limit for SA";
+  s.type("\x1b");
   s.type("QU");
   EXPECT_TRUE(s.ended()) << "nor for QU";
 }

@@ -1,0 +1,22 @@
+#include "editor/single_entry.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "platform/keyboard.h"
+
+namespace tarvo::editor {
+
+bool fitsSingle(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
+
+ui::ValueInput promptSingle(ui::Console& console, int promptRow, const std::string& prompt,
+                            const std::string& terminators, const std::string& letterCodes,
+                            int check) {
+  while (true) {
+    ui::ValueInput in = ui::promptValue(console, promptRow, prompt, terminators, letterCodes, check);
+    if (in.terminator == platform::keys::kEscape || in.text.empty() || in.letter != 0) return in;
+    if (fitsSingle(in.value)) return in;
+  }
+}
+
+}  // namespace tarvo::editor

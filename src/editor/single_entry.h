@@ -1,0 +1,19 @@
+#pragma once
+// Value prompts whose answers are stored in single-precision fields.
+#include <string>
+
+#include "ui/console.h"
+#include "ui/input.h"
+
+namespace tarvo::editor {
+
+// True when a typed value can be stored as a single without becoming infinite.
+bool fitsSingle(double value);
+
+// promptValue, asked again while a typed number does not fit a single (1E300); letter
+// codes, empty entries and ESC come back as promptValue gives them.
+ui::ValueInput promptSingle(ui::Console& console, int promptRow, const std::string& prompt,
+                            const std::string& terminators, const std::string& letterCodes,
+                            int check);
+
+}  // namespace tarvo::editor

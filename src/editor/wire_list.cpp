@@ -1,0 +1,115 @@
+#include "editor/wire_list.h"
+
+#include <algorithm>
+
+#include "editor/description_tables.h"
+
+namespace tarvo::editor {
+
+using description::AntennaDescription;
+using description::Wire;
+
+namespace {
+
+template <typename Item>
+void shiftWireNumbers(std::vector<Item>& items, int fromWire, int by) {
+  for (Item& item : items) {
+    if (item.wireNumber >= fromWire) item.wireNumber += by;
+  }
+}
+
+template <typename Item>
+void dropAndLower(std::vector<Item>& items, int first, int last) {
+  const int removed = last - first + 1;
+  std::erase_if(items, [&](const Item& item) {
+    return item.wireNumber >= first && item.wireNumber <= last;
+  });
+  for (Item& item : items) {
+    if (item.wireNumber > last) item.wireNumber -= removed;
+  }
+}
+
+}  // namespace
+
+description::Source newSource() {
+  description::Source s;
+  s.wireNumber = 0;
+  s.position = 0;
+  s.amplitude = 1.0f;
+  s.phaseDeg = 0;
+  s.type = 'I';
+  s.pulse = -1;
+  return s;
+}
+
+void insertWires(AntennaDescription& d, int position, int count,
+                 const description::UnitFactors& units) {
+  const int wireCount = static_cast<int>(d.wires.size());
+  position = std::clamp(position, 1, wireCount + 1);
+  if (count < 1) return;
+  Wire fresh;
+  if (position > 1) {
+    const Wire& before = d.wires[static_cast<std::size_t>(position - 2)];
+    fresh.diameter = before.diameter;
+    fresh.gauge = before.gauge;
+    fresh.segments = before.segments;
+  } else {
+    fresh.diameter = 0.001f;
+    fresh.gauge = -1;
+    fresh.segments = 1;
+  }
+  fresh.tableLine = buildWireLine(fresh, units);
+  d.wires.insert(d.wires.begin() + (position - 1), static_cast<std::size_t>(count), fresh);
+  shiftWireNumbers(d.sources, position, count);
+  shiftWireNumbers(d.loads, position, count);
+}
+
+void copyWire(AntennaDescription& d, int from, int position, bool copySourcesAndLoads,
+              const description::UnitFactors& units) {
+  const int wireCount = static_cast<int>(d.wires.size());
+  if (from < 1 || from > wireCount) return;
+  position = std::clamp(position, 1, wireCount + 1);
+  Wire copy = d.wires[static_cast<std::size_t>(from - 1)];
+  copy.tableLine = buildWireLine(copy, units);
+  std::vector<description::Source> sources;
+  std::vector<description::Load> loads;
+  if (copySourcesAndLoads) {
+    for (const auto& s : d.sources) {
+      if (s.wireNumber == from) sources.push_back(s);
+    }
+    for (const auto& l : d.loads) {
+      if (l.wireNumber == from) loads.push_back(l);
+    }
+  }
+  d.wires.insert(d.wires.begin() + (position - 1), copy);
+  shiftWireNumbers(d.sources, position, 1);
+  shiftWireNumbers(d.loads, position, 1);
+  for (auto& s : sources) {
+    s.wireNumber = position;
+    d.sources.push_back(s);
+  }
+  for (auto& l : loads) {
+    l.wireNumber = position;
+    d.loads.push_back(l);
+  }
+}
+
+void deleteWires(AntennaDescription& d, int first, int last) {
+  const int wireCount = static_cast<int>(d.wires.size());
+  first = std::max(first, 1);
+  last = std::min(last, wireCount);
+  if (first == 1 && last == wireCount) first = 2;
+  if (first > last) return;
+  d.wires.erase(d.wires.begin() + (first - 1), d.wires.begin() + last);
+  dropAndLower(d.sources, first, last);
+  dropAndLower(d.loads, first, last);
+  if (d.sources.empty()) d.sources.push_back(newSource());
+}
+
+bool hasSourcesOrLoadsOn(const AntennaDescription& d, int first, int last) {
+  const auto on = [&](int wire) { return wire >= first && wire <= last; };
+  return std::any_of(d.sources.begin(), d.sources.end(), [&](const auto& s) { return on(s.wireNumber); }) ||
+         std::any_of(d.loads.begin(), d.loads.end(), [&](const auto& l) { return on(l.wireNumber); });
+}
+
+}  // namespace tarvo::editor

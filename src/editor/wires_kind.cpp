@@ -1,0 +1,613 @@
+#include "editor/wires_kind.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "description/number_text.h"
+#include "editor/wire_end_entry.h"
+#include "editor/wire_list.h"
+#include "solver/geometry.h"
+#include "solver/placement.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/screen_ops.h"
+
+namespace tarvo::editor {
+
+namespace keys = platform::keys;
+using description::AntennaDescription;
+using description::Point3;
+using description::Wire;
+
+namespace {
+
+constexpr int kMaxPulsesWithoutZebu = 127;
+// Counts are 16-bit in the description file. A wire has at most segments + 1 pulses, so
+// keeping segments plus wires within this bound keeps the pulse count (and the memory of
+// the pulse layout) within it too.
+constexpr int kMaxSegments = 32767;
+
+long pulseBound(const AntennaDescription& d) {
+  return static_cast<long>(totalSegments(d)) + static_cast<long>(d.wires.size());
+}
+
+bool finite(const Point3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+Point3& endOf(Wire& w, int end) { return end == 1 ? w.end1 : w.end2; }
+
+class WiresKind : public ItemKind {
+ public:
+  char code(const EditorContext&) const override { return 'G'; }
+  std::string singular() const override { return "wire"; }
+  std::string plural() const override { return "wires"; }
+  int count(const EditorContext& context) const override {
+    return static_cast<int>(context.description.wires.size());
+  }
+
+  void drawHeading(ItemEditor& editor, bool) override {
+    drawWiresHeading(editor.console(), editor.context().units);
+  }
+
+  void refreshStaleLines(EditorContext& context) override {
+    AntennaDescription& d = context.description;
+    const int pending = context.state.wireCheckPending;
+    if (pending > 0) solver::checkGeometry(d);
+    const int length = columnLayout('G').lineLength();
+    for (Wire& wire : d.wires) {
+      if (pending >= 2 || static_cast<int>(wire.tableLine.size()) != length) {
+        wire.tableLine = buildWireLine(wire, context.units);
+      } else if (pending == 1) {
+        rewriteConnectionFields(wire, context.units);
+      }
+    }
+    context.state.wireCheckPending = 0;
+  }
+
+  std::string tableLine(const EditorContext& context, int item) const override {
+    return context.description.wires[static_cast<std::size_t>(item - 1)].tableLine;
+  }
+
+  int rowColour(const EditorContext& context, int item) const override {
+    const int status = context.description.wires[static_cast<std::size_t>(item - 1)].status;
+    if (status < 0) return kRowBright;
+    if (status > 0) return kRowTapered;
+    return kRowNormal;
+  }
+
+  void afterWindow(ItemEditor& editor) override { showTotalSegments(editor); }
+
+  void drawMenu(ItemEditor& editor) override {
+    ui::Console& c = editor.console();
+    c.at(23, 59);
+    ui::printKey(c, "G");
+    c.print("roup edit");
+    c.at(24, 1);
+    c.print("chg ant ");
+    ui::printKey(c, "H");
+    c.print("t");
+    c.at(24, 16);
+    ui::printKey(c, "R");
+    c.print("enumber wire");
+    c.at(24, 34);
+    ui::printKey(c, "T");
+    c.print("aper segments");
+    c.at(24, 53);
+    c.print("chg ");
+    ui::printKey(c, "U");
+    c.print("nits");
+    if (editor.context().graphicsAvailable) {
+      c.at(24, 66);
+      ui::printKey(c, "V");
+      c.print("iew antenna");
+    }
+    const bool on = editor.state().preserveConnections != 0;
+    const bool mono = editor.context().monochrome;
+    c.at(25, 1);
+    c.print("Preserve Connections = ");
+    c.colour(on ? (mono ? 31 : 27) : (mono ? 15 : 12));
+    c.print(on ? "ON" : "OFF");
+    c.normal();
+    c.print("; ");
+    ui::printHighlighted(c, on ? "O" : "X");
+    c.print(on ? " to turn OFF" : " to turn ON");
+  }
+
+  std::string menuLetters(const ItemEditor& editor) const override {
+    return editor.context().graphicsAvailable ? "HRTXOUV" : "HRTXOU";
+  }
+
+  MenuAction command(ItemEditor& editor, const std::string& key) override {
+    if (key == "H") return changeHeight(editor);
+    if (key == "R") return renumber(editor);
+    if (key == "U") return changeUnits(editor);
+    if (key == "T") return taper(editor);
+    if (key == "V") return view(editor);
+    if (key == "X" || key == "O") {
+      editor.state().preserveConnections = key == "X" ? -1 : 0;
+      return MenuAction::showMenu();
+    }
+    return MenuAction::showMenu();
+  }
+
+  std::string editCell(ItemEditor& editor, int item, int column) override {
+    if (column == 3) return editDiameter(editor, item);
+    if (column == 4) return editSegments(editor, item);
+    return editEnd(editor, item, column);
+  }
+
+  void insertItems(ItemEditor& editor, int position, int count) override {
+    EditorContext& context = editor.context();
+    insertWires(context.description, position, count, context.units);
+    touchedWires(editor, 1);
+  }
+
+  bool mayInsert(const EditorContext& context, int position, int count) const override {
+    // New wires copy the segments of the wire before them (1 at the top).
+    const auto& wires = context.description.wires;
+    const int before = std::min(position - 1, static_cast<int>(wires.size()));
+    const long segments = before >= 1 ? wires[static_cast<std::size_t>(before - 1)].segments : 1;
+    return pulseBound(context.description) + static_cast<long>(count) * (segments + 1) <= kMaxSegments;
+  }
+
+  bool confirmDeletion(ItemEditor& editor, int first, int last) override {
+    // Wire 1 stays when the range covers every wire, so its sources are not in danger.
+    if (first == 1 && last == count(editor.context())) first = 2;
+    if (!hasSourcesOrLoadsOn(editor.context().description, first, last)) return true;
+    return warnSourcesLoadsDeleted(editor);
+  }
+
+  void deleteItems(ItemEditor& editor, int first, int last) override {
+    deleteWires(editor.context().description, first, last);
+    touchedWires(editor, 1);
+  }
+
+  LeaveDecision leave(ItemEditor& editor) override {
+    EditorContext& context = editor.context();
+    AntennaDescription& d = context.description;
+    ItemEditorState& s = editor.state();
+    if (s.editStatus != 0) context.invalidate(4);
+    s.sourceTableStale = true;
+    s.loadTableStale = true;
+    if (s.editStatus >= 0) return LeaveDecision::leave();
+
+    if (checkWireErrors(editor)) return LeaveDecision::stayInEditor();
+    const solver::PlacementFlags placement = placeAgain(context);
+    if (!context.zebuAvailable && d.pulseCount > kMaxPulsesWithoutZebu && !pulseLimitShown_) {
+      pulseLimitShown_ = true;
+      ui::MessageArgs args;
+      args.count = d.pulseCount;
+      args.maximum = kMaxPulsesWithoutZebu;
+      args.variant = 4;
+      ui::showMessage(context.console, context.files, 107, args);
+      return LeaveDecision::stayInEditor();
+    }
+    if (placement.sourceUnplaced) {
+      ui::showMessage(context.console, context.files, 103);
+      return LeaveDecision::leave("S");
+    }
+    if (placement.loadUnplaced) {
+      ui::showMessage(context.console, context.files, 104);
+      return LeaveDecision::leave(d.loadForm == 'S' ? "P" : "L");
+    }
+    if (d.groundType != 'F' && !solver::groundPlaneClear(d)) {
+      ui::showMessage(context.console, context.files, 110);
+      return LeaveDecision::leave("M");
+    }
+    return LeaveDecision::leave();
+  }
+
+ private:
+  static void touchedWires(ItemEditor& editor, int checkLevel) {
+    ItemEditorState& s = editor.state();
+    s.editStatus = -1;
+    s.requestWireCheck(checkLevel);
+    s.sourceTableStale = true;
+    s.loadTableStale = true;
+  }
+
+  static solver::PlacementFlags placeAgain(EditorContext& context) {
+    context.layout = solver::buildPulseLayout(context.description);
+    const solver::PlacementFlags flags = solver::placeAll(context.description, context.layout);
+    context.state.sourceTableStale = true;
+    context.state.loadTableStale = true;
+    return flags;
+  }
+
+  static void showTotalSegments(ItemEditor& editor) {
+    ui::Console& c = editor.console();
+    const int row = editor.state().tableBottomRow + 1;
+    c.normal();
+    ui::clearSpan(c, row, 74, 77);
+    c.printAt(row, 65, "Tot segs: " + formatCount(totalSegments(editor.context().description), 3));
+  }
+
+  // --- commands ---
+
+  static MenuAction changeHeight(ItemEditor& editor) {
+    ui::Console& c = editor.console();
+    EditorContext& context = editor.context();
+    editor.showHintRow();
+    ui::clearRows(c, editor.promptRow(), 1, 1);
+    c.print("   Change antenna height by what amount (" + context.units.coordinateLabel + ")? ");
+    const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter);
+    if (in.terminator == keys::kEscape) return MenuAction::showMenu();
+    const double value = numericValue(upperTrim(in.text));
+    if (value == 0 || !std::isfinite(value)) return MenuAction::showMenu();
+    const auto amount = static_cast<float>(value / context.units.coordinate);
+    std::vector<Wire> wires = context.description.wires;
+    for (Wire& w : wires) {
+      for (Point3* p : {&w.end1, &w.end2}) {
+        p->z += amount;
+        if (std::fabs(p->z) < 1e-20f) p->z = 0;
+        if (!std::isfinite(p->z)) return MenuAction::showMenu();  // out of range: no change
+      }
+    }
+    context.description.wires = std::move(wires);
+    touchedWires(editor, 2);
+    return MenuAction::redraw();
+  }
+
+  static MenuAction renumber(ItemEditor& editor) {
+    ui::Console& c = editor.console();
+    EditorContext& context = editor.context();
+    AntennaDescription& d = context.description;
+    editor.showHintRow();
+    while (true) {
+      const ui::FieldsInput in = ui::readFields(c, false, editor.promptRow(), 2,
+                                                "    Old wire number, number to place after? ",
+                                                ui::kEscapeEnter);
+      if (in.count == 0) return MenuAction::showMenu();
+      const double old = in.values[0];
+      const double after = in.count > 1 ? in.values[1] : 0;
+      if (old == after) return MenuAction::showMenu();
+      const int n = static_cast<int>(d.wires.size());
+      if (old < 1 || old > n || after < 0) continue;
+      const int oldNumber = static_cast<int>(roundEven(old));
+      const int afterNumber = static_cast<int>(std::min<double>(roundEven(after), n));
+      if (oldNumber < 1 || oldNumber > n || oldNumber == afterNumber) return MenuAction::showMenu();
+      const int position = afterNumber + 1;
+      copyWire(d, oldNumber, position, true, context.units);
+      const int original = position <= oldNumber ? oldNumber + 1 : oldNumber;
+      deleteWires(d, original, original);
+      touchedWires(editor, 2);
+      return MenuAction::redraw();
+    }
+  }
+
+  static MenuAction changeUnits(ItemEditor& editor) {
+    ui::Console& c = editor.console();
+    EditorContext& context = editor.context();
+    AntennaDescription& d = context.description;
+    ui::clearRows(c, 23, 3, 0);
+    const int hintRow = editor.state().tableBottomRow + 4;
+    c.printAt(hintRow, 4, "Precede with '!' to leave coordinate and diameter NUMBERS, rather than");
+    c.printAt(hintRow + 1, 4, "   actual length and diameter, unchanged.");
+    char letter = 0;
+    bool keepNumbers = false;
+    while (letter == 0) {
+      ui::clearRows(c, editor.promptRow(), 1, 1);
+      c.print("   Select ");
+      ui::printKey(c, "M");
+      c.print("eters, mi");
+      ui::printKey(c, "L");
+      c.print("limeters, ");
+      ui::printKey(c, "F");
+      c.print("eet, ");
+      ui::printKey(c, "I");
+      c.print("nches, ");
+      ui::printKey(c, "W");
+      c.print("avelengths: ");
+      const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter + "MLFIW", 2);
+      if (in.terminator == keys::kEscape || in.terminator == keys::kEnter) return MenuAction::redraw();
+      if (in.terminator.empty() || !(in.text.empty() || in.text == "!")) continue;
+      letter = in.terminator[0];
+      keepNumbers = in.text == "!";
+    }
+    char diameterUnits = d.wavelengthDiameterUnits;
+    if (letter == 'W') {
+      while (true) {
+        ui::clearRows(c, editor.promptRow(), 4, 1);
+        c.print("Units for wire and radial diameter: mi");
+        ui::printKey(c, "L");
+        c.print("limeters, ");
+        ui::printKey(c, "I");
+        c.print("nches, ");
+        ui::printKey(c, "W");
+        c.print("avelengths? ");
+        const std::string key = ui::readKey(c);
+        if (key == keys::kEscape || key == keys::kEnter) break;
+        if (key == "L" || key == "I" || key == "W") {
+          diameterUnits = key[0];
+          break;
+        }
+      }
+    }
+    const description::UnitFactors old = context.units;
+    AntennaDescription changed = d;
+    changed.units = letter;
+    changed.wavelengthDiameterUnits = diameterUnits;
+    const description::UnitFactors now = description::unitFactors(changed, context.frequency);
+    if (keepNumbers) {
+      const float coordinateRatio = old.coordinate / now.coordinate;
+      const float diameterRatio = old.diameter / now.diameter;
+      for (Wire& w : changed.wires) {
+        for (Point3* p : {&w.end1, &w.end2}) {
+          p->x *= coordinateRatio;
+          p->y *= coordinateRatio;
+          p->z *= coordinateRatio;
+        }
+        const bool hadDiameter = w.diameter > 0;
+        if (w.gauge < 0) w.diameter *= diameterRatio;
+        // A change that leaves the range of the numbers is not made.
+        if (!finite(w.end1) || !finite(w.end2) || !std::isfinite(w.diameter) ||
+            (hadDiameter && !(w.diameter > 0))) {
+          return MenuAction::redraw();
+        }
+      }
+    }
+    d = std::move(changed);
+    context.units = now;
+    ItemEditorState& s = editor.state();
+    s.requestWireCheck(2);
+    s.mediaTableStale = true;
+    // Keeping the numbers moves every wire: the geometry has changed.
+    if (keepNumbers) touchedWires(editor, 2);
+    return MenuAction::redraw();
+  }
+
+  static MenuAction taper(ItemEditor& editor) {
+    ui::Console& c = editor.console();
+    ItemEditorState& s = editor.state();
+    if (!editor.startWithTaper() && !s.taperWarningShown) {
+      ui::clearRows(c, 20, 6, 0);
+      c.colour(ui::kWarningColour);
+      c.printAt(20, 1, "WARNING: The segment tapering process will modify the antenna and it");
+      c.printAt(21, 1, "cannot be undone.");
+      c.normal();
+      c.print(" It is highly recommended that you save the description");
+      c.printAt(22, 1, "before beginning.");
+      c.printAt(23, 1, "     Would you like to save it now (y,n)? ");
+      c.screen.setCursorVisible(true);
+      const std::string key = ui::readKey(c);
+      if (key == keys::kEscape) return MenuAction::redraw();
+      if (key != "N") return MenuAction::leave("T");
+      s.taperWarningShown = true;
+    }
+    editor.notice("Segment tapering is not available in this version.");
+    return MenuAction::redraw();
+  }
+
+  static MenuAction view(ItemEditor& editor) {
+    EditorContext& context = editor.context();
+    ItemEditorState& s = editor.state();
+    if (s.editStatus < 0 && checkWireErrors(editor)) return MenuAction::redraw();
+    placeAgain(context);
+    if (s.editStatus != 0) context.invalidate(4);
+    if (context.antennaView) {
+      context.antennaView();
+    } else {
+      editor.notice("The antenna view is not available in this version.");
+    }
+    return MenuAction::redraw();
+  }
+
+  // --- cells ---
+
+  static void showEndHelp(ui::Console& c) {
+    ui::clearRows(c, 20, 4, -1);
+    c.printAt(20, 1, "     [x],[y],[z] = Coordinates (leave coord blank for no change)");
+    c.printAt(21, 1, "     W#E! = Conn. to end ! of wire #     RA# = Rotate azimuth # deg. (+ccw)");
+    c.printAt(22, 1, "     L# = Change length to #             RE# = Rotate elev. # deg. (+up)");
+    c.printAt(23, 1, "     L+#, L-# = Change length by #");
+  }
+
+  static std::string editEnd(ItemEditor& editor, int item, int end) {
+    EditorContext& context = editor.context();
+    ui::Console& c = editor.console();
+    editor.state().editStatus = -1;
+    while (true) {
+      showEndHelp(c);
+      const ui::FieldsInput in = ui::readFields(
+          c, false, editor.promptRow(), 3,
+          "    End" + numberItem(static_cast<float>(end)) + " (x, y, z in " +
+              context.units.coordinateLabel + ".; conn.; or length)? ",
+          ui::kNavigationKeys, ",");
+      if (in.count == 0) return in.terminator;
+      const float factor = context.units.coordinate;
+      EndEntryResult result;
+      if (in.count == 3) {
+        result = coordinatesEntry(context.description.wires[static_cast<std::size_t>(item - 1)], end,
+                                  in.texts, in.values, factor);
+      } else if (in.count == 1) {
+        result = commandEntry(context.description, item, end, in.texts[0], factor);
+      }
+      switch (result.kind) {
+        case EndEntryResult::Kind::AskAgain: continue;
+        case EndEntryResult::Kind::Moved: moveEnd(editor, item, end, result.position); break;
+        case EndEntryResult::Kind::Unchanged: break;
+        case EndEntryResult::Kind::NearVertical:
+          refuseRotation(editor, item, result.elevationDegrees,
+                         "Can't rotate a wire which is closer than 0.5 deg. to vertical.");
+          break;
+        case EndEntryResult::Kind::BeyondLimit:
+          refuseRotation(editor, item, result.elevationDegrees,
+                         "      Can't rotate wire beyond +/- 89 deg. elevation.");
+          break;
+      }
+      return in.terminator;
+    }
+  }
+
+  static void refuseRotation(ItemEditor& editor, int item, float elevation,
+                             const std::string& message) {
+    ui::Console& c = editor.console();
+    ui::clearRows(c, 20, 4, 0);
+    c.colour(ui::kWarningColour);
+    c.printAt(20, 1, message);
+    c.normal();
+    c.printAt(21, 1, "Wire" + numberItem(static_cast<float>(item)) + "elevation angle is " +
+                         trimText(formatFixed(elevation, 3, 3)) + " degrees.");
+    c.at(22, 1);
+    ui::pressAnyKey(c, 5, 1);
+    ui::clearRows(c, 20, 4, -1);
+  }
+
+  static void moveEnd(ItemEditor& editor, int item, int end, const Point3& to) {
+    EditorContext& context = editor.context();
+    AntennaDescription& d = context.description;
+    Wire& wire = d.wires[static_cast<std::size_t>(item - 1)];
+    const Point3 from = endOf(wire, end);
+    endOf(wire, end) = to;
+    if (editor.state().preserveConnections != 0) {
+      for (std::size_t j = 0; j < d.wires.size(); ++j) {
+        Wire& other = d.wires[j];
+        if (other.status != 0) continue;
+        for (int b = 1; b <= 2; ++b) {
+          if (static_cast<int>(j) + 1 == item && b == end) continue;
+          if (endOf(other, b) == from) {
+            endOf(other, b) = to;
+            refreshWireCell(other, b, context.units);
+            editor.drawRow(static_cast<int>(j) + 1);
+          }
+        }
+      }
+    }
+    editor.state().requestWireCheck(1);
+    solver::checkGeometry(d);
+    refreshWireCell(wire, 1, context.units);
+    refreshWireCell(wire, 2, context.units);
+    editor.drawRow(item);
+  }
+
+  static std::string editDiameter(ItemEditor& editor, int item) {
+    EditorContext& context = editor.context();
+    ui::Console& c = editor.console();
+    ItemEditorState& s = editor.state();
+    if (s.editStatus == 0) s.editStatus = 1;
+    Wire& wire = context.description.wires[static_cast<std::size_t>(item - 1)];
+    while (true) {
+      ui::clearRows(c, 20, 4, -1);
+      const ui::ValueInput in = ui::promptValue(
+          c, editor.promptRow(), "Diameter (" + context.units.diameterLabel + ") or '#--' for wire gauge",
+          ui::kNavigationKeys, "#", 1);
+      if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
+      if (in.letter == '#') {
+        const double gauge = numericValue(in.text.substr(1));
+        if (gauge >= 0 && gauge <= kMaxSegments) {
+          const int g = static_cast<int>(roundEven(gauge));
+          const float diameter = description::gaugeToDiameter(g);
+          if (diameter > 0 && std::isfinite(diameter)) {
+            wire.diameter = diameter;
+            wire.gauge = g;
+          }
+        }
+      } else {
+        const auto diameter = static_cast<float>(in.value / context.units.diameter);
+        if (!(diameter > 0) || !std::isfinite(diameter)) continue;
+        wire.diameter = diameter;
+        wire.gauge = -1;
+      }
+      refreshWireCell(wire, 3, context.units);
+      return in.terminator;
+    }
+  }
+
+  static std::string editSegments(ItemEditor& editor, int item) {
+    EditorContext& context = editor.context();
+    ui::Console& c = editor.console();
+    editor.state().editStatus = -1;
+    Wire& wire = context.description.wires[static_cast<std::size_t>(item - 1)];
+    while (true) {
+      ui::clearRows(c, 20, 4, -1);
+      const ui::ValueInput in =
+          ui::promptValue(c, editor.promptRow(), "No. of Segments", ui::kNavigationKeys, "", 3);
+      if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
+      if (in.value > kMaxSegments) continue;
+      const int segments = static_cast<int>(roundEven(in.value));
+      if (pulseBound(context.description) - wire.segments + segments > kMaxSegments) continue;
+      wire.segments = segments;
+      refreshWireCell(wire, 4, context.units);
+      showTotalSegments(editor);
+      return in.terminator;
+    }
+  }
+
+  bool pulseLimitShown_ = false;  // message 107 is shown once per visit
+};
+
+}  // namespace
+
+std::unique_ptr<ItemKind> makeWiresKind() { return std::make_unique<WiresKind>(); }
+
+bool checkWireErrors(ItemEditor& editor) {
+  EditorContext& context = editor.context();
+  AntennaDescription& d = context.description;
+  ui::Console& c = editor.console();
+  solver::checkGeometry(d);
+  while (true) {
+    const auto hasStatus = [&](int status) {
+      return std::any_of(d.wires.begin(), d.wires.end(),
+                         [&](const Wire& w) { return w.status == status; });
+    };
+    const bool zeroLength = hasStatus(-1);
+    if (!zeroLength && !hasStatus(-3)) return false;
+    const int status = zeroLength ? -1 : -3;
+
+    ui::errorBeep(c);
+    c.normal();
+    c.screen.clear();
+    c.screen.setCursorVisible(false);
+    c.at(10, 1);
+    c.colour(ui::kWarningColour);
+    c.screen.print(std::string("  Wire error.  One or more wires ") +
+                   (zeroLength ? "have zero length" : "are duplicates") + ".");
+    c.screen.newLine();
+    c.screen.newLine();
+    c.screen.printLine(std::string("  Press 'd' to delete all ") +
+                       (zeroLength ? "zero-length" : "duplicate") + " wires, or any other");
+    c.screen.printLine("  key to return to the wires menu.");
+    if (!zeroLength) {
+      c.screen.printLine();
+      c.screen.printLine("  NOTE: If you have just copied wires, the originals rather than the");
+      c.screen.printLine("  copies may be deleted by this procedure.");
+    }
+    c.normal();
+    if (ui::readKey(c) != "D") return true;
+
+    bool carriesItems = false;
+    for (std::size_t i = 0; i < d.wires.size(); ++i) {
+      if (d.wires[i].status == status) {
+        const int number = static_cast<int>(i) + 1;
+        carriesItems = carriesItems || hasSourcesOrLoadsOn(d, number, number);
+      }
+    }
+    if (carriesItems && !warnSourcesLoadsDeleted(editor)) return true;
+
+    std::size_t i = 0;
+    while (i < d.wires.size()) {
+      if (d.wires[i].status != status) {
+        ++i;
+        continue;
+      }
+      if (d.wires.size() == 1) {
+        ui::MessageArgs args;
+        args.variant = 4;
+        ui::showMessage(c, context.files, 105, args);
+        return true;
+      }
+      const int number = static_cast<int>(i) + 1;
+      deleteWires(d, number, number);
+    }
+    ItemEditorState& s = editor.state();
+    s.editStatus = -1;
+    s.requestWireCheck(1);
+    s.sourceTableStale = true;
+    s.loadTableStale = true;
+    // The deletions may uncover the other kind of error (duplicates after zero lengths).
+    solver::checkGeometry(d);
+  }
+}
+
+}  // namespace tarvo::editor

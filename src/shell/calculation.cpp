@@ -1,0 +1,144 @@
+#include "shell/calculation.h"
+
+#include <cmath>
+
+#include "description/number_text.h"
+#include "platform/files.h"
+#include "shell/pending_features.h"
+#include "solver/current_solution.h"
+#include "solver/impedance_matrix.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/progress_screen.h"
+
+namespace tarvo::shell {
+
+namespace {
+
+bool monochrome(const Program& program) { return program.cfgWorking.monoFlag == 1; }
+
+void showFrequency(Program& program) {
+  program.console.printAt(6, 25,
+                          "Frequency =" + standardNumber(program.state.workingFrequency) + " MHz");
+}
+
+// A description read from a file may hold wires the wires editor would have refused;
+// the solver would divide by their zero length or diameter.
+std::optional<std::string> unusableWire(const description::AntennaDescription& d) {
+  for (std::size_t w = 0; w < d.wires.size(); ++w) {
+    const auto& wire = d.wires[w];
+    const std::string name = "Wire" + standardNumber(static_cast<float>(w + 1));
+    if (wire.status == -1) return name + " has zero length.";
+    if (wire.status == -3) return name + " duplicates another wire.";
+    if (!(wire.diameter > 0) || !std::isfinite(wire.diameter)) {
+      return name + " has a diameter of 0 or less.";
+    }
+  }
+  return std::nullopt;
+}
+
+After sendToWiresMenu(Program& program, const std::string& problem) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  c.colour(ui::kWarningColour);
+  c.printAt(10, 5, problem);
+  c.normal();
+  c.printAt(12, 5, "The antenna cannot be calculated until this is corrected in the wires menu.");
+  c.at(16, 1);
+  c.print("        ----- Press any key to go to the wires menu -----");
+  ui::waitKey(c);
+  return wiresCommand(program);
+}
+
+bool enoughMemoryForFill(Program& program) {
+  const auto& d = program.description;
+  const std::int64_t need = solver::fillMemoryNeed(static_cast<int>(d.wires.size()),
+                                                   d.pulseCount,
+                                                   static_cast<int>(d.sources.size()));
+  const std::int64_t available = platform::freeMemory();
+  if (available >= need) {
+    if (program.state.startFreeMemory == 0 || available < program.state.startFreeMemory) {
+      program.state.startFreeMemory = available;
+    }
+    return true;
+  }
+  ui::MessageArgs args;
+  args.required = need - available;
+  ui::showMessage(program.console, program.files, 108, args);
+  return false;
+}
+
+bool fillMatrix(Program& program) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  showFrequency(program);
+  ui::ProgressScreen screen(c, monochrome(program));
+  screen.begin("Calculating self and mutual Z at all pulses. . .");
+  const solver::FillInputs inputs{program.layout, program.description, program.frequency,
+                                  program.state.closeWireConst};
+  if (solver::fillImpedanceMatrix(inputs, program.matrix, screen.callbacks()) !=
+      solver::CalcOutcome::Done) {
+    return false;
+  }
+  program.state.zCalcSeconds = static_cast<float>(screen.elapsed());
+  c.normal();
+  c.printAt(1, 1, "Z Calculation time: " + ui::timeText(program.state.zCalcSeconds));
+  program.state.calcState = 3;
+  return true;
+}
+
+bool solveMatrix(Program& program, bool filledNow) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  if (filledNow) {
+    c.printAt(1, 1, "Z Calculation time: " + ui::timeText(program.state.zCalcSeconds));
+    showFrequency(program);
+  }
+  ui::ProgressScreen screen(c, monochrome(program));
+  screen.begin("Calculating current at each pulse. . .");
+  const solver::SolveInputs inputs{program.layout, program.matrix, program.frequency};
+  if (solver::solveCurrents(inputs, program.description, program.solution,
+                            program.solverWorkspace,
+                            screen.callbacks()) != solver::CalcOutcome::Done) {
+    return false;
+  }
+  program.state.iCalcSeconds = static_cast<float>(screen.elapsed());
+  c.normal();
+  c.printAt(2, 1, "I Calculation time: " + ui::timeText(program.state.iCalcSeconds));
+  if (program.state.startFreeMemory == 0 ||
+      platform::freeMemory() < program.state.startFreeMemory) {
+    program.state.startFreeMemory = platform::freeMemory();
+  }
+  program.state.calcState = 2;
+  return true;
+}
+
+}  // namespace
+
+std::optional<After> calculateCurrents(Program& program, const std::string& command) {
+  auto& s = program.state;
+  program.applyFrequencyAndUnits();
+  if (s.calcState <= 2) return std::nullopt;
+  if (s.zebuInUse(program.description.pulseCount)) return handOverToZebu(program, command);
+  if (s.zebuReturn != 0) {
+    s.zebuReturn = 0;
+    return std::nullopt;
+  }
+  if (auto problem = unusableWire(program.description)) return sendToWiresMenu(program, *problem);
+
+  // A state carried over from elsewhere (a restart) without a matrix in memory.
+  if (program.matrix.size != program.description.pulseCount) s.calcState = 4;
+  bool filledNow = false;
+  if (s.calcState >= 4) {
+    if (!enoughMemoryForFill(program)) return After::RedrawAll;
+    if (!fillMatrix(program)) return After::RedrawAll;
+    filledNow = true;
+  }
+  if (!solveMatrix(program, filledNow)) return After::RedrawAll;
+  return std::nullopt;
+}
+
+}  // namespace tarvo::shell

@@ -1,0 +1,84 @@
+#include "editor/description_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "editor_rig.h"
+
+namespace tarvo::editor {
+namespace {
+
+using description::UnitFactors;
+using testing::wire;
+
+const UnitFactors kMetres{1.0f, "m", 1000.0f, "mm"};
+const UnitFactors kFeet{3.2808399f, "ft", 39.370079f, "in"};
+
+TEST(WireCells, EndTextPutsConnectionAndCoordinatesInTheirColumns) {
+  EXPECT_EQ(wireEndText(" W2E1", {0, -0.25f, 0.5f}, kMetres), " W2E1   0.000, -0.250,  0.500");
+  EXPECT_EQ(wireEndText("    G", {1, 0, 0}, kFeet), "    G   3.281,  0.000,  0.000");
+  EXPECT_EQ(wireEndText("     ", {0, 0, 0}, kMetres).size(), 29u);
+}
+
+TEST(WireCells, DiameterGaugeAndSegmentColumns) {
+  description::Wire w = wire({0, 0, 0}, {1, 0, 0}, 7);
+  struct Case { float diameter; int gauge; const char* text; };
+  const Case cases[] = {{0.001f, -1, " 1.00E+00"}, {0.0005f, -1, " 5.00E-01"},
+                        {0.00163f, 14, "   # 14  "}, {0.008f, 0, "   # 0   "}};
+  for (const Case& c : cases) {
+    w.diameter = c.diameter;
+    w.gauge = c.gauge;
+    EXPECT_EQ(wireCellText(w, 3, kMetres), c.text) << c.diameter << " gauge " << c.gauge;
+  }
+  EXPECT_EQ(wireCellText(w, 4, kMetres), "7  ");
+}
+
+TEST(WireCells, LineHoldsEveryCellAtItsColumn) {
+  description::Wire w = wire({0, 0, 0.25f}, {0, 0, 0.5f}, 5);
+  w.endConnection = {"     ", " W2E1"};
+  const std::string line = buildWireLine(w, kMetres);
+  const ColumnLayout layout = columnLayout('G');
+  ASSERT_EQ(line.size(), 73u);
+  EXPECT_EQ(cellOf(line, layout, 1), "        0.000,  0.000,  0.250");
+  EXPECT_EQ(cellOf(line, layout, 2), " W2E1   0.000,  0.000,  0.500");
+  EXPECT_EQ(cellOf(line, layout, 3), " 1.00E+00");
+  EXPECT_EQ(cellOf(line, layout, 4), "5  ");
+
+  // Refreshing one cell leaves the others as they were.
+  std::string before = line;
+  w.tableLine = line;
+  w.segments = 12;
+  w.end1.z = 9;  // not refreshed
+  refreshWireCell(w, 4, kMetres);
+  EXPECT_EQ(cellOf(w.tableLine, layout, 4), "12 ");
+  EXPECT_EQ(w.tableLine.substr(0, 60), before.substr(0, 60));
+}
+
+TEST(TableLayout, ColumnsOfEveryKind) {
+  struct Case { char kind; int numberWidth, columns, firstRow, lineLength; };
+  const Case cases[] = {{'G', 3, 4, 5, 73}, {'M', 2, 4, 5, 58}, {'S', 2, 4, 6, 67},
+                        {'L', 2, 3, 6, 67}, {'P', 2, 2, 6, 67}};
+  for (const Case& c : cases) {
+    const ColumnLayout layout = columnLayout(c.kind);
+    EXPECT_EQ(layout.numberWidth, c.numberWidth) << c.kind;
+    EXPECT_EQ(layout.columnCount, c.columns) << c.kind;
+    EXPECT_EQ(tableFirstRow(c.kind), c.firstRow) << c.kind;
+    EXPECT_EQ(layout.lineLength(), c.lineLength) << c.kind;
+    // Every cell fits inside the line.
+    EXPECT_LE(layout.cellOffset(c.columns) + layout.width(c.columns), c.lineLength) << c.kind;
+  }
+  EXPECT_EQ(totalItemsText(13), "---- (13 total) ----");
+}
+
+TEST(WireInfo, LengthAndSegmentLengthInFeet) {
+  tarvo::editor::testing::EditorRig rig;
+  description::Wire w = wire({0, 0, 0}, {2, 0, 0}, 4);
+  rig.ui.console.at(1, 1);
+  showWireInfo(rig.ui.console, w, kFeet);
+  EXPECT_EQ(rig.text(1, 1, 12), "  End 1 (ft)");
+  EXPECT_EQ(rig.text(13, 1, 14), "Diameter (in):");
+  EXPECT_EQ(rig.text(16, 1, 8), "   6.562");
+  EXPECT_EQ(rig.text(18, 1, 8), "   1.640");
+}
+
+}  // namespace
+}  // namespace tarvo::editor

@@ -1,0 +1,126 @@
+#pragma once
+// The sources, loads or media editor on a headless console with its own description,
+// driven by scripted keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "description/antenna_description.h"
+#include "description/derived_values.h"
+#include "editor/editor_context.h"
+#include "editor/item_editor.h"
+#include "solver/placement.h"
+#include "solver/pulse_layout.h"
+#include "ui/ui_rig.h"
+
+namespace tarvo::editor::kindtest {
+
+namespace keys = platform::keys;
+inline const std::string ESC = "\x1b";
+inline const std::string RET = "\r";
+
+inline description::Wire wire(description::Point3 a, description::Point3 b, int segments) {
+  description::Wire w;
+  w.end1 = a;
+  w.end2 = b;
+  w.diameter = 0.001f;
+  w.gauge = -1;
+  w.segments = segments;
+  return w;
+}
+
+struct KindRig {
+  ui::testing::Rig ui;
+  description::AntennaDescription d;
+  description::FrequencyValues frequency = description::frequencyValues(299.7925f);
+  description::UnitFactors units;
+  solver::PulseLayout layout;
+  ItemEditorState state;
+  int calcState = 0;
+  EditorContext context{.console = ui.console,
+                        .files = ui.files,
+                        .description = d,
+                        .frequency = frequency,
+                        .units = units,
+                        .layout = layout,
+                        .state = state,
+                        .calcState = calcState,
+                        .highlightColour = 4,
+                        .antennaView = {}};
+
+  KindRig() {
+    description::setNewDescriptionDefaults(d);
+    prepare();
+  }
+  // After the test changed the description: units, layout, placement, stale tables.
+  void prepare() {
+    units = description::unitFactors(d, frequency);
+    layout = solver::buildPulseLayout(d);
+    solver::placeAll(d, layout);
+    state.markAllTablesStale();
+  }
+
+  // Runs the editor of `kind` until it returns; a script that runs dry first is a failure.
+  std::string run(ItemKind& kind, const std::string& script) {
+    ui.keys(script);
+    try {
+      return editItems(context, kind);
+    } catch (const platform::EndRequest&) {
+      ADD_FAILURE() << "the editor still waits for a key at:\n" << screenText();
+      return "<waiting>";
+    }
+  }
+  // Runs until the editor waits for a key after the script.
+  void runUntilWaiting(ItemKind& kind, const std::string& script) {
+    ui.keys(script);
+    try {
+      const std::string code = editItems(context, kind);
+      ADD_FAILURE() << "the editor ended with code '" << code << "'";
+    } catch (const platform::EndRequest&) {
+    }
+  }
+
+  platform::TextScreen& screen() { return ui.screen(); }
+  std::string screenText() {
+    std::string all;
+    for (int r = 1; r <= screen().rows(); ++r) all += screen().rowText(r) + "\n";
+    return all;
+  }
+  std::string text(int row, int column, int length) { return screen().text(row, column, length); }
+  int foreground(int row, int column) { return screen().attributeAt(row, column) & 0x0F; }
+  // True when some screen seen at a key wait had the text somewhere.
+  bool shown(const std::string& text) const {
+    for (const auto& s : ui.keyboard.snapshots) {
+      for (int r = 1; r <= s.rows(); ++r) {
+        if (s.rowText(r).find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+  bool shownAt(int row, int column, const std::string& text) const {
+    for (const auto& s : ui.keyboard.snapshots) {
+      if (s.text(row, column, static_cast<int>(text.size())) == text) return true;
+    }
+    return false;
+  }
+};
+
+// True when a screen seen during a timed wait (a flash) had the text at the row and column.
+inline bool shownDuringFlashAt(const KindRig& rig, int row, int column, const std::string& text) {
+  for (const std::string& screen : rig.ui.backend.screensAtDelays()) {
+    std::size_t start = 0;
+    for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
+    if (screen.compare(start + static_cast<std::size_t>(column - 1), text.size(), text) == 0) return true;
+  }
+  return false;
+}
+inline bool shownDuringFlash(const KindRig& rig, const std::string& text) {
+  for (const std::string& screen : rig.ui.backend.screensAtDelays()) {
+    if (screen.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace tarvo::editor::kindtest

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "platform/keyboard.h"
+#include "session.h"
+
+namespace tarvo::testing {
+namespace {
+
+using platform::keys::kEscape;
+
+std::string trimmedRow(Session& s, int row) {
+  std::string text = s.row(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::shared_ptr<TempDirectory> directoryWith(const description::AntennaDescription& d) {
+  auto dir = std::make_shared<TempDirectory>();
+  writeDescriptionFile(dir->file("LAST.VD"), d);
+  return dir;
+}
+
+// A centre-fed dipole of 9 pulses in free space.
+description::AntennaDescription dipole() {
+  auto d = defaultDescription();
+  d.groundType = 'F';
+  d.media.clear();
+  d.wires = {straightWire({0, -0.25f, 10}, {0, 0.25f, 10}, 10)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  return d;
+}
+
+TEST(Calculation, CurrentTableIsCalculatedOnceAndShownUnderTheHeader) {
+  Session s(directoryWith(dipole()), {});
+  ASSERT_EQ(s.program().state.calcState, 4);
+  s.type("CUS");
+  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.text(1, 24, 17), "TARVO  ver. 3.05N");
+  EXPECT_EQ(trimmedRow(s, 5), "         --------------- CURRENT DATA ---------------");
+  EXPECT_EQ(s.text(7, 1, 17), "Frequency = 299.7");
+  EXPECT_EQ(s.text(25, 55, 5), "<ESC>");
+  s.type(kEscape);
+  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
+
+  // The currents are still valid: the source data needs no new calculation.
+  const float fillSeconds = s.program().state.zCalcSeconds;
+  s.type("SDS");
+  EXPECT_TRUE(screenHas(s, "--------------- SOURCE DATA ---------------"));
+  EXPECT_TRUE(screenHas(s, "SWR (50 ohm system) "));
+  EXPECT_EQ(s.program().state.zCalcSeconds, fillSeconds);
+  s.type(kEscape);
+}
+
+TEST(Calculation, EscapeDuringTheFillLeavesNothingValid) {
+  Session s(directoryWith(dipole()), {});
+  s.backend().pushPollKey(kEscape, 20);
+  s.type("CUS");
+  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().matrix.size, 0) << "the partial matrix is discarded";
+  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  s.type("CUS");
+  EXPECT_EQ(s.program().state.calcState, 2) << "the next request starts the fill again";
+  s.type(kEscape);
+}
+
+TEST(Calculation, EscapeDuringTheSolutionKeepsTheMatrix) {
+  Session s(directoryWith(dipole()), {});
+  s.type("SDS");
+  s.type(kEscape);
+  s.type("WLC");  // copper: the currents are stale, the matrix is not
+  ASSERT_EQ(s.program().state.calcState, 3);
+  s.backend().pushPollKey(kEscape, 1);
+  s.type("SDS");
+  EXPECT_EQ(s.program().state.calcState, 3);
+  EXPECT_EQ(s.program().matrix.size, 9);
+  s.type("SDS");
+  EXPECT_EQ(s.program().state.calcState, 2);
+  s.type(kEscape);
+}
+
+TEST(Calculation, TimesCommandReportsBothCalculations) {
+  Session s(directoryWith(dipole()), {});
+  s.type("*T");
+  EXPECT_TRUE(screenHas(s, "Z calculation not done."));
+  s.type(" ");
+  s.type("SDS");
+  s.type(kEscape);
+  s.type("*T");
+  EXPECT_TRUE(screenHas(s, "Z calculation time ="));
+  EXPECT_TRUE(screenHas(s, "I calculation time ="));
+  s.type(" ");
+}
+
+TEST(Calculation, MatrixListingAsksUntilTheIndicesLieInTheMatrix) {
+  Session s(directoryWith(dipole()), {});
+  s.type("*ZS");
+  EXPECT_TRUE(screenHas(s, "Istart, Jstart, Iend, Jend ( 9 tot); 'a'= all [a]? "));
+  s.type("0,1,2,2\r");
+  EXPECT_TRUE(screenHas(s, "Istart, Jstart, Iend, Jend")) << "0 is outside the matrix";
+  s.type("1,1,2,10\r");
+  EXPECT_TRUE(screenHas(s, "Istart, Jstart, Iend, Jend")) << "10 is outside the matrix";
+  s.type("1-1,2-2\r");
+  EXPECT_EQ(trimmedRow(s, 5), " I   J     Zr(I,J)        Zi(I,J)");
+  EXPECT_EQ(s.text(7, 1, 8), "  1   1 ");
+  EXPECT_EQ(s.text(10, 1, 8), "  2   2 ");
+  EXPECT_EQ(trimmedRow(s, 11), "");
+  s.type(kEscape);
+}
+
+TEST(Calculation, UnusableWiresFromAFileAreRefusedWithAClearMessage) {
+  struct Case {
+    const char* name;
+    void (*spoil)(description::AntennaDescription&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"zero length", [](description::AntennaDescription& d) { d.wires[0].end2 = d.wires[0].end1; },
+       "Wire 1 has zero length."},
+      {"zero diameter", [](description::AntennaDescription& d) { d.wires[0].diameter = 0; },
+       "Wire 1 has a diameter of 0 or less."},
+  };
+  for (const Case& c : cases) {
+    auto d = dipole();
+    c.spoil(d);
+    Session s(directoryWith(d), {});
+    s.type("SDS");
+    EXPECT_TRUE(screenHas(s, c.text)) << c.name;
+    EXPECT_TRUE(screenHas(s, "corrected in the wires menu")) << c.name;
+    EXPECT_EQ(s.program().state.calcState, 4) << c.name;
+    s.type(" ");
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "session.h"
+
+namespace tarvo::testing {
+namespace {
+
+const std::string ESC = "\x1b";
+const std::string RET = "\r";
+
+TEST(SourcesMenu, SourcePlacedThroughTheMainMenu) {
+  Session s;
+  s.program().state.calcState = 0;
+  s.type("SO");
+  EXPECT_EQ(s.text(1, 15, 37), "-------------- SOURCES --------------");
+  EXPECT_EQ(s.text(6, 11, 33), "5     2   /  0.00   (2   /  0.00)");
+  s.type("1p7" + RET);
+  EXPECT_EQ(s.text(6, 11, 33), "7     2   / 40.00   ( pulse 7   )");
+  s.type(ESC + ESC);
+  EXPECT_EQ(s.text(10, 29, 10), " 1 Source ") << "back at the main menu";
+  const auto& source = s.program().description.sources[0];
+  EXPECT_EQ(source.wireNumber, 0);
+  EXPECT_EQ(source.position, 7.0f);
+  EXPECT_EQ(s.program().state.calcState, 3) << "the impedance matrix stays valid";
+}
+
+TEST(SourcesMenu, FirstLoadAndMediaThroughTheMainMenu) {
+  Session s;
+  s.program().state.calcState = 0;
+  s.type("LO1" + std::string("1,50") + RET + ESC + ESC);
+  EXPECT_EQ(s.text(11, 29, 8), " 1 Load ");
+  ASSERT_EQ(s.program().description.loads.size(), 1u);
+  EXPECT_EQ(s.program().description.loads[0].wireNumber, 1);
+  EXPECT_EQ(s.program().state.calcState, 3);
+
+  s.program().state.calcState = 0;
+  s.type("GD");
+  EXPECT_EQ(s.text(1, 15, 37), "--------------- MEDIA ---------------");
+  s.type("1vp" + RET + ESC + ESC);
+  EXPECT_EQ(s.text(13, 29, 20), " 1 Medium, 0 Radials");
+  EXPECT_EQ(s.program().description.media[0].conductivity, 0.001f);
+  EXPECT_EQ(s.program().description.media[0].dielectricConstant, 5.0f);
+  EXPECT_EQ(s.program().state.calcState, 2) << "only the pattern must be recomputed";
+}
+
+}  // namespace
+}  // namespace tarvo::testing
