@@ -78,12 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"source", sourceOnOpenEnd(), "\r", 103,
                   "One or more sources are placed on a nonexistent wire or open wire end.",
-                  "The sources editor"},
+                  "-------------- SOURCES --------------"},
         CheckCase{"load", loadOnMissingWire(), "TA", 104,
                   "One or more loads are placed on a nonexistent wire or open wire end.",
-                  "The loads editor"},
+                  "--------------- LOADS ---------------"},
         CheckCase{"duplicate", twoSourcesOnePulse(), "SD", 109,
-                  "Two or more sources are placed at the same pulse.", "The sources editor"},
+                  "Two or more sources are placed at the same pulse.", "-------------- SOURCES --------------"},
         CheckCase{"ground", wireOnTheGround(), "SA", 110,
                   "This is not permitted with a ground plane.", "TI  TITLE:"}),
     [](const auto& info) { return std::string(info.param.name); });
