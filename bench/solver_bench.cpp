@@ -83,7 +83,13 @@ void fill(benchmark::State& state, const Prepared& p) {
 }
 
 void fillDipole(benchmark::State& state) { fill(state, prepare(dipole(int(state.range(0))))); }
-BENCHMARK(fillDipole)->Arg(32)->Arg(64)->Arg(127)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(fillDipole)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(127)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 void fillBeamOverGround(benchmark::State& state) { fill(state, prepare(beamOverGround())); }
 BENCHMARK(fillBeamOverGround)->Unit(benchmark::kMillisecond);
@@ -101,7 +107,13 @@ void solveDipole(benchmark::State& state) {
   }
   state.counters["pulses"] = p.layout.pulseCount;
 }
-BENCHMARK(solveDipole)->Arg(32)->Arg(64)->Arg(127)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(solveDipole)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(127)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "description/number_text.h"
 #include "platform/files.h"
 #include "shell/pending_features.h"
+#include "shell/wire_commands.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
 #include "ui/input.h"

@@ -4,6 +4,7 @@
 #include "report/file_dialog.h"
 #include "shell/description_files.h"
 #include "shell/pending_features.h"
+#include "shell/file_commands.h"
 #include "shell/start_up.h"
 #include "ui/messages.h"
 #include "ui/text_viewer.h"

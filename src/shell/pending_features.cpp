@@ -29,12 +29,10 @@ After sweepMenuCommand(Program& program) {
 }
 After recallTraceCommand(Program& program) { return notAvailableYet(program, "Recalling a trace"); }
 
-After runPatternStep(Program& program) {
-  return notAvailableYet(program, "Calculating the pattern");
+After showPatternPlot(Program& program) {
+  return notAvailableYet(program, "The pattern plot");
 }
-After showPatternAnalysis(Program& program) {
-  return notAvailableYet(program, "The pattern analysis");
-}
+
 After handOverToZebu(Program& program, const std::string& command) {
   (void)command;
   return notAvailableYet(program, "The hand-over to the Zebu program");

@@ -8,6 +8,8 @@
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "editor/item_editor_state.h"
+#include "farfield/pattern_analysis.h"
+#include "farfield/trace_store.h"
 #include "platform/backend.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -48,6 +50,8 @@ struct Program {
   solver::ImpedanceMatrix matrix;
   solver::CurrentSolution solution;
   solver::SolverWorkspace solverWorkspace;
+  farfield::TraceStore traces;
+  farfield::PatternAnalysis analysis;
   editor::ItemEditorState editor;
 
   Cfg cfg;

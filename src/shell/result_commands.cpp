@@ -2,7 +2,10 @@
 
 #include "shell/calculation.h"
 #include "shell/output_destination.h"
+#include "shell/pattern_commands.h"
 #include "shell/pending_features.h"
+#include "shell/table_commands.h"
+#include "shell/file_commands.h"
 #include "shell/pre_calc_checks.h"
 #include "ui/messages.h"
 
@@ -37,7 +40,7 @@ After runCommand(Program& program) {
     s.outputFileName = "SCRN:";
   }
   if (s.sweep.on()) return notAvailableYet(program, "The frequency sweep");
-  const After after = runPatternStep(program);
+  const After after = runPatternStep(program, "");
   s.lastRunEndTime = program.console.clock.secondsSinceMidnight();
   return after;
 }
@@ -47,7 +50,7 @@ After tableCommand(Program& program) {
   if (auto after = checkBeforeCalculating(program, "TA")) return *after;
   if (program.state.zebuReturn == 0 && !askOutputDestination(program, "TA")) return After::RedrawAll;
   program.state.outputKind = 'T';
-  return runPatternStep(program);
+  return runPatternStep(program, "TA");
 }
 
 After analyzeCommand(Program& program) {

@@ -4,6 +4,7 @@
 
 #include "description/number_text.h"
 #include "shell/pending_features.h"
+#include "shell/table_commands.h"
 #include "solver/result_tables.h"
 #include "ui/input.h"
 #include "ui/result_output.h"

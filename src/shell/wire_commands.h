@@ -5,6 +5,9 @@
 
 namespace tarvo::shell {
 
+// WI: the wires editor and what its return code asks for next.
+After wiresCommand(Program& program);
+
 // The context the description editors work on, built from the program-wide state.
 editor::EditorContext editorContext(Program& program);
 

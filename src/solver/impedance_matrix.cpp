@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "solver/kernel_integral.h"
 
@@ -40,9 +42,12 @@ class WirePairTable {
   WirePairTable(const PulseLayout& layout, const description::AntennaDescription& d,
                 float thinLimit)
       : wireCount_(static_cast<int>(d.wires.size())),
-        codes_(static_cast<std::size_t>(wireCount_ + 1) * static_cast<std::size_t>(wireCount_ + 1), 0) {
+        codes_(static_cast<std::size_t>(wireCount_ + 1) * static_cast<std::size_t>(wireCount_ + 1),
+               0) {
     for (int a = 1; a <= wireCount_; ++a) {
-      for (int b = a + 1; b <= wireCount_; ++b) codes_[index(a, b)] = pairCode(layout, d, thinLimit, a, b);
+      for (int b = a + 1; b <= wireCount_; ++b) {
+        codes_[index(a, b)] = pairCode(layout, d, thinLimit, a, b);
+      }
     }
   }
 
@@ -132,8 +137,12 @@ class MatrixFill {
 
  private:
   const Pulse& pulse(int p) const { return layout_.pulses[static_cast<std::size_t>(p)]; }
-  float segmentLength(int wire) const { return layout_.segmentLength[static_cast<std::size_t>(wire)]; }
-  const Point3& unitVector(int wire) const { return layout_.unitVector[static_cast<std::size_t>(wire)]; }
+  float segmentLength(int wire) const {
+    return layout_.segmentLength[static_cast<std::size_t>(wire)];
+  }
+  const Point3& unitVector(int wire) const {
+    return layout_.unitVector[static_cast<std::size_t>(wire)];
+  }
   std::size_t at(int i, int j) const { return matrix_.index(i, j); }
 
   // Twice the geometric length vector of match pulse i; a ground pulse counts its image
@@ -200,7 +209,8 @@ class MatrixFill {
           copy(arrays, ij, ji);
           ++handled;
         }
-      } else if ((state != 0 || ((c == 2 || c == 3 || (pi.kind == 4 && pj.kind == 4)) && bothSimple)) &&
+      } else if ((state != 0 ||
+                  ((c == 2 || c == 3 || (pi.kind == 4 && pj.kind == 4)) && bothSimple)) &&
                  arrays.real[ji] == 0) {
         copy(arrays, ij, ji);
         ++handled;
@@ -210,7 +220,8 @@ class MatrixFill {
     // Shift along a straight, uniformly segmented wire: (i + 1, j + 1) equals (i, j).
     if (i <= j && state != 0 && j + 1 <= n_ && i + 1 <= n_) {
       const Pulse& next = pulse(j + 1);
-      const bool continues = next.halfWire2 == pj.halfWire2 || (next.halfWire2 == -pj.halfWire2 && pj.kind == 4);
+      const bool continues =
+          next.halfWire2 == pj.halfWire2 || (next.halfWire2 == -pj.halfWire2 && pj.kind == 4);
       if (isSimple(next) && continues) {
         const std::size_t shifted = at(i + 1, j + 1);
         if (sign > 0 || arrays.real[shifted] == 0) {
@@ -227,11 +238,17 @@ class MatrixFill {
     arrays.imag[to] = arrays.imag[from];
   }
 
-  Complex kernel(const KernelContext& context, double observation, double from, double to,
-                 int wire, bool wholeIndex) const {
+  Complex kernel(const KernelContext& context, double observation, double from, double to, int wire,
+                 bool wholeIndex) const {
     const auto w = static_cast<std::size_t>(wire);
-    const KernelStretch stretch{observation, from, to, layout_.segmentLength[w],
-                                diameter_[w],  wholeIndex, static_cast<bool>(thin_[w])};
+    KernelStretch stretch;
+    stretch.observation = observation;
+    stretch.from = from;
+    stretch.to = to;
+    stretch.segmentLength = layout_.segmentLength[w];
+    stretch.diameter = diameter_[w];
+    stretch.wholeIndex = wholeIndex;
+    stretch.thin = thin_[w] != 0;
     return kernelIntegral(context, stretch);
   }
 
@@ -304,7 +321,7 @@ class MatrixFill {
   bool twoPasses_;
   WirePairTable pairs_;
   std::vector<float> diameter_;
-  std::vector<char> thin_;
+  std::vector<std::uint8_t> thin_;  // d <= lambda / 5000, per wire
   std::vector<float> imageReal_, imageImag_;
 };
 

@@ -27,8 +27,8 @@ constexpr std::array<GaussPair, 4> kGauss8{{{0.480144888f, 0.0506142713f},
 
 // Complete elliptic integral of the first kind from the complementary parameter v:
 // K = sum a_n v^n - ln(v) sum b_n v^n.
-constexpr std::array<float, 5> kEllipticA{1.386294f, 0.0966634378f, 0.0359009206f,
-                                          0.037425641f, 0.0145119596f};
+constexpr std::array<float, 5> kEllipticA{1.386294f, 0.0966634378f, 0.0359009206f, 0.037425641f,
+                                          0.0145119596f};
 constexpr std::array<float, 5> kEllipticB{0.5f, 0.124985904f, 0.0688024908f, 0.0332835503f,
                                           0.00441787019f};
 
@@ -36,7 +36,9 @@ float polynomial(const std::array<float, 5>& c, float v) {
   return c[0] + v * (c[1] + v * (c[2] + v * (c[3] + v * c[4])));
 }
 
-float ellipticK(float v) { return polynomial(kEllipticA, v) - std::log(v) * polynomial(kEllipticB, v); }
+float ellipticK(float v) {
+  return polynomial(kEllipticA, v) - std::log(v) * polynomial(kEllipticB, v);
+}
 
 Point3 difference(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -84,9 +86,9 @@ std::complex<float> kernelIntegral(const KernelContext& context, const KernelStr
     }
   }
 
-  const Point3 observation =
-      stretch.wholeIndex ? context.points[static_cast<std::size_t>(stretch.observation)]
-                         : pointAt(context.points, stretch.observation);
+  const Point3 observation = stretch.wholeIndex
+                                 ? context.points[static_cast<std::size_t>(stretch.observation)]
+                                 : pointAt(context.points, stretch.observation);
   Point3 start = pointAt(context.points, stretch.from);
   Point3 end = pointAt(context.points, stretch.to);
   if (!direct) {

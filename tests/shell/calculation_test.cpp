@@ -9,18 +9,6 @@ namespace {
 
 using platform::keys::kEscape;
 
-std::string trimmedRow(Session& s, int row) {
-  std::string text = s.row(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::shared_ptr<TempDirectory> directoryWith(const description::AntennaDescription& d) {
-  auto dir = std::make_shared<TempDirectory>();
-  writeDescriptionFile(dir->file("LAST.VD"), d);
-  return dir;
-}
-
 // A centre-fed dipole of 9 pulses in free space.
 description::AntennaDescription dipole() {
   auto d = defaultDescription();

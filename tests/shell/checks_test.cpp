@@ -8,15 +8,6 @@
 namespace tarvo::testing {
 namespace {
 
-
-
-
-std::shared_ptr<TempDirectory> directoryWith(const description::AntennaDescription& d) {
-  auto dir = std::make_shared<TempDirectory>();
-  writeDescriptionFile(dir->file("LAST.VD"), d);
-  return dir;
-}
-
 description::AntennaDescription dipole(int segments) {
   auto d = defaultDescription();
   d.groundType = 'F';
@@ -133,6 +124,7 @@ TEST(OutputDestination, PromptAndChoices) {
   EXPECT_EQ(s.program().state.outputDest, 'S');
   EXPECT_EQ(s.program().state.outputFileName, "SCRN:");
   EXPECT_EQ(s.program().state.outputKind, 'T');
+  s.type("\x1b");  // leaves the table
   s.type("CUP");
   EXPECT_EQ(s.program().state.outputFileName, "LPT1:") << "LPT1.PRN can be created here";
   s.type("CU\x1b");

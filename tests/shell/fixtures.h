@@ -1,11 +1,13 @@
 #pragma once
 // Description files for the shell tests, written with the program's own encoder.
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "description/antenna_description.h"
 #include "description/description_file.h"
+#include "support/temp_directory.h"
 
 namespace tarvo::testing {
 
@@ -29,6 +31,13 @@ inline void writeDescriptionFile(const std::string& path, description::AntennaDe
   const std::vector<std::uint8_t> bytes = description::encodeDescription(d, {});
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A fresh directory whose LAST file holds the description, so a session starts with it.
+inline std::shared_ptr<TempDirectory> directoryWith(const description::AntennaDescription& d) {
+  auto dir = std::make_shared<TempDirectory>();
+  writeDescriptionFile(dir->file("LAST.VD"), d);
+  return dir;
 }
 
 }  // namespace tarvo::testing

@@ -73,6 +73,13 @@ class Session {
   std::thread thread_;
 };
 
+// A screen row without its trailing blanks.
+inline std::string trimmedRow(Session& s, int row) {
+  std::string text = s.row(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 // True when some row of the screen holds the text.
 inline bool screenHas(Session& s, const std::string& text) {
   for (int r = 1; r <= s.screen().rows(); ++r) {

@@ -76,8 +76,8 @@ TEST(ImpedanceMatrix, StraightThinWireIsSymmetricAndConstantAlongDiagonals) {
       }
     }
   }
-  // A half-wave dipole's pulses: resistive parts positive on and near the diagonal,
-  // the self reactance strongly capacitive for these short segments.
+  // The self resistance is positive, the self reactance strongly capacitive for these
+  // short segments.
   EXPECT_GT(z.re(1, 1), 0.0f);
   EXPECT_LT(z.im(1, 1), -1000.0f);
 
@@ -98,16 +98,18 @@ TEST(ImpedanceMatrix, CopyShortcutsGiveTheComputedElements) {
                             kThinDiameter)},
       // A right angle of equal segments: not parallel, so no direct copies between the
       // wires.
-      {"right angle", describeWires('F', {{{0, 0, 0}, {0.3f, 0, 0}, 6}, {{0.3f, 0, 0}, {0.3f, 0.3f, 0}, 6}})},
+      {"right angle",
+       describeWires('F', {{{0, 0, 0}, {0.3f, 0, 0}, 6}, {{0.3f, 0, 0}, {0.3f, 0.3f, 0}, 6}})},
       // Two parallel wires of equal segments: reciprocity copies between the wires.
-      {"parallel", describeWires('F', {{{0, 0, 0}, {0.5f, 0, 0}, 10}, {{0, 0.2f, 0}, {0.5f, 0.2f, 0}, 10}})},
+      {"parallel",
+       describeWires('F', {{{0, 0, 0}, {0.5f, 0, 0}, 10}, {{0, 0.2f, 0}, {0.5f, 0.2f, 0}, 10}})},
       // The same over perfect ground: image copies along and between horizontal wires.
-      {"parallel over ground",
-       describeWires('P', {{{0, 0, 0.3f}, {0.5f, 0, 0.3f}, 10}, {{0, 0.2f, 0.3f}, {0.5f, 0.2f, 0.3f}, 10}})},
+      {"parallel over ground", describeWires('P', {{{0, 0, 0.3f}, {0.5f, 0, 0.3f}, 10},
+                                                   {{0, 0.2f, 0.3f}, {0.5f, 0.2f, 0.3f}, 10}})},
       // A horizontal right angle over ground, segments of unequal length: image copies
       // along each straight run only.
-      {"right angle over ground",
-       describeWires('P', {{{0, 0, 0.2f}, {0.3f, 0, 0.2f}, 6}, {{0.3f, 0, 0.2f}, {0.3f, 0.3f, 0.2f}, 5}})},
+      {"right angle over ground", describeWires('P', {{{0, 0, 0.2f}, {0.3f, 0, 0.2f}, 6},
+                                                      {{0.3f, 0, 0.2f}, {0.3f, 0.3f, 0.2f}, 5}})},
       // A thick monopole on the ground with a separate horizontal wire of other segments.
       {"monopole over ground",
        describeWires('P', {{{0, 0, 0}, {0, 0, 0.25f}, 10}, {{0.1f, 0, 0.2f}, {0.4f, 0, 0.2f}, 7}})},
@@ -132,11 +134,14 @@ TEST(ImpedanceMatrix, TwoCollinearWiresActAsOne) {
                         Case{'P', 0.2f, kThinDiameter}, Case{'P', 0.2f, kThickDiameter}}) {
     const float z = c.height;
     const ImpedanceMatrix one =
-        fill(withDiameter(describeWires(c.ground, {{{-0.25f, 0, z}, {0.25f, 0, z}, 20}}), c.diameter)).matrix;
-    const ImpedanceMatrix two = fill(withDiameter(describeWires(c.ground, {{{-0.25f, 0, z}, {0, 0, z}, 10},
-                                                                          {{0, 0, z}, {0.25f, 0, z}, 10}}),
-                                                  c.diameter))
-                                    .matrix;
+        fill(withDiameter(describeWires(c.ground, {{{-0.25f, 0, z}, {0.25f, 0, z}, 20}}),
+                          c.diameter))
+            .matrix;
+    const ImpedanceMatrix two =
+        fill(withDiameter(describeWires(c.ground, {{{-0.25f, 0, z}, {0, 0, z}, 10},
+                                                   {{0, 0, z}, {0.25f, 0, z}, 10}}),
+                          c.diameter))
+            .matrix;
     expectSameElements(two, one, 2e-3,
                        std::string(1, c.ground) + " diameter " + std::to_string(c.diameter));
   }
@@ -150,7 +155,8 @@ TEST(ImpedanceMatrix, LevelPairCopiesImageElementsUnlessAWirePointsDown) {
     description::Point3 end1, end2;
     bool copied;
   };
-  for (const Case& c : {Case{{0, 0, 0}, {0, 0, 0.25f}, true}, Case{{0, 0, 0.25f}, {0, 0, 0}, false}}) {
+  for (const Case& c :
+       {Case{{0, 0, 0}, {0, 0, 0.25f}, true}, Case{{0, 0, 0.25f}, {0, 0, 0}, false}}) {
     const AntennaDescription d =
         describeWires('P', {{c.end1, c.end2, 5}, {{0.125f, 0, 0.375f}, {0.375f, 0, 0.375f}, 5}});
     const ImpedanceMatrix on = fill(d).matrix;
@@ -197,7 +203,8 @@ TEST(ImpedanceMatrix, CloseWireConstantMattersOnlyWhereStretchesComeClose) {
   // sees the first segment of the other at h = 0.5 + sqrt(1.25 - cos 20) = 1.057.
   const float angle = 20 * std::numbers::pi_v<float> / 180;
   const AntennaDescription vee = withDiameter(
-      describeWires('F', {{{0.5f, 0, 0}, {0, 0, 0}, 5}, {{0, 0, 0}, {0.5f * std::cos(angle), 0.5f * std::sin(angle), 0}, 5}}),
+      describeWires('F', {{{0.5f, 0, 0}, {0, 0, 0}, 5},
+                          {{0, 0, 0}, {0.5f * std::cos(angle), 0.5f * std::sin(angle), 0}, 5}}),
       kThinDiameter);
   const ImpedanceMatrix off = fill(vee, true, 1.1f).matrix;
   const ImpedanceMatrix on = fill(vee, true, 1.0001f).matrix;
@@ -249,12 +256,15 @@ TEST(ImpedanceMatrix, ProgressAfterEveryRow) {
   const FillResult on = fill(d);
   ASSERT_EQ(on.fractions.size(), 9u);
   EXPECT_GT(on.fractions.front(), off.fractions.front());
-  for (std::size_t i = 1; i < on.fractions.size(); ++i) EXPECT_GE(on.fractions[i], on.fractions[i - 1]);
+  for (std::size_t i = 1; i < on.fractions.size(); ++i) {
+    EXPECT_GE(on.fractions[i], on.fractions[i - 1]);
+  }
   EXPECT_DOUBLE_EQ(on.fractions.back(), 1.0);
 }
 
 TEST(ImpedanceMatrix, AbortReleasesTheMatrixAndTheNextFillStartsAfresh) {
-  AntennaDescription d = describeWires('P', {{{0, 0, 0}, {0, 0, 0.25f}, 5}, {{0, 0, 0.25f}, {0.25f, 0, 0.25f}, 5}});
+  AntennaDescription d =
+      describeWires('P', {{{0, 0, 0}, {0, 0, 0.25f}, 5}, {{0, 0, 0.25f}, {0.25f, 0, 0.25f}, 5}});
   const PulseLayout layout = buildPulseLayout(d);
   const int n = layout.pulseCount;
   const FillInputs inputs{layout, d, description::frequencyValues(kMHz), 1.0001f, true};

@@ -49,7 +49,8 @@ std::complex<double> tubularSelfIntegral(double length, double d, double k) {
   auto reduced = [&](double x) { return std::sqrt(x * x + radius * radius); };
   auto realPart = [&](double x) {
     const double modulus = d / std::sqrt(x * x + d * d);
-    const double exact = 2 * std::comp_ellint_1(modulus) / (std::numbers::pi * std::sqrt(x * x + d * d));
+    const double exact =
+        2 * std::comp_ellint_1(modulus) / (std::numbers::pi * std::sqrt(x * x + d * d));
     const double r = reduced(x);
     return exact + (std::cos(k * r) - 1) / r;
   };
@@ -98,7 +99,8 @@ TEST(KernelIntegral, ThickSelfTermsFollowTheTubularKernel) {
                         {{2.5, 2, 3, s, d, false, false}, s / 2.0, 2}};
   for (const Case& c : cases) {
     const std::complex<float> psi = kernelIntegral(context, c.stretch);
-    const std::complex<double> expected = tubularSelfIntegral(c.halfLength, d, k) * double(c.halves);
+    const std::complex<double> expected =
+        tubularSelfIntegral(c.halfLength, d, k) * double(c.halves);
     EXPECT_NEAR(psi.real(), expected.real(), 2e-4 * std::abs(expected)) << c.stretch.observation;
     EXPECT_NEAR(psi.imag(), expected.imag(), 2e-4 * std::abs(expected)) << c.stretch.observation;
     // Not the thin-wire closed form, which would be ln(2s/d) per half.
@@ -136,8 +138,8 @@ TEST(KernelIntegral, GaussRuleChangesJustAboveTheBoundaries) {
   const float k = 8.0f;
   const float shift = 1e-5f;
   for (const float nearEnd : {4.5f, 2.5f}) {
-    const auto points = pointList(
-        {{0, 0, 0}, {shift, 0, 0}, {-shift, 0, 0}, {nearEnd, 0, 0}, {nearEnd + 1, 0, 0}});
+    const auto points =
+        pointList({{0, 0, 0}, {shift, 0, 0}, {-shift, 0, 0}, {nearEnd, 0, 0}, {nearEnd + 1, 0, 0}});
     const KernelContext context = contextFor(points, k, false);
     auto psiFrom = [&](int observation) {
       return kernelIntegral(context, {double(observation), 4, 5, 1.0f, kThinDiameter, true, true});
@@ -154,8 +156,12 @@ TEST(KernelIntegral, GaussRuleChangesJustAboveTheBoundaries) {
 TEST(KernelIntegral, ImagePassMirrorsTheStretch) {
   // The image of a stretch at height z seen from height z equals the direct stretch at
   // depth -z: the z coordinates of the stretch ends are negated.
-  const auto points = pointList({{0, 0, 0.3f}, {0.2f, 0, 0.3f}, {0.3f, 0, 0.3f},
-                                 {0, 0, -0.3f}, {0.2f, 0, -0.3f}, {0.3f, 0, -0.3f}});
+  const auto points = pointList({{0, 0, 0.3f},
+                                 {0.2f, 0, 0.3f},
+                                 {0.3f, 0, 0.3f},
+                                 {0, 0, -0.3f},
+                                 {0.2f, 0, -0.3f},
+                                 {0.3f, 0, -0.3f}});
   KernelContext image = contextFor(points, 3.0f, false);
   image.passSign = -1;
   const KernelContext direct = contextFor(points, 3.0f, false);
@@ -166,8 +172,8 @@ TEST(KernelIntegral, ImagePassMirrorsTheStretch) {
 }
 
 TEST(KernelIntegral, ThinWireLimitIsAFiveThousandthOfTheWavelength) {
-  EXPECT_FLOAT_EQ(thinWireLimit(299.7925f), 59958.5f / 299.7925e6f);
-  EXPECT_NEAR(thinWireLimit(14.2f), 299.79e6 / 14.2e6 / 5000, 1e-7);
+  EXPECT_NEAR(thinWireLimit(299.7925f), 1.0 / 5000, 1e-9);
+  EXPECT_NEAR(thinWireLimit(14.2f), 299.7925e6 / 14.2e6 / 5000, 1e-9);
 }
 
 }  // namespace

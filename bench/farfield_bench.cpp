@@ -1,0 +1,101 @@
+// Time of a 360-point azimuth pattern (1-degree steps at 15 degrees elevation) of a
+// 127-pulse antenna, over real ground of two media and in free space. The currents are
+// solved once beforehand; only the field computation is timed.
+#include <benchmark/benchmark.h>
+
+#include "description/antenna_description.h"
+#include "description/derived_values.h"
+#include "farfield/field_direction.h"
+#include "solver/current_solution.h"
+#include "solver/impedance_matrix.h"
+#include "solver/placement.h"
+#include "solver/pulse_layout.h"
+
+namespace {
+
+using namespace tarvo;
+
+constexpr float kFrequencyMHz = 299.7925f;  // a wavelength of 1 m
+
+description::Wire wire(description::Point3 end1, description::Point3 end2, int segments) {
+  description::Wire w;
+  w.end1 = end1;
+  w.end2 = end2;
+  w.diameter = 0.0001f;
+  w.segments = segments;
+  return w;
+}
+
+description::Medium medium(float conductivity, float dielectric, float boundary, float height) {
+  description::Medium m;
+  m.conductivity = conductivity;
+  m.dielectricConstant = dielectric;
+  m.boundaryCoord = boundary;
+  m.height = height;
+  return m;
+}
+
+// Reflector, driven element and director 1.5 m up: 44 + 42 + 41 = 127 pulses.
+description::AntennaDescription beam(char groundType) {
+  description::AntennaDescription d;
+  d.groundType = groundType;
+  d.frequencyMHz = kFrequencyMHz;
+  d.wires = {wire({-0.26f, -0.2f, 1.5f}, {0.26f, -0.2f, 1.5f}, 45),
+             wire({-0.24f, 0, 1.5f}, {0.24f, 0, 1.5f}, 43),
+             wire({-0.22f, 0.15f, 1.5f}, {0.22f, 0.15f, 1.5f}, 42)};
+  description::Source feed;
+  feed.wireNumber = 2;
+  feed.position = 50;
+  feed.type = 'V';
+  feed.amplitude = 1;
+  d.sources = {feed};
+  if (groundType == 'R') d.media = {medium(0.005f, 13, 0, 0), medium(0.03f, 20, 6, -0.5f)};
+  d.pattern.plotType = 'A';
+  d.pattern.fixedAngle = 15;
+  return d;
+}
+
+struct Solved {
+  description::AntennaDescription description;
+  solver::PulseLayout layout;
+  solver::CurrentSolution solution;
+  description::FrequencyValues frequency;
+};
+
+Solved solve(description::AntennaDescription d) {
+  Solved s;
+  s.layout = solver::buildPulseLayout(d);
+  solver::placeAll(d, s.layout);
+  s.frequency = description::frequencyValues(d.frequencyMHz);
+  solver::ImpedanceMatrix matrix;
+  solver::fillImpedanceMatrix(solver::FillInputs{s.layout, d, s.frequency}, matrix);
+  solver::SolverWorkspace workspace;
+  solver::solveCurrents(solver::SolveInputs{s.layout, matrix, s.frequency}, d, s.solution,
+                        workspace);
+  description::computeMediaPermittivity(d, s.frequency.omega);
+  s.description = d;
+  return s;
+}
+
+void azimuthPattern(benchmark::State& state, char groundType) {
+  const Solved s = solve(beam(groundType));
+  const farfield::FieldInputs inputs{s.layout, s.solution, s.description,
+                                     s.frequency.waveNumber};
+  for (auto _ : state) {
+    for (int point = 0; point < 360; ++point) {
+      benchmark::DoNotOptimize(farfield::fieldInDirection(inputs, static_cast<float>(point)));
+    }
+  }
+  state.counters["pulses"] = s.layout.pulseCount;
+  state.counters["directions/s"] = benchmark::Counter(
+      360.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void azimuthPatternRealGround(benchmark::State& state) { azimuthPattern(state, 'R'); }
+void azimuthPatternFreeSpace(benchmark::State& state) { azimuthPattern(state, 'F'); }
+BENCHMARK(azimuthPatternRealGround)->Unit(benchmark::kMillisecond);
+BENCHMARK(azimuthPatternFreeSpace)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,288 @@
+#include "farfield/field_direction.h"
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace tarvo::farfield {
+
+namespace {
+
+using Complex = std::complex<float>;
+using description::Point3;
+
+constexpr float kDegreesToRadians = 0.01745329f;
+constexpr float kSmallCosine = 1e-5f;
+constexpr float kHorizonTangent = 100000.0f;
+constexpr float kFieldToGain = 29.979237f;  // eta0 / (4 pi)
+constexpr float kGainFloor = 1e-10f;
+constexpr float kLn10 = 2.302585f;
+
+struct Direction {
+  float cosPhi = 0, sinPhi = 0;
+  float cosTheta = 0, sinTheta = 0;
+  Point3 r, theta, phi;  // unit vectors: outwards, along theta, along phi
+  float tanTheta = 0;    // for the reflection points
+};
+
+Direction directionOf(float elevationDeg, float azimuthDeg) {
+  Direction d;
+  const float phi = azimuthDeg * kDegreesToRadians;
+  const float theta = (90.0f - elevationDeg) * kDegreesToRadians;  // from the zenith
+  d.cosPhi = std::cos(phi);
+  d.sinPhi = std::sin(phi);
+  d.cosTheta = std::cos(theta);
+  d.sinTheta = std::sin(theta);
+  d.r = {d.sinTheta * d.cosPhi, d.sinTheta * d.sinPhi, d.cosTheta};
+  d.theta = {d.cosTheta * d.cosPhi, d.cosTheta * d.sinPhi, -d.sinTheta};
+  d.phi = {-d.sinPhi, d.cosPhi, 0.0f};
+  // Along the horizon the reflection point is far away but finite.
+  d.tanTheta = std::fabs(d.cosTheta) < kSmallCosine ? kHorizonTangent : std::tan(theta);
+  return d;
+}
+
+float dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Principal square root: t = sqrt((|re| + |z|) / 2), u = |im| / (2t), the imaginary part
+// taking the sign of im.
+Complex principalRoot(Complex z) {
+  const float re = z.real();
+  const float im = z.imag();
+  if (re == 0 && im == 0) return {0.0f, 0.0f};
+  const float t = std::sqrt((std::fabs(re) + std::sqrt(re * re + im * im)) / 2.0f);
+  const float u = std::fabs(im) / (2.0f * t);
+  float rootRe = re >= 0 ? t : u;
+  float rootIm = re >= 0 ? u : t;
+  if (im < 0) rootIm = -rootIm;
+  return {rootRe, rootIm};
+}
+
+// a / b; a vanishing b (a perfect conductor exactly at grazing incidence) gives the
+// perfect conductor's coefficient 1 rather than NaN.
+Complex ratioOrOne(Complex a, Complex b) {
+  if (b.real() == 0 && b.imag() == 0) return {1.0f, 0.0f};
+  return a / b;
+}
+
+struct Reflection {
+  Complex vertical;                 // R_v
+  Complex horizontalMinusVertical;  // R_h - R_v
+};
+
+// Plane-wave reflection coefficients for a ground of 1/sqrt(permittivity) delta.
+Reflection reflectionCoefficients(Complex delta, const Direction& d) {
+  const Complex q = principalRoot(1.0f - delta * delta * (d.sinTheta * d.sinTheta));
+  const Complex deltaQ = delta * q;
+  const Complex deltaCos = delta * d.cosTheta;
+  const Complex rv = ratioOrOne(d.cosTheta - deltaQ, d.cosTheta + deltaQ);
+  const Complex rh = ratioOrOne(q - deltaCos, q + deltaCos);
+  return {rv, rh - rv};
+}
+
+// The ground in parallel with the impedance of a radial screen seen at distance rho
+// from its centre.
+Complex withRadialScreen(Complex delta, const description::RadialScreen& radials, float rho,
+                         float k) {
+  const float count = static_cast<float>(radials.count);
+  const float equivalentRadius = count * radials.wireDiameter / 2.0f;
+  const float distance = rho + equivalentRadius;
+  const float reactance = k * distance * std::log(distance / equivalentRadius) / count;
+  const Complex screen(0.0f, reactance);
+  const Complex sum = delta + screen;
+  if (sum.real() == 0 && sum.imag() == 0) return {0.0f, 0.0f};  // both short circuits
+  return delta * screen / sum;
+}
+
+// Reflection coefficients known so far in one call, per medium 1..M. Small media lists
+// live on the stack so a pattern loop does not allocate per direction.
+class ReflectionCache {
+ public:
+  explicit ReflectionCache(int mediaCount) {
+    const auto slots = static_cast<std::size_t>(mediaCount) + 1;
+    if (slots > inline_.size()) overflow_.resize(slots);
+  }
+  bool known(int m) const { return slot(m).known; }
+  const Reflection& get(int m) const { return slot(m).value; }
+  const Reflection& put(int m, const Reflection& r) {
+    Entry& e = slot(m);
+    e.known = true;
+    e.value = r;
+    return e.value;
+  }
+
+ private:
+  struct Entry {
+    bool known = false;
+    Reflection value;
+  };
+  Entry& slot(int m) {
+    return overflow_.empty() ? inline_[static_cast<std::size_t>(m)]
+                             : overflow_[static_cast<std::size_t>(m)];
+  }
+  const Entry& slot(int m) const {
+    return overflow_.empty() ? inline_[static_cast<std::size_t>(m)]
+                             : overflow_[static_cast<std::size_t>(m)];
+  }
+  std::array<Entry, 16> inline_{};
+  std::vector<Entry> overflow_;
+};
+
+struct GroundView {
+  const std::vector<description::Medium>& media;  // medium m at media[m - 1]
+  bool straightBoundaries = false;
+  bool radialScreen = false;
+  int mediaCount() const { return static_cast<int>(media.size()); }
+  const description::Medium& medium(int m) const { return media[static_cast<std::size_t>(m - 1)]; }
+};
+
+// A zero wire diameter or radial count leaves the screen without effect (its reactance
+// grows without bound as the wires get thinner); it must not turn the field into NaN.
+bool hasRadialScreen(const description::AntennaDescription& d) {
+  return d.groundType == 'R' && d.boundaryType != 'X' && d.radials.count > 0 &&
+         d.radials.wireDiameter > 0;
+}
+
+// Distance used for the boundaries of medium n: the x coordinate of the reflection point
+// (straight boundaries) or its distance from the origin (circular boundaries).
+float reflectionCoordinate(const GroundView& ground, const Point3& c, float surfaceHeight,
+                           const Direction& d) {
+  const float reach = (c.z - surfaceHeight) * d.tanTheta;
+  const float x = c.x + reach * d.cosPhi;
+  if (ground.straightBoundaries) return x;
+  const float y = c.y + reach * d.sinPhi;
+  return std::sqrt(x * x + y * y);
+}
+
+struct MediumChoice {
+  int medium = 1;
+  float rho = 0;  // distance of the reflection point in medium 1 (for the radial screen)
+};
+
+// The innermost medium whose outer boundary lies beyond the pulse's reflection point.
+MediumChoice mediumUnder(const GroundView& ground, const Point3& c, const Direction& d) {
+  MediumChoice choice;
+  const int count = ground.mediaCount();
+  if (count == 1) {
+    if (ground.radialScreen) choice.rho = reflectionCoordinate(ground, c, 0.0f, d);
+    return choice;
+  }
+  choice.medium = count;
+  for (int n = count - 1; n >= 1; --n) {
+    const float rho = reflectionCoordinate(ground, c, ground.medium(n).height, d);
+    choice.rho = rho;
+    if (rho <= ground.medium(n + 1).boundaryCoord) choice.medium = n;
+  }
+  return choice;
+}
+
+struct Sums {
+  Complex x, y, z;
+};
+
+float squaredMagnitude(Complex z) { return z.real() * z.real() + z.imag() * z.imag(); }
+
+float gainDb(float linearGain) {
+  if (!(linearGain > kGainFloor)) return kNoGainDb;
+  return 10.0f * std::log(linearGain) / kLn10;
+}
+
+}  // namespace
+
+FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
+  const solver::PulseLayout& layout = inputs.layout;
+  const description::AntennaDescription& desc = inputs.description;
+  const float k = inputs.waveNumber;
+  const Direction d = directionOf(elevationDeg, azimuthDeg);
+
+  const char groundType = desc.groundType;
+  // Real ground without any medium cannot be evaluated; its images are taken as over a
+  // perfect ground instead of reading a medium that does not exist.
+  const bool realGround = groundType == 'R' && !desc.media.empty();
+  const GroundView ground{desc.media, desc.boundaryType == 'X', hasRadialScreen(desc)};
+  ReflectionCache cache(realGround ? ground.mediaCount() : 0);
+
+  Sums a;
+  const int passes = groundType == 'F' ? 1 : 2;
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool image = pass == 1;
+    const float sigma = image ? -1.0f : 1.0f;
+    for (int p = 1; p <= layout.pulseCount; ++p) {
+      const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
+      const bool groundPulse = pulse.halfWire1 + pulse.halfWire2 == 0;
+      if (image && groundPulse) continue;  // its image is already in the doubled upper half
+      const Point3& c = layout.points[static_cast<std::size_t>(layout.centrePoint(p))];
+      const Complex current = inputs.solution.currents[static_cast<std::size_t>(p)];
+
+      // Over real ground the medium and its coefficients are the pulse's, for both halves.
+      int m = 1;
+      Reflection reflection;
+      if (image && realGround) {
+        const MediumChoice choice = mediumUnder(ground, c, d);
+        m = choice.medium;
+        const bool screened = ground.radialScreen && m == 1;
+        if (!screened && cache.known(m)) {
+          reflection = cache.get(m);
+        } else {
+          Complex delta = ground.medium(m).invSqrtPermittivity;
+          if (screened) delta = withRadialScreen(delta, desc.radials, choice.rho, k);
+          reflection = cache.put(m, reflectionCoefficients(delta, d));
+        }
+      }
+
+      // The phase of the pulse centre, or of its image mirrored in the medium's surface.
+      const float mirroredZ =
+          image && realGround ? 2.0f * ground.medium(m).height - c.z : sigma * c.z;
+      const float psi = k * (c.x * d.r.x + c.y * d.r.y + mirroredZ * d.r.z);
+      const Complex phasor = current * std::polar(1.0f, psi);
+
+      for (const int half : {pulse.halfWire1, pulse.halfWire2}) {
+        const int w = half < 0 ? -half : half;
+        const float tau = half < 0 ? -1.0f : 1.0f;
+        const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
+        if (groundPulse && s < 0) continue;  // the half below the ground
+        const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
+        const Complex contribution = phasor * s;
+
+        if (image && realGround) {
+          // Horizontal current across the plane of incidence imaged with -R_h, in it with
+          // -R_v; the vertical current with +R_v.
+          const Complex b = reflection.vertical * contribution;
+          const Complex across = reflection.horizontalMinusVertical * contribution * dot(u, d.phi);
+          a.x -= u.x * b + d.phi.x * across;
+          a.y -= u.y * b + d.phi.y * across;
+          a.z += u.z * b;
+        } else if (groundPulse) {
+          // The half below the ground is the perfect image of the half above it.
+          a.z += 2.0f * u.z * contribution;
+        } else {
+          // The image of a horizontal current is reversed, of a vertical current kept.
+          a.x += sigma * u.x * contribution;
+          a.y += sigma * u.y * contribution;
+          a.z += u.z * contribution;
+        }
+      }
+    }
+  }
+
+  const Complex alongTheta = a.x * d.theta.x + a.y * d.theta.y + a.z * d.theta.z;
+  const Complex alongPhi = a.x * d.phi.x + a.y * d.phi.y + a.z * d.phi.z;
+  const float power = inputs.solution.totalPower;
+  const float verticalGain = kFieldToGain * squaredMagnitude(alongTheta) / power;
+  const float horizontalGain = kFieldToGain * squaredMagnitude(alongPhi) / power;
+
+  FieldGains gains;
+  gains.verticalDb = gainDb(verticalGain);
+  gains.horizontalDb = gainDb(horizontalGain);
+  gains.totalDb = gainDb(verticalGain + horizontalGain);
+  return gains;
+}
+
+FieldGains fieldInDirection(const FieldInputs& inputs, float variableAngleDeg) {
+  const description::PatternSpec& pattern = inputs.description.pattern;
+  if (pattern.plotType == 'A') return fieldAt(inputs, pattern.fixedAngle, variableAngleDeg);
+  return fieldAt(inputs, variableAngleDeg, pattern.fixedAngle);
+}
+
+}  // namespace tarvo::farfield

@@ -1,0 +1,114 @@
+#include "shell/pattern_commands.h"
+
+#include <cmath>
+
+#include "description/number_text.h"
+#include "farfield/field_table.h"
+#include "farfield/pattern_analysis.h"
+#include "platform/keyboard.h"
+#include "shell/calculation.h"
+#include "shell/pending_features.h"
+#include "shell/value_commands.h"
+#include "ui/result_output.h"
+#include "ui/screen_ops.h"
+
+namespace tarvo::shell {
+
+namespace {
+
+After sendResult(Program& program, const std::vector<std::string>& lines,
+                 std::optional<std::string> pageHeading) {
+  const auto& s = program.state;
+  const ui::ResultDestination destination{s.outputDest, s.outputFileName};
+  const ui::ResultHeaderInfo info{kVersionText, program.description.title, program.cfg.dateFormat};
+  const std::vector<std::string> header = ui::resultHeader(program.console, destination, 0, info);
+  ui::ResultOutputOptions options;
+  options.headingRows = 4;
+  options.pageHeading = std::move(pageHeading);
+  ui::showResultLines(program.console, program.files, program.printer, destination, header, lines,
+                      options);
+  return After::RedrawAll;
+}
+
+// Drops typed keys until <ESC>; true when it came.
+bool escapeTyped(Program& program) {
+  for (std::string key = program.console.keyboard.pollKey(); !key.empty();
+       key = program.console.keyboard.pollKey()) {
+    if (key == platform::keys::kEscape) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+farfield::FieldInputs fieldInputs(const Program& program) {
+  return farfield::FieldInputs{program.layout, program.solution, program.description,
+                               program.frequency.waveNumber};
+}
+
+After runPatternStep(Program& program, const std::string& command) {
+  auto& d = program.description;
+  // A step read from a file is not checked as the SS prompt checks it.
+  if (!(d.pattern.stepSize >= kMinAngleStep)) {
+    ui::Console& c = program.console;
+    ui::clearPromptArea(c, true);
+    c.colour(ui::kWarningColour);
+    c.printAt(23, 3, "The step size must be above 0.  Set it with SS.");
+    c.normal();
+    ui::delaySeconds(c, 2.0);
+    return After::RedrawAll;
+  }
+  if (auto after = calculateCurrents(program, command)) return *after;
+  if (program.state.calcState > 1) {
+    description::computeMediaPermittivity(d, program.frequency.omega);
+    program.range = description::computedRange(d.pattern);
+    const double points = (program.range.stop - program.range.start) / d.pattern.stepSize + 1;
+    program.traces.recreate(static_cast<int>(std::nearbyint(points)));
+  }
+  if (program.state.outputKind == 'P') return showPatternPlot(program);
+  return showFieldTable(program);
+}
+
+After showFieldTable(Program& program) {
+  ui::Console& c = program.console;
+  auto& s = program.state;
+  const bool compute = s.calcState > 1;
+  c.normal();
+  c.screen.clear();
+  c.printAt(10, 10, compute ? "Calculating pattern at" : "   Generating table at");
+  const farfield::FieldInputs inputs = fieldInputs(program);
+  const farfield::FieldTableRequest request{
+      program.description.pattern, program.range, program.cfg.tableUnits, s.workingFrequency,
+      compute, [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
+      [&](float angle) {
+        if (escapeTyped(program)) return false;
+        c.printAt(10, 32, numberItem(angle) + "degrees   ");
+        return true;
+      }};
+  const farfield::FieldTable table = farfield::buildFieldTable(request, program.traces);
+  if (table.aborted) return After::RedrawAll;
+  if (s.calcState == 2) s.calcState = 1;
+  return sendResult(program, table.lines, farfield::fieldTableHeading(program.cfg.tableUnits));
+}
+
+After showPatternAnalysis(Program& program) {
+  ui::Console& c = program.console;
+  auto& s = program.state;
+  c.normal();
+  c.screen.clear();
+  c.printAt(10, 10, "Analyzing pattern. . .");
+  if (s.calcState == 1) {
+    const farfield::FieldInputs inputs = fieldInputs(program);
+    const farfield::AnalysisInputs analysisInputs{
+        program.traces, program.description.pattern, program.range,
+        [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle).totalDb; }};
+    program.analysis = farfield::analysePattern(analysisInputs);
+    s.calcState = 0;
+  }
+  const farfield::AnalysisReportInputs report{program.analysis, program.description.pattern,
+                                              program.description.groundType,
+                                              s.workingFrequency, s.referenceLabel};
+  return sendResult(program, farfield::analysisReportLines(report), std::nullopt);
+}
+
+}  // namespace tarvo::shell

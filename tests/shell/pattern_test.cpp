@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "platform/keyboard.h"
+#include "session.h"
+
+namespace tarvo::testing {
+namespace {
+
+using platform::keys::kEscape;
+
+// A horizontal half-wave dipole along y in free space, azimuth pattern in 10-degree steps.
+description::AntennaDescription dipole() {
+  auto d = defaultDescription();
+  d.groundType = 'F';
+  d.media.clear();
+  d.wires = {straightWire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  d.pattern.plotType = 'A';
+  d.pattern.fixedAngle = 0;
+  d.pattern.rangeMode = 'F';
+  d.pattern.rangeStart = 0;
+  d.pattern.rangeStop = 360;
+  d.pattern.stepSize = 10;
+  return d;
+}
+
+TEST(Pattern, TableIsComputedOnceThenGeneratedFromTheStore) {
+  Session s(directoryWith(dipole()), {});
+  s.type("TAS");
+  EXPECT_EQ(trimmedRow(s, 5), "         --------------- FAR-FIELD PATTERN DATA ---------------");
+  EXPECT_EQ(trimmedRow(s, 11), "Deg      V dB      H dB    Tot dB");
+  EXPECT_EQ(s.program().state.calcState, 1);
+  const auto& store = s.program().traces;
+  ASSERT_EQ(store.pointCount(0), 37);
+  // Broadside to a dipole along y is the x axis (azimuth 0): the maximum, about 2.1 dBi.
+  EXPECT_NEAR(store.sample(0, 1, 0), 2.1f, 0.15f);
+  EXPECT_NEAR(store.sample(1, 1, 0), store.sample(0, 1, 0), 1e-4f);
+  s.type(kEscape);
+
+  const float broadside = store.sample(1, 1, 0);
+  s.type("TAS");
+  EXPECT_EQ(store.sample(0, 1, 0), 0.0f) << "nothing was computed the second time";
+  EXPECT_EQ(store.sample(1, 1, 0), broadside);
+  s.type(kEscape);
+}
+
+TEST(Pattern, AnalysisNeedsAPatternAndKeepsItsResults) {
+  Session s(directoryWith(dipole()), {});
+  s.type("AN");
+  EXPECT_EQ(s.text(25, 60, 20), "(Message number 102)");
+  s.type(" ");
+  s.type("TAS");
+  s.type(kEscape);
+  s.type("ANS");
+  EXPECT_EQ(trimmedRow(s, 5), "         -------------- PATTERN ANALYSIS --------------");
+  EXPECT_EQ(s.program().state.calcState, 0);
+  EXPECT_TRUE(screenHas(s, "Forward gain:"));
+  EXPECT_TRUE(screenHas(s, "Main lobe angle:       0 deg."));
+  const float gain = s.program().analysis.forwardGain;
+  s.type(kEscape);
+  s.type("ANS");
+  EXPECT_EQ(s.program().analysis.forwardGain, gain);
+  s.type(kEscape);
+}
+
+TEST(Pattern, EscapeDuringTheTableLeavesThePatternToBeComputed) {
+  Session s(directoryWith(dipole()), {});
+  s.type("SDS");
+  s.type(kEscape);
+  ASSERT_EQ(s.program().state.calcState, 2);
+  s.backend().pushPollKey(kEscape, 3);
+  s.type("TAS");
+  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
+}
+
+TEST(Pattern, ReturnWithoutGraphicsGivesTheTableOnTheScreen) {
+  SessionOptions options;
+  options.graphicsModes = {};
+  Session s(directoryWith(dipole()), options);
+  ASSERT_TRUE(screenHas(s, "Program is unable to run a graphics plot"));
+  s.type(" ");
+  s.type("\r");
+  EXPECT_EQ(trimmedRow(s, 5), "         --------------- FAR-FIELD PATTERN DATA ---------------");
+  EXPECT_EQ(s.program().state.outputDest, 'S');
+  s.type(kEscape);
+}
+
+}  // namespace
+}  // namespace tarvo::testing
