@@ -1,11 +1,16 @@
-// Time of a 360-point azimuth pattern (1-degree steps at 15 degrees elevation) of a
-// 127-pulse antenna, over real ground of two media and in free space. The currents are
-// solved once beforehand; only the field computation is timed.
+// Far-field times of a 127-pulse antenna: a 360-point azimuth pattern (1-degree steps at
+// 15 degrees elevation) over real ground of two media and in free space; the 3601-point
+// pattern at 0.1-degree steps over the two media; and the analysis of a 5-degree pattern
+// at a resolution of 0.1 degree, whose refinement computes fresh fields. The currents are
+// solved once beforehand; only the field work is timed.
 #include <benchmark/benchmark.h>
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "farfield/field_direction.h"
+#include "farfield/field_table.h"
+#include "farfield/pattern_analysis.h"
+#include "farfield/trace_store.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
 #include "solver/placement.h"
@@ -95,6 +100,60 @@ void azimuthPatternRealGround(benchmark::State& state) { azimuthPattern(state, '
 void azimuthPatternFreeSpace(benchmark::State& state) { azimuthPattern(state, 'F'); }
 BENCHMARK(azimuthPatternRealGround)->Unit(benchmark::kMillisecond);
 BENCHMARK(azimuthPatternFreeSpace)->Unit(benchmark::kMillisecond);
+
+// The table's computation of a whole pattern into the store: 3601 directions.
+void fineAzimuthPatternRealGround(benchmark::State& state) {
+  Solved s = solve(beam('R'));
+  s.description.pattern.stepSize = 0.1f;
+  s.description.pattern.rangeStart = 0;
+  s.description.pattern.rangeStop = 360;
+  const farfield::FieldInputs inputs{s.layout, s.solution, s.description,
+                                     s.frequency.waveNumber};
+  const description::ComputedRange range = description::computedRange(s.description.pattern);
+  farfield::TraceStore store;
+  for (auto _ : state) {
+    store.recreate(3601);
+    const farfield::FieldTableRequest request{
+        s.description.pattern, range, 0, kFrequencyMHz, true,
+        [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
+        [](float) { return true; }};
+    benchmark::DoNotOptimize(farfield::buildFieldTable(request, store));
+  }
+  state.counters["points"] = store.pointCount(0);
+}
+BENCHMARK(fineAzimuthPatternRealGround)->Unit(benchmark::kMillisecond);
+
+// Analysis of a 73-point pattern refined at 0.1 degree with fresh field values.
+void analysisAtTenthDegree(benchmark::State& state) {
+  Solved s = solve(beam('R'));
+  auto& pattern = s.description.pattern;
+  pattern.stepSize = 5;
+  pattern.analysisResolution = 0.1f;
+  pattern.rangeStart = 0;
+  pattern.rangeStop = 360;
+  const farfield::FieldInputs inputs{s.layout, s.solution, s.description,
+                                     s.frequency.waveNumber};
+  const description::ComputedRange range = description::computedRange(pattern);
+  farfield::TraceStore store;
+  store.recreate(73);
+  const farfield::FieldTableRequest request{
+      pattern, range, 0, kFrequencyMHz, true,
+      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
+      [](float) { return true; }};
+  farfield::buildFieldTable(request, store);
+  int fieldCalls = 0;
+  const farfield::AnalysisInputs analysisInputs{store, pattern, range, [&](float angle) {
+                                                  ++fieldCalls;
+                                                  return farfield::fieldInDirection(inputs, angle)
+                                                      .totalDb;
+                                                }};
+  for (auto _ : state) {
+    fieldCalls = 0;
+    benchmark::DoNotOptimize(farfield::analysePattern(analysisInputs));
+  }
+  state.counters["fieldCalls"] = fieldCalls;
+}
+BENCHMARK(analysisAtTenthDegree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
