@@ -1,6 +1,6 @@
 #pragma once
-// The wires editor (or another kind) on a headless console with its own description,
-// driven by scripted keys.
+// An item editor (the wires editor unless a kind is given) on a headless console with its
+// own description, driven by scripted keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,7 @@ struct EditorRig {
                         .layout = layout,
                         .state = state,
                         .calcState = calcState,
+                        .highlightColour = 4,
                         .antennaView = {}};
 
   EditorRig() {
@@ -58,27 +59,33 @@ struct EditorRig {
     prepare();
   }
 
-  // Runs the wires editor until it returns; a script that runs dry first is a failure.
-  std::string run(const std::string& script, bool startWithTaper = false) {
+  // Runs the editor until it returns; a script that runs dry first is a failure.
+  std::string run(ItemKind& kind, const std::string& script, bool startWithTaper = false) {
     ui.keys(script);
-    const auto kind = makeWiresKind();
     try {
-      return editItems(context, *kind, startWithTaper);
+      return editItems(context, kind, startWithTaper);
     } catch (const platform::EndRequest&) {
       ADD_FAILURE() << "the editor still waits for a key at:\n" << screenText();
       return "<waiting>";
     }
   }
-  // Runs the wires editor until it waits for a key after the script; the screen then
-  // shows what the user sees.
-  void runUntilWaiting(const std::string& script) {
-    ui.keys(script);
+  std::string run(const std::string& script, bool startWithTaper = false) {
     const auto kind = makeWiresKind();
+    return run(*kind, script, startWithTaper);
+  }
+  // Runs the editor until it waits for a key after the script; the screen then shows
+  // what the user sees.
+  void runUntilWaiting(ItemKind& kind, const std::string& script) {
+    ui.keys(script);
     try {
-      const std::string code = editItems(context, *kind, false);
+      const std::string code = editItems(context, kind, false);
       ADD_FAILURE() << "the editor ended with code '" << code << "'";
     } catch (const platform::EndRequest&) {
     }
+  }
+  void runUntilWaiting(const std::string& script) {
+    const auto kind = makeWiresKind();
+    runUntilWaiting(*kind, script);
   }
 
   platform::TextScreen& screen() { return ui.screen(); }
@@ -88,6 +95,7 @@ struct EditorRig {
     return all;
   }
   std::string text(int row, int column, int length) { return screen().text(row, column, length); }
+  int foreground(int row, int column) { return screen().attributeAt(row, column) & 0x0F; }
   // True when some screen seen at a key wait had the text at the row and column.
   bool shownAt(int row, int column, const std::string& text) const {
     for (const auto& s : ui.keyboard.snapshots) {
@@ -113,6 +121,22 @@ inline description::Wire wire(description::Point3 a, description::Point3 b, int 
   w.gauge = -1;
   w.segments = segments;
   return w;
+}
+
+// True when a screen seen during a timed wait (a flash) had the text at the row and column.
+inline bool shownDuringFlashAt(const EditorRig& rig, int row, int column, const std::string& text) {
+  for (const std::string& screen : rig.ui.backend.screensAtDelays()) {
+    std::size_t start = 0;
+    for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
+    if (screen.compare(start + static_cast<std::size_t>(column - 1), text.size(), text) == 0) return true;
+  }
+  return false;
+}
+inline bool shownDuringFlash(const EditorRig& rig, const std::string& text) {
+  for (const std::string& screen : rig.ui.backend.screensAtDelays()) {
+    if (screen.find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace tarvo::editor::testing

@@ -2,15 +2,15 @@
 
 #include "editor/laplace_entry.h"
 #include "editor/loads_kind.h"
-#include "kind_rig.h"
+#include "editor_rig.h"
 
-namespace tarvo::editor::kindtest {
+namespace tarvo::editor::testing {
 namespace {
 
-struct LoadsRig : KindRig {
+struct LoadsRig : EditorRig {
   std::unique_ptr<ItemKind> kind = makeLoadsKind();
-  std::string run(const std::string& script) { return KindRig::run(*kind, script); }
-  void runUntilWaiting(const std::string& script) { KindRig::runUntilWaiting(*kind, script); }
+  std::string run(const std::string& script) { return EditorRig::run(*kind, script); }
+  void runUntilWaiting(const std::string& script) { EditorRig::runUntilWaiting(*kind, script); }
   // One load at the centre of wire 1, in the given form.
   void oneLoad(char form) {
     d.loadForm = form;
@@ -162,4 +162,4 @@ TEST(LaplaceGrid, HugeComponentsAreAskedAgain) {
 }
 
 }  // namespace
-}  // namespace tarvo::editor::kindtest
+}  // namespace tarvo::editor::testing

@@ -5,15 +5,15 @@
 #include "editor/media_kind.h"
 #include "editor/media_table.h"
 #include "editor/radials_dialog.h"
-#include "kind_rig.h"
+#include "editor_rig.h"
 
-namespace tarvo::editor::kindtest {
+namespace tarvo::editor::testing {
 namespace {
 
-struct MediaRig : KindRig {
+struct MediaRig : EditorRig {
   std::unique_ptr<ItemKind> kind = makeMediaKind();
-  std::string run(const std::string& script) { return KindRig::run(*kind, script); }
-  void runUntilWaiting(const std::string& script) { KindRig::runUntilWaiting(*kind, script); }
+  std::string run(const std::string& script) { return EditorRig::run(*kind, script); }
+  void runUntilWaiting(const std::string& script) { EditorRig::runUntilWaiting(*kind, script); }
   // Three media with boundaries at 0, 10 and 20 m and heights 0, 1, 2 m.
   void threeMedia() {
     d.media.resize(3, d.media[0]);
@@ -191,4 +191,4 @@ TEST(MediaTable, Presets) {
 }
 
 }  // namespace
-}  // namespace tarvo::editor::kindtest
+}  // namespace tarvo::editor::testing

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "kind_rig.h"
+#include "editor_rig.h"
 
-namespace tarvo::editor::kindtest {
+namespace tarvo::editor::testing {
 namespace {
 
 // Free space. Wire 1 has 4 segments and an open end 1; its end 2 is joined to wire 5.
 // Wires 2, 3 and 4 meet at one point, so their junction has two pulses owned by 3 and 4.
-void fiveWires(KindRig& rig) {
+void fiveWires(EditorRig& rig) {
   rig.d.groundType = 'F';
   rig.d.wires = {wire({0, 0, 1}, {0, 0, 2}, 4), wire({5, 0, 1}, {6, 0, 1}, 2),
                  wire({5, 0, 1}, {5, 1, 1}, 2), wire({5, 0, 1}, {5, 0, 2}, 2),
@@ -36,7 +36,7 @@ class PlacementEntryTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(PlacementEntryTest, AcceptsOrExplains) {
   const PlacementCase& c = GetParam();
-  KindRig rig;
+  EditorRig rig;
   fiveWires(rig);
   // The entry, a key for the error screen (or text for a silent ask-again), then ESC.
   rig.ui.keys(std::string(c.entry) + RET + " " + ESC);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"2,0", false, 0, 0, kJunctionMessage}));
 
 TEST(PlacementEntry, ErrorIsFollowedByTheQuestionAgain) {
-  KindRig rig;
+  EditorRig rig;
   fiveWires(rig);
   rig.ui.keys("3,101" + RET + " " + "3,50" + RET);
   const PlacementEntry entry = promptPlacement(rig.context, "load", 8, ui::kNavigationKeys);
@@ -103,7 +103,7 @@ TEST(PlacementEntry, ErrorIsFollowedByTheQuestionAgain) {
 }
 
 TEST(PlacementEntry, NavigationKeyEndsTheEntry) {
-  KindRig rig;
+  EditorRig rig;
   fiveWires(rig);
   rig.ui.keys(keys::kDown);
   const PlacementEntry entry = promptPlacement(rig.context, "source", 8, ui::kNavigationKeys);
@@ -112,4 +112,4 @@ TEST(PlacementEntry, NavigationKeyEndsTheEntry) {
 }
 
 }  // namespace
-}  // namespace tarvo::editor::kindtest
+}  // namespace tarvo::editor::testing

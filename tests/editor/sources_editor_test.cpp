@@ -4,17 +4,17 @@
 
 #include "editor/source_load_tables.h"
 #include "editor/sources_kind.h"
-#include "kind_rig.h"
+#include "editor_rig.h"
 
-namespace tarvo::editor::kindtest {
+namespace tarvo::editor::testing {
 namespace {
 
 // The default description: wire 1 (pulses 1-4) joined at its end 2 to wire 2 (pulses
 // 5-9), the source at 0 percent of wire 2, which is pulse 5.
-struct SourcesRig : KindRig {
+struct SourcesRig : EditorRig {
   std::unique_ptr<ItemKind> kind = makeSourcesKind();
-  std::string run(const std::string& script) { return KindRig::run(*kind, script); }
-  void runUntilWaiting(const std::string& script) { KindRig::runUntilWaiting(*kind, script); }
+  std::string run(const std::string& script) { return EditorRig::run(*kind, script); }
+  void runUntilWaiting(const std::string& script) { EditorRig::runUntilWaiting(*kind, script); }
 };
 
 TEST(SourcesEditor, TableAndMenuAtTheirPlaces) {
@@ -117,7 +117,7 @@ TEST(SourcesEditor, LeavingWithoutChangesKeepsTheCalculationState) {
 }
 
 TEST(SourcesTable, PlacementTextForEveryState) {
-  KindRig rig;
+  EditorRig rig;
   int wire = 7;
   float position = 12.5f;
   const auto text = [&](int pulse, int specifiedWire, float specified, bool duplicate) {
@@ -135,4 +135,4 @@ TEST(SourcesTable, PlacementTextForEveryState) {
 }
 
 }  // namespace
-}  // namespace tarvo::editor::kindtest
+}  // namespace tarvo::editor::testing
