@@ -15,4 +15,4 @@ install_missing() {
 }
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev console-data)
-TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux)
+TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3)

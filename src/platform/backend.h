@@ -1,6 +1,7 @@
 #pragma once
 // One backend per run: the text screen and graphics models it shows, and its keyboard,
 // clock and sound. Window (SDL), terminal and headless backends implement it.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ class Backend {
   virtual void present() = 0;
   // Called once when the program ends: restores the terminal, closes the window.
   virtual void shutdown() = 0;
+  // Where pictures of the screen go (the window saves one on F12). Backends that save
+  // no pictures ignore it.
+  virtual void setPictureDirectory(const std::filesystem::path& directory) { (void)directory; }
 };
 
 // The window backend; empty with `error` set when no window can be opened.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/files.h"
+
 namespace tarvo::platform {
 
 namespace {
@@ -20,6 +22,36 @@ constexpr double kSecondsPerClockRead = 0.001;
 
 HeadlessBackend::HeadlessBackend(std::set<int> graphicsModes)
     : graphics_(std::move(graphicsModes)) {}
+
+void HeadlessBackend::setPictureDirectory(const std::filesystem::path& directory) {
+  std::lock_guard lock(mutex_);
+  pictureDirectory_ = directory;
+}
+
+std::filesystem::path HeadlessBackend::pictureDirectory() const {
+  std::lock_guard lock(mutex_);
+  return pictureDirectory_;
+}
+
+SavedPicture HeadlessBackend::savePicture() {
+  std::lock_guard lock(mutex_);
+  if (graphics_.mode() != 0) {
+    return platform::savePicture(screenPicture(screen_, graphics_, BitmapFont{}),
+                                 pictureDirectory_);
+  }
+  if (!fonts_) {
+    std::string error;
+    fonts_ = loadFontSet(error);
+  }
+  if (!fonts_) {
+    SavedPicture failed;
+    failed.directory = pictureDirectory_;
+    failed.status = file_status::kDeviceIo;
+    return failed;
+  }
+  return platform::savePicture(screenPicture(screen_, graphics_, fonts_->font16),
+                               pictureDirectory_);
+}
 
 std::vector<std::string> HeadlessBackend::splitKeys(const std::string& keys) {
   std::vector<std::string> result;

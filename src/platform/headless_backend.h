@@ -12,10 +12,13 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/font.h"
+#include "platform/screen_picture.h"
 
 namespace tarvo::platform {
 
@@ -36,6 +39,14 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   Sound& sound() override { return *this; }
   void present() override {}
   void shutdown() override {}
+  void setPictureDirectory(const std::filesystem::path& directory) override;
+
+  // Saves a picture of the screen as the window does on F12: the text screen in the
+  // window's 8x16 font (the console fonts are loaded at the first text picture; without
+  // them the save fails with file status 3) or the visible graphics page, to the next
+  // TARVO###.PNG of the picture directory.
+  SavedPicture savePicture();
+  std::filesystem::path pictureDirectory() const;
 
   // Script, from any thread. A key text of several characters is split into keys, where
   // "\0" followed by a scan code is one extended key.
@@ -86,6 +97,8 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
 
   TextScreen screen_;
   Graphics graphics_;
+  std::optional<FontSet> fonts_;  // loaded for the first text picture
+  std::filesystem::path pictureDirectory_;  // empty: the current directory
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -1,6 +1,7 @@
 // The window backend: an SDL2 window that shows the text screen with the code page 437
 // bitmap font, or the visible graphics page on a 4:3 area; SDL keyboard events as DOS
-// keys; the real clock; tones through SDL audio.
+// keys; the real clock; tones through SDL audio. F12 saves a picture of the screen and is
+// never passed on to the program.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/key_translation.h"
 #include "platform/local_time.h"
+#include "platform/screen_picture.h"
 #include "platform/screen_rendering.h"
 
 namespace tarvo::platform {
@@ -28,6 +30,8 @@ constexpr int kPollPresentMilliseconds = 30;
 // How often polling looks at the event queue at all.
 constexpr int kPollPumpMilliseconds = 5;
 constexpr int kWaitSliceMilliseconds = 50;
+
+constexpr char kWindowTitle[] = "TARVO";
 
 constexpr int kAudioRate = 44100;
 constexpr double kToneAmplitude = 0.25;
@@ -56,6 +60,9 @@ class WindowBackend final : public Backend, private Keyboard, private Clock, pri
     refresh(true);
   }
   void shutdown() override;
+  void setPictureDirectory(const std::filesystem::path& directory) override {
+    pictureDirectory_ = directory;
+  }
 
  private:
   // Keyboard
@@ -76,6 +83,10 @@ class WindowBackend final : public Backend, private Keyboard, private Clock, pri
   // Handles the waiting events, first waiting up to `waitMilliseconds` for one.
   void pumpEvents(int waitMilliseconds);
   void handleEvent(const SDL_Event& event);
+  // Writes the picture of what the window shows and says in the title bar how it went.
+  void savePictureOfScreen();
+  // The plain title again once the user goes on typing.
+  void restoreTitle();
   // Draws the window when what it shows has changed (or always with `force`).
   void refresh(bool force);
   bool blinkOn() const;
@@ -107,6 +118,9 @@ class WindowBackend final : public Backend, private Keyboard, private Clock, pri
   std::deque<std::string> keys_;
   std::uint16_t lastKeyModifiers_ = 0;  // modifiers of the latest key press
   bool closeRequested_ = false;
+
+  std::filesystem::path pictureDirectory_;  // empty: the current directory
+  bool titleReportsPicture_ = false;
 };
 
 bool WindowBackend::open(std::string& error) {
@@ -123,7 +137,7 @@ bool WindowBackend::open(std::string& error) {
       usable.h >= 2 * kTextAreaHeight + kFrameAllowance) {
     scale = 2;
   }
-  window_ = SDL_CreateWindow("TARVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kTextAreaWidth * scale, kTextAreaHeight * scale,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
@@ -208,9 +222,17 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       lastKeyModifiers_ = event.key.keysym.mod;
+      if (event.key.keysym.sym == SDLK_F12) {
+        // Held down, it saves one picture, not one per key repeat.
+        if (event.key.repeat == 0) savePictureOfScreen();
+        break;
+      }
       std::optional<std::string> key = translateSdlKey(
           event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
-      if (key) keys_.push_back(std::move(*key));
+      if (key) {
+        restoreTitle();
+        keys_.push_back(std::move(*key));
+      }
       break;
     }
     case SDL_TEXTINPUT:
@@ -218,6 +240,7 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
       // key press already.
       if (acceptsTextInput(lastKeyModifiers_)) {
         for (std::string& key : translateTextInput(event.text.text)) {
+          restoreTitle();
           keys_.push_back(std::move(key));
         }
       }
@@ -225,6 +248,19 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void WindowBackend::savePictureOfScreen() {
+  const SavedPicture saved =
+      savePicture(screenPicture(screen_, graphics_, fonts_.font16), pictureDirectory_);
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, pictureTitle(saved).c_str());
+  titleReportsPicture_ = true;
+}
+
+void WindowBackend::restoreTitle() {
+  if (!titleReportsPicture_) return;
+  titleReportsPicture_ = false;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, kWindowTitle);
 }
 
 bool WindowBackend::blinkOn() const {

@@ -34,6 +34,8 @@ void Program::applyConfiguredPaths() {
   state.lastFileName = state.descriptionPath + "LAST." + kDescriptionExtension;
   state.zebuTempBase = cfg.zebuTempPath + "$ZBTEMP";
   state.zebuStateFile = state.zebuTempBase + ".M";
+  // Pictures of the screen (F12 in the window) go with the other output files.
+  backend.setPictureDirectory(files.resolve(state.outputPath));
 }
 
 void Program::setScreenMode(int mode) {

@@ -10,6 +10,8 @@
 
 #include "platform/backend.h"
 #include "platform/font.h"
+#include "png_reader.h"
+#include "support/temp_directory.h"
 
 namespace tarvo::platform {
 namespace {
@@ -41,10 +43,12 @@ class WindowBackendTest : public ::testing::Test {
     if (backend_) backend_->shutdown();
   }
 
-  static void pushKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
+  static void pushKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers,
+                          bool repeat = false) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = modifiers;
@@ -56,6 +60,15 @@ class WindowBackendTest : public ::testing::Test {
     event.type = SDL_TEXTINPUT;
     std::strncpy(event.text.text, text, sizeof event.text.text - 1);
     ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
+  // The title of the backend's window (the only window of the test program).
+  static std::string windowTitle() {
+    for (Uint32 id = 1; id < 1000; ++id) {
+      if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(window);
+    }
+    ADD_FAILURE() << "no window";
+    return {};
   }
 
   std::unique_ptr<Backend> backend_;
@@ -134,6 +147,43 @@ TEST_F(WindowBackendTest, ClosingTheWindowEndsAKeyWaitOncePerClose) {
   EXPECT_EQ(backend_->keyboard().waitKey(), keys::kEnter);
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   EXPECT_THROW(backend_->keyboard().waitKey(), EndRequest);
+}
+
+TEST_F(WindowBackendTest, F12SavesAPictureOfTheScreenAndIsNeverAKey) {
+  testing::TempDirectory directory;
+  backend_->setPictureDirectory(directory.path());
+  Keyboard& keyboard = backend_->keyboard();
+  backend_->screen().print("Picture");
+
+  pushKeyDown(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE);
+  pushKeyDown(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, true);  // held down: still one picture
+  backend_->clock().sleep(0.01);
+  EXPECT_EQ(keyboard.pollKey(), "");
+  const auto first = directory.path() / "TARVO001.PNG";
+  EXPECT_EQ(testing::readRgbPng(first).height, 400);
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "TARVO002.PNG"));
+  EXPECT_EQ(windowTitle(), "TARVO - picture saved as " + first.string());
+
+  // A graphics screen at its mode size; the next key typed brings the plain title back.
+  ASSERT_TRUE(backend_->graphics().setMode(9));
+  pushKeyDown(SDLK_F12, SDL_SCANCODE_F12, KMOD_LSHIFT);
+  pushKeyDown(SDLK_a, SDL_SCANCODE_A, KMOD_NONE);
+  pushText("a");
+  EXPECT_EQ(keyboard.waitKey(), "a");
+  EXPECT_EQ(keyboard.pollKey(), "");
+  const testing::RgbPicture picture =
+      testing::readRgbPng(directory.path() / "TARVO002.PNG");
+  EXPECT_EQ(picture.width, 640);
+  EXPECT_EQ(picture.height, 350);
+  EXPECT_EQ(windowTitle(), "TARVO");
+
+  // A picture that cannot be written is reported in the title, and the program goes on.
+  backend_->setPictureDirectory(directory.path() / "MISSING");
+  pushKeyDown(SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE);
+  backend_->clock().sleep(0.01);
+  EXPECT_EQ(keyboard.pollKey(), "");
+  EXPECT_NE(windowTitle().find("no picture saved"), std::string::npos) << windowTitle();
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "MISSING"));
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The program in its window on a virtual X display: F12 saves a picture of the main menu
+# (TARVO001.PNG, the text screen at 640 x 400) and says so in the title bar; Enter at the
+# main menu shows the pattern plot, whose picture (640 x 480 in the default mode) must not
+# be blank. While the plot is not built yet, Enter shows a one-line notice instead and the
+# second picture is a text screen.
+set -euo pipefail
+tarvo="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
+command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+command -v python3 >/dev/null || { echo "python3 is not installed"; exit 1; }
+# The plot is expected once the main menu no longer shows its "not available" notice.
+plot_expected=yes
+if grep -qF 'notAvailableYet(program, "The pattern plot")' "$here"/../../src/shell/*.cpp; then
+  plot_expected=no
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Prints "width height colours others" of a PNG: its size, the number of distinct colours
+# and how many pixels differ from the most common colour.
+cat > png_summary.py <<'PY'
+import struct, sys, zlib
+from collections import Counter
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+at, packed = 8, b""
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    if kind == b"IHDR":
+        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        assert (depth, colour) == (8, 2), "not 8-bit RGB"
+    elif kind == b"IDAT":
+        packed += body
+    at += 12 + length
+raw = zlib.decompress(packed)
+stride, bpp = 3 * width, 3
+previous = bytearray(stride)
+counts = Counter()
+for y in range(height):
+    start = y * (stride + 1)
+    kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+    for i in range(stride if kind else 0):
+        left = line[i - bpp] if i >= bpp else 0
+        up = previous[i]
+        corner = previous[i - bpp] if i >= bpp else 0
+        if kind == 1: line[i] = (line[i] + left) & 255
+        elif kind == 2: line[i] = (line[i] + up) & 255
+        elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
+        elif kind == 4:
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+    counts.update(bytes(line[i:i + 3]) for i in range(0, stride, 3))
+    previous = line
+print(width, height, len(counts), width * height - counts.most_common(1)[0][1])
+PY
+
+cat > session.sh <<'INNER'
+set -euo pipefail
+plot_expected="$2"
+unset VDSCR  # the default graphics mode, 640 x 480
+SDL_AUDIODRIVER=dummy "$1" --window &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^TARVO$' | head -1)
+sleep 1
+xdotool mousemove --window "$window" 50 50 windowfocus --sync "$window"
+sleep 0.3
+
+# Presses F12 and waits for the picture file $1; prints its summary.
+picture() {
+  xdotool key F12
+  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || { echo "F12 wrote no $1" >&2; return 1; }
+  sleep 0.2  # the file is written in one go; let the title catch up too
+  python3 png_summary.py "$1"
+}
+# Not blank: more than one colour and a fair number of pixels that are not background.
+not_blank() {
+  local colours="$3" others="$4"
+  [ "$colours" -ge 2 ] && [ "$others" -ge 500 ]
+}
+
+summary=$(picture TARVO001.PNG)
+read -r width height colours others <<< "$summary"
+title=$(xdotool getwindowname "$window")
+case "$title" in
+  *TARVO001.PNG*) ;;
+  *) echo "the title does not name the picture: $title"; exit 1 ;;
+esac
+[ "$width $height" = "640 400" ] || { echo "main menu picture is $width x $height"; exit 1; }
+not_blank "$width" "$height" "$colours" "$others" ||
+  { echo "main menu picture is blank ($colours colours, $others others)"; exit 1; }
+
+xdotool key Return
+number=2
+result=""
+for _ in $(seq 30); do
+  sleep 0.7
+  name=$(printf 'TARVO%03d.PNG' "$number")
+  number=$((number + 1))
+  summary=$(picture "$name")
+  read -r width height colours others <<< "$summary"
+  if [ "$width $height" != "640 400" ]; then result=graphics; break; fi
+  # Without the plot, the one picture after Enter shows the notice on the text screen.
+  if [ "$plot_expected" = no ]; then result=text; break; fi
+done
+if [ "$plot_expected" = yes ]; then
+  [ "$result" = graphics ] || { echo "Enter at the main menu showed no plot"; exit 1; }
+  [ "$width $height" = "640 480" ] || { echo "plot picture is $width x $height"; exit 1; }
+  not_blank "$width" "$height" "$colours" "$others" ||
+    { echo "plot picture is blank ($colours colours, $others others)"; exit 1; }
+  echo "plot picture $name: $width x $height, $colours colours"
+else
+  [ "$result" = text ] || { echo "no text picture after Enter"; exit 1; }
+  not_blank "$width" "$height" "$colours" "$others" || { echo "notice picture is blank"; exit 1; }
+  echo "the plot is not built yet: the picture after Enter is the text screen"
+fi
+
+# A close request (SDL turns SIGTERM into one) ends the program from any screen.
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "the program did not end"; kill -KILL "$pid"; exit 1; fi
+wait "$pid" || true
+INNER
+xvfb-run -a -s "-screen 0 1280x1024x24" bash session.sh "$tarvo" "$plot_expected"
+echo "window pictures passed"
