@@ -7,7 +7,7 @@
 #include "farfield/pattern_analysis.h"
 #include "platform/keyboard.h"
 #include "shell/calculation.h"
-#include "shell/pending_features.h"
+#include "shell/plot_commands.h"
 #include "shell/value_commands.h"
 #include "ui/result_output.h"
 #include "ui/screen_ops.h"

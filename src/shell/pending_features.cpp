@@ -29,10 +29,6 @@ After sweepMenuCommand(Program& program) {
 }
 After recallTraceCommand(Program& program) { return notAvailableYet(program, "Recalling a trace"); }
 
-After showPatternPlot(Program& program) {
-  return notAvailableYet(program, "The pattern plot");
-}
-
 After handOverToZebu(Program& program, const std::string& command) {
   (void)command;
   return notAvailableYet(program, "The hand-over to the Zebu program");

@@ -15,8 +15,6 @@ After printDescriptionCommand(Program& program);
 After sweepMenuCommand(Program& program);
 After recallTraceCommand(Program& program);
 
-// The plot screen of a computed pattern.
-After showPatternPlot(Program& program);
 // The hand-over to the large-model program during `command`.
 After handOverToZebu(Program& program, const std::string& command);
 

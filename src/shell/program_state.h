@@ -59,7 +59,8 @@ struct ProgramState {
   std::string resumeCommand;
   float zCalcSeconds = 0, iCalcSeconds = 0;
   double runStartTime = 0;
-  double lastRunEndTime = 0;
+  double lastRunEndTime = 0;  // the first plot menu, else the end of the run step
+  float patternMaxGain = -100.0f;  // maximum gain of the current pattern, -100 until known
   std::string referenceLabel = "dBi";
   OtherPlotTypeValues otherPlotType;
   SweepSettings sweep;

@@ -40,8 +40,10 @@ After runCommand(Program& program) {
     s.outputFileName = "SCRN:";
   }
   if (s.sweep.on()) return notAvailableYet(program, "The frequency sweep");
+  // The plot records when its first menu appears; otherwise the run ends here.
+  s.lastRunEndTime = 0;
   const After after = runPatternStep(program, "");
-  s.lastRunEndTime = program.console.clock.secondsSinceMidnight();
+  if (s.lastRunEndTime == 0) s.lastRunEndTime = program.console.clock.secondsSinceMidnight();
   return after;
 }
 

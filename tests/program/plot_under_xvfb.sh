@@ -2,19 +2,12 @@
 # The program in its window on a virtual X display: F12 saves a picture of the main menu
 # (TARVO001.PNG, the text screen at 640 x 400) and says so in the title bar; Enter at the
 # main menu shows the pattern plot, whose picture (640 x 480 in the default mode) must not
-# be blank. While the plot is not built yet, Enter shows a one-line notice instead and the
-# second picture is a text screen.
+# be blank.
 set -euo pipefail
 tarvo="$1"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
 command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
 command -v python3 >/dev/null || { echo "python3 is not installed"; exit 1; }
-# The plot is expected once the main menu no longer shows its "not available" notice.
-plot_expected=yes
-if grep -qF 'notAvailableYet(program, "The pattern plot")' "$here"/../../src/shell/*.cpp; then
-  plot_expected=no
-fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -61,7 +54,6 @@ PY
 
 cat > session.sh <<'INNER'
 set -euo pipefail
-plot_expected="$2"
 unset VDSCR  # the default graphics mode, 640 x 480
 SDL_AUDIODRIVER=dummy "$1" --window &
 pid=$!
@@ -105,20 +97,12 @@ for _ in $(seq 30); do
   summary=$(picture "$name")
   read -r width height colours others <<< "$summary"
   if [ "$width $height" != "640 400" ]; then result=graphics; break; fi
-  # Without the plot, the one picture after Enter shows the notice on the text screen.
-  if [ "$plot_expected" = no ]; then result=text; break; fi
 done
-if [ "$plot_expected" = yes ]; then
-  [ "$result" = graphics ] || { echo "Enter at the main menu showed no plot"; exit 1; }
-  [ "$width $height" = "640 480" ] || { echo "plot picture is $width x $height"; exit 1; }
-  not_blank "$width" "$height" "$colours" "$others" ||
-    { echo "plot picture is blank ($colours colours, $others others)"; exit 1; }
-  echo "plot picture $name: $width x $height, $colours colours"
-else
-  [ "$result" = text ] || { echo "no text picture after Enter"; exit 1; }
-  not_blank "$width" "$height" "$colours" "$others" || { echo "notice picture is blank"; exit 1; }
-  echo "the plot is not built yet: the picture after Enter is the text screen"
-fi
+[ "$result" = graphics ] || { echo "Enter at the main menu showed no plot"; exit 1; }
+[ "$width $height" = "640 480" ] || { echo "plot picture is $width x $height"; exit 1; }
+not_blank "$width" "$height" "$colours" "$others" ||
+  { echo "plot picture is blank ($colours colours, $others others)"; exit 1; }
+echo "plot picture $name: $width x $height, $colours colours"
 
 # A close request (SDL turns SIGTERM into one) ends the program from any screen.
 kill -TERM "$pid"
@@ -126,5 +110,5 @@ for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "the program did not end"; kill -KILL "$pid"; exit 1; fi
 wait "$pid" || true
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" bash session.sh "$tarvo" "$plot_expected"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash session.sh "$tarvo"
 echo "window pictures passed"

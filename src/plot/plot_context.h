@@ -1,0 +1,57 @@
+#pragma once
+// What the plot screen works on, filled by the shell: the console and graphics surface,
+// the description and its computed range, the pattern store and analysis, the
+// configuration values of the plot, the field function, and the program-wide values the
+// plot reads and sets.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "description/antenna_description.h"
+#include "description/derived_values.h"
+#include "farfield/field_direction.h"
+#include "farfield/pattern_analysis.h"
+#include "farfield/trace_store.h"
+#include "platform/graphics.h"
+#include "plot/plot_geometry.h"
+#include "ui/console.h"
+
+namespace tarvo::plot {
+
+// The configuration values the plot uses.
+struct PlotSettings {
+  GridStyle gridStyle = GridStyle::Arrl;
+  bool standardStyle = true;  // "Standard" labels and legend, else "Plain"
+  OuterRingRounding outerRingRounding = OuterRingRounding::WholeNumber;
+  int gridColour = 7;
+  std::array<int, 3> fieldColours{7, 2, 4};  // total, horizontal, vertical
+  std::array<int, 5> traceColours{14, 13, 3, 9, 6};
+  bool monochrome = false;  // all field colours 7
+  int dateFormat = 0;
+};
+
+struct PlotContext {
+  ui::Console& console;
+  platform::Graphics& graphics;
+  const description::AntennaDescription& description;  // title, ground, pattern settings
+  description::ComputedRange range;                    // first and last computed angle
+  farfield::TraceStore& traces;
+  farfield::PatternAnalysis& analysis;
+  PlotSettings settings;
+  int screenMode = 12;
+  float frequencyMHz = 0;         // the working frequency
+  std::string unitLabel = "dBi";  // "dBi" or "dBref"
+  // The fields at a variable angle of the current pattern.
+  std::function<farfield::FieldGains(float angleDeg)> fieldAt;
+  int& calcState;
+  // The maximum gain of the current pattern (-100 until known).
+  float& patternMaxGain;
+  // When the first plot menu appeared (seconds since midnight); set once per visit.
+  double& firstMenuTime;
+};
+
+struct PlotResult {
+  bool aborted = false;  // <ESC> while the pattern was being computed
+};
+
+}  // namespace tarvo::plot

@@ -1,0 +1,53 @@
+#include "shell/plot_commands.h"
+
+#include "farfield/field_direction.h"
+#include "plot/pattern_plot.h"
+#include "shell/pattern_commands.h"
+
+namespace tarvo::shell {
+
+namespace {
+
+plot::PlotSettings plotSettings(const Program& program) {
+  const Cfg& cfg = program.cfg;
+  plot::PlotSettings settings;
+  settings.gridStyle = cfg.gridStyle == 1 ? plot::GridStyle::LinearDb : plot::GridStyle::Arrl;
+  settings.standardStyle = cfg.plotStyle != 1;
+  settings.outerRingRounding = cfg.outerRingAuto == 1 ? plot::OuterRingRounding::PatternMax
+                                                      : plot::OuterRingRounding::WholeNumber;
+  settings.gridColour = cfg.gridColour;
+  settings.fieldColours = cfg.fieldColours;
+  settings.traceColours = cfg.traceColours;
+  settings.monochrome = program.cfgWorking.monoFlag != 0;
+  settings.dateFormat = cfg.dateFormat;
+  return settings;
+}
+
+}  // namespace
+
+After showPatternPlot(Program& program) {
+  auto& s = program.state;
+  const farfield::FieldInputs inputs = fieldInputs(program);
+  plot::PlotContext context{
+      program.console,
+      program.backend.graphics(),
+      program.description,
+      program.range,
+      program.traces,
+      program.analysis,
+      plotSettings(program),
+      s.screenMode,
+      s.workingFrequency,
+      s.referenceLabel,
+      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
+      s.calcState,
+      s.patternMaxGain,
+      s.lastRunEndTime};
+  plot::showPatternPlot(context);
+  program.backend.graphics().setMode(0);
+  program.console.screen.setRows(25);
+  program.console.normal();
+  return After::RedrawAll;
+}
+
+}  // namespace tarvo::shell

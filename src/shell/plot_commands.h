@@ -1,0 +1,13 @@
+#pragma once
+// The pattern plot screen from the shell: fills the plot's context from the program and
+// restores the text screen afterwards.
+#include "shell/main_menu.h"
+
+namespace tarvo::shell {
+
+// The plot of the current pattern (computed on the way when `calcState` is above 1).
+// <ESC> while computing abandons the plot with the samples kept; either way the main
+// menu is redrawn in text mode.
+After showPatternPlot(Program& program);
+
+}  // namespace tarvo::shell
