@@ -1,7 +1,5 @@
 #include "platform/graphics.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -11,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/png_encoder.h"
 
 namespace tarvo::platform {
 
@@ -28,24 +27,6 @@ constexpr double kFarOutside = 1.0e9;
 int toPixel(double value) {
   if (std::isnan(value)) return INT_MIN;
   return static_cast<int>(std::nearbyint(std::clamp(value, -kFarOutside, kFarOutside)));
-}
-
-void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value >> 24));
-  out.push_back(static_cast<std::uint8_t>(value >> 16));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-  out.push_back(static_cast<std::uint8_t>(value));
-}
-
-void appendPngChunk(std::vector<std::uint8_t>& out, const char* type,
-                    const std::vector<std::uint8_t>& data) {
-  appendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeStart = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32(crc, out.data() + typeStart, static_cast<uInt>(4 + data.size()));
-  appendBigEndian32(out, static_cast<std::uint32_t>(crc));
 }
 
 }  // namespace
@@ -389,47 +370,23 @@ void Graphics::drawText(int row, int column, std::string_view cp437, int colour,
 }
 
 std::vector<std::uint8_t> Graphics::visiblePagePng() const {
-  std::vector<std::uint8_t> png;
-  if (pages_.empty()) return png;
+  if (pages_.empty()) return {};
   const int width = size_.width;
   const int height = width * 3 / 4;
   const auto& page = pages_[visible_];
-
-  std::vector<std::uint8_t> raw;
-  raw.reserve(static_cast<std::size_t>(height) * (width + 1));
+  std::vector<std::uint8_t> indices;
+  indices.reserve(static_cast<std::size_t>(height) * width);
   for (int y = 0; y < height; ++y) {
     // Each image row shows the page row it covers: the page is stretched to 4:3.
     const int source = static_cast<int>(static_cast<long long>(y) * size_.height / height);
-    raw.push_back(0);  // filter type: none
-    auto row = page.begin() + static_cast<std::ptrdiff_t>(source) * width;
-    raw.insert(raw.end(), row, row + width);
+    const auto row = page.begin() + static_cast<std::ptrdiff_t>(source) * width;
+    indices.insert(indices.end(), row, row + width);
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                Z_BEST_COMPRESSION) != Z_OK) {
-    return png;
-  }
-  packed.resize(packedSize);
-
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.assign(std::begin(kSignature), std::end(kSignature));
-  std::vector<std::uint8_t> header;
-  appendBigEndian32(header, static_cast<std::uint32_t>(width));
-  appendBigEndian32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 3, 0, 0, 0});  // 8-bit indexed, deflate, no interlace
-  appendPngChunk(png, "IHDR", header);
-  std::vector<std::uint8_t> palette;
+  std::vector<std::uint32_t> palette;
   for (int colour = 0; colour < 16; ++colour) {
-    const std::uint32_t rgb = kVgaPalette[colour == 0 ? background_ : colour];
-    palette.push_back(static_cast<std::uint8_t>(rgb >> 16));
-    palette.push_back(static_cast<std::uint8_t>(rgb >> 8));
-    palette.push_back(static_cast<std::uint8_t>(rgb));
+    palette.push_back(kVgaPalette[colour == 0 ? background_ : colour]);
   }
-  appendPngChunk(png, "PLTE", palette);
-  appendPngChunk(png, "IDAT", packed);
-  appendPngChunk(png, "IEND", {});
-  return png;
+  return encodeIndexedPng(width, height, indices, palette);
 }
 
 int Graphics::savePng(const std::string& path) const {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <array>
 #include <cctype>
@@ -17,29 +16,6 @@ namespace tarvo::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint8_t kPngBitDepth = 8;
-constexpr std::uint8_t kPngColourRgb = 2;
-constexpr std::uint8_t kPngFilterNone = 0;
-
-void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value >> 24));
-  out.push_back(static_cast<std::uint8_t>(value >> 16));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-  out.push_back(static_cast<std::uint8_t>(value));
-}
-
-void appendChunk(std::vector<std::uint8_t>& out, const char* type,
-                 const std::vector<std::uint8_t>& data) {
-  appendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeStart = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32(crc, out.data() + typeStart, static_cast<uInt>(4 + data.size()));
-  appendBigEndian32(out, static_cast<std::uint32_t>(crc));
-}
 
 // The picture number of a file name "TARVO###.PNG" in any case; 0 for other names.
 int pictureNumberOf(const std::string& name) {
@@ -130,43 +106,6 @@ PixelImage screenPicture(const TextScreen& screen, const Graphics& graphics,
     renderTextScreen(screen, textFont, true, image);
   }
   return image;
-}
-
-std::vector<std::uint8_t> encodePng(const PixelImage& image) {
-  std::vector<std::uint8_t> png;
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
-    return png;
-  }
-  std::vector<std::uint8_t> raw;
-  raw.reserve(static_cast<std::size_t>(image.height) * (3 * image.width + 1));
-  for (int y = 0; y < image.height; ++y) {
-    raw.push_back(kPngFilterNone);
-    const std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-    for (int x = 0; x < image.width; ++x) {
-      raw.push_back(static_cast<std::uint8_t>(row[x] >> 16));
-      raw.push_back(static_cast<std::uint8_t>(row[x] >> 8));
-      raw.push_back(static_cast<std::uint8_t>(row[x]));
-    }
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK) {
-    return png;
-  }
-  packed.resize(packedSize);
-
-  png.assign(kPngSignature.begin(), kPngSignature.end());
-  std::vector<std::uint8_t> header;
-  appendBigEndian32(header, static_cast<std::uint32_t>(image.width));
-  appendBigEndian32(header, static_cast<std::uint32_t>(image.height));
-  // Deflate compression, adaptive filtering (every row "none" here), no interlace.
-  header.insert(header.end(), {kPngBitDepth, kPngColourRgb, 0, 0, 0});
-  appendChunk(png, "IHDR", header);
-  appendChunk(png, "IDAT", packed);
-  appendChunk(png, "IEND", {});
-  return png;
 }
 
 SavedPicture savePicture(const PixelImage& image, const std::filesystem::path& directory) {

@@ -29,9 +29,6 @@ std::string pictureFileName(int number);
 PixelImage screenPicture(const TextScreen& screen, const Graphics& graphics,
                          const BitmapFont& textFont);
 
-// The image as an 8-bit RGB PNG; empty when the image is empty or cannot be compressed.
-std::vector<std::uint8_t> encodePng(const PixelImage& image);
-
 struct SavedPicture {
   enum class Outcome { Written, AllNumbersTaken, Failed };
   Outcome outcome = Outcome::Failed;

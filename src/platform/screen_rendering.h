@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_encoder.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/text_screen.h"
@@ -16,13 +17,6 @@ namespace tarvo::platform {
 inline constexpr int kBlinkHalfPeriodMilliseconds = 267;
 
 // ---- Window
-
-// An image of 0xAARRGGBB pixels.
-struct PixelImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
 
 // The text screen in the font (8 pixels wide, 80 columns): blinking cells show their
 // foreground only while `blinkOn`; the cursor, when visible, is an underline in the

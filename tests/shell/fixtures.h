@@ -33,6 +33,26 @@ inline void writeDescriptionFile(const std::string& path, description::AntennaDe
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A horizontal half-wave dipole along y in free space: an azimuth pattern in 10-degree
+// steps (analysed at 10 degrees, automatic outer ring) whose maximum, broadside, is at 0.
+inline description::AntennaDescription azimuthDipole() {
+  auto d = defaultDescription();
+  d.groundType = 'F';
+  d.media.clear();
+  d.wires = {straightWire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  d.pattern.plotType = 'A';
+  d.pattern.fixedAngle = 0;
+  d.pattern.rangeMode = 'F';
+  d.pattern.rangeStart = 0;
+  d.pattern.rangeStop = 360;
+  d.pattern.stepSize = 10;
+  d.pattern.analysisResolution = 10;
+  d.pattern.outerRing = description::kAutomaticOuterRing;
+  return d;
+}
+
 // A fresh directory whose LAST file holds the description, so a session starts with it.
 inline std::shared_ptr<TempDirectory> directoryWith(const description::AntennaDescription& d) {
   auto dir = std::make_shared<TempDirectory>();

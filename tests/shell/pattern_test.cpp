@@ -9,25 +9,8 @@ namespace {
 
 using platform::keys::kEscape;
 
-// A horizontal half-wave dipole along y in free space, azimuth pattern in 10-degree steps.
-description::AntennaDescription dipole() {
-  auto d = defaultDescription();
-  d.groundType = 'F';
-  d.media.clear();
-  d.wires = {straightWire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)};
-  d.sources[0].wireNumber = 1;
-  d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
-  d.pattern.fixedAngle = 0;
-  d.pattern.rangeMode = 'F';
-  d.pattern.rangeStart = 0;
-  d.pattern.rangeStop = 360;
-  d.pattern.stepSize = 10;
-  return d;
-}
-
 TEST(Pattern, TableIsComputedOnceThenGeneratedFromTheStore) {
-  Session s(directoryWith(dipole()), {});
+  Session s(directoryWith(azimuthDipole()), {});
   s.type("TAS");
   EXPECT_EQ(trimmedRow(s, 5), "         --------------- FAR-FIELD PATTERN DATA ---------------");
   EXPECT_EQ(trimmedRow(s, 11), "Deg      V dB      H dB    Tot dB");
@@ -47,7 +30,7 @@ TEST(Pattern, TableIsComputedOnceThenGeneratedFromTheStore) {
 }
 
 TEST(Pattern, AnalysisNeedsAPatternAndKeepsItsResults) {
-  Session s(directoryWith(dipole()), {});
+  Session s(directoryWith(azimuthDipole()), {});
   s.type("AN");
   EXPECT_EQ(s.text(25, 60, 20), "(Message number 102)");
   s.type(" ");
@@ -66,7 +49,7 @@ TEST(Pattern, AnalysisNeedsAPatternAndKeepsItsResults) {
 }
 
 TEST(Pattern, EscapeDuringTheTableLeavesThePatternToBeComputed) {
-  Session s(directoryWith(dipole()), {});
+  Session s(directoryWith(azimuthDipole()), {});
   s.type("SDS");
   s.type(kEscape);
   ASSERT_EQ(s.program().state.calcState, 2);
@@ -79,7 +62,7 @@ TEST(Pattern, EscapeDuringTheTableLeavesThePatternToBeComputed) {
 TEST(Pattern, ReturnWithoutGraphicsGivesTheTableOnTheScreen) {
   SessionOptions options;
   options.graphicsModes = {};
-  Session s(directoryWith(dipole()), options);
+  Session s(directoryWith(azimuthDipole()), options);
   ASSERT_TRUE(screenHas(s, "Program is unable to run a graphics plot"));
   s.type(" ");
   s.type("\r");

@@ -11,26 +11,6 @@ namespace {
 
 using platform::keys::kEscape;
 
-// A horizontal half-wave dipole along y in free space: an azimuth pattern in 10-degree
-// steps whose maximum, broadside, is at 0 degrees.
-description::AntennaDescription dipole() {
-  auto d = defaultDescription();
-  d.groundType = 'F';
-  d.media.clear();
-  d.wires = {straightWire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)};
-  d.sources[0].wireNumber = 1;
-  d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
-  d.pattern.fixedAngle = 0;
-  d.pattern.rangeMode = 'F';
-  d.pattern.rangeStart = 0;
-  d.pattern.rangeStop = 360;
-  d.pattern.stepSize = 10;
-  d.pattern.analysisResolution = 10;
-  d.pattern.outerRing = description::kAutomaticOuterRing;
-  return d;
-}
-
 int nonBlankPixels(Session& s) {
   const auto& page = s.backend().graphics().page(0);
   return static_cast<int>(
@@ -38,7 +18,7 @@ int nonBlankPixels(Session& s) {
 }
 
 TEST(Plot, ReturnDrawsTheAnnotationFollowsAndAnyOtherKeyLeaves) {
-  Session s(directoryWith(dipole()), {});
+  Session s(directoryWith(azimuthDipole()), {});
   s.type("\r");
   auto& program = s.program();
   ASSERT_EQ(s.backend().graphics().mode(), 12);
@@ -79,7 +59,7 @@ TEST(Plot, ReturnDrawsTheAnnotationFollowsAndAnyOtherKeyLeaves) {
 }
 
 TEST(Plot, EscapeWhileComputingReturnsToTheMenuWithTheStateUnchanged) {
-  Session s(directoryWith(dipole()), {});
+  Session s(directoryWith(azimuthDipole()), {});
   s.type("SDS");
   s.type(kEscape);
   ASSERT_EQ(s.program().state.calcState, 2);
@@ -94,7 +74,7 @@ TEST(Plot, EscapeWhileComputingReturnsToTheMenuWithTheStateUnchanged) {
 TEST(Plot, EgaModeFromTheEnvironment) {
   SessionOptions options;
   options.environment = {{"VDSCR", "9"}};
-  Session s(directoryWith(dipole()), options);
+  Session s(directoryWith(azimuthDipole()), options);
   s.type("\r");
   ASSERT_EQ(s.backend().graphics().mode(), 9);
   EXPECT_EQ(s.text(25, 1, 11), "Max. Gain =");
