@@ -141,7 +141,15 @@ TEST(FileCommands, OutputToAFileTakesTheNameFromTheDialog) {
   ASSERT_TRUE(exists(s, "CU.TXT"));
   const std::vector<std::uint8_t> bytes = s.fileBytes("CU.TXT");
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find("\r\n"), std::string::npos) << "CR LF line ends";
+  EXPECT_EQ(text.substr(0, 44), std::string(23, ' ') + "TARVO  ver. 3.05N\r\n\r\n")
+      << "the 4-line header";
+  EXPECT_NE(text.find("\r\n         --------------- CURRENT DATA ---------------\r\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find('\f'), std::string::npos) << "no page breaks in a file";
+  EXPECT_EQ(text.find('\n', text.size() - 1), text.size() - 1);
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    ASSERT_EQ(text[at - 1], '\r') << "every line ends with CR LF";
+  }
 }
 
 TEST(FileCommands, EscapeInTheOutputDialogReturnsToTheMenu) {
