@@ -1,6 +1,7 @@
 #include "description/derived_values.h"
 
 #include <cmath>
+#include <complex>
 
 namespace tarvo::description {
 
@@ -86,28 +87,47 @@ float wrapAngle360(float degrees) {
   return remainder;
 }
 
+namespace {
+
+// 1/sqrt(re + j im), through the root with a non-negative real part; 0 when re + j im is
+// 0, which has no finite 1/sqrt (0 keeps NaN out of the field computation).
+template <typename Real>
+std::complex<Real> inverseSquareRoot(Real re, Real im) {
+  Real rootRe = 0;
+  Real rootIm = 0;
+  if (re != 0 || im != 0) {
+    const Real t = std::sqrt((std::fabs(re) + std::sqrt(re * re + im * im)) / Real(2));
+    const Real u = std::fabs(im) / (Real(2) * t);
+    rootRe = re >= 0 ? t : u;
+    rootIm = re >= 0 ? u : t;
+    if (im < 0) rootIm = -rootIm;
+  }
+  const Real magnitudeSquared = rootRe * rootRe + rootIm * rootIm;
+  if (magnitudeSquared == 0) return {0, 0};
+  return {rootRe / magnitudeSquared, -rootIm / magnitudeSquared};
+}
+
+bool finite(const std::complex<float>& z) {
+  return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
+
+}  // namespace
+
 void computeMediaPermittivity(AntennaDescription& d, float omega) {
   if (d.groundType != 'R') return;
   for (Medium& medium : d.media) {
     const float re = medium.dielectricConstant;
     const float im = -(medium.conductivity / (omega * kEpsilon0));
-    float rootRe = 0;
-    float rootIm = 0;
-    if (re != 0 || im != 0) {
-      const float t = std::sqrt((std::fabs(re) + std::sqrt(re * re + im * im)) / 2.0f);
-      const float u = std::fabs(im) / (2.0f * t);
-      rootRe = re >= 0 ? t : u;
-      rootIm = re >= 0 ? u : t;
-      if (im < 0) rootIm = -rootIm;
+    std::complex<float> inverse = inverseSquareRoot(re, im);
+    if (!finite(inverse)) {
+      // Constants so large that the singles overflow (a conductivity of 1E37): the same
+      // in double gives the tiny value the singles can hold; beyond that, the limit 0.
+      const double wideIm = -(double(medium.conductivity) / (double(omega) * double(kEpsilon0)));
+      const std::complex<double> wide = inverseSquareRoot(double(re), wideIm);
+      inverse = {float(wide.real()), float(wide.imag())};
+      if (!finite(inverse)) inverse = {0.0f, 0.0f};
     }
-    const float magnitudeSquared = rootRe * rootRe + rootIm * rootIm;
-    if (magnitudeSquared == 0) {
-      // A medium with neither permittivity nor conductivity has no finite 1/sqrt;
-      // 0 keeps NaN out of the field computation.
-      medium.invSqrtPermittivity = {0.0f, 0.0f};
-    } else {
-      medium.invSqrtPermittivity = {rootRe / magnitudeSquared, -rootIm / magnitudeSquared};
-    }
+    medium.invSqrtPermittivity = inverse;
   }
 }
 

@@ -62,11 +62,16 @@ bool askWireMaterial(ui::Console& console, description::AntennaDescription& d) {
     const ui::FieldsInput fields =
         ui::readFields(console, true, 23, 2, prompt, ui::kEscapeEnter, ",");
     if (fields.terminator == platform::keys::kEscape || fields.count == 0) return false;
-    if (fields.hasText(0) && fields.values[0] < 0) continue;
-    if (fields.hasText(1) && !(fields.values[1] > 0)) continue;
     if (!fields.hasText(0) && !fields.hasText(1)) return false;
-    if (fields.hasText(0)) d.resistivity = float(fields.values[0]);
-    if (fields.hasText(1)) d.relativePermeability = float(fields.values[1]);
+    // Checked as the singles they are stored in: a value beyond their range, or a
+    // permeability that is zero as a single, is asked again.
+    const float resistivity = fields.hasText(0) ? float(fields.values[0]) : d.resistivity;
+    const float permeability =
+        fields.hasText(1) ? float(fields.values[1]) : d.relativePermeability;
+    if (!std::isfinite(resistivity) || resistivity < 0) continue;
+    if (!std::isfinite(permeability) || !(permeability > 0)) continue;
+    d.resistivity = resistivity;
+    d.relativePermeability = permeability;
     return true;
   }
 }

@@ -214,7 +214,7 @@ std::string editPosition(ItemEditor& editor, int first, int last, int column) {
     in = promptSingle(c, editor.promptRow(), prompt, ui::kNavigationKeys, "", height ? 0 : 1);
     if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
     metres = in.value / static_cast<double>(context.units.coordinate);
-  } while (!fitsSingle(metres));
+  } while (!fitsSingle(metres) || (!height && !(static_cast<float>(metres) > 0)));
 
   auto& media = context.description.media;
   if (height) {

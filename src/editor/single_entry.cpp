@@ -15,7 +15,8 @@ ui::ValueInput promptSingle(ui::Console& console, int promptRow, const std::stri
   while (true) {
     ui::ValueInput in = ui::promptValue(console, promptRow, prompt, terminators, letterCodes, check);
     if (in.terminator == platform::keys::kEscape || in.text.empty() || in.letter != 0) return in;
-    if (fitsSingle(in.value)) return in;
+    // "Above 0" holds for the stored single too: 1E-50 would be stored as 0.
+    if (fitsSingle(in.value) && (check != 1 || static_cast<float>(in.value) > 0)) return in;
   }
 }
 

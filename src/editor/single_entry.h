@@ -10,8 +10,9 @@ namespace tarvo::editor {
 // True when a typed value can be stored as a single without becoming infinite.
 bool fitsSingle(double value);
 
-// promptValue, asked again while a typed number does not fit a single (1E300); letter
-// codes, empty entries and ESC come back as promptValue gives them.
+// promptValue, asked again while a typed number does not fit a single (1E300) or, with
+// check 1, is not above 0 as a single (1E-50); letter codes, empty entries and ESC come
+// back as promptValue gives them.
 ui::ValueInput promptSingle(ui::Console& console, int promptRow, const std::string& prompt,
                             const std::string& terminators, const std::string& letterCodes,
                             int check);

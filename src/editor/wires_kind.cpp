@@ -215,6 +215,16 @@ class WiresKind : public ItemKind {
     return flags;
   }
 
+  // Leaving to save the description: the editor starts afresh afterwards, so the edits
+  // made so far must reach the calculation state and the pulse layout now, as they do
+  // when the editor is left with ESC.
+  static void settleEditsBeforeSave(ItemEditor& editor) {
+    EditorContext& context = editor.context();
+    const ItemEditorState& s = editor.state();
+    if (s.editStatus != 0) context.invalidate(4);
+    if (s.editStatus < 0) placeAgain(context);
+  }
+
   static void showTotalSegments(ItemEditor& editor) {
     ui::Console& c = editor.console();
     const int row = editor.state().tableBottomRow + 1;
@@ -372,7 +382,10 @@ class WiresKind : public ItemKind {
       c.screen.setCursorVisible(true);
       const std::string key = ui::readKey(c);
       if (key == keys::kEscape) return MenuAction::redraw();
-      if (key != "N") return MenuAction::leave("T");
+      if (key != "N") {
+        settleEditsBeforeSave(editor);
+        return MenuAction::leave("T");
+      }
       s.taperWarningShown = true;
     }
     editor.notice("Segment tapering is not available in this version.");

@@ -172,10 +172,13 @@ void askGroundConstants(Program& program) {
         program.console, true, 23, 2,
         "Default ground conductivity (S/m) (>0), diel. const. (>=1)? ", ui::kEscapeEnter, "-");
     if (fields.terminator == platform::keys::kEscape || fields.count == 0) return;
-    if (fields.count == 2 && fields.hasText(0) && fields.hasText(1) && fields.values[0] > 0 &&
-        fields.values[1] >= 1) {
-      program.cfgWorking.conductivity = float(fields.values[0]);
-      program.cfgWorking.dielectric = float(fields.values[1]);
+    if (fields.count != 2 || !fields.hasText(0) || !fields.hasText(1)) continue;
+    // Checked as the singles they are kept in (1E-50 would be a conductivity of 0).
+    const float conductivity = float(fields.values[0]);
+    const float dielectric = float(fields.values[1]);
+    if (conductivity > 0 && dielectric >= 1) {
+      program.cfgWorking.conductivity = conductivity;
+      program.cfgWorking.dielectric = dielectric;
       return;
     }
   }

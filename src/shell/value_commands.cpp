@@ -33,8 +33,23 @@ std::optional<double> askNumber(Program& program, const std::string& prompt,
 }
 
 bool anyValue(double) { return true; }
-bool positive(double v) { return v > 0; }
 bool positiveAngleStep(double v) { return v >= kMinAngleStep; }
+
+// The description file reads an impedance below this as "not set" (75 ohms), so a
+// smaller one would not survive a save.
+constexpr float kSmallestStoredImpedance = 1e-20f;
+bool storableImpedance(double v) { return float(v) >= kSmallestStoredImpedance; }
+
+// A frequency whose wavelength, omega and wave number are finite and above zero as
+// singles (0 or less stands for the 1 m wavelength).
+bool usableFrequency(double mhz) {
+  if (mhz <= 0) return true;
+  const description::FrequencyValues f = description::frequencyValues(float(mhz));
+  for (const float value : {f.wavelength, f.omega, f.inverseWavelength, f.waveNumber}) {
+    if (!std::isfinite(value) || !(value > 0)) return false;
+  }
+  return true;
+}
 
 // Shows the changed value flashing and the command bar again.
 After changed(Program& program, const std::string& code) {
@@ -51,8 +66,10 @@ void applyUnitsEverywhere(Program& program) {
 }
 
 // Scales every stored length by a factor, so that the antenna stays the same size in
-// wavelengths when the frequency changes.
-void scaleDimensions(description::AntennaDescription& d, float factor) {
+// wavelengths when the frequency changes. False, with nothing changed, when a scaled
+// length would leave the range of a single.
+bool scaleDimensions(description::AntennaDescription& original, float factor) {
+  description::AntennaDescription d = original;
   for (auto& wire : d.wires) {
     for (auto* end : {&wire.end1, &wire.end2}) {
       end->x *= factor;
@@ -66,6 +83,20 @@ void scaleDimensions(description::AntennaDescription& d, float factor) {
     medium.height *= factor;
   }
   if (d.radials.gauge < 0) d.radials.wireDiameter *= factor;
+  const auto finitePoint = [](const description::Point3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  };
+  for (const auto& wire : d.wires) {
+    if (!finitePoint(wire.end1) || !finitePoint(wire.end2) || !std::isfinite(wire.diameter)) {
+      return false;
+    }
+  }
+  for (const auto& medium : d.media) {
+    if (!std::isfinite(medium.boundaryCoord) || !std::isfinite(medium.height)) return false;
+  }
+  if (!std::isfinite(d.radials.wireDiameter)) return false;
+  original = std::move(d);
+  return true;
 }
 
 }  // namespace
@@ -89,7 +120,8 @@ After editTitle(Program& program) {
 After editFrequency(Program& program) {
   if (program.state.sweep.on()) return After::ReadCommand;
   auto& d = program.description;
-  const auto value = askNumber(program, "Freq. (MHz.) (Enter 0 for 1m wavelength)? ", anyValue);
+  const auto value =
+      askNumber(program, "Freq. (MHz.) (Enter 0 for 1m wavelength)? ", usableFrequency);
   if (!value) return After::RedrawBar;
   const float newFrequency = *value <= 0 ? 299.7925f : float(*value);
   if (d.units == 'W') {
@@ -103,7 +135,8 @@ After editFrequency(Program& program) {
       if (key == platform::keys::kEscape) return After::RedrawBar;
       if (key == "M") break;
       if (key == "W") {
-        scaleDimensions(d, d.frequencyMHz / newFrequency);
+        // Sizes the singles cannot hold at the new frequency: no change.
+        if (!scaleDimensions(d, d.frequencyMHz / newFrequency)) return After::RedrawBar;
         program.rebuildLayout();
         program.state.antennaViewReset = true;
         break;
@@ -267,7 +300,7 @@ After editStepSize(Program& program) {
 }
 
 After editSwrZ0(Program& program) {
-  const auto value = askNumber(program, "Z0 (ohms) for SWR outputs? ", positive);
+  const auto value = askNumber(program, "Z0 (ohms) for SWR outputs? ", storableImpedance);
   if (!value) return After::RedrawBar;
   program.description.swrZ0 = float(*value);
   return changed(program, "SZ");
@@ -283,7 +316,13 @@ After editAnalysisResolution(Program& program) {
 
 After editReference(Program& program) {
   auto& p = program.description.pattern;
-  const auto value = askNumber(program, "Plot/analysis reference value (dBi)? ", anyValue);
+  // A reference that would move a fixed outer ring beyond the range of a single is asked
+  // again.
+  const auto ringStaysFinite = [&p](double v) {
+    return p.outerRing == description::kAutomaticOuterRing ||
+           std::isfinite(p.outerRing + (float(v) - p.referenceDb));
+  };
+  const auto value = askNumber(program, "Plot/analysis reference value (dBi)? ", ringStaysFinite);
   if (!value) return After::RedrawBar;
   const float newReference = float(*value);
   if (p.outerRing != description::kAutomaticOuterRing) {
@@ -310,7 +349,7 @@ After editOuterRing(Program& program) {
       break;
     }
     const double value = numericValue(text);
-    if (!std::isfinite(float(value))) continue;
+    if (!std::isfinite(float(value) + p.referenceDb)) continue;
     p.outerRing = float(value) + p.referenceDb;
     break;
   }

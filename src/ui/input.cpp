@@ -117,7 +117,8 @@ FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
           trimText(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
       result.texts[static_cast<std::size_t>(result.count)] = field;
       result.values[static_cast<std::size_t>(result.count)] = numericValue(field);
-      finite = finite && std::isfinite(result.values[static_cast<std::size_t>(result.count)]);
+      const double value = result.values[static_cast<std::size_t>(result.count)];
+      finite = finite && std::isfinite(static_cast<float>(value));
       ++result.count;
       if (end == std::string::npos) break;
       start = end + (end == comma ? 1 : fieldSeparator.size());

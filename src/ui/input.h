@@ -38,8 +38,8 @@ struct FieldsInput {
   std::string terminator;
   bool hasText(int i) const { return i < count && !texts[i].empty(); }
 };
-// Multi-field input on one row. An entry with a field whose value is not finite is asked
-// again.
+// Multi-field input on one row. An entry with a field whose value is not finite as a single
+// is asked again.
 FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
                        const std::string& prompt, const std::string& terminators,
                        const std::string& separator = ",");

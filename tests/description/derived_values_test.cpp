@@ -179,6 +179,28 @@ TEST(MediaPermittivity, IsTheInverseOfThePrincipalRoot) {
   }
 }
 
+TEST(MediaPermittivity, ConstantsBeyondTheSinglesSquaresStayFinite) {
+  // The squares of these overflow a single; the value itself is a small single.
+  struct Case {
+    float dielectric, conductivity;
+  };
+  const Case cases[] = {{13, 5e37f}, {1e20f, 0.005f}, {3e38f, 3e38f}, {-2e30f, 1}};
+  for (const Case& c : cases) {
+    AntennaDescription d;
+    d.groundType = 'R';
+    d.media.resize(1);
+    d.media[0].dielectricConstant = c.dielectric;
+    d.media[0].conductivity = c.conductivity;
+    const float omega = frequencyValues(14.0f).omega;
+    computeMediaPermittivity(d, omega);
+    const std::complex<double> expected = expectedInverseRoot(c.dielectric, c.conductivity, omega);
+    const std::complex<float> actual = d.media[0].invSqrtPermittivity;
+    EXPECT_NEAR(actual.real(), expected.real(), std::abs(expected) * 2e-6) << c.dielectric;
+    EXPECT_NEAR(actual.imag(), expected.imag(), std::abs(expected) * 2e-6) << c.dielectric;
+    EXPECT_GT(std::abs(actual), 0.0f) << c.dielectric;
+  }
+}
+
 TEST(MediaPermittivity, EmptyMediumGivesNoNaNAndOtherGroundsAreLeftAlone) {
   AntennaDescription d;
   d.groundType = 'R';

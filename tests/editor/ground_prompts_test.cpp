@@ -95,6 +95,12 @@ TEST(WireMaterial, EntriesAndRefusals) {
   EXPECT_EQ(rig.d.resistivity, 2.5e-8f);
   EXPECT_EQ(rig.d.relativePermeability, 1.5f);
 
+  // Values a double holds but the singles do not are asked again.
+  rig.backend.pushKeys("3.5E38\r,1E-50\r,1E39\r1E-7\r");
+  EXPECT_TRUE(askWireMaterial(rig.console, rig.d));
+  EXPECT_EQ(rig.d.resistivity, 1e-7f);
+  EXPECT_EQ(rig.d.relativePermeability, 1.5f);
+
   rig.backend.pushKeys("\x1b");
   EXPECT_FALSE(askWireMaterial(rig.console, rig.d));
 }

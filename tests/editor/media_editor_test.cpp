@@ -65,6 +65,8 @@ TEST(MediaEditor, PresetsGoToBothConstantsOfTheRange) {
   EXPECT_EQ(other.d.media[1].dielectricConstant, 13.0f);
   EXPECT_EQ(other.editRange(2, 2, 1, "0" + RET + ESC), ESC);
   EXPECT_EQ(other.d.media[1].conductivity, 0.5f);
+  EXPECT_EQ(other.editRange(2, 2, 1, "1E-50" + RET + ESC), ESC) << "0 as a single";
+  EXPECT_EQ(other.d.media[1].conductivity, 0.5f);
   EXPECT_EQ(other.editRange(2, 2, 1, "a" + RET), RET);
   EXPECT_EQ(other.d.media[1].conductivity, 0.005f);
   EXPECT_EQ(other.d.media[1].dielectricConstant, 13.0f);
@@ -82,7 +84,8 @@ TEST(MediaEditor, BoundariesNeverDecreaseOutwards) {
   EXPECT_EQ(rig.d.media[1].boundaryCoord, 30.0f);
   EXPECT_EQ(rig.d.media[2].boundaryCoord, 30.0f) << "the outer medium moves out with it";
   EXPECT_EQ(rig.d.media[2].tableLine.substr(50, 7), " 30.000");
-  EXPECT_EQ(rig.editRange(2, 2, 4, "0" + RET + "-3" + RET + ESC), ESC) << "a coordinate must be > 0";
+  EXPECT_EQ(rig.editRange(2, 2, 4, "0" + RET + "-3" + RET + "1E-50" + RET + ESC), ESC)
+      << "a coordinate must be > 0, as a single too";
   EXPECT_EQ(rig.d.media[1].boundaryCoord, 30.0f);
   EXPECT_EQ(rig.d.media[0].boundaryCoord, 0.0f);
 }

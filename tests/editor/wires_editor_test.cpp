@@ -369,6 +369,21 @@ TEST(WireCommands, TaperWarningAndSaveRequest) {
   EXPECT_FALSE(started.shown("WARNING: The segment tapering"));
 }
 
+TEST(WireCommands, EditsMadeBeforeTheTaperSaveReachTheLayout) {
+  // The save request leaves the editor, which starts afresh after the save: the edits
+  // must already be in the layout, the placements and the calculation state.
+  EditorRig rig;
+  EXPECT_EQ(rig.run("1" + keys::kLeft + "7" + RET + ESC + "Ty"), "T");
+  EXPECT_EQ(rig.d.wires[0].segments, 7);
+  EXPECT_EQ(rig.d.pulseCount, 11);
+  EXPECT_EQ(rig.layout.pulseCount, 11);
+  description::AntennaDescription copy = rig.d;
+  const solver::PulseLayout fresh = solver::buildPulseLayout(copy);
+  EXPECT_EQ(rig.d.sources[0].pulse, solver::placeOnPulse(copy, fresh, rig.d.sources[0].wireNumber,
+                                                         rig.d.sources[0].position));
+  EXPECT_EQ(rig.calcState, 4);
+}
+
 TEST(LeavingWires, ExitChecksAndReturnCodes) {
   // Too many pulses: message 107 once, then the editor may be left.
   EditorRig many;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "fixtures.h"
@@ -245,6 +246,54 @@ TEST(MainMenu, StepSizeAndResolutionAreBounded) {
   EXPECT_EQ(s.program().description.pattern.analysisResolution, 0.1f);
   s.type("SZ0\r50\r");
   EXPECT_EQ(s.text(17, 67, 8), " 50 ohms");
+}
+
+// Entries a double holds but a single does not (or that make a derived value overflow)
+// are asked again and change nothing: each row types the entry, then ESC at the prompt.
+struct RefusedEntryCase {
+  const char* setUp;
+  const char* keys;
+  const char* prompt;
+};
+
+TEST(MainMenu, EntriesBeyondTheSinglesAreAskedAgain) {
+  const RefusedEntryCase cases[] = {
+      {"", "FR1E38\r", "Freq. "},            // omega overflows
+      {"", "FR1E-50\r", "Freq. "},           // zero as a single
+      {"", "SZ1E-50\r", "Z0 (ohms)"},        // zero as a single
+      {"", "SZ1E-30\r", "Z0 (ohms)"},        // read back as 75 ohms from the file
+      {"", "PR1E40-10\r", "Start, stop "},   // start angle overflows
+      {"", "PR10-1E300\r", "Start, stop "},  // stop angle overflows
+      {"OR3E38\r", "RF3E38\r", "Plot/analysis"},
+      {"RF3E38\r", "OR3E38\r", "dBref value"},
+  };
+  for (const RefusedEntryCase& c : cases) {
+    Session s;
+    s.type(c.setUp);
+    const description::AntennaDescription before = s.program().description;
+    s.type(c.keys);
+    EXPECT_EQ(s.text(22, 3, int(std::string(c.prompt).size())), c.prompt) << c.keys;
+    s.type("\x1b");
+    const description::AntennaDescription& after = s.program().description;
+    EXPECT_EQ(after.frequencyMHz, before.frequencyMHz) << c.keys;
+    EXPECT_EQ(after.swrZ0, before.swrZ0) << c.keys;
+    EXPECT_EQ(after.pattern.rangeStart, before.pattern.rangeStart) << c.keys;
+    EXPECT_EQ(after.pattern.rangeStop, before.pattern.rangeStop) << c.keys;
+    EXPECT_EQ(after.pattern.referenceDb, before.pattern.referenceDb) << c.keys;
+    EXPECT_EQ(after.pattern.outerRing, before.pattern.outerRing) << c.keys;
+    EXPECT_TRUE(std::isfinite(s.program().frequency.omega)) << c.keys;
+  }
+}
+
+TEST(MainMenu, KeepingTheSizeInWavelengthsNeverOverflowsTheLengths) {
+  description::AntennaDescription d = defaultDescription();
+  d.units = 'W';
+  d.wires = {straightWire({0, 0, 100}, {0, 0, 200}, 5)};
+  Session s(directoryWith(d), {});
+  // At 1E-36 MHz the wavelength still is a single, but 200 m in wavelengths is not.
+  s.type("FR1E-36\rW");
+  EXPECT_EQ(s.program().description.wires[0].end2.z, 200.0f) << "no change";
+  EXPECT_EQ(s.program().description.frequencyMHz, 299.7925f);
 }
 
 TEST(MainMenu, ReferenceMovesAFixedOuterRing) {

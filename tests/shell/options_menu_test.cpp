@@ -100,7 +100,10 @@ TEST(OptionsMenu, GroundConstantsNeedBothValuesInRange) {
   s.type(".01\r");  // one value: asked again
   s.type("0,13\r");  // conductivity must be above 0
   s.type(".01-0.5\r");  // dielectric constant at least 1
+  s.type("0." + std::string(49, '0') + "1,13\r");  // 1E-50: a conductivity of 0 as a single
+  s.type(".01,3.5E38\r");  // beyond a single
   EXPECT_EQ(s.text(23, 3, 20), "Default ground condu");
+  EXPECT_EQ(s.program().cfgWorking.conductivity, 0.005f) << "nothing taken yet";
   s.type(".01-15\r");
   EXPECT_EQ(s.program().cfgWorking.conductivity, 0.01f);
   EXPECT_EQ(s.program().cfgWorking.dielectric, 15.0f);

@@ -157,10 +157,12 @@ TEST(ReadFields, EscapeOrAnEmptyEntryGivesNoFields) {
 
 TEST(ReadFields, NonFiniteValueIsAskedAgain) {
   Rig rig;
-  rig.keys("1,1E999\r" "5\r");
+  // 1E999 is beyond a double, 3.5E38 and -1E39 only beyond a single; 3E38 still fits.
+  rig.keys("1,1E999\r" "3.5E38\r" "2,-1E39\r" "3E38,5\r");
   const FieldsInput f = readFields(rig.console, false, 20, 3, "", kEscapeEnter);
-  ASSERT_EQ(f.count, 1);
-  EXPECT_EQ(f.values[0], 5);
+  ASSERT_EQ(f.count, 2);
+  EXPECT_EQ(f.values[0], 3e38);
+  EXPECT_EQ(f.values[1], 5);
 }
 
 TEST(ReadFields, IndentedPromptRowKeepsTheBorderColumns) {
