@@ -153,6 +153,8 @@ After screenModeCommand(Program& program) {
     c.printAt(10, 5, "Screen mode [" + countText(program.state.screenMode) + "]? ");
     const auto value = readNumber(program);
     if (!value) return After::RedrawAll;
+    // Modes are small whole numbers; a number beyond an int (1E38) must not be converted.
+    if (!(*value >= 0 && *value <= 255)) continue;
     const int mode = int(*value);
     if (mode != *value || !(mode == 0 || (mode != 1 && program.backend.graphics().supports(mode)))) {
       continue;

@@ -419,8 +419,11 @@ TEST(ServiceCommands, ScreenModeAcceptsOnlyModesTheDisplayCanSet) {
   Session s(options);
   s.type("*S");
   EXPECT_TRUE(screenHas(s, "Screen mode [9]? "));
-  s.type("12\r");
-  EXPECT_TRUE(screenHas(s, "Screen mode [9]? ")) << "asked again";
+  for (const char* refused : {"12\r", "2.5\r", "-9\r", "1E38\r", "4294967305\r"}) {
+    s.type(refused);
+    EXPECT_TRUE(screenHas(s, "Screen mode [9]? ")) << refused << " is asked again";
+    EXPECT_EQ(s.program().state.screenMode, 9) << refused;
+  }
   s.type("0\r");
   EXPECT_EQ(s.program().state.screenMode, 0);
   EXPECT_EQ(s.text(22, 58, 13), "<RET> = Table");

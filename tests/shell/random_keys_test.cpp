@@ -6,8 +6,11 @@
 // without rebuilding:
 //   TARVO_MONKEY_SEED=<first seed>  TARVO_MONKEY_SESSIONS=<count>  TARVO_MONKEY_CHUNKS=<keys>
 //   TARVO_MONKEY_HANG_SECONDS=<seconds a single key may take before the run is stopped>
-// A failure, an uncaught exception, a sanitizer report or a hang prints the seed and the
-// keys typed, as string literals that can go straight into a test's `type` calls.
+//   TARVO_MONKEY_VERBOSE=1 names each seed as it starts
+// A failure, an uncaught exception, an AddressSanitizer report or a hang prints the seed
+// and the keys typed, as string literals that can go straight into a test's `type` calls.
+// (UBSan has a runtime of its own that ends the process without the keys: the verbose
+// names tell the seed.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -599,6 +602,7 @@ struct MonkeyPlan {
   int sessions = 40;
   int chunksPerSession = 400;
   double hangSeconds = 120;
+  bool verbose = false;
 };
 
 int environmentNumber(const char* name, int fallback) {
@@ -613,6 +617,7 @@ MonkeyPlan planFromEnvironment() {
   plan.sessions = environmentNumber("TARVO_MONKEY_SESSIONS", plan.sessions);
   plan.chunksPerSession = environmentNumber("TARVO_MONKEY_CHUNKS", plan.chunksPerSession);
   plan.hangSeconds = environmentNumber("TARVO_MONKEY_HANG_SECONDS", int(plan.hangSeconds));
+  plan.verbose = environmentNumber("TARVO_MONKEY_VERBOSE", 0) != 0;
   return plan;
 }
 
@@ -809,6 +814,7 @@ TEST(RandomKeys, SeededSessionsNeitherCrashNorCorruptTheDescription) {
   HangWatch watch(plan.hangSeconds);
   for (int i = 0; i < plan.sessions; ++i) {
     const std::uint32_t seed = plan.firstSeed + std::uint32_t(i);
+    if (plan.verbose) std::fprintf(stderr, "random keys: seed %u\n", unsigned(seed));
     const std::string failure = SeedRun(seed, watch).run(plan.chunksPerSession);
     if (!failure.empty()) ADD_FAILURE() << failure << crashLog().report();
   }
