@@ -339,19 +339,31 @@ class HangWatch {
 // ---------------------------------------------------------------------------------------
 // The checks
 
-void checkFinite(std::vector<std::string>& problems, const std::string& what, float value) {
-  if (!std::isfinite(value)) problems.push_back(what + " is not finite");
+// The name of a checked value ("frequency", "wire[3] end 1"), made into a text only for a
+// problem: the lists may hold thousands of items.
+struct FieldName {
+  FieldName(const char* whole) : list(whole) {}
+  FieldName(const char* listName, std::size_t index, const char* fieldName)
+      : list(listName), number(index + 1), field(fieldName) {}
+  std::string text(const char* suffix = "") const {
+    if (number == 0) return std::string(list) + suffix;
+    return std::string(list) + "[" + std::to_string(number) + "] " + field + suffix;
+  }
+  const char* list;
+  std::size_t number = 0;  // 1-based; 0 for a single value
+  const char* field = "";
+};
+
+void checkFinite(std::vector<std::string>& problems, const FieldName& name, float value,
+                 const char* suffix = "") {
+  if (!std::isfinite(value)) problems.push_back(name.text(suffix) + " is not finite");
 }
 
-void checkFinite(std::vector<std::string>& problems, const std::string& what,
-                  const description::Point3& p) {
-  checkFinite(problems, what + ".x", p.x);
-  checkFinite(problems, what + ".y", p.y);
-  checkFinite(problems, what + ".z", p.z);
-}
-
-std::string item(const char* list, std::size_t index) {
-  return std::string(list) + "[" + std::to_string(index + 1) + "]";
+void checkFinite(std::vector<std::string>& problems, const FieldName& name,
+                 const description::Point3& p) {
+  checkFinite(problems, name, p.x, ".x");
+  checkFinite(problems, name, p.y, ".y");
+  checkFinite(problems, name, p.z, ".z");
 }
 
 void finiteValues(std::vector<std::string>& problems, const shell::Program& program) {
@@ -373,35 +385,34 @@ void finiteValues(std::vector<std::string>& problems, const shell::Program& prog
     checkFinite(problems, what, value);
   }
   for (std::size_t i = 0; i < d.wires.size(); ++i) {
-    checkFinite(problems, item("wire", i) + " end 1", d.wires[i].end1);
-    checkFinite(problems, item("wire", i) + " end 2", d.wires[i].end2);
-    checkFinite(problems, item("wire", i) + " diameter", d.wires[i].diameter);
+    checkFinite(problems, {"wire", i, "end 1"}, d.wires[i].end1);
+    checkFinite(problems, {"wire", i, "end 2"}, d.wires[i].end2);
+    checkFinite(problems, {"wire", i, "diameter"}, d.wires[i].diameter);
   }
   for (std::size_t i = 0; i < d.sources.size(); ++i) {
     const description::Source& s = d.sources[i];
-    checkFinite(problems, item("source", i) + " position", s.position);
-    checkFinite(problems, item("source", i) + " amplitude", s.amplitude);
-    checkFinite(problems, item("source", i) + " phase", s.phaseDeg);
+    checkFinite(problems, {"source", i, "position"}, s.position);
+    checkFinite(problems, {"source", i, "amplitude"}, s.amplitude);
+    checkFinite(problems, {"source", i, "phase"}, s.phaseDeg);
   }
   for (std::size_t i = 0; i < d.loads.size(); ++i) {
     const description::Load& l = d.loads[i];
-    checkFinite(problems, item("load", i) + " position", l.position);
-    checkFinite(problems, item("load", i) + " resistance", l.resistance);
-    checkFinite(problems, item("load", i) + " reactance", l.reactance);
+    checkFinite(problems, {"load", i, "position"}, l.position);
+    checkFinite(problems, {"load", i, "resistance"}, l.resistance);
+    checkFinite(problems, {"load", i, "reactance"}, l.reactance);
     for (std::size_t k = 0; k < 6; ++k) {
-      checkFinite(problems, item("load", i) + " numerator s^" + std::to_string(k), l.numerator[k]);
-      checkFinite(problems, item("load", i) + " denominator s^" + std::to_string(k),
-                   l.denominator[k]);
+      checkFinite(problems, {"load", i, "numerator"}, l.numerator[k]);
+      checkFinite(problems, {"load", i, "denominator"}, l.denominator[k]);
     }
   }
   for (std::size_t i = 0; i < d.media.size(); ++i) {
     const description::Medium& m = d.media[i];
-    checkFinite(problems, item("medium", i) + " conductivity", m.conductivity);
-    checkFinite(problems, item("medium", i) + " dielectric", m.dielectricConstant);
-    checkFinite(problems, item("medium", i) + " boundary", m.boundaryCoord);
-    checkFinite(problems, item("medium", i) + " height", m.height);
-    checkFinite(problems, item("medium", i) + " permittivity (real)", m.invSqrtPermittivity.real());
-    checkFinite(problems, item("medium", i) + " permittivity (imaginary)",
+    checkFinite(problems, {"medium", i, "conductivity"}, m.conductivity);
+    checkFinite(problems, {"medium", i, "dielectric"}, m.dielectricConstant);
+    checkFinite(problems, {"medium", i, "boundary"}, m.boundaryCoord);
+    checkFinite(problems, {"medium", i, "height"}, m.height);
+    checkFinite(problems, {"medium", i, "permittivity (real)"}, m.invSqrtPermittivity.real());
+    checkFinite(problems, {"medium", i, "permittivity (imaginary)"},
                 m.invSqrtPermittivity.imag());
   }
   checkFinite(problems, "working frequency", program.state.workingFrequency);
@@ -413,19 +424,19 @@ void finiteValues(std::vector<std::string>& problems, const shell::Program& prog
 }
 
 template <typename T>
-void checkSame(std::vector<std::string>& problems, const std::string& what, const T& held,
-                const T& read) {
+void checkSame(std::vector<std::string>& problems, const FieldName& name, const T& held,
+               const T& read, const char* suffix = "") {
   if (held == read) return;
   std::ostringstream out;
-  out << what << ": held " << held << ", read back " << read;
+  out << name.text(suffix) << ": held " << held << ", read back " << read;
   problems.push_back(out.str());
 }
 
-void checkSame(std::vector<std::string>& problems, const std::string& what,
-                const description::Point3& held, const description::Point3& read) {
-  checkSame(problems, what + ".x", held.x, read.x);
-  checkSame(problems, what + ".y", held.y, read.y);
-  checkSame(problems, what + ".z", held.z, read.z);
+void checkSame(std::vector<std::string>& problems, const FieldName& name,
+               const description::Point3& held, const description::Point3& read) {
+  checkSame(problems, name, held.x, read.x, ".x");
+  checkSame(problems, name, held.y, read.y, ".y");
+  checkSame(problems, name, held.z, read.z, ".z");
 }
 
 std::string withoutTrailingBlanks(std::string text) {
@@ -470,36 +481,36 @@ void sameStoredFields(std::vector<std::string>& problems, const AntennaDescripti
   for (std::size_t i = 0; i < std::min(held.wires.size(), read.wires.size()); ++i) {
     const description::Wire& h = held.wires[i];
     const description::Wire& r = read.wires[i];
-    checkSame(problems, item("wire", i) + " end 1", h.end1, r.end1);
-    checkSame(problems, item("wire", i) + " end 2", h.end2, r.end2);
-    checkSame(problems, item("wire", i) + " diameter", h.diameter, r.diameter);
-    checkSame(problems, item("wire", i) + " gauge", h.gauge, r.gauge);
-    checkSame(problems, item("wire", i) + " segments", h.segments, r.segments);
+    checkSame(problems, {"wire", i, "end 1"}, h.end1, r.end1);
+    checkSame(problems, {"wire", i, "end 2"}, h.end2, r.end2);
+    checkSame(problems, {"wire", i, "diameter"}, h.diameter, r.diameter);
+    checkSame(problems, {"wire", i, "gauge"}, h.gauge, r.gauge);
+    checkSame(problems, {"wire", i, "segments"}, h.segments, r.segments);
   }
   checkSame(problems, "source count", held.sources.size(), read.sources.size());
   for (std::size_t i = 0; i < std::min(held.sources.size(), read.sources.size()); ++i) {
     const description::Source& h = held.sources[i];
     const description::Source& r = read.sources[i];
-    checkSame(problems, item("source", i) + " wire", h.wireNumber, r.wireNumber);
-    checkSame(problems, item("source", i) + " position", h.position, r.position);
-    checkSame(problems, item("source", i) + " amplitude", h.amplitude, r.amplitude);
-    checkSame(problems, item("source", i) + " phase", h.phaseDeg, r.phaseDeg);
-    checkSame(problems, item("source", i) + " type", int(h.type), int(r.type));
+    checkSame(problems, {"source", i, "wire"}, h.wireNumber, r.wireNumber);
+    checkSame(problems, {"source", i, "position"}, h.position, r.position);
+    checkSame(problems, {"source", i, "amplitude"}, h.amplitude, r.amplitude);
+    checkSame(problems, {"source", i, "phase"}, h.phaseDeg, r.phaseDeg);
+    checkSame(problems, {"source", i, "type"}, int(h.type), int(r.type));
   }
   checkSame(problems, "load count", held.loads.size(), read.loads.size());
   for (std::size_t i = 0; i < std::min(held.loads.size(), read.loads.size()); ++i) {
     const description::Load& h = held.loads[i];
     const description::Load& r = read.loads[i];
-    checkSame(problems, item("load", i) + " wire", h.wireNumber, r.wireNumber);
-    checkSame(problems, item("load", i) + " position", h.position, r.position);
+    checkSame(problems, {"load", i, "wire"}, h.wireNumber, r.wireNumber);
+    checkSame(problems, {"load", i, "position"}, h.position, r.position);
     if (held.loadForm == 'S') {
       for (std::size_t k = 0; k < 6; ++k) {
-        checkSame(problems, item("load", i) + " numerator", h.numerator[k], r.numerator[k]);
-        checkSame(problems, item("load", i) + " denominator", h.denominator[k], r.denominator[k]);
+        checkSame(problems, {"load", i, "numerator"}, h.numerator[k], r.numerator[k]);
+        checkSame(problems, {"load", i, "denominator"}, h.denominator[k], r.denominator[k]);
       }
     } else {
-      checkSame(problems, item("load", i) + " resistance", h.resistance, r.resistance);
-      checkSame(problems, item("load", i) + " reactance", h.reactance, r.reactance);
+      checkSame(problems, {"load", i, "resistance"}, h.resistance, r.resistance);
+      checkSame(problems, {"load", i, "reactance"}, h.reactance, r.reactance);
     }
   }
   // Only real ground keeps its media in the file.
@@ -508,11 +519,11 @@ void sameStoredFields(std::vector<std::string>& problems, const AntennaDescripti
     for (std::size_t i = 0; i < std::min(held.media.size(), read.media.size()); ++i) {
       const description::Medium& h = held.media[i];
       const description::Medium& r = read.media[i];
-      checkSame(problems, item("medium", i) + " conductivity", h.conductivity, r.conductivity);
-      checkSame(problems, item("medium", i) + " dielectric", h.dielectricConstant,
+      checkSame(problems, {"medium", i, "conductivity"}, h.conductivity, r.conductivity);
+      checkSame(problems, {"medium", i, "dielectric"}, h.dielectricConstant,
                  r.dielectricConstant);
-      checkSame(problems, item("medium", i) + " boundary", h.boundaryCoord, r.boundaryCoord);
-      checkSame(problems, item("medium", i) + " height", h.height, r.height);
+      checkSame(problems, {"medium", i, "boundary"}, h.boundaryCoord, r.boundaryCoord);
+      checkSame(problems, {"medium", i, "height"}, h.height, r.height);
     }
   }
 }
@@ -539,8 +550,12 @@ void withinPromptBounds(std::vector<std::string>& problems, const AntennaDescrip
   if (d.groundType != 'R') return;
   for (std::size_t i = 0; i < d.media.size(); ++i) {
     const description::Medium& m = d.media[i];
-    if (!(m.conductivity > 0)) problems.push_back(item("medium", i) + " conductivity not above 0");
-    if (!(m.dielectricConstant >= 1)) problems.push_back(item("medium", i) + " dielectric below 1");
+    if (!(m.conductivity > 0)) {
+      problems.push_back(FieldName("medium", i, "conductivity not above 0").text());
+    }
+    if (!(m.dielectricConstant >= 1)) {
+      problems.push_back(FieldName("medium", i, "dielectric below 1").text());
+    }
   }
 }
 
@@ -550,7 +565,7 @@ void layoutMatches(std::vector<std::string>& problems, const shell::Program& pro
   if (d.wires.empty()) problems.push_back("no wires");
   if (d.sources.empty()) problems.push_back("no sources");
   for (std::size_t i = 0; i < d.wires.size(); ++i) {
-    if (d.wires[i].segments < 1) problems.push_back(item("wire", i) + " has no segments");
+    if (d.wires[i].segments < 1) problems.push_back(FieldName("wire", i, "has no segments").text());
   }
   AntennaDescription rebuilt = d;
   const solver::PulseLayout fresh = solver::buildPulseLayout(rebuilt);
@@ -573,11 +588,11 @@ void layoutMatches(std::vector<std::string>& problems, const shell::Program& pro
     }
   }
   for (std::size_t i = 0; i < d.sources.size() && i < rebuilt.sources.size(); ++i) {
-    checkSame(problems, item("source", i) + " pulse", d.sources[i].pulse,
+    checkSame(problems, {"source", i, "pulse"}, d.sources[i].pulse,
                rebuilt.sources[i].pulse);
   }
   for (std::size_t i = 0; i < d.loads.size() && i < rebuilt.loads.size(); ++i) {
-    checkSame(problems, item("load", i) + " pulse", d.loads[i].pulse, rebuilt.loads[i].pulse);
+    checkSame(problems, {"load", i, "pulse"}, d.loads[i].pulse, rebuilt.loads[i].pulse);
   }
 }
 
