@@ -52,6 +52,25 @@ After sendToWiresMenu(Program& program, const std::string& problem) {
   return wiresCommand(program);
 }
 
+bool allFinite(const solver::CurrentSolution& solution) {
+  for (const auto& value : solution.currents) {
+    if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) return false;
+  }
+  return std::isfinite(solution.totalPower);
+}
+
+void showCalculationFailed(Program& program) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  c.colour(ui::kWarningColour);
+  c.printAt(10, 5, "The currents of this antenna cannot be calculated: its dimensions or");
+  c.printAt(11, 5, "loads lie beyond the range of the numbers the calculation uses.");
+  c.normal();
+  c.at(16, 1);
+  ui::pressAnyKey(c, 8, 3);
+}
+
 bool enoughMemoryForFill(Program& program) {
   const auto& d = program.description;
   const std::int64_t need = solver::fillMemoryNeed(static_cast<int>(d.wires.size()),
@@ -104,6 +123,13 @@ bool solveMatrix(Program& program, bool filledNow) {
   if (solver::solveCurrents(inputs, program.description, program.solution,
                             program.solverWorkspace,
                             screen.callbacks()) != solver::CalcOutcome::Done) {
+    return false;
+  }
+  if (!allFinite(program.solution)) {
+    // Values far outside any real antenna (a diameter of 1e20 m) overflow single precision.
+    program.solution = {};
+    program.state.calcState = 4;
+    showCalculationFailed(program);
     return false;
   }
   program.state.iCalcSeconds = static_cast<float>(screen.elapsed());

@@ -121,5 +121,16 @@ TEST(Calculation, UnusableWiresFromAFileAreRefusedWithAClearMessage) {
   }
 }
 
+TEST(Calculation, CurrentsBeyondSinglePrecisionAreRefusedNotShown) {
+  auto d = dipole();
+  d.wires[0].diameter = 1e20f;  // its square overflows in the kernel
+  Session s(directoryWith(d), {});
+  s.type("SDS");
+  EXPECT_TRUE(screenHas(s, "The currents of this antenna cannot be calculated"));
+  EXPECT_EQ(s.program().state.calcState, 4);
+  s.type(" ");
+  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
+}
+
 }  // namespace
 }  // namespace tarvo::testing
