@@ -5,6 +5,7 @@
 // solved once beforehand; only the field work is timed.
 #include <benchmark/benchmark.h>
 
+#include "bench_antennas.h"
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "farfield/field_direction.h"
@@ -20,16 +21,9 @@ namespace {
 
 using namespace tarvo;
 
-constexpr float kFrequencyMHz = 299.7925f;  // a wavelength of 1 m
-
-description::Wire wire(description::Point3 end1, description::Point3 end2, int segments) {
-  description::Wire w;
-  w.end1 = end1;
-  w.end2 = end2;
-  w.diameter = 0.0001f;
-  w.segments = segments;
-  return w;
-}
+using bench::kFrequencyMHz;
+using bench::voltageSource;
+using bench::wire;
 
 description::Medium medium(float conductivity, float dielectric, float boundary, float height) {
   description::Medium m;
@@ -48,12 +42,7 @@ description::AntennaDescription beam(char groundType) {
   d.wires = {wire({-0.26f, -0.2f, 1.5f}, {0.26f, -0.2f, 1.5f}, 45),
              wire({-0.24f, 0, 1.5f}, {0.24f, 0, 1.5f}, 43),
              wire({-0.22f, 0.15f, 1.5f}, {0.22f, 0.15f, 1.5f}, 42)};
-  description::Source feed;
-  feed.wireNumber = 2;
-  feed.position = 50;
-  feed.type = 'V';
-  feed.amplitude = 1;
-  d.sources = {feed};
+  d.sources = {voltageSource(2)};
   if (groundType == 'R') d.media = {medium(0.005f, 13, 0, 0), medium(0.03f, 20, 6, -0.5f)};
   d.pattern.plotType = 'A';
   d.pattern.fixedAngle = 15;

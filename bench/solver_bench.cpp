@@ -3,6 +3,7 @@
 // elements can be copied (a three-element beam over real ground).
 #include <benchmark/benchmark.h>
 
+#include "bench_antennas.h"
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "solver/current_solution.h"
@@ -14,25 +15,9 @@ namespace {
 
 using namespace tarvo;
 
-constexpr float kFrequencyMHz = 299.7925f;  // a wavelength of 1 m
-
-description::Wire wire(description::Point3 end1, description::Point3 end2, int segments) {
-  description::Wire w;
-  w.end1 = end1;
-  w.end2 = end2;
-  w.diameter = 0.0001f;
-  w.segments = segments;
-  return w;
-}
-
-description::Source voltageSource(int wireNumber) {
-  description::Source s;
-  s.wireNumber = wireNumber;
-  s.position = 50;
-  s.type = 'V';
-  s.amplitude = 1;
-  return s;
-}
+using bench::kFrequencyMHz;
+using bench::voltageSource;
+using bench::wire;
 
 // A straight open wire of N + 1 segments has N pulses.
 description::AntennaDescription dipole(int pulses) {

@@ -18,13 +18,7 @@ GroundTypeChange askGroundType(ui::Console& console, description::AntennaDescrip
   char chosen = 0;
   while (chosen == 0) {
     ui::clearPromptArea(console, true);
-    console.print("Type of Ground: ");
-    ui::printKey(console, "P");
-    console.print("erfect, ");
-    ui::printKey(console, "R");
-    console.print("eal, ");
-    ui::printKey(console, "F");
-    console.print("ree Space? ");
+    ui::printKeyed(console, {"Type of Ground: ", "P", "erfect, ", "R", "eal, ", "F", "ree Space? "});
     const std::string key = ui::readKey(console);
     if (key == platform::keys::kEscape) return change;
     if (key == "P" || key == "R" || key == "F") chosen = key[0];

@@ -298,17 +298,8 @@ class WiresKind : public ItemKind {
     bool keepNumbers = false;
     while (letter == 0) {
       ui::clearRows(c, editor.promptRow(), 1, 1);
-      c.print("   Select ");
-      ui::printKey(c, "M");
-      c.print("eters, mi");
-      ui::printKey(c, "L");
-      c.print("limeters, ");
-      ui::printKey(c, "F");
-      c.print("eet, ");
-      ui::printKey(c, "I");
-      c.print("nches, ");
-      ui::printKey(c, "W");
-      c.print("avelengths: ");
+      ui::printKeyed(c, {"   Select ", "M", "eters, mi", "L", "limeters, ", "F", "eet, ", "I",
+                         "nches, ", "W", "avelengths: "});
       const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter + "MLFIW", 2);
       if (in.terminator == keys::kEscape || in.terminator == keys::kEnter) return MenuAction::redraw();
       if (in.terminator.empty() || !(in.text.empty() || in.text == "!")) continue;
@@ -319,13 +310,8 @@ class WiresKind : public ItemKind {
     if (letter == 'W') {
       while (true) {
         ui::clearRows(c, editor.promptRow(), 4, 1);
-        c.print("Units for wire and radial diameter: mi");
-        ui::printKey(c, "L");
-        c.print("limeters, ");
-        ui::printKey(c, "I");
-        c.print("nches, ");
-        ui::printKey(c, "W");
-        c.print("avelengths? ");
+        ui::printKeyed(c, {"Units for wire and radial diameter: mi", "L", "limeters, ", "I",
+                           "nches, ", "W", "avelengths? "});
         const std::string key = ui::readKey(c);
         if (key == keys::kEscape || key == keys::kEnter) break;
         if (key == "L" || key == "I" || key == "W") {

@@ -57,6 +57,18 @@ void printKey(Console& console, const std::string& text, int colour) {
   console.print(")");
 }
 
+void printKeyed(Console& console, std::initializer_list<std::string> pieces) {
+  bool key = false;
+  for (const std::string& piece : pieces) {
+    if (key) {
+      printKey(console, piece);
+    } else {
+      console.print(piece);
+    }
+    key = !key;
+  }
+}
+
 void drawBox(Console& console, int style, int top, int bottom, int left, int right) {
   const bool single = style == 1;
   const char topLeft = static_cast<char>(single ? 218 : 201);

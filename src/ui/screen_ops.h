@@ -1,5 +1,6 @@
 #pragma once
 // Screen-area helpers shared by every screen.
+#include <initializer_list>
 #include <string>
 
 #include "ui/console.h"
@@ -17,6 +18,9 @@ void printHighlighted(Console& console, const std::string& text, int colour = kK
 // "(" + text in the colour + ")".
 void printKey(Console& console, const std::string& text, int colour = kKeyColour);
 // Style 1 single lines, else double lines.
+// Prints at the cursor the pieces in turn as plain text and as a key in "(K)" form:
+// {"Type of Ground: ", "P", "erfect? "} prints "Type of Ground: (P)erfect? ".
+void printKeyed(Console& console, std::initializer_list<std::string> pieces);
 void drawBox(Console& console, int style, int top, int bottom, int left, int right);
 void drawDivider(Console& console, int style, int row, int left, int right, int boxStyle);
 // 600 Hz then 300 Hz, one clock tick each.

@@ -1,0 +1,29 @@
+#pragma once
+// Pieces of the antennas the benchmarks time: thin wires at a wavelength of 1 m, centre
+// voltage feeds.
+#include "description/antenna_description.h"
+
+namespace tarvo::bench {
+
+inline constexpr float kFrequencyMHz = 299.7925f;  // a wavelength of 1 m
+
+inline description::Wire wire(description::Point3 end1, description::Point3 end2, int segments) {
+  description::Wire w;
+  w.end1 = end1;
+  w.end2 = end2;
+  w.diameter = 0.0001f;
+  w.segments = segments;
+  return w;
+}
+
+// A 1 V source at the centre of the wire.
+inline description::Source voltageSource(int wireNumber) {
+  description::Source s;
+  s.wireNumber = wireNumber;
+  s.position = 50;
+  s.type = 'V';
+  s.amplitude = 1;
+  return s;
+}
+
+}  // namespace tarvo::bench
