@@ -153,7 +153,7 @@ void printStandardLabels(PlotVisit& visit) {
   const std::string date =
       ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
   canvas.print(3, 1, date + "  " + context.console.clock.timeText());
-  canvas.print(4, 1, "Freq =" + standardNumber(context.frequencyMHz).substr(0, 8) + " MHz");
+  canvas.print(4, 1, "Freq =" + standardNumberCut(context.frequencyMHz, 8) + " MHz");
   if (pattern.referenceDb != 0) {
     canvas.printDesigned(23, 1, "Ref =" + numberItem(pattern.referenceDb) + "dBi");
   }
