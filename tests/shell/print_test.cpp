@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "fixtures.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "session.h"
+#include "shell/config.h"
 
 namespace tarvo::testing {
 namespace {
@@ -170,6 +172,42 @@ TEST(PrintDescription, PrinterNotReadyAsksAndEscapeGivesUp) {
   s.type(kEscape);
   EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:");
   EXPECT_FALSE(std::filesystem::exists(dir->path() / "none"));
+}
+
+// The printer options from the configuration file: EPS24 on port 2, high resolution, the
+// abbreviated description on. The options menu offers the print quality for EPS24 only.
+TEST(PrintOptions, PrinterTypePortAndQualityFromTheConfigurationFile) {
+  auto dir = directoryWith(azimuthDipole());
+  shell::Cfg cfg;
+  cfg.printerType = 2;
+  cfg.printerPortNumber = 2;
+  cfg.printQuality = 1;
+  cfg.abbrevDescUnderPlot = 1;
+  Bytes file = shell::encodeRecord1(cfg, shell::CfgWorking{});
+  const Bytes record2 = shell::encodeRecord2(cfg);
+  file.insert(file.end(), record2.begin(), record2.end());
+  {
+    std::ofstream out(dir->file("TARVO.CFG"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  }
+  Session s(dir, printingTo(dir->file("ONE.PRN"), {{"TARVO_LPT2", dir->file("TWO.PRN")}}));
+  EXPECT_EQ(s.program().state.printerName, "EPS24");
+  EXPECT_EQ(s.program().state.printerPort, "LPT2:");
+  s.type("OP");
+  EXPECT_EQ(s.text(18, 3, 15), "PQ  PRINT QUAL:");
+  EXPECT_EQ(s.text(18, 32, 9), "High Res.");
+  EXPECT_EQ(s.text(9, 32, 3), "Yes");
+  s.type("PQ");
+  EXPECT_EQ(s.text(18, 32, 9), "Draft    ");
+  s.type("AD\x1b");
+  s.type("\r");
+  s.type("P");
+  // EPS24 draft: 47 passes of 8 pins; no letter-quality escapes; the form feed ends it.
+  const Bytes job = s.fileBytes("TWO.PRN");
+  ASSERT_EQ(job.size(), 8u + 47u * 649u + 1u);
+  EXPECT_TRUE(bytesAt(job, 8 + 46 * 649 + 645, {27, 'J', 23, '\r', 12}));
+  EXPECT_FALSE(std::filesystem::exists(dir->path() / "ONE.PRN"));
+  s.type("X");
 }
 
 }  // namespace
