@@ -44,6 +44,13 @@ report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob
   return summary;
 }
 
+int printGraphicsPage(Program& program) {
+  const report::PrinterType type = report::printerTypeNamed(program.state.printerName);
+  return program.printer.print(program.state.printerPort,
+                               report::dumpScreen(program.backend.graphics(), type,
+                                                  program.cfg.printQuality == 1, true));
+}
+
 plot::PlotPrinter plotPrinter(Program& program) {
   plot::PlotPrinter printer;
   printer.abbreviatedDescription = program.cfg.abbrevDescUnderPlot == 1;

@@ -13,6 +13,10 @@ After printDescriptionCommand(Program& program);
 // The abbreviated description of the current state with the plot's texts.
 report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob& job);
 
+// The visible graphics page on the printer with a page eject, as one job (the Antenna
+// View's print); 0 when delivered, else a file status.
+int printGraphicsPage(Program& program);
+
 // The printer of the plot: status of the configured port, and the job of the visible
 // graphics page in the configured printer type and quality.
 plot::PlotPrinter plotPrinter(Program& program);

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "session.h"
 #include "shell/config.h"
+#include "shell/print_commands.h"
 
 namespace tarvo::testing {
 namespace {
@@ -122,6 +123,19 @@ TEST(PrintPlot, PrinterNotReadyShowsTheFaultMenuUntilItCanPrint) {
   EXPECT_TRUE(std::filesystem::exists(paper));
   EXPECT_EQ(std::filesystem::file_size(paper), 8u + 54u * 649u + 1u);
   EXPECT_EQ(s.text(2, 60, 14), "(P)rint screen");
+  s.type("X");
+}
+
+TEST(PrintPlot, AnyVisibleGraphicsPagePrintsWithAPageEject) {
+  auto dir = directoryWith(azimuthDipole());
+  Session s(dir, printingTo(dir->file("PAPER.PRN")));
+  s.program().state.printerName = "EPSMX";
+  s.type("\r");  // a graphics page is shown; the program waits at the plot menu
+  ASSERT_EQ(shell::printGraphicsPage(s.program()), 0);
+  const Bytes job = s.fileBytes("PAPER.PRN");
+  ASSERT_EQ(job.size(), 8u + 36u * (13u + 4u + 640u + 4u) + 1u);
+  EXPECT_TRUE(bytesAt(job, 8, {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 27, 'L', 128, 2}));
+  EXPECT_EQ(job.back(), 12);
   s.type("X");
 }
 
