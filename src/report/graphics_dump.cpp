@@ -39,7 +39,7 @@ struct DotMatrix {
   std::uint8_t lineFeed = 24;  // n of ESC "J" n after a pass
   int horizontalDpi = 80;
   int marginBlanks = 0;        // blanks before each pass
-  bool emphasisedLetterL = false;  // ESC "L" n1 n2 instead of ESC "*" m n1 n2
+  bool doubleDensityL = false;  // ESC "L" n1 n2 instead of ESC "*" m n1 n2
   int bitImageMode = 4;
 };
 
@@ -51,7 +51,7 @@ DotMatrix dotMatrixFor(PrinterType type, bool highResolution, const ModeConstant
     case PrinterType::EpsMx:
       p.horizontalDpi = 120;
       p.marginBlanks = mode.marginBlanks;
-      p.emphasisedLetterL = true;
+      p.doubleDensityL = true;
       break;
     case PrinterType::Eps24:
       p.lineFeed = 23;
@@ -174,7 +174,7 @@ void dotMatrixImage(std::vector<std::uint8_t>& out, const RasterPage& page, cons
   const int bytesPerColumn = p.pins / 8;
   for (int j = 0; j < passes; ++j) {
     std::vector<std::uint8_t> pass(static_cast<std::size_t>(p.marginBlanks), ' ');
-    if (p.emphasisedLetterL) {
+    if (p.doubleDensityL) {
       pass.insert(pass.end(), {kEsc, 'L', n1, n2});
     } else {
       pass.insert(pass.end(), {kEsc, '*', static_cast<std::uint8_t>(p.bitImageMode), n1, n2});
