@@ -94,6 +94,20 @@ std::string standardNumberTrimmed(float x) {
   return text;
 }
 
+std::string standardNumberCut(float x, std::size_t width) {
+  std::string text = standardNumber(x);
+  if (text.size() <= width) return text;
+  const std::size_t e = text.find('E');
+  if (e == std::string::npos) return text.substr(0, width);
+  const std::string exponent = text.substr(e);
+  std::string mantissa = text.substr(0, e);
+  // Keep the sign and the first digit whatever the width.
+  const std::size_t room = width > exponent.size() ? width - exponent.size() : 0;
+  mantissa.resize(std::max<std::size_t>(room, 2));
+  if (mantissa.back() == '.') mantissa.pop_back();
+  return mantissa + exponent;
+}
+
 std::string numberItem(float x) { return standardNumber(x) + " "; }
 
 std::string formatSci(float x, int digits) {

@@ -13,6 +13,9 @@ namespace tarvo {
 std::string standardNumber(float x);
 // The same without the leading blank of a non-negative value.
 std::string standardNumberTrimmed(float x);
+// The standard number form in at most `width` characters: a plain number is cut at
+// `width`; one with an exponent loses mantissa digits instead, so its magnitude stays.
+std::string standardNumberCut(float x, std::size_t width);
 // A standard number followed by one blank, as an item of a printed line.
 std::string numberItem(float x);
 

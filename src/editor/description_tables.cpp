@@ -100,16 +100,17 @@ namespace {
 std::string padFor(const std::string& label) { return label.size() == 1 ? " " : ""; }
 }  // namespace
 
-void drawWiresHeading(ui::Console& console, const UnitFactors& units) {
-  platform::TextScreen& s = console.screen;
+std::vector<std::string> wiresHeadingLines(const UnitFactors& units) {
   const std::string& u = units.coordinateLabel;
   const std::string& d = units.diameterLabel;
-  s.printLine(std::string(14, ' ') + "--------------- WIRES ---------------");
-  s.printLine();
-  s.printLine("Wire Conn. --- End 1 (x,y,z : " + u + ")" + padFor(u) +
-              "  Conn. --- End 2 (x,y,z : " + u + ")" + padFor(u) + "  Dia(" + d + ")" +
-              padFor(d) + "  Seg");
-  s.printLine();
+  return {std::string(14, ' ') + "--------------- WIRES ---------------", "",
+          "Wire Conn. --- End 1 (x,y,z : " + u + ")" + padFor(u) + "  Conn. --- End 2 (x,y,z : " +
+              u + ")" + padFor(u) + "  Dia(" + d + ")" + padFor(d) + "  Seg",
+          ""};
+}
+
+void drawWiresHeading(ui::Console& console, const UnitFactors& units) {
+  for (const std::string& line : wiresHeadingLines(units)) console.screen.printLine(line);
 }
 
 int totalSegments(const description::AntennaDescription& d) {

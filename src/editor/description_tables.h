@@ -9,6 +9,7 @@
 // 'M' media.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
@@ -61,8 +62,9 @@ void refreshWireCell(description::Wire& wire, int column, const description::Uni
 // Rewrites the two connection fields of a cached line from `endConnection`.
 void rewriteConnectionFields(description::Wire& wire, const description::UnitFactors& units);
 
-// The three heading lines of the wires table and the empty line after them, from the
-// cursor (row 1 after clearing the screen).
+// The three heading lines of the wires table and the empty line after them.
+std::vector<std::string> wiresHeadingLines(const description::UnitFactors& units);
+// The same from the cursor (row 1 after clearing the screen).
 void drawWiresHeading(ui::Console& console, const description::UnitFactors& units);
 
 int totalSegments(const description::AntennaDescription& d);

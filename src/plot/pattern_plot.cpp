@@ -150,10 +150,10 @@ void printStandardLabels(PlotVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
   const description::PatternSpec& pattern = context.description.pattern;
   canvas.print(1, 1, context.description.title.substr(0, 30));
-  const std::string date =
-      ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
-  canvas.print(3, 1, date + "  " + context.console.clock.timeText());
-  canvas.print(4, 1, "Freq =" + standardNumber(context.frequencyMHz).substr(0, 8) + " MHz");
+  visit.headerDate = ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
+  visit.headerTime = context.console.clock.timeText();
+  canvas.print(3, 1, visit.headerDate + "  " + visit.headerTime);
+  canvas.print(4, 1, "Freq =" + standardNumberCut(context.frequencyMHz, 8) + " MHz");
   if (pattern.referenceDb != 0) {
     canvas.printDesigned(23, 1, "Ref =" + numberItem(pattern.referenceDb) + "dBi");
   }

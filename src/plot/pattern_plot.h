@@ -3,6 +3,7 @@
 // drawn (with the progressive rescaling of an automatic outer ring), the recalled traces,
 // the labels, and then the plot menu.
 #include <array>
+#include <string>
 
 #include "plot/plot_canvas.h"
 #include "plot/plot_context.h"
@@ -18,6 +19,8 @@ struct PlotVisit {
   std::array<int, 3> fieldColours{7, 7, 7};
   bool annotated = false;
   bool menuShown = false;
+  // The date and time of the plot's header ("Standard" style), for a printout under it.
+  std::string headerDate{}, headerTime{};
 };
 
 PlotVisit startVisit(PlotContext& context);

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
@@ -30,6 +31,25 @@ struct PlotSettings {
   int dateFormat = 0;
 };
 
+// What a printed plot sends besides the raster of the visible page: the texts of the
+// abbreviated description that the plot knows.
+struct PlotPrintJob {
+  std::string date, time;       // as the plot shows them
+  float currentOuterRing = 0;   // dBi
+  float patternMaximum = -100;  // dBi
+  std::vector<std::string> annotation;  // the analysis lines when an analysis is valid
+};
+
+// The printer as the shell hands it to the plot. Without functions it is never ready.
+struct PlotPrinter {
+  std::function<bool()> ready;  // the status at once, without asking the user
+  // Sends the visible page (with the abbreviated description under it when that option
+  // is on) as one job; 0 when it was delivered, else a file status.
+  std::function<int(const PlotPrintJob&)> print;
+  bool abbreviatedDescription = false;
+  std::string versionText;
+};
+
 struct PlotContext {
   ui::Console& console;
   platform::Graphics& graphics;
@@ -48,6 +68,7 @@ struct PlotContext {
   float& patternMaxGain;
   // When the first plot menu appeared (seconds since midnight); set once per visit.
   double& firstMenuTime;
+  PlotPrinter printer{};
 };
 
 struct PlotResult {

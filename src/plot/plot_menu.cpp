@@ -4,6 +4,7 @@
 
 #include "description/derived_values.h"
 #include "farfield/analysis_annotation.h"
+#include "plot/plot_print.h"
 #include "ui/input.h"
 #include "ui/screen_ops.h"
 
@@ -14,30 +15,30 @@ namespace {
 constexpr int kMenuColour = 14;
 constexpr double kNoticeSeconds = 2.0;
 
-void clearMenu(PlotCanvas& canvas) {
-  canvas.blank(1, 51, 30);
-  canvas.blank(2, 60, 21);
-  canvas.blank(3, 60, 21);
-  canvas.blank(4, 62, 19);
-}
-
 void showMenu(PlotVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
-  clearMenu(canvas);
+  clearPlotMenu(canvas);
   if (!visit.annotated) canvas.print(1, 54, "(A)nalyze and annotate plot", kMenuColour);
   canvas.print(2, 60, "(P)rint screen", kMenuColour);
   canvas.print(3, 62, "Trace: C,D,S,R", kMenuColour);
   canvas.print(4, 64, "Any other to ret.", kMenuColour);
 }
 
-// The printing and the trace commands are not built yet: one line says so.
+// The trace commands are not built yet: one line says so.
 void showNotYet(PlotVisit& visit, const std::string& notice) {
-  clearMenu(visit.canvas);
+  clearPlotMenu(visit.canvas);
   visit.canvas.print(1, 51, notice, kMenuColour);
   ui::delaySeconds(visit.context.console, kNoticeSeconds);
 }
 
 }  // namespace
+
+void clearPlotMenu(PlotCanvas& canvas) {
+  canvas.blank(1, 51, 30);
+  canvas.blank(2, 60, 21);
+  canvas.blank(3, 60, 21);
+  canvas.blank(4, 62, 19);
+}
 
 TextPosition annotationBlockPosition(bool elevationOverGround, float mainLobeDeg) {
   if (elevationOverGround) return {15, 17};
@@ -48,20 +49,25 @@ TextPosition annotationBlockPosition(bool elevationOverGround, float mainLobeDeg
   return {15, 17};
 }
 
-void analyseAndAnnotate(PlotVisit& visit) {
+farfield::AnalysisAnnotation analysePattern(PlotVisit& visit) {
   PlotContext& context = visit.context;
-  PlotCanvas& canvas = visit.canvas;
-  clearMenu(canvas);
-  canvas.print(2, 60, "Analyzing. . .", kMenuColour);
-
   const farfield::AnalysisInputs search{
       context.traces, context.description.pattern, context.range,
       [&context](float angle) { return context.fieldAt(angle).totalDb; }};
   const farfield::AnnotationInputs inputs{search, context.description.groundType, context.unitLabel,
                                           visit.currentOuterRing};
-  const farfield::AnalysisAnnotation annotation =
+  farfield::AnalysisAnnotation annotation =
       farfield::annotateAnalysis(inputs, context.analysis, context.calcState);
   context.patternMaxGain = annotation.patternMaximum;
+  return annotation;
+}
+
+void analyseAndAnnotate(PlotVisit& visit) {
+  PlotContext& context = visit.context;
+  PlotCanvas& canvas = visit.canvas;
+  clearPlotMenu(canvas);
+  canvas.print(2, 60, "Analyzing. . .", kMenuColour);
+  const farfield::AnalysisAnnotation annotation = analysePattern(visit);
 
   const bool overGround =
       context.description.pattern.plotType == 'E' && context.description.groundType != 'F';
@@ -99,7 +105,7 @@ void runPlotMenu(PlotVisit& visit) {
     if (key == "A") {
       analyseAndAnnotate(visit);
     } else if (key == "P") {
-      showNotYet(visit, "Printing is not available yet");
+      printPlot(visit);
     } else if (key == "C" || key == "D" || key == "S" || key == "R") {
       showNotYet(visit, "Traces are not available yet");
     } else {

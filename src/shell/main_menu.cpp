@@ -7,6 +7,7 @@
 #include "shell/menu_screen.h"
 #include "shell/options_menu.h"
 #include "shell/pending_features.h"
+#include "shell/print_commands.h"
 #include "shell/file_commands.h"
 #include "shell/source_load_commands.h"
 #include "shell/wire_commands.h"

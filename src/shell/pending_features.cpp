@@ -1,6 +1,5 @@
 #include "shell/pending_features.h"
 
-#include "report/printer_status.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -16,13 +15,6 @@ After notAvailableYet(Program& program, const std::string& what) {
 }
 
 After viewAntennaCommand(Program& program) { return notAvailableYet(program, "The antenna view"); }
-
-After printDescriptionCommand(Program& program) {
-  if (!report::printerReady(program.console, program.printer, program.state.printerPort, true)) {
-    return After::RedrawAll;
-  }
-  return notAvailableYet(program, "Printing the description");
-}
 
 After sweepMenuCommand(Program& program) {
   return notAvailableYet(program, "The frequency sweep menu");

@@ -11,7 +11,6 @@ namespace tarvo::shell {
 After notAvailableYet(Program& program, const std::string& what);
 
 After viewAntennaCommand(Program& program);
-After printDescriptionCommand(Program& program);
 After sweepMenuCommand(Program& program);
 After recallTraceCommand(Program& program);
 

@@ -3,6 +3,7 @@
 #include "farfield/field_direction.h"
 #include "plot/pattern_plot.h"
 #include "shell/pattern_commands.h"
+#include "shell/print_commands.h"
 
 namespace tarvo::shell {
 
@@ -42,7 +43,8 @@ After showPatternPlot(Program& program) {
       [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
       s.calcState,
       s.patternMaxGain,
-      s.lastRunEndTime};
+      s.lastRunEndTime,
+      plotPrinter(program)};
   plot::showPatternPlot(context);
   program.backend.graphics().setMode(0);
   program.console.screen.setRows(25);

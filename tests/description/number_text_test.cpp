@@ -36,6 +36,20 @@ TEST(StandardNumber, FixedFormOnlyWhenItNeedsAtMostSevenDigits) {
   for (const auto& c : cases) EXPECT_EQ(standardNumber(c.x), c.text) << c.x;
 }
 
+TEST(StandardNumber, CutToAWidthKeepsTheExponent) {
+  struct CutCase {
+    float x;
+    std::size_t width;
+    const char* text;
+  };
+  const CutCase cases[] = {
+      {14.1f, 8, " 14.1"},           {14.123456f, 8, " 14.1234"}, {-3.25f, 3, "-3."},
+      {1.234568e8f, 8, " 1.2E+08"},  {-1.5e10f, 8, "-1.5E+10"},  {1e20f, 8, " 1E+20"},
+      {1.234568e8f, 6, " 1E+08"},    {1.5e-9f, 7, " 1E-09"},      {1.234568e8f, 2, " 1E+08"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(standardNumberCut(c.x, c.width), c.text) << c.x;
+}
+
 TEST(StandardNumber, NonFiniteValuesGiveATextWithoutCrashing) {
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_EQ(standardNumber(inf), standardNumber(FLT_MAX));

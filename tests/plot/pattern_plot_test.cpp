@@ -63,6 +63,14 @@ TEST(PatternPlot, GridDotsAndTheCurveAtTheMaximumInModes12And9) {
   }
 }
 
+TEST(PatternPlot, FrequencyLabelKeepsTheExponentOfALargeFrequency) {
+  PlotRig rig(12);
+  rig.frequencyMHz = 1.234568e8f;  // " 1.234568E+08": its first 8 characters lose the exponent
+  BuiltPlot plot(rig);
+  ASSERT_TRUE(plot.built);
+  EXPECT_EQ(rig.backend.screen().text(4, 1, 19), "Freq = 1.2E+08 MHz ");
+}
+
 TEST(PatternPlot, DesignedRow25IsRow30InMode12) {
   struct RowCase {
     int mode, row;

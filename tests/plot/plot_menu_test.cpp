@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plot_rig.h"
+
 namespace tarvo::plot {
 namespace {
 
@@ -20,6 +22,53 @@ TEST(PlotMenu, AnnotationBlockGoesOppositeTheMainLobe) {
   for (const auto& c : cases) {
     EXPECT_EQ(annotationBlockPosition(c.overGround, c.lobe), c.block) << c.lobe;
   }
+}
+
+}  // namespace
+}  // namespace tarvo::plot
+
+namespace tarvo::plot {
+namespace {
+
+TEST(PlotPrint, QuestionBannerAndTheTextsHandedToThePrinter) {
+  testing::PlotRig rig(12);
+  rig.settings.standardStyle = false;  // "Plain": the short banner, no date on the plot
+  PlotContext context = rig.context();
+  int readyCalls = 0;
+  std::vector<PlotPrintJob> jobs;
+  std::vector<std::string> bannerAtPrint;
+  context.printer.abbreviatedDescription = true;
+  context.printer.versionText = "3.05N";
+  context.printer.ready = [&readyCalls] { return ++readyCalls > 1; };  // not ready at first
+  context.printer.print = [&](const PlotPrintJob& job) {
+    jobs.push_back(job);
+    bannerAtPrint.push_back(rig.backend.screen().text(1, 51, 30));
+    return 0;
+  };
+  rig.sizeStore();
+  const farfield::FieldGains first = context.fieldAt(0);
+  rig.traces.sample(1, 0, 0) = 0;
+  rig.traces.sample(1, 1, 0) = first.totalDb;
+  rig.traces.sample(0, 1, 0) = first.totalDb;
+  PlotVisit visit = startVisit(context);
+  ASSERT_TRUE(buildPlot(visit));
+  ASSERT_EQ(rig.calcState, 1);
+
+  // Fault, retry; the question, ESC; the question, any key; the question, "A"; leave.
+  rig.backend.pushKeys("P \x1bPzPaX");
+  runPlotMenu(visit);
+  EXPECT_EQ(readyCalls, 4);
+  ASSERT_EQ(jobs.size(), 2u);
+  for (const std::string& banner : bannerAtPrint) EXPECT_EQ(banner, std::string(20, ' ') + "TARVO     ");
+  EXPECT_TRUE(jobs[0].annotation.empty()) << "no analysis asked for";
+  EXPECT_FLOAT_EQ(jobs[0].patternMaximum, 6.0f) << "the maximum of the computed samples";
+  EXPECT_FLOAT_EQ(jobs[0].currentOuterRing, 6.0f);
+  EXPECT_EQ(jobs[0].date, "12-22-2026") << "the moment of printing, as the plot shows no date";
+  EXPECT_EQ(jobs[0].time.size(), 8u);
+  ASSERT_FALSE(jobs[1].annotation.empty());
+  EXPECT_EQ(jobs[1].annotation[0].substr(0, 6), "Gain: ");
+  EXPECT_EQ(rig.calcState, 0);
+  EXPECT_FALSE(visit.annotated) << "prepared for the printout, not drawn";
 }
 
 }  // namespace

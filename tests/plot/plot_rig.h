@@ -47,7 +47,7 @@ struct PlotRig {
                        analysis,
                        settings,
                        screenMode,
-                       14.2f,
+                       frequencyMHz,
                        "dBi",
                        [this](float angle) {
                          ++fieldCalls;
@@ -69,6 +69,7 @@ struct PlotRig {
   farfield::PatternAnalysis analysis;
   PlotSettings settings;
   int screenMode;
+  float frequencyMHz = 14.2f;
   int calcState = 2;
   float patternMaxGain = -100;
   double menuTime = 0;

@@ -2,7 +2,7 @@
 # The program in its window on a virtual X display: F12 saves a picture of the main menu
 # (TARVO001.PNG, the text screen at 640 x 400) and says so in the title bar; Enter at the
 # main menu shows the pattern plot, whose picture (640 x 480 in the default mode) must not
-# be blank.
+# be blank; "P" then prints it to the file named by TARVO_LPT1 (an EPS8 dump of mode 12).
 set -euo pipefail
 tarvo="$1"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
@@ -55,7 +55,7 @@ PY
 cat > session.sh <<'INNER'
 set -euo pipefail
 unset VDSCR  # the default graphics mode, 640 x 480
-SDL_AUDIODRIVER=dummy "$1" --window &
+TARVO_LPT1="$PWD/PAPER.PRN" SDL_AUDIODRIVER=dummy "$1" --window &
 pid=$!
 window=$(timeout 20 xdotool search --sync --name '^TARVO$' | head -1)
 sleep 1
@@ -103,6 +103,18 @@ done
 not_blank "$width" "$height" "$colours" "$others" ||
   { echo "plot picture is blank ($colours colours, $others others)"; exit 1; }
 echo "plot picture $name: $width x $height, $colours colours"
+
+# EPS8 in mode 12: 4 CR LF, 54 passes of 649 bytes, the form feed.
+xdotool key p
+expected=$((8 + 54 * 649 + 1))
+for _ in $(seq 100); do
+  [ -f PAPER.PRN ] && [ "$(stat -c %s PAPER.PRN)" -ge "$expected" ] && break
+  sleep 0.1
+done
+[ -f PAPER.PRN ] || { echo "P printed nothing"; exit 1; }
+size=$(stat -c %s PAPER.PRN)
+[ "$size" -eq "$expected" ] || { echo "the printed plot has $size bytes, not $expected"; exit 1; }
+echo "printed plot: $size bytes"
 
 # A close request (SDL turns SIGTERM into one) ends the program from any screen.
 kill -TERM "$pid"

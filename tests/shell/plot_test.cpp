@@ -41,7 +41,7 @@ TEST(Plot, ReturnDrawsTheAnnotationFollowsAndAnyOtherKeyLeaves) {
   EXPECT_EQ(s.text(2, 60, 14), "(P)rint screen");
 
   s.type("P");
-  EXPECT_TRUE(shownDuringDelay(s, "Printing is not available yet"));
+  EXPECT_EQ(s.fileBytes("LPT1.PRN").size(), 8u + 54u * 649u + 1u) << "an EPS8 dump of mode 12";
   EXPECT_EQ(s.text(2, 60, 14), "(P)rint screen") << "back at the plot menu";
 
   s.type("X");

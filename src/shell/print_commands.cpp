@@ -1,0 +1,75 @@
+#include "shell/print_commands.h"
+
+#include "report/graphics_dump.h"
+#include "report/printed_description.h"
+#include "report/printer_status.h"
+#include "shell/wire_commands.h"
+
+namespace tarvo::shell {
+
+After printDescriptionCommand(Program& program) {
+  ProgramState& s = program.state;
+  if (!report::printerReady(program.console, program.printer, s.printerPort, true)) {
+    return After::RedrawAll;
+  }
+  editor::EditorContext context = editorContext(program);
+  const ui::ResultHeaderInfo header{kVersionText, program.description.title, program.cfg.dateFormat};
+  report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
+  return After::RedrawAll;
+}
+
+report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob& job) {
+  const description::AntennaDescription& d = program.description;
+  report::PlotSummary summary;
+  summary.versionText = kVersionText;
+  summary.title = d.title;
+  summary.date = job.date;
+  summary.time = job.time;
+  summary.plotType = d.pattern.plotType;
+  summary.fixedAngle = d.pattern.fixedAngle;
+  summary.currentOuterRing = job.currentOuterRing;
+  summary.referenceDb = d.pattern.referenceDb;
+  summary.unitLabel = program.state.referenceLabel;
+  summary.patternMaximum = job.patternMaximum;
+  summary.frequencyMHz = program.state.workingFrequency;
+  summary.wireLossName = description::wireLossName(d);
+  summary.resistivity = d.resistivity;
+  summary.relativePermeability = d.relativePermeability;
+  summary.groundType = d.groundType;
+  summary.swrZ0 = d.swrZ0;
+  summary.units = program.units;
+  // In TraceView these are to be the values restored from the trace file.
+  summary.items = report::summaryItemsOf(d, program.solution);
+  summary.annotation = job.annotation;
+  return summary;
+}
+
+int printGraphicsPage(Program& program) {
+  const report::PrinterType type = report::printerTypeNamed(program.state.printerName);
+  return program.printer.print(program.state.printerPort,
+                               report::dumpScreen(program.backend.graphics(), type,
+                                                  program.cfg.printQuality == 1, true));
+}
+
+plot::PlotPrinter plotPrinter(Program& program) {
+  plot::PlotPrinter printer;
+  printer.abbreviatedDescription = program.cfg.abbrevDescUnderPlot == 1;
+  printer.versionText = kVersionText;
+  printer.ready = [&program] { return program.printer.ready(program.state.printerPort); };
+  printer.print = [&program](const plot::PlotPrintJob& job) {
+    const report::PrinterType type = report::printerTypeNamed(program.state.printerName);
+    const bool high = program.cfg.printQuality == 1;
+    const bool underPlot = program.cfg.abbrevDescUnderPlot == 1;
+    // The dump and the text under it are one job, so they come out on one page.
+    std::vector<std::uint8_t> bytes =
+        report::dumpScreen(program.backend.graphics(), type, high, !underPlot);
+    if (underPlot) {
+      const std::vector<std::uint8_t> text = report::plotSummaryBytes(plotSummary(program, job), type, high);
+      bytes.insert(bytes.end(), text.begin(), text.end());
+    }
+    return program.printer.print(program.state.printerPort, bytes);
+  };
+  return printer;
+}
+
+}  // namespace tarvo::shell

@@ -1,0 +1,24 @@
+#pragma once
+// Printing from the shell: the printed description (PD) and the printer the plot uses
+// for its "P" (the dump of the visible page with the abbreviated description under it).
+#include "plot/plot_context.h"
+#include "report/plot_summary.h"
+#include "shell/main_menu.h"
+
+namespace tarvo::shell {
+
+// PD: the interactive printer check, then the description on the printer.
+After printDescriptionCommand(Program& program);
+
+// The abbreviated description of the current state with the plot's texts.
+report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob& job);
+
+// The visible graphics page on the printer with a page eject, as one job (the Antenna
+// View's print); 0 when delivered, else a file status.
+int printGraphicsPage(Program& program);
+
+// The printer of the plot: status of the configured port, and the job of the visible
+// graphics page in the configured printer type and quality.
+plot::PlotPrinter plotPrinter(Program& program);
+
+}  // namespace tarvo::shell
