@@ -193,17 +193,6 @@ std::vector<std::uint8_t> encodeTraceFile(const std::vector<std::uint8_t>& heade
   return bytes;
 }
 
-std::string traceFileErrorText(TraceFileError error) {
-  switch (error) {
-    case TraceFileError::None: return {};
-    case TraceFileError::TooShort: return "The file is too short to be a trace file";
-    case TraceFileError::BadPointCount: return "The number of points in the file is out of range";
-    case TraceFileError::MissingPoints: return "The file holds fewer points than it says";
-    case TraceFileError::NotFinite: return "The file holds a value that is not a number";
-  }
-  return {};
-}
-
 DecodedTrace decodeTraceFile(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 2 * kRecord) return refused(TraceFileError::TooShort);
   const std::uint8_t* summaryRecord = bytes.data() + kRecord;

@@ -75,9 +75,6 @@ enum class TraceFileError {
   NotFinite,       // a sample or summary value is not a finite number
 };
 
-// A sentence for the user.
-std::string traceFileErrorText(TraceFileError error);
-
 struct DecodedTrace {
   TraceFileError error = TraceFileError::None;
   std::vector<std::uint8_t> headerRecord;  // record 1, 170 bytes

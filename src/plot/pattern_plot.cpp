@@ -152,7 +152,13 @@ void printStandardLabels(PlotVisit& visit) {
   canvas.print(1, 1, context.description.title.substr(0, 30));
   const std::string date =
       ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
-  canvas.print(3, 1, date + "  " + context.console.clock.timeText());
+  const std::string time = context.console.clock.timeText();
+  if (context.stampFromFile && context.headerStamp != nullptr) {
+    canvas.print(3, 1, context.headerStamp->date + "  " + context.headerStamp->time);
+  } else {
+    canvas.print(3, 1, date + "  " + time);
+    if (context.headerStamp != nullptr) *context.headerStamp = {time, date};
+  }
   canvas.print(4, 1, "Freq =" + standardNumber(context.frequencyMHz).substr(0, 8) + " MHz");
   if (pattern.referenceDb != 0) {
     canvas.printDesigned(23, 1, "Ref =" + numberItem(pattern.referenceDb) + "dBi");

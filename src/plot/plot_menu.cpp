@@ -1,9 +1,11 @@
 #include "plot/plot_menu.h"
 
+#include <functional>
 #include <string>
 
 #include "description/derived_values.h"
 #include "farfield/analysis_annotation.h"
+#include "plot/trace_commands.h"
 #include "ui/input.h"
 #include "ui/screen_ops.h"
 
@@ -30,7 +32,7 @@ void showMenu(PlotVisit& visit) {
   canvas.print(4, 64, "Any other to ret.", kMenuColour);
 }
 
-// The printing and the trace commands are not built yet: one line says so.
+// Printing is not built yet: one line says so.
 void showNotYet(PlotVisit& visit, const std::string& notice) {
   clearMenu(visit.canvas);
   visit.canvas.print(1, 51, notice, kMenuColour);
@@ -54,9 +56,10 @@ void analyseAndAnnotate(PlotVisit& visit) {
   clearMenu(canvas);
   canvas.print(2, 60, "Analyzing. . .", kMenuColour);
 
-  const farfield::AnalysisInputs search{
-      context.traces, context.description.pattern, context.range,
-      [&context](float angle) { return context.fieldAt(angle).totalDb; }};
+  std::function<float(float)> totalGainAt;
+  if (context.fieldAt) totalGainAt = [&context](float angle) { return context.fieldAt(angle).totalDb; };
+  const farfield::AnalysisInputs search{context.traces, context.description.pattern, context.range,
+                                        totalGainAt};
   const farfield::AnnotationInputs inputs{search, context.description.groundType, context.unitLabel,
                                           visit.currentOuterRing};
   const farfield::AnalysisAnnotation annotation =
@@ -101,7 +104,10 @@ void runPlotMenu(PlotVisit& visit) {
     } else if (key == "P") {
       showNotYet(visit, "Printing is not available yet");
     } else if (key == "C" || key == "D" || key == "S" || key == "R") {
-      showNotYet(visit, "Traces are not available yet");
+      if (!runTraceCommand(visit, key)) continue;
+      // Rebuilt from the stored samples: nothing is computed again, the annotation is gone.
+      visit.annotated = false;
+      if (!buildPlot(visit)) return;
     } else {
       return;
     }

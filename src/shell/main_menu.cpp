@@ -14,6 +14,7 @@
 #include "shell/result_commands.h"
 #include "shell/service_commands.h"
 #include "shell/start_up.h"
+#include "shell/trace_view.h"
 #include "shell/value_commands.h"
 #include "ui/input.h"
 #include "description/number_text.h"

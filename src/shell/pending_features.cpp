@@ -27,7 +27,6 @@ After printDescriptionCommand(Program& program) {
 After sweepMenuCommand(Program& program) {
   return notAvailableYet(program, "The frequency sweep menu");
 }
-After recallTraceCommand(Program& program) { return notAvailableYet(program, "Recalling a trace"); }
 
 After handOverToZebu(Program& program, const std::string& command) {
   (void)command;
