@@ -128,6 +128,24 @@ TEST(Traces, ClearEndsAfterOneDigitBelowTenTracesAndWaitsForEnterFromTen) {
   s.type("X");
 }
 
+TEST(Traces, ALongClearListKeepsItsEntryOnTheScreen) {
+  SavedTraceSession session;
+  Session& s = session.s;
+  auto& store = s.program().traces;
+  for (int i = 0; i < 16; ++i) s.type("Rtrace1\r");
+  ASSERT_EQ(store.traceCount(), 17);
+  s.type("C");
+  EXPECT_EQ(s.text(20, 1, 3), " 14");
+  EXPECT_EQ(trimmedRow(s, 21), "     . . . and traces 15 to 16");
+  EXPECT_EQ(s.screen().cursorRow(), 24) << "the entry stays above the last row";
+  EXPECT_EQ(s.text(25, 55, 23), "<ESC> to return to plot");
+  s.type("16\r");
+  EXPECT_EQ(store.traceCount(), 16) << "a trace not listed can be chosen by its number";
+  EXPECT_EQ(s.text(21, 1, 3), " 15") << "now all 15 fit";
+  s.type(kEscape);
+  s.type("X");
+}
+
 TEST(Traces, DeleteShowsTheCautionThenRemovesTheFileAndItsPlottedTrace) {
   SavedTraceSession session;
   Session& s = session.s;
