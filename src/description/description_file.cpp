@@ -380,6 +380,22 @@ DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDe
   return DecodeResult::Loaded;
 }
 
+bool decodeDescriptionHeader(const std::vector<std::uint8_t>& record, DescriptionHeader& header) {
+  if (record.size() < static_cast<std::size_t>(kRecordBytes)) return false;
+  const RecordReader reader(record.data());
+  AntennaDescription read;
+  const HeaderCounts counts = readHeader(reader, read);
+  finishReading(read);
+  header.description = std::move(read);
+  header.versionMark = reader.int16(kVersionMarkAt);
+  header.records = counts.records;
+  header.media = counts.media;
+  header.wires = counts.wires;
+  header.sources = counts.sources;
+  header.loads = counts.loads;
+  return true;
+}
+
 std::vector<std::uint8_t> encodeDescription(AntennaDescription& d, const EncodeContext& context) {
   d.arrayFormat = context.arrayFormat;
   if (d.arrayCheckZ == 0 && context.calcState < 4 && context.zebuMode) d.arrayFormat = 0;

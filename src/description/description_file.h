@@ -23,6 +23,15 @@ enum class DecodeResult {
 // reads past the end of `bytes`. Layout and placement are the caller's to run afterwards.
 DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDescription& d);
 
+// A description header record read on its own (the first record of a trace file).
+struct DescriptionHeader {
+  AntennaDescription description;  // the header's values; the lists are left empty
+  int versionMark = 0;
+  int records = 0, media = 0, wires = 0, sources = 0, loads = 0;  // as the header names them
+};
+// Reads the first 170 bytes of `record`; false when it is shorter.
+bool decodeDescriptionHeader(const std::vector<std::uint8_t>& record, DescriptionHeader& header);
+
 // Inputs of the writer that are not in the description.
 struct EncodeContext {
   int arrayFormat = 4;

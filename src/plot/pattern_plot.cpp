@@ -150,8 +150,17 @@ void printStandardLabels(PlotVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
   const description::PatternSpec& pattern = context.description.pattern;
   canvas.print(1, 1, context.description.title.substr(0, 30));
-  visit.headerDate = ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
-  visit.headerTime = context.console.clock.timeText();
+  const std::string date =
+      ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
+  const std::string time = context.console.clock.timeText();
+  if (context.stampFromFile && context.headerStamp != nullptr) {
+    visit.headerDate = context.headerStamp->date;
+    visit.headerTime = context.headerStamp->time;
+  } else {
+    visit.headerDate = date;
+    visit.headerTime = time;
+    if (context.headerStamp != nullptr) *context.headerStamp = {time, date};
+  }
   canvas.print(3, 1, visit.headerDate + "  " + visit.headerTime);
   canvas.print(4, 1, "Freq =" + standardNumberCut(context.frequencyMHz, 8) + " MHz");
   if (pattern.referenceDb != 0) {

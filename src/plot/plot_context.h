@@ -12,6 +12,7 @@
 #include "description/derived_values.h"
 #include "farfield/field_direction.h"
 #include "farfield/pattern_analysis.h"
+#include "farfield/trace_file.h"
 #include "farfield/trace_store.h"
 #include "platform/graphics.h"
 #include "plot/plot_geometry.h"
@@ -50,6 +51,15 @@ struct PlotPrinter {
   std::string versionText;
 };
 
+// The file work of the trace commands, done by the caller (the file dialog lives above
+// the plot). Each runs on the text screen; an empty action does nothing.
+struct TraceFileActions {
+  std::function<void()> save;    // "S": trace 0 to a file chosen in the dialog
+  std::function<void()> recall;  // "R": a file chosen in the dialog as a new trace
+  // "D" after its caution screen: the delete dialog; the name of the deleted file, or "".
+  std::function<std::string()> deleteFile;
+};
+
 struct PlotContext {
   ui::Console& console;
   platform::Graphics& graphics;
@@ -69,6 +79,12 @@ struct PlotContext {
   // When the first plot menu appeared (seconds since midnight); set once per visit.
   double& firstMenuTime;
   PlotPrinter printer{};
+  TraceFileActions traceFiles = {};
+  // Set to the date and time shown whenever the "Standard" header is drawn.
+  farfield::HeaderStamp* headerStamp = nullptr;
+  // The header shows the stamp as it stands (TraceView: the primary trace file's) instead
+  // of the clock's date and time.
+  bool stampFromFile = false;
 };
 
 struct PlotResult {

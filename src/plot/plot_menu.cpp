@@ -1,10 +1,12 @@
 #include "plot/plot_menu.h"
 
+#include <functional>
 #include <string>
 
 #include "description/derived_values.h"
 #include "farfield/analysis_annotation.h"
 #include "plot/plot_print.h"
+#include "plot/trace_commands.h"
 #include "ui/input.h"
 #include "ui/screen_ops.h"
 
@@ -13,7 +15,6 @@ namespace tarvo::plot {
 namespace {
 
 constexpr int kMenuColour = 14;
-constexpr double kNoticeSeconds = 2.0;
 
 void showMenu(PlotVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
@@ -22,13 +23,6 @@ void showMenu(PlotVisit& visit) {
   canvas.print(2, 60, "(P)rint screen", kMenuColour);
   canvas.print(3, 62, "Trace: C,D,S,R", kMenuColour);
   canvas.print(4, 64, "Any other to ret.", kMenuColour);
-}
-
-// The trace commands are not built yet: one line says so.
-void showNotYet(PlotVisit& visit, const std::string& notice) {
-  clearPlotMenu(visit.canvas);
-  visit.canvas.print(1, 51, notice, kMenuColour);
-  ui::delaySeconds(visit.context.console, kNoticeSeconds);
 }
 
 }  // namespace
@@ -51,9 +45,11 @@ TextPosition annotationBlockPosition(bool elevationOverGround, float mainLobeDeg
 
 farfield::AnalysisAnnotation analysePattern(PlotVisit& visit) {
   PlotContext& context = visit.context;
-  const farfield::AnalysisInputs search{
-      context.traces, context.description.pattern, context.range,
-      [&context](float angle) { return context.fieldAt(angle).totalDb; }};
+  // TraceView has no currents: the analysis then refines nothing beyond the stored samples.
+  std::function<float(float)> totalGainAt;
+  if (context.fieldAt) totalGainAt = [&context](float angle) { return context.fieldAt(angle).totalDb; };
+  const farfield::AnalysisInputs search{context.traces, context.description.pattern, context.range,
+                                        totalGainAt};
   const farfield::AnnotationInputs inputs{search, context.description.groundType, context.unitLabel,
                                           visit.currentOuterRing};
   farfield::AnalysisAnnotation annotation =
@@ -107,7 +103,10 @@ void runPlotMenu(PlotVisit& visit) {
     } else if (key == "P") {
       printPlot(visit);
     } else if (key == "C" || key == "D" || key == "S" || key == "R") {
-      showNotYet(visit, "Traces are not available yet");
+      if (!runTraceCommand(visit, key)) continue;
+      // Rebuilt from the stored samples: nothing is computed again, the annotation is gone.
+      visit.annotated = false;
+      if (!buildPlot(visit)) return;
     } else {
       return;
     }

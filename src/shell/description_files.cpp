@@ -72,14 +72,18 @@ ReadOutcome readDescriptionInto(Program& program, const std::string& path) {
   return result == description::DecodeResult::Loaded ? ReadOutcome::Loaded : ReadOutcome::Defaults;
 }
 
-int writeDescriptionFile(Program& program, const std::string& path) {
-  auto& d = program.description;
+std::vector<std::uint8_t> descriptionFileBytes(const Program& program,
+                                               description::AntennaDescription& d) {
   d.savedArrayBlocks = 0;
   description::EncodeContext context;
   context.arrayFormat = 4;
   context.calcState = program.state.calcState;
   context.zebuMode = program.state.zebuInUse(d.pulseCount);
-  const int status = program.files.writeAll(path, description::encodeDescription(d, context));
+  return description::encodeDescription(d, context);
+}
+
+int writeDescriptionFile(Program& program, const std::string& path) {
+  const int status = program.files.writeAll(path, descriptionFileBytes(program, program.description));
   if (status == 0) removeCalculatedArrayFiles(program, path);
   return status;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Reading a description file into the program (with the steps that follow reading) and
 // the save procedure.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/program.h"
 
@@ -20,6 +22,10 @@ ReadOutcome readDescriptionInto(Program& program, const std::string& path);
 // name. Calculated arrays are not saved yet: `savedArrayBlocks` is written as 0. Shows
 // the file error and returns false when the write failed.
 bool saveDescription(Program& program, const std::string& path);
+// The bytes the save procedure writes for `d` (format 4, without calculated arrays);
+// updates the fields of `d` that the writer sets.
+std::vector<std::uint8_t> descriptionFileBytes(const Program& program,
+                                               description::AntennaDescription& d);
 // The same without any message; returns the file status.
 int writeDescriptionFile(Program& program, const std::string& path);
 

@@ -15,6 +15,7 @@
 #include "shell/result_commands.h"
 #include "shell/service_commands.h"
 #include "shell/start_up.h"
+#include "shell/trace_view.h"
 #include "shell/value_commands.h"
 #include "ui/input.h"
 #include "description/number_text.h"
@@ -105,16 +106,19 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
     return standardNumber(d.frequencyMHz) + " MHz. (wavelength =" + standardNumber(shown) + " " +
            (wavelengths ? std::string("m") : program.units.coordinateLabel) + ".)";
   }
-  if (code == "WI") return plural(int(d.wires.size()), "Wire");
+  // TraceView shows the counts of the trace file's description; its lists hold one each.
+  const bool restored = program.state.traceViewMode;
+  const RestoredTrace& file = program.state.restoredTrace;
+  if (code == "WI") return plural(restored ? file.wireCount : int(d.wires.size()), "Wire");
   if (code == "WL") return description::wireLossName(d);
-  if (code == "SO") return plural(int(d.sources.size()), "Source");
+  if (code == "SO") return plural(restored ? file.sourceCount : int(d.sources.size()), "Source");
   if (code == "UN") return description::unitName(d.units);
-  if (code == "LO") return plural(int(d.loads.size()), "Load");
+  if (code == "LO") return plural(restored ? file.loadCount : int(d.loads.size()), "Load");
   if (code == "GT") {
     return d.groundType == 'F' ? " Free Space" : d.groundType == 'P' ? " Perfect" : " Real";
   }
   if (code == "GD") {
-    const int media = int(d.media.size());
+    const int media = restored ? file.mediaCount : int(d.media.size());
     return standardNumber(float(media)) + (media == 1 ? " Medium," : " Media,") +
            standardNumber(float(d.radials.count)) + " Radials";
   }

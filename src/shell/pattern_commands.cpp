@@ -1,6 +1,7 @@
 #include "shell/pattern_commands.h"
 
 #include <cmath>
+#include <functional>
 
 #include "description/number_text.h"
 #include "farfield/field_table.h"
@@ -99,9 +100,13 @@ After showPatternAnalysis(Program& program) {
   c.printAt(10, 10, "Analyzing pattern. . .");
   if (s.calcState == 1) {
     const farfield::FieldInputs inputs = fieldInputs(program);
-    const farfield::AnalysisInputs analysisInputs{
-        program.traces, program.description.pattern, program.range,
-        [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle).totalDb; }};
+    // TraceView has no currents: the analysis works from the stored samples alone.
+    std::function<float(float)> totalGainAt;
+    if (!s.traceViewMode) {
+      totalGainAt = [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle).totalDb; };
+    }
+    const farfield::AnalysisInputs analysisInputs{program.traces, program.description.pattern,
+                                                  program.range, totalGainAt};
     program.analysis = farfield::analysePattern(analysisInputs);
     s.calcState = 0;
   }

@@ -19,7 +19,6 @@ After viewAntennaCommand(Program& program) { return notAvailableYet(program, "Th
 After sweepMenuCommand(Program& program) {
   return notAvailableYet(program, "The frequency sweep menu");
 }
-After recallTraceCommand(Program& program) { return notAvailableYet(program, "Recalling a trace"); }
 
 After handOverToZebu(Program& program, const std::string& command) {
   (void)command;

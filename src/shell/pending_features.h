@@ -12,7 +12,6 @@ After notAvailableYet(Program& program, const std::string& what);
 
 After viewAntennaCommand(Program& program);
 After sweepMenuCommand(Program& program);
-After recallTraceCommand(Program& program);
 
 // The hand-over to the large-model program during `command`.
 After handOverToZebu(Program& program, const std::string& command);

@@ -4,6 +4,7 @@
 #include "plot/pattern_plot.h"
 #include "shell/pattern_commands.h"
 #include "shell/print_commands.h"
+#include "shell/trace_files.h"
 
 namespace tarvo::shell {
 
@@ -29,22 +30,29 @@ plot::PlotSettings plotSettings(const Program& program) {
 After showPatternPlot(Program& program) {
   auto& s = program.state;
   const farfield::FieldInputs inputs = fieldInputs(program);
-  plot::PlotContext context{
-      program.console,
-      program.backend.graphics(),
-      program.description,
-      program.range,
-      program.traces,
-      program.analysis,
-      plotSettings(program),
-      s.screenMode,
-      s.workingFrequency,
-      s.referenceLabel,
-      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
-      s.calcState,
-      s.patternMaxGain,
-      s.lastRunEndTime,
-      plotPrinter(program)};
+  // TraceView has no currents: nothing there may compute a field.
+  std::function<farfield::FieldGains(float)> fieldAt;
+  if (!s.traceViewMode) {
+    fieldAt = [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); };
+  }
+  plot::PlotContext context{program.console,
+                            program.backend.graphics(),
+                            program.description,
+                            program.range,
+                            program.traces,
+                            program.analysis,
+                            plotSettings(program),
+                            s.screenMode,
+                            s.workingFrequency,
+                            s.referenceLabel,
+                            fieldAt,
+                            s.calcState,
+                            s.patternMaxGain,
+                            s.lastRunEndTime,
+                            plotPrinter(program),
+                            traceFileActions(program),
+                            &s.headerStamp,
+                            s.traceViewMode};
   plot::showPatternPlot(context);
   program.backend.graphics().setMode(0);
   program.console.screen.setRows(25);

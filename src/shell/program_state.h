@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "farfield/trace_file.h"
+
 namespace tarvo::shell {
 
 inline constexpr const char* kVersionText = "3.05N";
@@ -27,6 +29,14 @@ struct SweepSettings {
   int index = 0;
   int option = 0;
   bool on() const { return (flags & 1) != 0; }
+};
+
+// What TraceView restored from its primary trace file beyond the description header.
+struct RestoredTrace {
+  farfield::TraceSummary summary;
+  // The element counts of the file's description header; the description itself holds
+  // one wire, one source, one load and one medium.
+  int wireCount = 0, sourceCount = 0, loadCount = 0, mediaCount = 0;
 };
 
 struct ProgramState {
@@ -69,13 +79,18 @@ struct ProgramState {
   bool restartAfterZebu = false;
   bool offerFileNameOnSave = true;  // cleared when the description path changes
   bool startedUp = false;  // the description is loaded: the LAST file may be written
+  // Date and time of the last "Standard" plot or antenna-view header (trace files).
+  farfield::HeaderStamp headerStamp;
+  RestoredTrace restoredTrace;  // TraceView only
 
   // The large-model program is used for this antenna.
   bool zebuInUse(int pulseCount) const {
     return pulseCount < 128 ? (zebuAvailable && zebuForced) : zebuAvailable;
   }
-  // Raises the calculation state (lower is more complete); never lowers it.
+  // Raises the calculation state (lower is more complete); never lowers it. TraceView
+  // computes nothing: there the stored pattern stays valid (at most 1).
   void invalidate(int atLeast) {
+    if (traceViewMode && atLeast > 1) atLeast = 1;
     if (calcState < atLeast) calcState = atLeast;
   }
 };

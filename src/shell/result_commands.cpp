@@ -5,6 +5,7 @@
 #include "shell/pattern_commands.h"
 #include "shell/pending_features.h"
 #include "shell/table_commands.h"
+#include "shell/trace_view.h"
 #include "shell/file_commands.h"
 #include "shell/pre_calc_checks.h"
 #include "ui/messages.h"
@@ -29,7 +30,7 @@ After resultTable(Program& program, const std::string& command, After (*show)(Pr
 
 After runCommand(Program& program) {
   auto& s = program.state;
-  if (s.traceViewMode) return notAvailableYet(program, "Showing stored traces");
+  if (s.traceViewMode) return showStoredTraces(program);
   if (auto after = checkBeforeCalculating(program, "")) return *after;
   if (s.zebuReturn == 0) s.runStartTime = program.console.clock.secondsSinceMidnight();
   if (s.screenMode != 0) {
@@ -49,7 +50,10 @@ After runCommand(Program& program) {
 
 After tableCommand(Program& program) {
   if (refusedDuringSweep(program)) return After::ReadCommand;
-  if (auto after = checkBeforeCalculating(program, "TA")) return *after;
+  // TraceView tabulates the stored trace: there is no antenna to check.
+  if (!program.state.traceViewMode) {
+    if (auto after = checkBeforeCalculating(program, "TA")) return *after;
+  }
   if (program.state.zebuReturn == 0 && !askOutputDestination(program, "TA")) return After::RedrawAll;
   program.state.outputKind = 'T';
   return runPatternStep(program, "TA");

@@ -61,7 +61,7 @@ After closeWireCommand(Program& program) {
     if (*value <= 0) continue;
     s.closeWireConstOn = float(*value);
     if (on) s.closeWireConst = s.closeWireConstOn;
-    s.calcState = 4;
+    s.invalidate(4);
     return After::RedrawAll;
   }
 }

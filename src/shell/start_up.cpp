@@ -6,6 +6,7 @@
 #include "plot/adapter_detection.h"
 #include "shell/description_files.h"
 #include "shell/pre_calc_checks.h"
+#include "shell/trace_view.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "description/number_text.h"
@@ -165,15 +166,8 @@ StartUpResult startUp(Program& program) {
   }
 
   if (s.traceViewMode) {
-    c.normal();
-    c.screen.clear();
-    c.colour(ui::kWarningColour);
-    c.printAt(10, 5, "TraceView is not available in this version.");
-    c.normal();
-    c.at(12, 1);
-    ui::pressAnyKey(c, 8, 2);
-    exitProgram(program, false);
-    return {false, After::Exit, std::nullopt};
+    if (const std::optional<After> end = startTraceView(program)) return {false, *end, std::nullopt};
+    return {};
   }
 
   const std::string path = s.zebuReturn != 0 ? s.zebuTempBase : s.lastFileName;

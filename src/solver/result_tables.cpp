@@ -190,13 +190,18 @@ PortValues portValues(PortKind kind, int n, const AntennaDescription& descriptio
   return values;
 }
 
-std::string swrText(float resistance, float reactance, float z0) {
+double swrValue(float resistance, float reactance, float z0) {
   const double r = resistance, x = reactance, z = z0;
   double swr = 1e12;
   if (std::fabs(r) > 1e-12) {
     const double a = (r * r + z * z + x * x) / (r * z);
     swr = (a + std::sqrt(std::max(a * a - 4.0, 0.0))) / 2.0;
   }
+  return swr;
+}
+
+std::string swrText(float resistance, float reactance, float z0) {
+  const double swr = swrValue(resistance, reactance, z0);
   // Written so that a reference of 0 (an infinite ratio) also reads "> 100".
   if (!(swr <= 100.0)) return "> 100";
   return "=" + formatFixed(static_cast<float>(swr), 3, 2);

@@ -30,6 +30,9 @@ enum class PortKind { Source, Load };
 PortValues portValues(PortKind kind, int n, const description::AntennaDescription& description,
                       const CurrentSolution& solution);
 
+// The SWR of R + jX referred to z0 (1e12 when |R| is at most 1e-12; not finite when z0
+// is 0).
+double swrValue(float resistance, float reactance, float z0);
 // "=" + the SWR with 3 decimals, or "> 100".
 std::string swrText(float resistance, float reactance, float z0);
 

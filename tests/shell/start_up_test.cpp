@@ -83,11 +83,12 @@ TEST(StartUp, SwitchesAreFoundAnywhereInTheCommandLine) {
   EXPECT_EQ(s.text(2, 50, 14), std::string(14, ' '));
 }
 
-TEST(StartUp, TraceViewSwitchSaysItIsNotAvailableAndEnds) {
+TEST(StartUp, TraceViewWithoutSavedTracesShowsMessage101AndEnds) {
   SessionOptions options;
   options.commandLine = "ARTVIEW";  // "TV" inside a word still counts
   Session s(options);
-  EXPECT_TRUE(screenHas(s, "TraceView is not available in this version."));
+  EXPECT_TRUE(screenHas(s, "TraceView can't run because no saved traces have been found."));
+  EXPECT_TRUE(screenHas(s, "(Message number 101)"));
   s.type(" ");
   EXPECT_TRUE(s.ended());
   EXPECT_FALSE(std::filesystem::exists(s.directory().file("LAST.VD")));
