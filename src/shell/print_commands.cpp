@@ -18,6 +18,25 @@ After printDescriptionCommand(Program& program) {
   return After::RedrawAll;
 }
 
+report::SummaryItems restoredSummaryItems(const RestoredTrace& restored) {
+  const farfield::TraceSummary& file = restored.summary;
+  report::SummaryItems items;
+  items.wireCount = restored.wireCount;
+  items.wire1Segments = file.wire1Segments;
+  items.wire1Length = file.wire1Length;
+  items.peakHeight = file.peakHeight;
+  items.sourceCount = restored.sourceCount;
+  items.source1Resistance = file.source1Resistance;
+  items.source1Reactance = file.source1Reactance;
+  items.loadCount = restored.loadCount;
+  items.load1Resistance = file.load1Resistance;
+  items.load1Reactance = file.load1Reactance;
+  items.mediaCount = restored.mediaCount;
+  items.medium1Conductivity = file.medium1Conductivity;
+  items.medium1Dielectric = file.medium1Dielectric;
+  return items;
+}
+
 report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob& job) {
   const description::AntennaDescription& d = program.description;
   report::PlotSummary summary;
@@ -38,8 +57,8 @@ report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob
   summary.groundType = d.groundType;
   summary.swrZ0 = d.swrZ0;
   summary.units = program.units;
-  // In TraceView these are to be the values restored from the trace file.
-  summary.items = report::summaryItemsOf(d, program.solution);
+  summary.items = program.state.traceViewMode ? restoredSummaryItems(program.state.restoredTrace)
+                                              : report::summaryItemsOf(d, program.solution);
   summary.annotation = job.annotation;
   return summary;
 }

@@ -10,6 +10,10 @@ namespace tarvo::shell {
 // PD: the interactive printer check, then the description on the printer.
 After printDescriptionCommand(Program& program);
 
+// TraceView: the items of the abbreviated description as the primary trace file holds them
+// (its description lists are placeholders).
+report::SummaryItems restoredSummaryItems(const RestoredTrace& restored);
+
 // The abbreviated description of the current state with the plot's texts.
 report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob& job);
 

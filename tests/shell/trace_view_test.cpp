@@ -91,6 +91,29 @@ TEST(TraceView, ReturnPlotsTheStoredTraceWithItsOwnFrequencyAndStamp) {
   s.type("QU");
 }
 
+// The abbreviated description under a printed plot gives source 1 as the file holds it,
+// not from the placeholder lists of the restored description.
+TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
+  auto dir = traceDirectory();
+  std::vector<std::uint8_t> bytes = seed("DIPOLE.VDT");
+  putSingle(bytes, 170 + 48, 123.5f);  // source 1 resistance
+  writeBytes(dir->file("DIPOLE.VDT"), bytes);
+  SessionOptions options = traceView();
+  options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
+  Session s(dir, options);
+  s.type("dipole\r");
+  s.type("OPAD\x1b");
+  ASSERT_EQ(s.program().cfg.abbrevDescUnderPlot, 1);
+  s.type("\r");
+  ASSERT_EQ(s.backend().graphics().mode(), 12);
+  s.type("P");
+  s.type("X");
+  const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
+  const std::string text(job.begin(), job.end());
+  EXPECT_NE(text.find("123.5"), std::string::npos) << "source 1 of the file";
+  s.type("QU");
+}
+
 TEST(TraceView, AnalysisAndTableComeFromTheStoredSamplesWhateverRaisesTheState) {
   Session s(traceDirectory(), traceView(false));  // no graphics: <RET> gives the table
   s.type("dipole\r");
