@@ -15,8 +15,6 @@ After notAvailableYet(Program& program, const std::string& what) {
   return After::RedrawAll;
 }
 
-After viewAntennaCommand(Program& program) { return notAvailableYet(program, "The antenna view"); }
-
 After printDescriptionCommand(Program& program) {
   if (!report::printerReady(program.console, program.printer, program.state.printerPort, true)) {
     return After::RedrawAll;
