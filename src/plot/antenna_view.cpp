@@ -159,16 +159,16 @@ void drawLegend(ViewVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
   const ViewColours& colours = visit.context.state.colours;
   platform::Graphics& g = visit.context.graphics;
-  canvas.print(row, 3, "Origin", kTextColour);
-  canvas.print(row, 11, "Sources", kTextColour);
-  canvas.print(row, 20, "Loads", kTextColour);
+  canvas.print(row, 2, "Origin", kTextColour);
+  canvas.print(row, 10, "Sources", kTextColour);
+  canvas.print(row, 19, "Loads", kTextColour);
   const int r = std::max(2, platform::modeSize(mode(visit)).cellHeight / 4);
-  const CellCentre origin = cellCentre(visit, row, 2);
+  const CellCentre origin = cellCentre(visit, row, 1);
   g.circle(origin.x, origin.y, r, colours[kItemOriginMarker]);
   g.circle(origin.x, origin.y, r / 2.0, colours[kItemOriginMarker]);
-  const CellCentre source = cellCentre(visit, row, 10);
+  const CellCentre source = cellCentre(visit, row, 9);
   g.circle(source.x, source.y, r + 1, colours[kItemSourcesLoads]);
-  const CellCentre load = cellCentre(visit, row, 19);
+  const CellCentre load = cellCentre(visit, row, 18);
   g.box(load.x - r, load.y - r, load.x + r, load.y + r, colours[kItemSourcesLoads], false);
 }
 

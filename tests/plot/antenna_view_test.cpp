@@ -36,10 +36,10 @@ TEST(AntennaView, HeaderMenuAndLegendInEachMode) {
        {{3, 1, arrows}, {3, 9, "Rotate"}, {4, 1, "<C>" + arrows}, {7, 9, "Reset All"},
         {11, 1, "<C>I"}, {11, 9, "I phase:Now OFF"}, {14, 9, "Select cOlors"},
         {19, 9, "PaT o/solid/o"}, {22, 1, "<A>XYZ"}, {23, 1, "F2"}, {23, 9, "NoFlash on/off"},
-        {24, 1, "<ESC>"}, {24, 9, "Exit Ant View"}, {26, 3, "Origin"}, {26, 11, "Sources"},
-        {26, 20, "Loads"}},
+        {24, 1, "<ESC>"}, {24, 9, "Exit Ant View"}, {26, 2, "Origin"}, {26, 10, "Sources"},
+        {26, 19, "Loads"}},
        {}},
-      {9, {{14, 1, "O"}, {23, 1, "<ESC>"}, {23, 9, "Exit Ant View"}, {25, 3, "Origin"}}, {24}},
+      {9, {{14, 1, "O"}, {23, 1, "<ESC>"}, {23, 9, "Exit Ant View"}, {25, 2, "Origin"}}, {24}},
       {3, {{13, 1, "M or F1"}, {23, 1, "<ESC>"}}, {14, 24}},
       {2, {{15, 9, "Print"}, {22, 9, "View from axis"}, {23, 1, "<ESC>"}}, {14}},
   };
