@@ -77,6 +77,12 @@ TEST(AntennaView, WiresInTheirColourAndTheMenuToggle) {
   EXPECT_EQ(rig.pixelAt(rig.projected(ViewRig::midpoint(rig.description.wires[1]))), 7);
   rig.type(keys::kF1);
   EXPECT_TRUE(rig.state.menuShown);
+  rig.type("\x13");  // Ctrl-S: an X on every open end, drawn last
+  EXPECT_TRUE(rig.state.unconnectedEnds);
+  for (const auto& wire : rig.description.wires) {
+    EXPECT_EQ(rig.pixelAt(rig.projected(wire.end1)), 14);
+    EXPECT_EQ(rig.pixelAt(rig.projected(wire.end2)), 14);
+  }
 }
 
 TEST(AntennaView, RotationZoomAndOffsets) {
@@ -246,17 +252,21 @@ TEST(AntennaView, PrintAsksFirstWhenPrintingExists) {
 }
 
 TEST(AntennaView, PageFlippingDrawsOnTheHiddenPage) {
-  ViewRig rig(9);
-  rig.start();
-  EXPECT_TRUE(rig.state.noFlash);
-  platform::Graphics& g = rig.backend.graphics();
-  const int first = g.visiblePage();
-  rig.type(keys::kLeft);
-  EXPECT_NE(g.visiblePage(), first);
-  EXPECT_EQ(g.drawingPage(), g.visiblePage());
-  rig.type(keys::kF2);  // only in mode 12
-  EXPECT_TRUE(rig.state.noFlash);
-  rig.finish();
+  for (int mode : {9, 3}) {
+    ViewRig rig(mode);
+    rig.start();
+    EXPECT_TRUE(rig.state.noFlash) << mode;
+    platform::Graphics& g = rig.backend.graphics();
+    const int first = g.visiblePage();
+    const std::vector<std::uint8_t> shown = g.page(first);
+    rig.type(keys::kLeft);
+    EXPECT_NE(g.visiblePage(), first) << mode;
+    EXPECT_EQ(g.page(first), shown) << "the page on show was not drawn on";
+    EXPECT_EQ(g.drawingPage(), g.visiblePage());
+    rig.type(keys::kF2);  // only in mode 12
+    EXPECT_TRUE(rig.state.noFlash);
+    rig.finish();
+  }
 
   ViewRig vga(12);
   vga.start();
