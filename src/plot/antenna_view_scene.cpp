@@ -142,15 +142,15 @@ void addCurrents(const SceneInputs& in, const Mapper& placed, ViewScene& scene,
       curve.push_back(placed(tip));
     }
     curve.push_back(placed(wires[w - 1].end2));
-    scene.currentCurves.push_back(std::move(curve));
+    scene.currentCurves.push_back({std::move(curve), std::nullopt});
 
     if (!(state.phasor && state.phaseIndicator) || w >= layout.endPulse.size()) continue;
     const int e1 = layout.endPulse[w][0], e2 = layout.endPulse[w][1];
     const int p = e1 != 0 && e2 != 0 ? (e1 + e2) / 2 : (e1 != 0 ? e1 : e2);
     if (!placedPulse(layout, p)) continue;
     const Point3 at = pulsePosition(layout, p);
-    scene.phaseMarkers.push_back(
-        {placed(at), placed(plus(at, axes.u1, marker)), placed(plus(at, axes.u2, marker))});
+    scene.currentCurves.back().markers = PhaseMarkers{
+        placed(at), placed(plus(at, axes.u1, marker)), placed(plus(at, axes.u2, marker))};
   }
 }
 
@@ -246,10 +246,11 @@ void drawViewScene(platform::Graphics& g, const ViewFrame& frame, const ViewScen
     g.circle(dot.at.x, dot.at.y, dotRadius, colour(dot.junction ? kItemConnections : kItemSegmentDots), aspect);
   }
 
-  for (const std::vector<Pixel>& curve : scene.currentCurves) polyline(g, curve, colour(kItemCurrents));
-  for (const PhaseMarkers& m : scene.phaseMarkers) {
-    line(g, m.base, m.realTip, colour(kItemPhaseMarkers));
-    line(g, m.base, m.imaginaryTip, colour(kItemPhaseMarkers), kDashed);
+  for (const ViewScene::CurrentCurve& curve : scene.currentCurves) {
+    polyline(g, curve.points, colour(kItemCurrents));
+    if (!curve.markers) continue;
+    line(g, curve.markers->base, curve.markers->realTip, colour(kItemPhaseMarkers));
+    line(g, curve.markers->base, curve.markers->imaginaryTip, colour(kItemPhaseMarkers), kDashed);
   }
 
   g.circle(scene.origin.x, scene.origin.y, std::max(2.0f, scene.sx / 2), colour(kItemOriginMarker), aspect);

@@ -53,8 +53,13 @@ struct ViewScene {
     bool junction = false;
   };
   std::vector<Dot> dots;
-  std::vector<std::vector<Pixel>> currentCurves;  // per wire that carries a curve
-  std::vector<PhaseMarkers> phaseMarkers;
+  // Per wire that carries a curve: the tips from end 1 to end 2, and the phase markers
+  // drawn after it.
+  struct CurrentCurve {
+    std::vector<Pixel> points;
+    std::optional<PhaseMarkers> markers;
+  };
+  std::vector<CurrentCurve> currentCurves;
   std::vector<Pixel> openEnds;
 };
 

@@ -58,9 +58,10 @@ TEST(AntennaViewScene, CurrentCurvesRunFromEndToEndOfEachWire) {
   ViewScene scene = sceneOf(rig);
   ASSERT_EQ(scene.currentCurves.size(), 3u);
   for (std::size_t w = 0; w < 3; ++w) {
-    EXPECT_EQ(scene.currentCurves[w].size(), 4u + 2u);  // 4 pulses of 5 segments, 2 ends
-    EXPECT_EQ(scene.currentCurves[w].front(), scene.wires[w].from);
-    EXPECT_EQ(scene.currentCurves[w].back(), scene.wires[w].to);
+    const std::vector<Pixel>& curve = scene.currentCurves[w].points;
+    EXPECT_EQ(curve.size(), 4u + 2u);  // 4 pulses of 5 segments, 2 ends
+    EXPECT_EQ(curve.front(), scene.wires[w].from);
+    EXPECT_EQ(curve.back(), scene.wires[w].to);
   }
   // The largest current stands 5 s above its pulse (u1 is vertical on a horizontal
   // wire), seen from the side: the view from the x axis.
@@ -71,7 +72,7 @@ TEST(AntennaViewScene, CurrentCurvesRunFromEndToEndOfEachWire) {
   const int last = rig.layout.pulseCount;  // the largest current
   const Point3 at = rig.layout.points[std::size_t(rig.layout.centrePoint(last))];
   const Pixel base = toPixel(viewFrame(12, true), window, placedProjection(rig.state, window)(at));
-  const Pixel tip = scene.currentCurves[2][4];
+  const Pixel tip = scene.currentCurves[2].points[4];
   EXPECT_EQ(tip.x, base.x);
   EXPECT_NEAR(base.y - tip.y, 5 * scene.sy, 1.0f);
 
@@ -87,21 +88,22 @@ TEST(AntennaViewScene, NoCurrentsOnAWireWithoutLength) {
   const ViewScene scene = sceneOf(rig);
   EXPECT_EQ(scene.currentCurves.size(), 3u);
   for (const auto& curve : scene.currentCurves) {
-    for (const Pixel& p : curve) EXPECT_LT(std::abs(p.x), 100000);
+    for (const Pixel& p : curve.points) EXPECT_LT(std::abs(p.x), 100000);
   }
 }
 
 TEST(AntennaViewScene, PhaseMarkersAtTheMiddlePulse) {
   ViewRig rig;
   rig.state.phasor = true;
-  EXPECT_TRUE(sceneOf(rig).phaseMarkers.empty());
+  for (const auto& curve : sceneOf(rig).currentCurves) EXPECT_FALSE(curve.markers);
   rig.state.phaseIndicator = true;
   const ViewScene scene = sceneOf(rig);
-  ASSERT_EQ(scene.phaseMarkers.size(), 3u);
+  ASSERT_EQ(scene.currentCurves.size(), 3u);
+  for (const auto& curve : scene.currentCurves) ASSERT_TRUE(curve.markers);
   // Wire 1 has pulses 1..4: the marker sits at pulse (1 + 4) / 2 = 2.
   const Point3 at = rig.layout.points[std::size_t(rig.layout.centrePoint(2))];
   const WorldWindow window = worldWindow(rig.description.wires, false, true);
-  EXPECT_EQ(scene.phaseMarkers[0].base,
+  EXPECT_EQ(scene.currentCurves[0].markers->base,
             toPixel(viewFrame(12, true), window, placedProjection(rig.state, window)(at)));
 }
 
