@@ -35,7 +35,7 @@ ModeSize modeSize(int mode) {
   switch (mode) {
     case 1: return ModeSize{320, 200, 25, 1, 8};
     case 2: return ModeSize{640, 200, 25, 1, 8};
-    case 3: return ModeSize{720, 348, 25, 1, 14};
+    case 3: return ModeSize{720, 348, 25, 2, 14};
     case 9: return ModeSize{640, 350, 25, 2, 14};
     case 12: return ModeSize{640, 480, 30, 1, 16};
     default: return ModeSize{};

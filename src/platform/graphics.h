@@ -1,6 +1,6 @@
 #pragma once
 // Indexed 16-colour graphics pages, as the plot and the antenna view draw on them.
-// Mode 0 is text; 2 (640x200), 3 (720x348), 9 (640x350, two pages) and 12 (640x480)
+// Mode 0 is text; 2 (640x200), 3 (720x348, two pages), 9 (640x350, two pages) and 12 (640x480)
 // are graphics. Every primitive clips to the viewport and the page: nothing is ever
 // written outside the framebuffer, whatever the coordinates. Text is the one exception
 // to the viewport (as DOS printed text regardless of the graphics viewport): it clips to

@@ -310,4 +310,19 @@ int writeConfig(const platform::Files& files, const std::string& fileName, int w
   return writeImage(files, fileName, std::move(image), which, cfg, working);
 }
 
+int writeViewColours(const platform::Files& files, const std::string& fileName,
+                     const std::array<int, 11>& colours, const StoredRecord1& stored) {
+  std::vector<std::uint8_t> image;
+  if (files.exists(fileName) == platform::file_status::kOk) {
+    const int status = files.readAll(fileName, image);
+    if (status != platform::file_status::kOk) return status;
+  }
+  const bool record1Valid =
+      image.size() >= kRecordBytes && getI16(image.data(), kMark1) == kConfigMark;
+  if (!record1Valid) image.clear();  // record 1 is written from what was stored
+  Cfg cfg = stored.cfg;
+  cfg.viewColours = colours;
+  return writeImage(files, fileName, std::move(image), 2, cfg, stored.working);
+}
+
 }  // namespace tarvo::shell

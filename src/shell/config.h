@@ -84,4 +84,16 @@ LoadedConfig loadConfig(const platform::Files& files, const std::string& fileNam
 int writeConfig(const platform::Files& files, const std::string& fileName, int which, Cfg& cfg,
                 const CfgWorking& working);
 
+// Record 1 as the file holds it: read at start-up, rewritten by "make permanent".
+struct StoredRecord1 {
+  Cfg cfg;
+  CfgWorking working;
+};
+
+// Writes the antenna view colours (record 2) and nothing of the options in force. A
+// file without a valid record 1 (missing, short or damaged) gets the stored record 1
+// with it, so the next start keeps the user's standing choices. Returns a file status.
+int writeViewColours(const platform::Files& files, const std::string& fileName,
+                     const std::array<int, 11>& colours, const StoredRecord1& stored);
+
 }  // namespace tarvo::shell

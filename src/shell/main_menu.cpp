@@ -1,9 +1,11 @@
 #include "shell/main_menu.h"
 
+#include "shell/antenna_view_command.h"
 #include <functional>
 #include <map>
 
 #include "description/derived_values.h"
+#include "shell/antenna_view_command.h"
 #include "shell/menu_screen.h"
 #include "shell/options_menu.h"
 #include "shell/pending_features.h"

@@ -214,6 +214,7 @@ void makePermanent(Program& program) {
     ui::showMessage(program.console, program.files, 117, args);
     return;
   }
+  program.storedRecord1 = {program.cfg, program.cfgWorking};
   ui::showMessage(program.console, program.files, 111);
 }
 

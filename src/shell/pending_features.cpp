@@ -14,8 +14,6 @@ After notAvailableYet(Program& program, const std::string& what) {
   return After::RedrawAll;
 }
 
-After viewAntennaCommand(Program& program) { return notAvailableYet(program, "The antenna view"); }
-
 After sweepMenuCommand(Program& program) {
   return notAvailableYet(program, "The frequency sweep menu");
 }

@@ -10,7 +10,6 @@ namespace tarvo::shell {
 // Shows "<what> is not available in this version." on the prompt rows for two seconds.
 After notAvailableYet(Program& program, const std::string& what);
 
-After viewAntennaCommand(Program& program);
 After sweepMenuCommand(Program& program);
 
 // The hand-over to the large-model program during `command`.

@@ -14,6 +14,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "plot/antenna_view_state.h"
 #include "shell/config.h"
 #include "shell/hand_over_record.h"
 #include "shell/program_state.h"
@@ -53,9 +54,11 @@ struct Program {
   farfield::TraceStore traces;
   farfield::PatternAnalysis analysis;
   editor::ItemEditorState editor;
+  plot::AntennaViewState antennaView;
 
   Cfg cfg;
   CfgWorking cfgWorking;
+  StoredRecord1 storedRecord1;  // record 1 as the configuration file holds it
   HandOverRecord handOver;
   ProgramState state;
 

@@ -4,9 +4,11 @@
 
 #include "description/description_file.h"
 #include "plot/adapter_detection.h"
+#include "shell/antenna_view_command.h"
 #include "shell/description_files.h"
 #include "shell/pre_calc_checks.h"
 #include "shell/trace_view.h"
+#include "shell/view_settings_record.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "description/number_text.h"
@@ -25,6 +27,7 @@ bool loadConfigurationFrom(Program& program, const std::string& name) {
   LoadedConfig loaded = loadConfig(program.files, name);
   program.cfg = loaded.cfg;
   program.cfgWorking = loaded.working;
+  program.storedRecord1 = {loaded.cfg, loaded.working};
   return loaded.wasValid;
 }
 
@@ -107,6 +110,8 @@ void restoreFromHandOver(Program& program) {
   s.sweep.stop = h.sweepStop;
   s.sweep.step = h.sweepStep;
   s.sweep.option = h.sweepOption;
+  s.antennaViewReset = restoreViewSettings(h, program.antennaView);
+  if (!s.antennaViewReset) applyRestoredViewColours(program);
 }
 
 }  // namespace

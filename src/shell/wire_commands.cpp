@@ -2,6 +2,7 @@
 
 #include "editor/item_editor.h"
 #include "editor/wires_kind.h"
+#include "shell/antenna_view_command.h"
 #include "shell/pending_features.h"
 #include "shell/file_commands.h"
 #include "shell/source_load_commands.h"
@@ -18,7 +19,7 @@ editor::EditorContext editorContext(Program& program) {
                                 .layout = program.layout,
                                 .state = program.editor,
                                 .calcState = program.state.calcState,
-                                .antennaView = {}};
+                                .antennaView = [&program] { runAntennaView(program); }};
   context.zebuAvailable = program.state.zebuAvailable;
   context.graphicsAvailable = program.state.screenMode != 0;
   context.monochrome = program.cfgWorking.monoFlag != 0;

@@ -36,7 +36,7 @@ TEST(Graphics, ModeTableAndSupportedModes) {
     int mode, width, height, rows, pages, cell;
   };
   const Case cases[] = {{1, 320, 200, 25, 1, 8},   {2, 640, 200, 25, 1, 8},
-                        {3, 720, 348, 25, 1, 14},  {9, 640, 350, 25, 2, 14},
+                        {3, 720, 348, 25, 2, 14},  {9, 640, 350, 25, 2, 14},
                         {12, 640, 480, 30, 1, 16}, {0, 0, 0, 25, 1, 16},
                         {7, 0, 0, 25, 1, 16}};
   for (const Case& c : cases) {
