@@ -4,6 +4,7 @@
 
 #include "shell/description_files.h"
 #include "shell/menu_screen.h"
+#include "solver/calculated_arrays.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "description/number_text.h"
@@ -130,7 +131,11 @@ bool changeZebuTempPath(Program& program, const std::string& newPath) {
   const bool matrixThere = s.calcState < 4 && s.zebuInUse(program.description.pulseCount);
   if (matrixThere) {
     const std::string oldDirectory = directoryPart(s.zebuTempBase);
-    const std::vector<std::string> matrixFiles = program.files.find(s.zebuTempBase + ".Z*");
+    std::vector<std::string> matrixFiles;
+    for (const std::string& name : program.files.find(s.zebuTempBase + ".Z*")) {
+      const std::size_t dot = name.find_last_of('.');
+      if (solver::arrays::isMatrixFileExtension(name.substr(dot + 1))) matrixFiles.push_back(name);
+    }
     if (matrixFiles.empty()) {
       s.calcState = 4;
     } else {

@@ -29,9 +29,4 @@ After sweepMenuCommand(Program& program) {
 }
 After recallTraceCommand(Program& program) { return notAvailableYet(program, "Recalling a trace"); }
 
-After handOverToZebu(Program& program, const std::string& command) {
-  (void)command;
-  return notAvailableYet(program, "The hand-over to the Zebu program");
-}
-
 }  // namespace tarvo::shell

@@ -15,7 +15,4 @@ After printDescriptionCommand(Program& program);
 After sweepMenuCommand(Program& program);
 After recallTraceCommand(Program& program);
 
-// The hand-over to the large-model program during `command`.
-After handOverToZebu(Program& program, const std::string& command);
-
 }  // namespace tarvo::shell

@@ -68,6 +68,21 @@ std::string blockExtension(int block, bool imaginary) {
   return extension;
 }
 
+bool isMatrixFileExtension(const std::string& extension) {
+  if (extension.size() < 2 || extension[0] != 'Z' || (extension[1] != 'R' && extension[1] != 'I')) {
+    return false;
+  }
+  for (std::size_t i = 2; i < extension.size(); ++i) {
+    if (extension[i] < '0' || extension[i] > '9') return false;
+  }
+  return true;
+}
+
+bool isArrayFileExtension(const std::string& extension) {
+  return isMatrixFileExtension(extension) || extension == "I" || extension == "V" ||
+         extension == "DB";
+}
+
 std::int64_t matrixBlockFileBytes(int pulseCount, int block) {
   const BlockColumns columns = blockColumns(pulseCount, block);
   return fileBytes(4LL * pulseCount * columns.count);

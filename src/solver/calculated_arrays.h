@@ -46,6 +46,13 @@ BlockColumns blockColumns(int pulseCount, int block);
 // "ZR", "ZI" for block 1; "ZR2", "ZI2", ... for the others (no blanks, whole number).
 std::string blockExtension(int block, bool imaginary);
 
+// True for the extensions of calculated-array files (upper case, without the dot):
+// "ZR", "ZI", "ZR" or "ZI" followed by digits, "I", "V", "DB". Nothing else that begins
+// with "Z" ("ZIP", "ZOO") is one.
+bool isArrayFileExtension(const std::string& extension);
+// True for the matrix files alone ("ZR", "ZI" and their numbered blocks).
+bool isMatrixFileExtension(const std::string& extension);
+
 // Bytes of the file that holds `dataBytes` bytes of data.
 inline std::int64_t fileBytes(std::int64_t dataBytes) { return dataBytes + kHeaderBytes; }
 std::int64_t matrixBlockFileBytes(int pulseCount, int block);

@@ -77,6 +77,17 @@ TEST(CalculatedArrays, BlockExtensionsKeepTheirWholeNumber) {
   EXPECT_EQ(blockExtension(4096, false), "ZR4096");
 }
 
+TEST(CalculatedArrays, ArrayFileExtensions) {
+  for (const char* yes : {"ZR", "ZI", "ZR2", "ZI10", "ZR4096", "I", "V", "DB"}) {
+    EXPECT_TRUE(isArrayFileExtension(yes)) << yes;
+  }
+  for (const char* no : {"ZIP", "ZOO", "Z", "ZRX", "ZR2A", "VD", "VDT", "IV", "D", ""}) {
+    EXPECT_FALSE(isArrayFileExtension(no)) << no;
+  }
+  EXPECT_TRUE(isMatrixFileExtension("ZI3"));
+  EXPECT_FALSE(isMatrixFileExtension("DB"));
+}
+
 struct SpaceCase {
   int n, state, points;
   std::int64_t bytes;
