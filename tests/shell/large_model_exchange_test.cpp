@@ -251,5 +251,31 @@ TEST(LargeModelExchange, MoreThan8191PulsesAreRefusedWithTheLargeModelMaximum) {
   EXPECT_TRUE(screenHas(s, "Maximum number permitted is 8191."));
 }
 
+TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
+  struct Case {
+    bool complete;
+    int state;
+  } cases[] = {{true, 3}, {false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.complete);
+    auto dir = std::make_shared<TempDirectory>();
+    std::filesystem::create_directory(dir->file("SUB"));
+    const auto d = largeAntenna();
+    writeRestartFiles(*dir, d, handedBack(-1, 3));
+    const int n = pulseCountOf(d);
+    writeMatrixFiles(*dir, n);
+    if (!c.complete) std::filesystem::remove(dir->file("$ZBTEMP.ZI2"));
+    std::ofstream(dir->file("$ZBTEMP.ZIP")) << "not a matrix file";
+    Session s(dir, withZebu());
+    ASSERT_EQ(s.program().state.calcState, c.complete ? 3 : 4);
+    s.type("OPZESUB\r");
+    EXPECT_EQ(s.program().state.calcState, c.state);
+    EXPECT_EQ(s.program().state.zebuTempBase, "SUB/$ZBTEMP");
+    EXPECT_EQ(exists(*dir, "SUB/$ZBTEMP.ZR2"), c.complete);
+    EXPECT_EQ(exists(*dir, "$ZBTEMP.ZR2"), !c.complete) << "moved, not copied";
+    EXPECT_TRUE(exists(*dir, "$ZBTEMP.ZIP")) << "only matrix files move";
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::testing
