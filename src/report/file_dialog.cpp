@@ -31,6 +31,9 @@ constexpr char kArraysMark = 16;
 const std::string kTerminators = keys::kEscape + keys::kEnter + keys::kUp + keys::kDown +
                                  keys::kPageUp + keys::kPageDown + keys::kHome + keys::kEnd;
 
+// A byte count in the standard number form: a blank before it.
+std::string byteCount(std::int64_t bytes) { return " " + countText(long(bytes)); }
+
 // A name the file system cannot hold: control characters (extended keys typed into the
 // entry arrive as character 0 and a scan code) or an empty file-name part.
 bool unusableName(const std::string& name) {
@@ -312,7 +315,7 @@ class Dialog {
     c_.at(kQuestionRow, 1);
     c_.screen.setCursorVisible(true);
     c_.print("Type 'y' if you also want to save the calculated arrays");
-    c_.printAt(kQuestionRow + 1, 1, "(" + countText(space.need) + " bytes of disk space required) ");
+    c_.printAt(kQuestionRow + 1, 1, "(" + byteCount(space.need) + " bytes of disk space required) ");
     const std::string key = ui::readKey(c_);
     if (key == keys::kEscape) return false;
     if (key == "Y") {
@@ -325,8 +328,8 @@ class Dialog {
         c_.print("Insufficient disk space to save the calculated arrays");
         c_.normal();
         c_.printAt(kQuestionRow + 1, 1,
-                   "Space Required =" + countText(space.need) + "   Space Available =" +
-                       countText(std::max<std::int64_t>(space.free, 0)) + " bytes");
+                   "Space Required =" + byteCount(space.need) + "   Space Available =" +
+                       byteCount(std::max<std::int64_t>(space.free, 0)) + " bytes");
         c_.at(kLastRow, 1);
         ui::pressAnyKey(c_, 8, 1);
       }

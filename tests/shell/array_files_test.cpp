@@ -45,7 +45,7 @@ std::vector<float> calculateAndSave(Session& s) {
   EXPECT_EQ(s.text(23, 1, 55), "Type 'y' if you also want to save the calculated arrays");
   const int n = s.program().description.pulseCount;
   const std::int64_t need = arrays::arraySpaceNeeded(n, 1, s.program().traces.pointCount(0));
-  const std::string bytesLine = "(" + std::to_string(need) + " bytes of disk space required) ";
+  const std::string bytesLine = "( " + std::to_string(need) + " bytes of disk space required) ";
   EXPECT_EQ(s.text(24, 1, int(bytesLine.size())), bytesLine);
   s.type("y");
   return pattern;
@@ -172,6 +172,26 @@ TEST(ArrayFiles, AFailedArraySaveLeavesNoArrayFilesAndNoPromise) {
   EXPECT_EQ(savedDescription(s, "ANT.VD").savedArrayBlocks, 0);
   s.type("RE");
   EXPECT_EQ(s.text(3, 1, 7), "ANT.VD ") << "not marked as saved with arrays";
+}
+
+TEST(ArrayFiles, TheDialogSaysWhenTheArraysDoNotFit) {
+  auto dir = directoryWith(azimuthDipole());
+  Session s(dir, {});
+  s.type("\r" + kEsc);
+  s.program().files.simulateFreeSpace(2048);  // the description fits, the arrays do not
+  s.type("SAant\r");
+  const int n = s.program().description.pulseCount;
+  const std::int64_t need = arrays::arraySpaceNeeded(n, 1, s.program().traces.pointCount(0));
+  ASSERT_GT(need, 2048);
+  s.type("y");
+  EXPECT_EQ(s.text(23, 1, 53), "Insufficient disk space to save the calculated arrays");
+  const std::string figures =
+      "Space Required = " + std::to_string(need) + "   Space Available = 2048 bytes";
+  EXPECT_EQ(s.text(24, 1, int(figures.size())), figures);
+  s.type(" ");
+  EXPECT_TRUE(exists(*dir, "ANT.VD")) << "the description alone is saved";
+  EXPECT_FALSE(exists(*dir, "ANT.ZR"));
+  EXPECT_EQ(savedDescription(s, "ANT.VD").savedArrayBlocks, 0);
 }
 
 TEST(ArrayFiles, QuitWithTheLastFileArraysOptionStaysWhenTheArraysDoNotFit) {
