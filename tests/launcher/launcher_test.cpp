@@ -119,6 +119,22 @@ TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows
   EXPECT_TRUE(run.screenHas(expectedImpedanceLine(d))) << expectedImpedanceLine(d);
   run.type(kEsc);
   if (!run.screenHas("BRowse file")) run.type(" ");
+  // Saved with its arrays, the matrix comes from the large-model files.
+  run.type("SAbig\ry");
+  for (const char* saved : {"BIG.ZR", "BIG.ZI", "BIG.ZR2", "BIG.ZI2", "BIG.I", "BIG.V"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir->file(saved))) << saved;
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir->file("BIG.ZR2")),
+            std::filesystem::file_size(dir->file("$ZBTEMP.ZR2")));
+  std::filesystem::remove(dir->file("$ZBTEMP.ZR2"));
+  std::filesystem::remove(dir->file("STAND_IN.ARGS"));
+  run.type("REbig\r");
+  EXPECT_TRUE(std::filesystem::exists(dir->file("$ZBTEMP.ZR2"))) << "blocks copied back for use";
+  run.type("SDS");
+  EXPECT_TRUE(run.screenHas(expectedImpedanceLine(d))) << "currents read back";
+  EXPECT_FALSE(std::filesystem::exists(dir->file("STAND_IN.ARGS"))) << "nothing handed over";
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
   run.type("QU");
   const shell::RunResult result = run.finish();
   EXPECT_TRUE(result.farewell);

@@ -236,6 +236,38 @@ TEST(ArrayFiles, OnlyArrayFilesAreDeletedWithADescription) {
   for (const char* kept : {"ANT.ZIP", "ANT.ZOO", "ANT.Z"}) EXPECT_TRUE(exists(*dir, kept)) << kept;
 }
 
+TEST(ArrayFiles, AMatrixOfSeveralBlocksComesBackOnlyForTheLargeModelProgram) {
+  auto d = defaultDescription();
+  d.wires = {straightWire({0, 0, 5}, {0, 0, 15}, 151)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  const int n = pulseCountOf(d);
+  ASSERT_EQ(arrays::blockCount(n), 2);
+  d.savedArrayBlocks = 2;
+  for (bool zebu : {false, true}) {
+    SCOPED_TRACE(zebu);
+    auto dir = std::make_shared<TempDirectory>();
+    writeDescriptionFile(dir->file("BIG.VD"), d);
+    solver::ImpedanceMatrix m;
+    m.reset(n);
+    for (int k = 1; k <= 2; ++k) {
+      for (bool imaginary : {false, true}) {
+        writeBytes(dir->file("BIG." + arrays::blockExtension(k, imaginary)),
+                   arrays::encodeMatrixBlock(m, k, imaginary));
+      }
+    }
+    SessionOptions options;
+    if (zebu) {
+      std::ofstream(dir->file("ZEBU.EXE")) << "x";
+      options.commandLine = "ZB";
+    }
+    Session s(dir, options);
+    s.type("REbig\r");
+    EXPECT_EQ(s.program().state.calcState, zebu ? 3 : 4);
+    EXPECT_EQ(exists(*dir, "$ZBTEMP.ZI2"), zebu) << "copied to the large-model files";
+  }
+}
+
 TEST(ArrayFiles, ArraysOfTheLastFileComeBackAtStart) {
   auto dir = std::make_shared<TempDirectory>();
   {
