@@ -131,7 +131,8 @@ std::optional<ProgressLine> parseProgressLine(const std::string& line) {
   std::istringstream in(line);
   std::string word, phase, fraction, rest;
   if (!(in >> word >> phase >> fraction) || (in >> rest) || word != "progress") return std::nullopt;
-  if (phase != "fill" && phase != "factor" && phase != "solve" && phase != "write") return std::nullopt;
+  if (phase != "fill" && phase != "factor" && phase != "solve" && phase != "write")
+    return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(fraction.c_str(), &end);
   if (end == fraction.c_str() || *end != '\0' || !std::isfinite(value) || value < 0 || value > 1) {
@@ -157,7 +158,8 @@ ChildRun runLargeModelProgram(platform::Backend& backend, const std::string& pro
   const std::string log = stem + ".LOG";
   posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(stem.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(stem.c_str()),
+                          nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -234,7 +236,8 @@ shell::RunResult runSessions(platform::Backend& backend, const std::filesystem::
       result = shell::runProgram(program);
     }
     if (!result.handOver) return result;
-    const ChildRun run = runLargeModelProgram(backend, result.zebuProgram, result.zebuStem, directory);
+    const ChildRun run =
+        runLargeModelProgram(backend, result.zebuProgram, result.zebuStem, directory);
     if (run.stopped) {
       const auto sizeCheck = environment.get("VDCL");
       shell::markLargeModelRunStopped(platform::Files(directory), result.zebuStem,

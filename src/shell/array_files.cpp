@@ -48,7 +48,8 @@ arrays::PatternCells patternOf(const farfield::TraceStore& traces) {
   const int n = traces.empty() ? 0 : traces.pointCount(0);
   arrays::PatternCells cells{n, std::vector<float>(4 * std::size_t(n + 1), 0.0f)};
   for (int field = 0; field < 4; ++field) {
-    for (int point = 0; point <= n; ++point) cells.at(field, point) = traces.sample(point, field, 0);
+    for (int point = 0; point <= n; ++point)
+      cells.at(field, point) = traces.sample(point, field, 0);
   }
   return cells;
 }
@@ -60,7 +61,8 @@ void applyLaplaceLoads(Program& program) {
 }
 
 // Reads stem + ".I" and ".V" into a solution; nothing when either is refused.
-std::optional<solver::CurrentSolution> readCurrents(const Program& program, const std::string& stem) {
+std::optional<solver::CurrentSolution> readCurrents(const Program& program,
+                                                    const std::string& stem) {
   const int n = program.description.pulseCount;
   const auto currents = readFile(program, arrayFile(stem, "I"));
   const auto excitation = readFile(program, arrayFile(stem, "V"));
@@ -122,7 +124,8 @@ void deleteArrayFiles(const platform::Files& files, const std::string& stem) {
 
 ArraySpace arraySpaceNeeded(const Program& program, const std::string& stem, int state) {
   const int n = program.description.pulseCount;
-  const int points = program.traces.empty() ? patternPointCount(program) : program.traces.pointCount(0);
+  const int points =
+      program.traces.empty() ? patternPointCount(program) : program.traces.pointCount(0);
   const int saved = arrays::savableState(n, state, points);
   ArraySpace space;
   space.need = arrays::arraySpaceNeeded(n, saved, points);
@@ -134,7 +137,8 @@ ArraySpace arraySpaceNeeded(const Program& program, const std::string& stem, int
     const std::string directory = directoryPart(stem);
     auto credit = [&](const std::string& pattern, int times) {
       for (const std::string& name : program.files.find(pattern)) {
-        if (pattern.back() == '*' && !arrays::isMatrixFileExtension(extensionOfName(name))) continue;
+        if (pattern.back() == '*' && !arrays::isMatrixFileExtension(extensionOfName(name)))
+          continue;
         need -= times * std::max<std::int64_t>(0, program.files.length(directory + name));
       }
     };
@@ -171,7 +175,8 @@ bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::
   for (int k = 1; k <= blocks; ++k) {
     const std::size_t count = std::size_t(n) * arrays::blockColumns(n, k).count;
     for (bool imaginary : {false, true}) {
-      const auto bytes = readFile(program, arrayFile(fromStem, arrays::blockExtension(k, imaginary)));
+      const auto bytes =
+          readFile(program, arrayFile(fromStem, arrays::blockExtension(k, imaginary)));
       if (!bytes) return false;
       const auto values = arrays::decodeSingles(*bytes, count, readRules(program));
       if (!values) return false;
@@ -184,10 +189,9 @@ bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::
       if (k == blocks && !imaginary) reNN = values->back();
     }
   }
-  if (testCheck && !arrays::checkValuePasses(program.description.arrayCheckZ,
-                                             re11 + im11 + reNN + imN1,
-                                             program.description.arrayFormat,
-                                             checkValueTestOff(program))) {
+  if (testCheck &&
+      !arrays::checkValuePasses(program.description.arrayCheckZ, re11 + im11 + reNN + imN1,
+                                program.description.arrayFormat, checkValueTestOff(program))) {
     return false;
   }
   std::vector<std::string> written;
@@ -199,7 +203,8 @@ bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::
       bool ok = bytes && std::int64_t(bytes->size()) >= length;
       if (ok) {
         bytes->resize(std::size_t(length));
-        ok = program.files.writeAll(arrayFile(toStem, extension), *bytes) == platform::file_status::kOk;
+        ok = program.files.writeAll(arrayFile(toStem, extension), *bytes) ==
+             platform::file_status::kOk;
       }
       if (!ok) {
         for (const std::string& name : written) program.files.remove(name);
@@ -216,7 +221,8 @@ bool saveArrays(Program& program, const std::string& descriptionFile) {
   const int n = program.description.pulseCount;
   const std::string stem = arrayStem(descriptionFile);
   const bool zebu = s.zebuInUse(n);
-  const int state = arrays::savableState(n, s.calcState, program.traces.empty() ? 0 : program.traces.pointCount(0));
+  const int state = arrays::savableState(n, s.calcState,
+                                         program.traces.empty() ? 0 : program.traces.pointCount(0));
   if (state >= 4) return false;
   if (zebu && !matrixFilesComplete(program, s.zebuTempBase)) {
     ui::MessageArgs args;
@@ -238,11 +244,14 @@ bool saveArrays(Program& program, const std::string& descriptionFile) {
   bool ok = zebu ? copyMatrixBlocks(program, s.zebuTempBase, stem, false)
                  : writeMatrixFromMemory(program, stem);
   if (ok && state < 3) {
-    ok = writeFile(program, arrayFile(stem, "I"), arrays::encodeVector(program.solution.currents, n)) &&
-         writeFile(program, arrayFile(stem, "V"), arrays::encodeVector(program.solution.excitation, n));
+    ok = writeFile(program, arrayFile(stem, "I"),
+                   arrays::encodeVector(program.solution.currents, n)) &&
+         writeFile(program, arrayFile(stem, "V"),
+                   arrays::encodeVector(program.solution.excitation, n));
   }
   if (ok && state < 2) {
-    ok = writeFile(program, arrayFile(stem, "DB"), arrays::encodePattern(patternOf(program.traces)));
+    ok =
+        writeFile(program, arrayFile(stem, "DB"), arrays::encodePattern(patternOf(program.traces)));
   }
   if (!ok) deleteArrayFiles(program.files, stem);
   return ok;
@@ -255,16 +264,19 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
   const int blocks = d.savedArrayBlocks;
   if (blocks == 0 || blocks != arrays::blockCount(n) || n > arrays::kMaxPulses) return;
   const std::string stem = arrayStem(descriptionFile);
-  if (program.files.exists(arrayFile(stem, "ZR")) != 0 || program.files.exists(arrayFile(stem, "ZI")) != 0) {
+  if (program.files.exists(arrayFile(stem, "ZR")) != 0 ||
+      program.files.exists(arrayFile(stem, "ZI")) != 0) {
     return;
   }
   const bool testOff = checkValueTestOff(program);
   if (!s.zebuInUse(n)) {
     if (blocks != 1) return;
     const description::ComputedRange& range = program.range;
-    const double patternBytes =
-        d.pattern.stepSize > 0 ? 16.0 * (double(range.stop) - range.start) / d.pattern.stepSize : 0.0;
-    const std::int64_t need = 8LL * n * (n + 2) + std::int64_t(std::max(patternBytes, 0.0)) + 16 + 1000;
+    const double patternBytes = d.pattern.stepSize > 0
+                                    ? 16.0 * (double(range.stop) - range.start) / d.pattern.stepSize
+                                    : 0.0;
+    const std::int64_t need =
+        8LL * n * (n + 2) + std::int64_t(std::max(patternBytes, 0.0)) + 16 + 1000;
     const std::int64_t available = platform::freeMemory();
     if (available < need) {
       ui::MessageArgs args;
@@ -281,7 +293,8 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
         !arrays::decodeMatrixBlock(*im, 1, true, matrix, readRules(program))) {
       return;
     }
-    if (!arrays::checkValuePasses(d.arrayCheckZ, arrays::matrixCheckValue(matrix), d.arrayFormat, testOff)) {
+    if (!arrays::checkValuePasses(d.arrayCheckZ, arrays::matrixCheckValue(matrix), d.arrayFormat,
+                                  testOff)) {
       return;
     }
     program.matrix = std::move(matrix);
@@ -372,7 +385,8 @@ bool moveZebuFiles(Program& program, const std::string& newPath) {
   }
   const std::string directory = directoryPart(oldStem);
   for (const std::string& name : program.files.find(oldStem + ".Z*")) {
-    if (arrays::isMatrixFileExtension(extensionOfName(name))) program.files.remove(directory + name);
+    if (arrays::isMatrixFileExtension(extensionOfName(name)))
+      program.files.remove(directory + name);
   }
   return false;
 }

@@ -31,10 +31,10 @@ bool cannotCreate(Program& program, const std::string& path, int message) {
 bool roomForHandOver(Program& program) {
   auto& s = program.state;
   const auto& d = program.description;
-  const std::int64_t need =
-      arrays::arraySpaceNeeded(d.pulseCount, 2, 0) +
-      ui::roundToBlocks(std::int64_t(description::kRecordBytes) * (description::recordCount(d) + 1)) +
-      ui::roundToBlocks(kHandOverBytes);
+  const std::int64_t need = arrays::arraySpaceNeeded(d.pulseCount, 2, 0) +
+                            ui::roundToBlocks(std::int64_t(description::kRecordBytes) *
+                                              (description::recordCount(d) + 1)) +
+                            ui::roundToBlocks(kHandOverBytes);
   const std::int64_t free = program.files.freeSpace(s.zebuStateFile);
   if (free < need) {
     ui::MessageArgs args;
@@ -65,7 +65,8 @@ void fillHandOverRecord(Program& program, const std::string& command) {
   h.otherRangeStart = s.otherPlotType.rangeStart;
   h.calcState = s.calcState;
   h.zebuReturn = 0;
-  h.startFreeMemory = static_cast<std::int32_t>(std::min<std::int64_t>(s.startFreeMemory, platform::kMaxByteCount));
+  h.startFreeMemory =
+      static_cast<std::int32_t>(std::min<std::int64_t>(s.startFreeMemory, platform::kMaxByteCount));
   h.mark = kHandOverMark;
   h.arrayCheckZ = program.description.arrayCheckZ;
   h.closeWireConst = s.closeWireConst;
@@ -138,7 +139,8 @@ int markLargeModelRunStopped(const platform::Files& files, const std::string& ze
     bool complete = blocks > 0 && n <= arrays::kMaxPulses;
     for (int k = 1; complete && k <= blocks; ++k) {
       for (bool imaginary : {false, true}) {
-        const std::int64_t length = files.length(arrayFile(zebuTempBase, arrays::blockExtension(k, imaginary)));
+        const std::int64_t length =
+            files.length(arrayFile(zebuTempBase, arrays::blockExtension(k, imaginary)));
         const std::int64_t expected = arrays::matrixBlockFileBytes(n, k);
         if (sizeCheck ? length != expected : length < expected) complete = false;
       }

@@ -25,10 +25,9 @@ void putSingle(std::vector<std::uint8_t>& bytes, std::size_t at, float value) {
 }
 
 float getSingle(const std::uint8_t* bytes) {
-  const std::uint32_t word = static_cast<std::uint32_t>(bytes[0]) |
-                             static_cast<std::uint32_t>(bytes[1]) << 8 |
-                             static_cast<std::uint32_t>(bytes[2]) << 16 |
-                             static_cast<std::uint32_t>(bytes[3]) << 24;
+  const std::uint32_t word =
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return std::bit_cast<float>(word);
 }
 
@@ -116,7 +115,8 @@ std::vector<std::uint8_t> encodeMatrixBlock(const ImpedanceMatrix& matrix, int b
   std::vector<std::uint8_t> bytes = fileWithSingles(std::size_t(n) * columns.count);
   std::size_t at = kHeaderBytes;
   for (int j = columns.first; j < columns.first + columns.count; ++j) {
-    for (int i = 1; i <= n; ++i, at += 4) putSingle(bytes, at, imaginary ? matrix.im(i, j) : matrix.re(i, j));
+    for (int i = 1; i <= n; ++i, at += 4)
+      putSingle(bytes, at, imaginary ? matrix.im(i, j) : matrix.re(i, j));
   }
   return bytes;
 }
@@ -167,19 +167,22 @@ bool decodeMatrixBlock(const std::vector<std::uint8_t>& bytes, int block, bool i
   if (!values) return false;
   std::size_t k = 0;
   for (int j = columns.first; j < columns.first + columns.count; ++j) {
-    for (int i = 1; i <= n; ++i, ++k) (imaginary ? matrix.im(i, j) : matrix.re(i, j)) = (*values)[k];
+    for (int i = 1; i <= n; ++i, ++k)
+      (imaginary ? matrix.im(i, j) : matrix.re(i, j)) = (*values)[k];
   }
   return true;
 }
 
-std::optional<std::vector<std::complex<float>>> decodeVector(
-    const std::vector<std::uint8_t>& bytes, int pulseCount, const ReadRules& rules) {
+std::optional<std::vector<std::complex<float>>> decodeVector(const std::vector<std::uint8_t>& bytes,
+                                                             int pulseCount,
+                                                             const ReadRules& rules) {
   if (pulseCount < 1 || pulseCount > kMaxPulses) return std::nullopt;
   const auto values = decodeSingles(bytes, 2 * std::size_t(pulseCount), rules);
   if (!values) return std::nullopt;
   std::vector<std::complex<float>> vector(std::size_t(pulseCount) + 1);
   for (int i = 1; i <= pulseCount; ++i) {
-    vector[std::size_t(i)] = {(*values)[2 * std::size_t(i - 1)], (*values)[2 * std::size_t(i - 1) + 1]};
+    vector[std::size_t(i)] = {(*values)[2 * std::size_t(i - 1)],
+                              (*values)[2 * std::size_t(i - 1) + 1]};
   }
   return vector;
 }

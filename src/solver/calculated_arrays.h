@@ -84,9 +84,7 @@ struct PatternCells {
   int points = 0;            // n
   std::vector<float> cells;  // 4 (n + 1): cells[field * (n + 1) + point]
   float& at(int field, int point) { return cells[std::size_t(field) * (points + 1) + point]; }
-  float at(int field, int point) const {
-    return cells[std::size_t(field) * (points + 1) + point];
-  }
+  float at(int field, int point) const { return cells[std::size_t(field) * (points + 1) + point]; }
 };
 std::vector<std::uint8_t> encodePattern(const PatternCells& pattern);
 
@@ -108,8 +106,9 @@ std::optional<std::vector<float>> decodeSingles(const std::vector<std::uint8_t>&
 bool decodeMatrixBlock(const std::vector<std::uint8_t>& bytes, int block, bool imaginary,
                        ImpedanceMatrix& matrix, const ReadRules& rules);
 // Elements 1..N into a vector of N + 1 entries (index 0 zero).
-std::optional<std::vector<std::complex<float>>> decodeVector(
-    const std::vector<std::uint8_t>& bytes, int pulseCount, const ReadRules& rules);
+std::optional<std::vector<std::complex<float>>> decodeVector(const std::vector<std::uint8_t>& bytes,
+                                                             int pulseCount,
+                                                             const ReadRules& rules);
 // The pattern store of n points; also refused when cell 0 of field 0 is not n.
 std::optional<PatternCells> decodePattern(const std::vector<std::uint8_t>& bytes, int points,
                                           const ReadRules& rules);

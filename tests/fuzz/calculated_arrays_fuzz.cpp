@@ -1,9 +1,9 @@
 // libFuzzer target for the calculated-array readers. The first two bytes choose the
 // pulse count N (1..512); the third chooses the reader (bits 0-1: 0 vector, 1 pattern
 // store of N points, 2 or 3 matrix block), the imaginary part (bit 2), the block (bits
-// 3-4, plus 1) and the size check (bit 7 set: off); the rest is the file. Whatever a reader accepts must be finite, must
-// have come from a file at least as long as its data (exactly as long with the size
-// check on) and must encode back to the same data bytes.
+// 3-4, plus 1) and the size check (bit 7 set: off); the rest is the file. Whatever a reader accepts
+// must be finite, must have come from a file at least as long as its data (exactly as long with the
+// size check on) and must encode back to the same data bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -27,7 +27,8 @@ void sameData(const std::vector<std::uint8_t>& file, const std::vector<std::uint
   require(file.size() >= encoded.size());
   if (sizeCheck) require(file.size() == encoded.size());
   require(file[0] == arrays::kMarkByte);
-  for (std::size_t i = arrays::kHeaderBytes; i < encoded.size(); ++i) require(file[i] == encoded[i]);
+  for (std::size_t i = arrays::kHeaderBytes; i < encoded.size(); ++i)
+    require(file[i] == encoded[i]);
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto vector = arrays::decodeVector(file, n, rules);
     if (!vector) return 0;
     require(vector->size() == std::size_t(n) + 1);
-    for (const auto& value : *vector) require(std::isfinite(value.real()) && std::isfinite(value.imag()));
+    for (const auto& value : *vector)
+      require(std::isfinite(value.real()) && std::isfinite(value.imag()));
     sameData(file, arrays::encodeVector(*vector, n), sizeCheck);
   } else if (kind == 1) {
     const int points = n;

@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(again.calcState == record.calcState && again.zebuReturn == record.zebuReturn &&
           again.resumeCommand == record.resumeCommand &&
           again.currentFileName == record.currentFileName &&
-          std::isfinite(again.workingFrequency) && again.workingFrequency == record.workingFrequency);
+          std::isfinite(again.workingFrequency) &&
+          again.workingFrequency == record.workingFrequency);
   return 0;
 }

@@ -1,17 +1,16 @@
 // The launcher with the stand-in large-model program: hand-over, the child's progress,
 // <ESC>, and the restart that carries on.
-#include "launcher/large_model_launcher.h"
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <thread>
 
 #include "../shell/exchange_fixtures.h"
 #include "../shell/fixtures.h"
 #include "description/derived_values.h"
+#include "launcher/large_model_launcher.h"
 #include "platform/headless_backend.h"
 #include "solver/current_solution.h"
 #include "solver/placement.h"
@@ -31,8 +30,9 @@ class LauncherRun {
     std::map<std::string, std::string> variables{{"VDZBF", program}};
     backend_.attachDriver();
     thread_ = std::thread([this, variables] {
-      result_ = launcher::runSessions(backend_, directory_->path(), platform::Environment(variables),
-                                      shell::ProgramOptions{"ZB", false});
+      result_ =
+          launcher::runSessions(backend_, directory_->path(), platform::Environment(variables),
+                                shell::ProgramOptions{"ZB", false});
       backend_.markEnded();
     });
     backend_.waitUntilIdle();
@@ -99,9 +99,9 @@ TEST(Launcher, ProgressLines) {
   EXPECT_EQ(line->phase, "fill");
   EXPECT_EQ(line->fraction, 0.25);
   EXPECT_TRUE(launcher::parseProgressLine("progress write 1"));
-  for (const char* other : {"progress", "progress fill", "progress mix 0.5", "progress fill 1.5",
-                            "progress fill -0.1", "progress fill nan", "progress fill 0.5 extra",
-                            "Progress fill 0.5", "starting", ""}) {
+  for (const char* other :
+       {"progress", "progress fill", "progress mix 0.5", "progress fill 1.5", "progress fill -0.1",
+        "progress fill nan", "progress fill 0.5 extra", "Progress fill 0.5", "starting", ""}) {
     EXPECT_FALSE(launcher::parseProgressLine(other)) << other;
   }
 }
@@ -114,7 +114,8 @@ TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows
   run.type("S");
   // The child ran in the program's directory with the absolute stem as its argument.
   EXPECT_EQ(readText(dir->file("STAND_IN.ARGS")),
-            "1\n" + dir->file("$ZBTEMP") + "\n" + std::filesystem::canonical(dir->path()).string() + "\n");
+            "1\n" + dir->file("$ZBTEMP") + "\n" + std::filesystem::canonical(dir->path()).string() +
+                "\n");
   EXPECT_TRUE(run.screenHas("SOURCE DATA")) << "SD carried on after the restart";
   EXPECT_TRUE(run.screenHas(expectedImpedanceLine(d))) << expectedImpedanceLine(d);
   run.type(kEsc);
@@ -139,7 +140,8 @@ TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows
   const shell::RunResult result = run.finish();
   EXPECT_TRUE(result.farewell);
   EXPECT_FALSE(result.handOver);
-  for (const char* gone : {"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.I", "$ZBTEMP.ZR2", "$ZBTEMP.C", "$ZBTEMP.LOG"}) {
+  for (const char* gone :
+       {"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.I", "$ZBTEMP.ZR2", "$ZBTEMP.C", "$ZBTEMP.LOG"}) {
     EXPECT_FALSE(std::filesystem::exists(dir->file(gone))) << gone << " removed at exit";
   }
 }

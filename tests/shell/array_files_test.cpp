@@ -68,7 +68,8 @@ TEST(ArrayFiles, SavedArraysComeBackAfterARestartWithoutACalculation) {
     EXPECT_EQ(std::filesystem::file_size(dir->file("ANT.ZI")), std::uintmax_t(4 * n * n + 7));
     EXPECT_EQ(std::filesystem::file_size(dir->file("ANT.I")), std::uintmax_t(8 * n + 7));
     EXPECT_EQ(std::filesystem::file_size(dir->file("ANT.V")), std::uintmax_t(8 * n + 7));
-    EXPECT_EQ(std::filesystem::file_size(dir->file("ANT.DB")), std::uintmax_t(4 * pattern.size() + 7));
+    EXPECT_EQ(std::filesystem::file_size(dir->file("ANT.DB")),
+              std::uintmax_t(4 * pattern.size() + 7));
     s.type("EXy");
     EXPECT_TRUE(s.ended());
   }
@@ -84,7 +85,8 @@ TEST(ArrayFiles, SavedArraysComeBackAfterARestartWithoutACalculation) {
 
   // Stored values that no calculation would give (the check-value test off) show that
   // the plot draws what was read back.
-  arrays::PatternCells cells{int(pattern.size() / 4) - 1, std::vector<float>(pattern.size(), -7.0f)};
+  arrays::PatternCells cells{int(pattern.size() / 4) - 1,
+                             std::vector<float>(pattern.size(), -7.0f)};
   cells.at(0, 0) = float(cells.points);
   writeBytes(dir->file("ANT.DB"), arrays::encodePattern(cells));
   SessionOptions options;
@@ -134,7 +136,8 @@ TEST(ArrayFiles, DamagedOrMismatchingFilesAreNotUsed) {
     if (c.sizeCheckOff) options.environment["VDCL"] = "off";
     Session s(dir, options);
     calculateAndSave(s);
-    std::filesystem::resize_file(dir->file(c.file), std::filesystem::file_size(dir->file(c.file)) - c.cut);
+    std::filesystem::resize_file(dir->file(c.file),
+                                 std::filesystem::file_size(dir->file(c.file)) - c.cut);
     s.type("REant\r");
     EXPECT_EQ(s.program().state.calcState, c.state);
   }
@@ -220,7 +223,8 @@ TEST(ArrayFiles, QuitWithTheLastFileArraysOptionStaysWhenTheArraysDoNotFit) {
 
 TEST(ArrayFiles, OnlyArrayFilesAreDeletedWithADescription) {
   auto dir = directoryWith(azimuthDipole());
-  for (const char* other : {"ANT.ZIP", "ANT.ZOO", "ANT.Z"}) std::ofstream(dir->file(other)) << "keep";
+  for (const char* other : {"ANT.ZIP", "ANT.ZOO", "ANT.Z"})
+    std::ofstream(dir->file(other)) << "keep";
   Session s(dir, {});
   calculateAndSave(s);
   ASSERT_TRUE(exists(*dir, "ANT.ZR"));

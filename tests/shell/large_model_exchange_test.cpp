@@ -171,9 +171,9 @@ TEST(LargeModelExchange, TakeBackComputesLaplaceLoadsAndAZeroPower) {
   description::Load load;
   load.wireNumber = 1;
   load.position = 30;
-  load.numerator = {50, 0, 0, 0, 0, 0};    // 50 ohms at any frequency
+  load.numerator = {50, 0, 0, 0, 0, 0};  // 50 ohms at any frequency
   load.denominator = {1, 0, 0, 0, 0, 0};
-  load.resistance = 999;                    // stale
+  load.resistance = 999;  // stale
   load.reactance = 999;
   d.loads = {load};
   writeRestartFiles(*dir, d, handedBack(2, 2));

@@ -41,8 +41,8 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayouts[] = {
-    {100, 163, 1, 100, 40007},  {200, 81, 3, 38, 64807},  {128, 127, 2, 1, 65031},
-    {8191, 2, 4096, 1, 65535},  {1, 16383, 1, 1, 11},     {127, 129, 1, 127, 64523},
+    {100, 163, 1, 100, 40007}, {200, 81, 3, 38, 64807}, {128, 127, 2, 1, 65031},
+    {8191, 2, 4096, 1, 65535}, {1, 16383, 1, 1, 11},    {127, 129, 1, 127, 64523},
 };
 
 TEST(CalculatedArrays, BlockLayoutTable) {
@@ -95,14 +95,14 @@ struct SpaceCase {
 
 TEST(CalculatedArrays, SpaceNeededTable) {
   const SpaceCase cases[] = {
-      {100, 1, 37, 83968},            // 2 * 40448 + 2 * 1024 + 1024
+      {100, 1, 37, 83968},  // 2 * 40448 + 2 * 1024 + 1024
       {100, 0, 37, 83968},
-      {100, 2, 37, 82944},            // no pattern
-      {100, 3, 37, 80896},            // matrix only
-      {100, 4, 37, 0},                // nothing valid
+      {100, 2, 37, 82944},                     // no pattern
+      {100, 3, 37, 80896},                     // matrix only
+      {100, 4, 37, 0},                         // nothing valid
       {200, 3, 0, 2 * 2 * 65024 + 2 * 30720},  // two full blocks of 16200 and 7600 elements
-      {100, 1, 4095, 82944},          // a pattern store that does not fit: saved as state 2
-      {8192, 2, 0, 0},                // beyond the 16-bit vector length: nothing
+      {100, 1, 4095, 82944},  // a pattern store that does not fit: saved as state 2
+      {8192, 2, 0, 0},        // beyond the 16-bit vector length: nothing
   };
   for (const SpaceCase& c : cases) {
     EXPECT_EQ(arraySpaceNeeded(c.n, c.state, c.points), c.bytes)
@@ -182,8 +182,8 @@ TEST(CalculatedArrays, PatternLayoutIsFieldAfterField) {
   const std::vector<std::uint8_t> bytes = encodePattern(p);
   ASSERT_EQ(bytes.size(), 7u + 16u * 38);
   EXPECT_EQ(u16At(bytes, 5), 16 * 38);
-  EXPECT_EQ(singleAt(bytes, 7), 37.0f);            // field 0, cell 0: n
-  EXPECT_EQ(singleAt(bytes, 7 + 4 * 38), 5.5f);    // field 1, cell 0: the maximum
+  EXPECT_EQ(singleAt(bytes, 7), 37.0f);          // field 0, cell 0: n
+  EXPECT_EQ(singleAt(bytes, 7 + 4 * 38), 5.5f);  // field 1, cell 0: the maximum
   EXPECT_EQ(singleAt(bytes, 7 + 4 * (2 * 38 + 37)), p.at(2, 37));
   const auto back = decodePattern(bytes, 37, {});
   ASSERT_TRUE(back);
@@ -243,11 +243,11 @@ TEST(CalculatedArrays, CheckValueTest) {
     int format;
     bool off, passes;
   } cases[] = {
-      {12.5f, 12.5f, 4, false, true},      {100.0f, 100.009f, 4, false, true},
-      {100.0f, 100.02f, 4, false, false},  {0.0f, 5e-5f, 4, false, true},
-      {0.0f, 1e-3f, 4, false, false},      {0.2f, 99.0f, 0, false, true},   // rounds to 0, format 0
-      {0.2f, 99.0f, 4, false, false},      {nan, 1.0f, 4, false, false},
-      {1.0f, nan, 4, false, false},        {nan, nan, 4, false, false},
+      {12.5f, 12.5f, 4, false, true},     {100.0f, 100.009f, 4, false, true},
+      {100.0f, 100.02f, 4, false, false}, {0.0f, 5e-5f, 4, false, true},
+      {0.0f, 1e-3f, 4, false, false},     {0.2f, 99.0f, 0, false, true},  // rounds to 0, format 0
+      {0.2f, 99.0f, 4, false, false},     {nan, 1.0f, 4, false, false},
+      {1.0f, nan, 4, false, false},       {nan, nan, 4, false, false},
       {1.0f, 50.0f, 4, true, true},
   };
   for (const Case& c : cases) {
