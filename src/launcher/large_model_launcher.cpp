@@ -160,8 +160,21 @@ ChildRun runLargeModelProgram(platform::Backend& backend, const std::string& pro
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(stem.c_str()),
                           nullptr};
+  // The child starts with the default signal actions and nothing blocked, whatever this
+  // program ignores (SIGPIPE for printer pipes) or handles.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&defaults, signal);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(output[1]);
   if (spawned != 0) {
