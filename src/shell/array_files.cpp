@@ -216,6 +216,14 @@ bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::
   return true;
 }
 
+bool arraysSavable(const Program& program) {
+  const auto& s = program.state;
+  const int n = program.description.pulseCount;
+  const int points = program.traces.empty() ? 0 : program.traces.pointCount(0);
+  if (arrays::savableState(n, s.calcState, points) >= 4) return false;
+  return s.zebuInUse(n) || program.matrix.size == n;
+}
+
 bool saveArrays(Program& program, const std::string& descriptionFile) {
   auto& s = program.state;
   const int n = program.description.pulseCount;

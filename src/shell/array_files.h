@@ -31,6 +31,10 @@ struct ArraySpace {
 // replaced counted as free when the drive is short.
 ArraySpace arraySpaceNeeded(const Program& program, const std::string& stem, int state);
 
+// The calculation state holds arrays to save, and the matrix is where a save takes it
+// from (memory, or the large-model files when that program is in use).
+bool arraysSavable(const Program& program);
+
 // Writes the arrays of the current state beside the description file (the matrix from
 // the large-model program's files when it is in use). On failure the message has been
 // shown and every file written so far is gone.

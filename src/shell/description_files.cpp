@@ -98,9 +98,7 @@ int writeDescriptionFile(Program& program, const std::string& path, int savedBlo
 
 bool saveDescription(Program& program, const std::string& path, bool withArrays) {
   const auto& d = program.description;
-  const int points = program.traces.empty() ? 0 : program.traces.pointCount(0);
-  const bool arrays =
-      withArrays && solver::arrays::savableState(d.pulseCount, program.state.calcState, points) < 4;
+  const bool arrays = withArrays && arraysSavable(program);
   const int status =
       writeDescriptionFile(program, path, arrays ? solver::arrays::blockCount(d.pulseCount) : 0);
   if (status != 0) {

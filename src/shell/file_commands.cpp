@@ -40,7 +40,7 @@ After saveWithFileDialog(Program& program) {
   const std::int64_t bytes =
       std::int64_t(description::kRecordBytes) * (description::recordCount(program.description) + 1);
   std::function<report::ArraySpaceAnswer(const std::string&)> arraySpace;
-  if (s.calcState <= 3) {
+  if (arraysSavable(program)) {
     arraySpace = [&program](const std::string& name) {
       const ArraySpace space = arraySpaceNeeded(program, arrayStem(name), program.state.calcState);
       return report::ArraySpaceAnswer{space.ok, space.need, space.free};
