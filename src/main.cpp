@@ -1,5 +1,5 @@
 // Picks a backend (window, or terminal), builds the program in the current directory
-// and runs it.
+// and runs it, with the large-model program between a hand-over and the restart.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "launcher/large_model_launcher.h"
 #include "platform/backend.h"
 #include "platform/environment.h"
 #include "shell/program.h"
@@ -34,6 +35,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
   }
   return line;
+}
+
+// The large-model program when VDZBF does not name one: `tarvo-zebu` beside this
+// executable.
+std::string defaultLargeModelProgram() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "tarvo-zebu";
+  return (self.parent_path() / "tarvo-zebu").string();
 }
 
 bool displayAvailable() {
@@ -79,9 +89,9 @@ int main(int argc, char** argv) {
   }
   tarvo::shell::RunResult result;
   try {
-    tarvo::shell::Program program(*backend, directory, tarvo::platform::Environment::fromProcess(),
-                                  {line.rest, terminalChosen});
-    result = tarvo::shell::runProgram(program);
+    tarvo::shell::ProgramOptions options{line.rest, terminalChosen, defaultLargeModelProgram()};
+    result = tarvo::launcher::runSessions(*backend, directory,
+                                          tarvo::platform::Environment::fromProcess(), options);
   } catch (const std::exception& failure) {
     // An unexpected failure ends the program, but never leaves the terminal raw.
     backend->shutdown();

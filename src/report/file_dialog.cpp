@@ -7,6 +7,7 @@
 #include "description/number_text.h"
 #include "platform/keyboard.h"
 #include "report/file_names.h"
+#include "solver/calculated_arrays.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
@@ -29,6 +30,9 @@ constexpr char kArraysMark = 16;
 
 const std::string kTerminators = keys::kEscape + keys::kEnter + keys::kUp + keys::kDown +
                                  keys::kPageUp + keys::kPageDown + keys::kHome + keys::kEnd;
+
+// A byte count in the standard number form: a blank before it.
+std::string byteCount(std::int64_t bytes) { return " " + countText(long(bytes)); }
 
 // A name the file system cannot hold: control characters (extended keys typed into the
 // entry arrive as character 0 and a scan code) or an empty file-name part.
@@ -270,14 +274,12 @@ class Dialog {
     return choose(name);
   }
 
-  // The calculated-array files saved beside a description; failures do not matter.
+  // The calculated-array files saved beside a description (nothing else of that stem,
+  // such as a ".ZIP"); failures do not matter.
   void removeCalculatedArrays(const std::string& name) const {
     const std::string directory = directoryOf(name);
-    const std::string stem = stemOf(name);
-    for (const char* extension : {".Z*", ".V", ".I", ".DB"}) {
-      for (const std::string& found : files_.find(stem + extension)) {
-        files_.remove(directory + found);
-      }
+    for (const std::string& found : files_.find(stemOf(name) + ".*")) {
+      if (solver::arrays::isArrayFileExtension(extensionOf(found))) files_.remove(directory + found);
     }
   }
 
@@ -302,8 +304,36 @@ class Dialog {
       bool dataExisted = false;
       if (!mayWrite(name + ".DAT", dataExisted)) return false;
     }
-    // The question whether to save the calculated arrays as well comes with the saving
-    // of those arrays; until then a description is saved without them.
+    if (request_.kind == "D" && request_.arraySpace) return askAboutArrays(name);
+    return choose(name);
+  }
+
+  // The calculated arrays question; false (back to the dialog) on Escape.
+  bool askAboutArrays(const std::string& name) {
+    const ArraySpaceAnswer space = request_.arraySpace(name);
+    ui::clearRows(c_, kQuestionRow, 2, -1);
+    c_.at(kQuestionRow, 1);
+    c_.screen.setCursorVisible(true);
+    c_.print("Type 'y' if you also want to save the calculated arrays");
+    c_.printAt(kQuestionRow + 1, 1, "(" + byteCount(space.need) + " bytes of disk space required) ");
+    const std::string key = ui::readKey(c_);
+    if (key == keys::kEscape) return false;
+    if (key == "Y") {
+      if (space.ok) {
+        result_.saveArrays = true;
+      } else {
+        ui::clearRows(c_, kQuestionRow, 2, -1);
+        c_.at(kQuestionRow, 1);
+        c_.colour(ui::kWarningColour);
+        c_.print("Insufficient disk space to save the calculated arrays");
+        c_.normal();
+        c_.printAt(kQuestionRow + 1, 1,
+                   "Space Required =" + byteCount(space.need) + "   Space Available =" +
+                       byteCount(std::max<std::int64_t>(space.free, 0)) + " bytes");
+        c_.at(kLastRow, 1);
+        ui::pressAnyKey(c_, 8, 1);
+      }
+    }
     return choose(name);
   }
 

@@ -4,7 +4,7 @@
 
 #include "description/number_text.h"
 #include "platform/files.h"
-#include "shell/pending_features.h"
+#include "shell/zebu_hand_over.h"
 #include "shell/wire_commands.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
@@ -149,11 +149,19 @@ std::optional<After> calculateCurrents(Program& program, const std::string& comm
   auto& s = program.state;
   program.applyFrequencyAndUnits();
   if (s.calcState <= 2) return std::nullopt;
-  if (s.zebuInUse(program.description.pulseCount)) return handOverToZebu(program, command);
   if (s.zebuReturn != 0) {
-    s.zebuReturn = 0;
-    return std::nullopt;
+    // Resumed after a large-model run that did not deliver the currents: handing over
+    // again would only repeat it.
+    const std::string currents = s.zebuTempBase + ".I";
+    ui::MessageArgs args;
+    args.text = currents;
+    args.status = program.files.exists(currents) == 0 ? platform::file_status::kDefective
+                                                       : platform::file_status::kNotFound;
+    args.alreadyChecked = true;
+    ui::showMessage(program.console, program.files, 113, args);
+    return After::RedrawAll;
   }
+  if (s.zebuInUse(program.description.pulseCount)) return handOverToZebu(program, command);
   if (auto problem = unusableWire(program.description)) return sendToWiresMenu(program, *problem);
 
   // A state carried over from elsewhere (a restart) without a matrix in memory.

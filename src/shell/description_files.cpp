@@ -5,6 +5,8 @@
 
 #include "description/derived_values.h"
 #include "description/description_file.h"
+#include "shell/array_files.h"
+#include "solver/calculated_arrays.h"
 #include "ui/messages.h"
 
 namespace tarvo::shell {
@@ -18,13 +20,22 @@ void afterReading(Program& program) {
   program.editor.markAllTablesStale();
 }
 
-// Removes the calculated-array files that belong to a description of this name.
-void removeCalculatedArrayFiles(const Program& program, const std::string& path) {
-  const std::string directory = directoryPart(path);
-  for (const char* extension : {"Z*", "V", "I", "DB"}) {
-    for (const std::string& name : program.files.find(withExtension(path, extension))) {
-      program.files.remove(directory + name);
+// The check values of the arrays valid in memory; the others keep their values.
+void updateCheckValues(const Program& program, description::AntennaDescription& d) {
+  const int state = program.state.calcState;
+  if (state < 4 && !program.state.zebuInUse(d.pulseCount) && program.matrix.size == d.pulseCount) {
+    d.arrayCheckZ = solver::arrays::matrixCheckValue(program.matrix);
+  }
+  if (state < 3 && program.solution.valid()) {
+    d.arrayCheckCurrents = solver::arrays::currentsCheckValue(program.solution);
+  }
+  if (state < 2 && !program.traces.empty()) {
+    const int n = program.traces.pointCount(0);
+    solver::arrays::PatternCells cells{n, std::vector<float>(4 * std::size_t(n + 1), 0.0f)};
+    for (int f = 0; f < 4; ++f) {
+      for (int p = 0; p <= n; ++p) cells.at(f, p) = program.traces.sample(p, f, 0);
     }
+    d.arrayCheckPattern = solver::arrays::patternCheckValue(cells);
   }
 }
 
@@ -66,15 +77,15 @@ ReadOutcome readDescriptionInto(Program& program, const std::string& path) {
     afterReading(program);
     return ReadOutcome::Failed;
   }
-  // Calculated arrays are not read back yet: the description counts as saved without.
-  d.savedArrayBlocks = 0;
   afterReading(program);
   return result == description::DecodeResult::Loaded ? ReadOutcome::Loaded : ReadOutcome::Defaults;
 }
 
 std::vector<std::uint8_t> descriptionFileBytes(const Program& program,
-                                               description::AntennaDescription& d) {
-  d.savedArrayBlocks = 0;
+                                               description::AntennaDescription& d,
+                                               int savedBlocks) {
+  d.savedArrayBlocks = savedBlocks;
+  updateCheckValues(program, d);
   description::EncodeContext context;
   context.arrayFormat = 4;
   context.calcState = program.state.calcState;
@@ -82,18 +93,28 @@ std::vector<std::uint8_t> descriptionFileBytes(const Program& program,
   return description::encodeDescription(d, context);
 }
 
-int writeDescriptionFile(Program& program, const std::string& path) {
-  const int status = program.files.writeAll(path, descriptionFileBytes(program, program.description));
-  if (status == 0) removeCalculatedArrayFiles(program, path);
+int writeDescriptionFile(Program& program, const std::string& path, int savedBlocks,
+                         bool removeOldArrays) {
+  const int status =
+      program.files.writeAll(path, descriptionFileBytes(program, program.description, savedBlocks));
+  if (status == 0 && removeOldArrays) deleteArrayFiles(program.files, arrayStem(path));
   return status;
 }
 
-bool saveDescription(Program& program, const std::string& path) {
-  const int status = writeDescriptionFile(program, path);
-  if (status == 0) return true;
-  program.console.normal();
-  program.console.screen.clear();
-  ui::showFileError(program.console, status);
+bool saveDescription(Program& program, const std::string& path, bool withArrays) {
+  const auto& d = program.description;
+  const bool arrays = withArrays && arraysSavable(program);
+  const int status =
+      writeDescriptionFile(program, path, arrays ? solver::arrays::blockCount(d.pulseCount) : 0);
+  if (status != 0) {
+    program.console.normal();
+    program.console.screen.clear();
+    ui::showFileError(program.console, status);
+    return false;
+  }
+  if (!arrays || saveArrays(program, path)) return true;
+  // The arrays could not be saved: the description must not promise them.
+  writeDescriptionFile(program, path, 0);
   return false;
 }
 

@@ -18,16 +18,23 @@ enum class ReadOutcome { Loaded, Defaults, Failed };
 ReadOutcome readDescriptionInto(Program& program, const std::string& path);
 
 // The save procedure: writes the description (never destroying an old file when the
-// write fails), then removes the calculated-array files of the old description of that
-// name. Calculated arrays are not saved yet: `savedArrayBlocks` is written as 0. Shows
-// the file error and returns false when the write failed.
-bool saveDescription(Program& program, const std::string& path);
-// The bytes the save procedure writes for `d` (format 4, without calculated arrays);
-// updates the fields of `d` that the writer sets.
+// write fails) with the check values of the arrays in memory, removes the calculated-
+// array files of the old description of that name, and with `withArrays` (when arrays
+// are valid) saves the arrays beside it. When the arrays cannot be saved, the files
+// written so far are removed and the description is written again without them. Shows
+// the failure and returns false when anything failed.
+bool saveDescription(Program& program, const std::string& path, bool withArrays = false);
+// Writes the description with `savedArrayBlocks` = `savedBlocks`, without any message;
+// removes the old calculated-array files of that name unless told not to. Returns the
+// file status.
+int writeDescriptionFile(Program& program, const std::string& path, int savedBlocks = 0,
+                         bool removeOldArrays = true);
+// The bytes the save procedure writes for `d` (format 4) with `savedArrayBlocks` =
+// `savedBlocks` and the check values of the arrays in memory; updates the fields of `d`
+// that the writer sets.
 std::vector<std::uint8_t> descriptionFileBytes(const Program& program,
-                                               description::AntennaDescription& d);
-// The same without any message; returns the file status.
-int writeDescriptionFile(Program& program, const std::string& path);
+                                               description::AntennaDescription& d,
+                                               int savedBlocks = 0);
 
 // The directory part of a file name, with its trailing "/" ("" for a bare name).
 std::string directoryPart(const std::string& path);

@@ -1,7 +1,10 @@
 // The main menu's file commands: save (SA), recall (RE), delete (DE) and browse (BR),
 // each choosing its file in the file dialog.
+#include <functional>
+
 #include "description/description_file.h"
 #include "report/file_dialog.h"
+#include "shell/array_files.h"
 #include "shell/description_files.h"
 #include "shell/pending_features.h"
 #include "shell/file_commands.h"
@@ -16,13 +19,16 @@ namespace {
 report::FileDialogResult chooseFile(Program& program, char mode, const std::string& kind,
                                     const std::string& directory,
                                     const std::string& defaultName = {},
-                                    std::int64_t requiredBytes = 0) {
+                                    std::int64_t requiredBytes = 0,
+                                    std::function<report::ArraySpaceAnswer(const std::string&)>
+                                        arraySpace = {}) {
   report::FileDialogRequest request;
   request.mode = mode;
   request.kind = kind;
   request.directory = directory;
   request.defaultName = defaultName;
   request.requiredBytes = requiredBytes;
+  request.arraySpace = std::move(arraySpace);
   return report::fileDialog(program.console, program.files, request);
 }
 
@@ -33,10 +39,17 @@ After saveWithFileDialog(Program& program) {
   const std::string offered = s.offerFileNameOnSave ? s.currentFileName : std::string();
   const std::int64_t bytes =
       std::int64_t(description::kRecordBytes) * (description::recordCount(program.description) + 1);
+  std::function<report::ArraySpaceAnswer(const std::string&)> arraySpace;
+  if (arraysSavable(program)) {
+    arraySpace = [&program](const std::string& name) {
+      const ArraySpace space = arraySpaceNeeded(program, arrayStem(name), program.state.calcState);
+      return report::ArraySpaceAnswer{space.ok, space.need, space.free};
+    };
+  }
   const report::FileDialogResult chosen =
-      chooseFile(program, 'S', "D", s.descriptionPath, offered, bytes);
+      chooseFile(program, 'S', "D", s.descriptionPath, offered, bytes, arraySpace);
   if (chosen.name.empty()) return After::RedrawAll;
-  if (saveDescription(program, chosen.name)) {
+  if (saveDescription(program, chosen.name, chosen.saveArrays)) {
     s.currentFileName = chosen.name;
     s.offerFileNameOnSave = true;
   }

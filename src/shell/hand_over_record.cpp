@@ -1,6 +1,7 @@
 #include "shell/hand_over_record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "shell/record_bytes.h"
@@ -127,6 +128,23 @@ bool decodeHandOver(const std::vector<std::uint8_t>& bytes, HandOverRecord& reco
         trimTrailingBlanks(getText(data, kSweepFileNames + kNameWidth * i, kNameWidth));
   record.sweepOption = getI16(data, kSweepOption);
   return true;
+}
+
+bool resumableCommand(const std::string& command) {
+  static const char* const kCommands[] = {
+      "",   "TI", "FR", "UN", "WL", "GT", "PT", "PA", "PR", "SS", "SZ", "AR", "RF", "OR",
+      "FI", "OP", "QU", "EX", "TA", "AN", "CU", "SD", "LD", "*Z", "WI", "SO", "LO", "GD",
+      "VA", "PD", "FS", "SA", "RE", "DE", "BR", "RT", "*C", "*L", "*M", "*P", "*S", "*T"};
+  for (const char* known : kCommands) {
+    if (command == known) return true;
+  }
+  return false;
+}
+
+bool handOverUsable(const HandOverRecord& record) {
+  return record.calcState >= 0 && record.calcState <= 4 &&
+         resumableCommand(record.resumeCommand) && std::isfinite(record.workingFrequency) &&
+         record.workingFrequency > 0;
 }
 
 }  // namespace tarvo::shell

@@ -262,7 +262,7 @@ After mainLoop(Program& program, const std::optional<std::string>& firstCommand)
       after = endRequested(program, request);
     }
   }
-  while (after != After::Exit && after != After::ExitQuietly) {
+  while (after != After::Exit && after != After::ExitQuietly && after != After::HandOver) {
     if (after == After::RedrawAll) drawMainMenu(program);
     if (after == After::RedrawBar) drawCommandBar(program);
     try {

@@ -13,7 +13,8 @@ enum class After {
   RedrawBar,    // redraw the command bar, then read
   RedrawAll,    // full redraw, then read
   Exit,         // the program ends (the farewell has been shown)
-  ExitQuietly,  // the program ends without the farewell (hand-over, TraceView without trace)
+  ExitQuietly,  // the program ends without the farewell (TraceView without trace)
+  HandOver,     // the program ends so that the large-model program can run
 };
 
 // Draws the whole menu (and sets `zebuReturn` back to 0).

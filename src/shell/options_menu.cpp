@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "shell/array_files.h"
 #include "shell/description_files.h"
 #include "shell/menu_screen.h"
 #include "ui/input.h"
@@ -124,42 +125,9 @@ std::optional<std::string> askPath(Program& program, const std::string& what) {
 }
 
 // Moves the large-model program's matrix files to a new temporary path. True when a
-// message screen was shown.
+// message screen was shown (the path then stays).
 bool changeZebuTempPath(Program& program, const std::string& newPath) {
-  auto& s = program.state;
-  const bool matrixThere = s.calcState < 4 && s.zebuInUse(program.description.pulseCount);
-  if (matrixThere) {
-    const std::string oldDirectory = directoryPart(s.zebuTempBase);
-    const std::vector<std::string> matrixFiles = program.files.find(s.zebuTempBase + ".Z*");
-    if (matrixFiles.empty()) {
-      s.calcState = 4;
-    } else {
-      ui::MessageArgs args;
-      args.text = newPath + "*.*";
-      if (ui::showMessage(program.console, program.files, 118, args).shown) return true;
-      std::int64_t bytes = 0;
-      for (const std::string& name : matrixFiles) {
-        bytes += std::max<std::int64_t>(0, program.files.length(oldDirectory + name));
-      }
-      const ui::SpaceCheck space = ui::spaceCheck(program.files, newPath + "$ZBTEMP.ZR", bytes);
-      if (!space.ok) {
-        args = {};
-        args.required = space.required;
-        args.available = space.available;
-        ui::showMessage(program.console, program.files, 119, args);
-        return true;
-      }
-      for (const std::string& name : matrixFiles) {
-        std::vector<std::uint8_t> content;
-        if (program.files.readAll(oldDirectory + name, content) != 0 ||
-            program.files.writeAll(newPath + name, content) != 0) {
-          s.calcState = 4;
-          continue;
-        }
-        program.files.remove(oldDirectory + name);
-      }
-    }
-  }
+  if (moveZebuFiles(program, newPath)) return true;
   program.cfg.zebuTempPath = newPath;
   program.applyConfiguredPaths();
   return false;

@@ -18,9 +18,4 @@ After sweepMenuCommand(Program& program) {
   return notAvailableYet(program, "The frequency sweep menu");
 }
 
-After handOverToZebu(Program& program, const std::string& command) {
-  (void)command;
-  return notAvailableYet(program, "The hand-over to the Zebu program");
-}
-
 }  // namespace tarvo::shell

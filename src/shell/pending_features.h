@@ -12,7 +12,4 @@ After notAvailableYet(Program& program, const std::string& what);
 
 After sweepMenuCommand(Program& program);
 
-// The hand-over to the large-model program during `command`.
-After handOverToZebu(Program& program, const std::string& command);
-
 }  // namespace tarvo::shell

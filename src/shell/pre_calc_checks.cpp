@@ -3,6 +3,7 @@
 #include "shell/pending_features.h"
 #include "shell/source_load_commands.h"
 #include "shell/wire_commands.h"
+#include "solver/calculated_arrays.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "ui/messages.h"
@@ -52,6 +53,16 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
     ui::MessageArgs args;
     args.count = d.pulseCount;
     args.maximum = kMaxPulses;
+    args.variant = 11;
+    ui::showMessage(c, program.files, 107, args);
+    return wiresCommand(program);
+  }
+  // The exchange files hold 16-bit lengths: 8 N bytes fit up to 8191 pulses.
+  if (command != "SA" && command != "QU" && program.state.zebuInUse(d.pulseCount) &&
+      d.pulseCount > solver::arrays::kMaxPulses) {
+    ui::MessageArgs args;
+    args.count = d.pulseCount;
+    args.maximum = solver::arrays::kMaxPulses;
     args.variant = 11;
     ui::showMessage(c, program.files, 107, args);
     return wiresCommand(program);

@@ -28,6 +28,8 @@ namespace tarvo::shell {
 struct ProgramOptions {
   std::string commandLine;     // the arguments after the program's own options
   bool terminalChosen = false; // the user asked for the terminal (no graphics notice)
+  // The large-model program when VDZBF is not set (main: `tarvo-zebu` beside `tarvo`).
+  std::string defaultZebuProgram = "ZEBU.EXE";
 };
 
 struct Program {
@@ -78,6 +80,11 @@ struct Program {
 struct RunResult {
   int exitCode = 0;
   bool farewell = false;  // the farewell line was shown: repeat it on the terminal
+  // The program ended for a hand-over: run `zebuProgram` (absolute path) with the
+  // absolute Zebu stem as its one argument, then start again with "ZB".
+  bool handOver = false;
+  std::string zebuProgram;
+  std::string zebuStem;
 };
 
 // Start-up, the main loop and the end. Returns when the program ends.

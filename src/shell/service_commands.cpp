@@ -131,6 +131,7 @@ After zebuProgramCommand(Program& program) {
     waitForKey(program, 14);
     return After::RedrawAll;
   }
+  const bool wasInUse = s.zebuInUse(program.description.pulseCount);
   if (s.zebuForced) {
     c.printAt(11, 5, "Zebu program being used regardless of NP.");
     c.printAt(12, 5, "Want to continue forced use [Y]");
@@ -143,6 +144,9 @@ After zebuProgramCommand(Program& program) {
     c.screen.setCursorVisible(true);
     if (ui::readKey(c) == "Y") s.zebuForced = true;
   }
+  // A valid matrix lives in memory or in the large-model files, never in both: after a
+  // switch it is in the wrong place.
+  if (s.zebuInUse(program.description.pulseCount) != wasInUse && s.calcState <= 3) s.calcState = 4;
   return After::RedrawAll;
 }
 

@@ -1,10 +1,12 @@
 #include "shell/start_up.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "description/description_file.h"
 #include "plot/adapter_detection.h"
 #include "shell/antenna_view_command.h"
+#include "shell/array_files.h"
 #include "shell/description_files.h"
 #include "shell/pre_calc_checks.h"
 #include "shell/trace_view.h"
@@ -39,7 +41,9 @@ bool readHandOverRecord(Program& program) {
   if (ui::showMessage(program.console, program.files, 113, args).shown) return false;
   std::vector<std::uint8_t> bytes;
   int status = program.files.readAll(program.state.zebuStateFile, bytes);
-  if (status == 0 && !decodeHandOver(bytes, program.handOver)) status = platform::file_status::kDefective;
+  if (status == 0 && !(decodeHandOver(bytes, program.handOver) && handOverUsable(program.handOver))) {
+    status = platform::file_status::kDefective;
+  }
   if (status != 0) {
     args.status = status;
     args.alreadyChecked = true;
@@ -89,7 +93,6 @@ void restoreFromHandOver(Program& program) {
   const HandOverRecord& h = program.handOver;
   s.startFreeMemory = h.startFreeMemory;
   s.closeWireConst = h.closeWireConst;
-  s.calcState = h.calcState;
   s.zCalcSeconds = h.zCalcSeconds;
   s.iCalcSeconds = h.iCalcSeconds;
   program.description.arrayCheckZ = h.arrayCheckZ;
@@ -114,6 +117,33 @@ void restoreFromHandOver(Program& program) {
   if (!s.antennaViewReset) applyRestoredViewColours(program);
 }
 
+// The state after a large-model run falls only as far as the files read back allow: to
+// 2 when the currents were read, to 3 when the matrix files are complete, else 4.
+void takeBackFromZebu(Program& program) {
+  auto& s = program.state;
+  const HandOverRecord& h = program.handOver;
+  int achieved = matrixFilesComplete(program, s.zebuTempBase) ? 3 : 4;
+  if (s.zebuReturn > 0 && h.calcState <= 2 && recoverZebuCurrents(program)) {
+    achieved = 2;
+  } else if (program.description.loadForm == 'S') {
+    // The description handed over holds only the Laplace coefficients.
+    solver::evaluateLaplaceLoads(program.description, program.frequency.omega);
+  }
+  s.calcState = std::max(h.calcState, achieved);
+}
+
+void showCalculationStopped(Program& program) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  c.colour(ui::kWarningColour);
+  c.printAt(10, 5, "The large-model calculation was stopped.");
+  c.normal();
+  c.printAt(12, 5, "The main menu shows what was completed.");
+  c.at(16, 1);
+  ui::pressAnyKey(c, 8, 8);
+}
+
 }  // namespace
 
 StartUpResult startUp(Program& program) {
@@ -124,6 +154,7 @@ StartUpResult startUp(Program& program) {
   s.traceViewMode = commandLine.find("TV") != std::string::npos;
 
   s.pageFlipSetting = upperCase(environmentValue(program, "VDNF"));
+  s.zebuProgram = program.options.defaultZebuProgram;
   if (const std::string name = environmentValue(program, "VDZBF"); !name.empty()) {
     s.zebuProgram = name;
   }
@@ -175,10 +206,13 @@ StartUpResult startUp(Program& program) {
     return {};
   }
 
-  const std::string path = s.zebuReturn != 0 ? s.zebuTempBase : s.lastFileName;
+  // After a large-model run the description handed over is taken back, whatever the
+  // run did: it holds the edits made before the hand-over.
+  const std::string path = restart ? s.zebuTempBase : s.lastFileName;
   const bool fileThere = program.files.exists(path) != 1;
   const ReadOutcome outcome = readDescriptionInto(program, fileThere ? path : std::string());
   s.currentFileName = fileThere && outcome != ReadOutcome::Failed ? path : std::string();
+  if (restart && s.zebuReturn == 0) program.description.savedArrayBlocks = 0;
   afterDescriptionLoaded(program);
   s.startedUp = true;
 
@@ -186,6 +220,19 @@ StartUpResult startUp(Program& program) {
   if (s.zebuReturn != 0) {
     restoreFromHandOver(program);
     if (s.zebuReturn == 1) result.resumeCommand = trimText(s.resumeCommand);
+    if (s.zebuReturn == 2) showCalculationStopped(program);
+  } else if (restart) {
+    // The large-model program did nothing: the edited description stays, under its name.
+    const HandOverRecord& h = program.handOver;
+    s.currentFileName = h.currentFileName;
+    s.sweep.patternPlotName = h.sweepFileNames[0];
+    s.sweep.microSmithName = h.sweepFileNames[1];
+    s.sweep.sweepFileName = h.sweepFileNames[2];
+    ui::MessageArgs args;
+    args.text = arrayFile(s.zebuTempBase, "I");
+    args.status = platform::file_status::kNotFound;
+    args.alreadyChecked = true;
+    ui::showMessage(c, program.files, 113, args);
   }
   return result;
 }
@@ -199,8 +246,12 @@ void afterDescriptionLoaded(Program& program) {
   s.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   s.otherPlotType = OtherPlotTypeValues{};
   s.geometryCheckDone = false;
-  if (s.zebuReturn != 0) return;  // the calculation state comes from the hand-over record
+  if (s.zebuReturn != 0) {
+    takeBackFromZebu(program);
+    return;
+  }
   s.calcState = 4;
+  if (d.savedArrayBlocks != 0) recoverSavedArrays(program, s.currentFileName);
   s.antennaViewReset = true;
   s.sweep.flags = 0;
   s.sweep.start = d.frequencyMHz;
@@ -239,7 +290,7 @@ bool saveLastFile(Program& program) {
   args.required = std::int64_t(description::kRecordBytes) *
                   (description::recordCount(program.description) + 1);
   if (ui::showMessage(program.console, program.files, 114, args).shown) return false;
-  return saveDescription(program, s.lastFileName);
+  return saveDescription(program, s.lastFileName, program.cfg.lastFileArrays != 0);
 }
 
 }  // namespace
@@ -293,6 +344,11 @@ RunResult runProgram(Program& program) {
   }
   RunResult result;
   result.farewell = end == After::Exit;
+  if (end == After::HandOver) {
+    result.handOver = true;
+    result.zebuProgram = program.files.resolve(program.state.zebuProgram).string();
+    result.zebuStem = program.files.resolve(program.state.zebuTempBase).string();
+  }
   return result;
 }
 

@@ -8,6 +8,9 @@
 #include "plot/antenna_view_geometry.h"
 #include "plot/antenna_view_scene.h"
 #include "session.h"
+#include "shell/hand_over_record.h"
+#include "shell/view_settings_record.h"
+#include "shell/zebu_hand_over.h"
 
 namespace tarvo::testing {
 namespace {
@@ -106,6 +109,25 @@ TEST(AntennaViewSession, PrintDumpsTheViewWithAPageEject) {
   EXPECT_EQ(s.backend().tones().back().hertz, 500);
   EXPECT_EQ(s.text(1, 1, 12), "ZOVA   TARVO") << "the view is drawn again";
   s.type(keys::kEscape);
+}
+
+// The view's settings travel in the hand-over record, so a large-model run keeps them.
+TEST(AntennaViewSession, TheHandOverRecordCarriesTheViewSettings) {
+  Session s;
+  s.type("VA");
+  s.type("++");
+  s.type(keys::kLeft);
+  s.type(keys::kEscape);
+  const plot::AntennaViewState shown = s.program().antennaView;
+  ASSERT_GT(shown.placement().zoom, 1.2f);
+  ASSERT_EQ(shell::handOverToZebu(s.program(), "SD"), shell::After::HandOver);
+  shell::HandOverRecord record;
+  ASSERT_TRUE(shell::decodeHandOver(s.fileBytes("$ZBTEMP.M"), record));
+  plot::AntennaViewState restored;
+  ASSERT_FALSE(shell::restoreViewSettings(record, restored)) << "no reset due";
+  EXPECT_EQ(restored.placement().zoom, shown.placement().zoom);
+  EXPECT_EQ(restored.azimuth, shown.azimuth);
+  s.type("EX");
 }
 
 TEST(AntennaViewSession, YagiWithCurrentsAndPattern) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "exchange_fixtures.h"
 #include "fixtures.h"
 #include "session.h"
 #include "shell/hand_over_record.h"
@@ -117,6 +118,8 @@ TEST(StartUp, RestartAfterTheLargeModelProgramResumesTheCommand) {
     record.outputDest = 'P';
     ASSERT_EQ(files.writeAll("$ZBTEMP.M", shell::encodeHandOver(record)), 0);
   }
+  // The handed-back state 2 holds only with the currents there to read back.
+  writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
   SessionOptions options;
   options.commandLine = "ZB";
   Session s(dir, options);

@@ -54,6 +54,7 @@ TEST(Traces, SaveWritesTheTraceWithTheDescriptionHeaderAndTheHeaderStamp) {
 
   s.type("X");
   s.type("SAd1\r");
+  s.type("n");  // without the calculated arrays
   const std::vector<std::uint8_t> description = s.fileBytes("D1.VD");
   ASSERT_GE(description.size(), 170u);
   EXPECT_TRUE(std::equal(description.begin(), description.begin() + 170, trace.begin()))

@@ -1,0 +1,43 @@
+// libFuzzer target for the hand-over record reader and the checks a restart makes on it.
+// A record the restart would use has a calculation state of 0 to 4, a known command and
+// a finite working frequency above 0, and encodes back to the same 1028 bytes.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "shell/hand_over_record.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  tarvo::shell::HandOverRecord record;
+  if (!tarvo::shell::decodeHandOver(bytes, record)) {
+    require(size < std::size_t(tarvo::shell::kHandOverBytes));
+    return 0;
+  }
+  require(size >= std::size_t(tarvo::shell::kHandOverBytes));
+  if (!tarvo::shell::handOverUsable(record)) return 0;
+  require(record.calcState >= 0 && record.calcState <= 4);
+  require(std::isfinite(record.workingFrequency) && record.workingFrequency > 0);
+  require(tarvo::shell::resumableCommand(record.resumeCommand));
+  const std::vector<std::uint8_t> encoded = tarvo::shell::encodeHandOver(record);
+  require(encoded.size() == std::size_t(tarvo::shell::kHandOverBytes));
+  // Texts are kept without their trailing blanks; everything else comes back as read.
+  tarvo::shell::HandOverRecord again;
+  require(tarvo::shell::decodeHandOver(encoded, again));
+  require(again.calcState == record.calcState && again.zebuReturn == record.zebuReturn &&
+          again.resumeCommand == record.resumeCommand &&
+          again.currentFileName == record.currentFileName &&
+          std::isfinite(again.workingFrequency) &&
+          again.workingFrequency == record.workingFrequency);
+  return 0;
+}

@@ -1,0 +1,206 @@
+// The launcher with the stand-in large-model program: hand-over, the child's progress,
+// <ESC>, and the restart that carries on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "../shell/exchange_fixtures.h"
+#include "../shell/fixtures.h"
+#include "description/derived_values.h"
+#include "launcher/large_model_launcher.h"
+#include "platform/headless_backend.h"
+#include "solver/current_solution.h"
+#include "solver/placement.h"
+#include "solver/result_tables.h"
+#include "support/temp_directory.h"
+
+namespace tarvo::testing {
+namespace {
+
+const std::string kEsc = "\x1b";
+
+// The launcher on the headless backend in a directory, driven like a session.
+class LauncherRun {
+ public:
+  LauncherRun(std::shared_ptr<TempDirectory> directory, const std::string& program)
+      : directory_(std::move(directory)) {
+    std::map<std::string, std::string> variables{{"VDZBF", program}};
+    backend_.attachDriver();
+    thread_ = std::thread([this, variables] {
+      result_ =
+          launcher::runSessions(backend_, directory_->path(), platform::Environment(variables),
+                                shell::ProgramOptions{"ZB", false});
+      backend_.markEnded();
+    });
+    backend_.waitUntilIdle();
+  }
+  ~LauncherRun() {
+    backend_.finish();
+    if (thread_.joinable()) thread_.join();
+  }
+  void type(const std::string& keys) { backend_.type(keys); }
+  platform::HeadlessBackend& backend() { return backend_; }
+  bool screenHas(const std::string& text) {
+    for (int r = 1; r <= 25; ++r) {
+      if (backend_.screen().rowText(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  shell::RunResult finish() {
+    backend_.finish();
+    if (thread_.joinable()) thread_.join();
+    return result_;
+  }
+
+ private:
+  std::shared_ptr<TempDirectory> directory_;
+  platform::HeadlessBackend backend_;
+  shell::RunResult result_;
+  std::thread thread_;
+};
+
+description::AntennaDescription largeAntenna() {
+  auto d = defaultDescription();
+  d.groundType = 'F';
+  d.media.clear();
+  d.wires = {straightWire({0, 0, -7.5f}, {0, 0, 7.5f}, 151)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  return d;
+}
+
+// The impedance line of the source table, from the built-in solver.
+std::string expectedImpedanceLine(description::AntennaDescription d) {
+  solver::PulseLayout layout = solver::buildPulseLayout(d);
+  solver::placeAll(d, layout);
+  const auto frequency = description::frequencyValues(d.frequencyMHz);
+  solver::ImpedanceMatrix matrix;
+  solver::fillImpedanceMatrix({layout, d, frequency, 1.0001f}, matrix);
+  solver::CurrentSolution solution;
+  solver::SolverWorkspace workspace;
+  solver::solveCurrents({layout, matrix, frequency}, d, solution, workspace);
+  for (const std::string& line : solver::sourceTableLines(d, solution, d.frequencyMHz)) {
+    if (line.find("Impedance =") != std::string::npos) return line.substr(line.find("Impedance ="));
+  }
+  return "no impedance line";
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Launcher, ProgressLines) {
+  const auto line = launcher::parseProgressLine("progress fill 0.25");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->phase, "fill");
+  EXPECT_EQ(line->fraction, 0.25);
+  EXPECT_TRUE(launcher::parseProgressLine("progress write 1"));
+  for (const char* other :
+       {"progress", "progress fill", "progress mix 0.5", "progress fill 1.5", "progress fill -0.1",
+        "progress fill nan", "progress fill 0.5 extra", "Progress fill 0.5", "starting", ""}) {
+    EXPECT_FALSE(launcher::parseProgressLine(other)) << other;
+  }
+}
+
+TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows) {
+  const auto d = largeAntenna();
+  auto dir = directoryWith(d);
+  LauncherRun run(dir, ZEBU_STAND_IN);
+  run.type("SD");
+  run.type("S");
+  // The child ran in the program's directory with the absolute stem as its argument.
+  EXPECT_EQ(readText(dir->file("STAND_IN.ARGS")),
+            "1\n" + dir->file("$ZBTEMP") + "\n" + std::filesystem::canonical(dir->path()).string() +
+                "\n");
+  EXPECT_TRUE(run.screenHas("SOURCE DATA")) << "SD carried on after the restart";
+  EXPECT_TRUE(run.screenHas(expectedImpedanceLine(d))) << expectedImpedanceLine(d);
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
+  // Saved with its arrays, the matrix comes from the large-model files.
+  run.type("SAbig\ry");
+  for (const char* saved : {"BIG.ZR", "BIG.ZI", "BIG.ZR2", "BIG.ZI2", "BIG.I", "BIG.V"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir->file(saved))) << saved;
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir->file("BIG.ZR2")),
+            std::filesystem::file_size(dir->file("$ZBTEMP.ZR2")));
+  std::filesystem::remove(dir->file("$ZBTEMP.ZR2"));
+  std::filesystem::remove(dir->file("STAND_IN.ARGS"));
+  run.type("REbig\r");
+  EXPECT_TRUE(std::filesystem::exists(dir->file("$ZBTEMP.ZR2"))) << "blocks copied back for use";
+  run.type("SDS");
+  EXPECT_TRUE(run.screenHas(expectedImpedanceLine(d))) << "currents read back";
+  EXPECT_FALSE(std::filesystem::exists(dir->file("STAND_IN.ARGS"))) << "nothing handed over";
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
+  run.type("QU");
+  const shell::RunResult result = run.finish();
+  EXPECT_TRUE(result.farewell);
+  EXPECT_FALSE(result.handOver);
+  for (const char* gone :
+       {"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.I", "$ZBTEMP.ZR2", "$ZBTEMP.C", "$ZBTEMP.LOG"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir->file(gone))) << gone << " removed at exit";
+  }
+}
+
+TEST(Launcher, APartnerThatDoesNothingBringsBackTheEditsAndMessage113) {
+  auto dir = directoryWith(largeAntenna());
+  std::ofstream(dir->file("STAND_IN.MODE")) << "nothing";
+  LauncherRun run(dir, ZEBU_STAND_IN);
+  run.type("TIEdited\r");
+  run.type("\r");
+  EXPECT_TRUE(run.screenHas("(Message number 113)")) << "after one run, no loop";
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("Edited")) << "the edited description is back";
+  EXPECT_TRUE(run.screenHas("BRowse file"));
+  run.type("QU");
+  EXPECT_TRUE(run.finish().farewell);
+}
+
+TEST(Launcher, EscapeStopsThePartnerAndKeepsTheMatrix) {
+  auto dir = directoryWith(largeAntenna());
+  std::ofstream(dir->file("STAND_IN.MODE")) << "slow";
+  LauncherRun run(dir, ZEBU_STAND_IN);
+  run.type("SD");
+  // <ESC> once the child has written its matrix files (it then waits to be stopped).
+  std::thread escape([&] {
+    const std::string last = dir->file("$ZBTEMP.ZI2");
+    for (int i = 0; i < 400 && !std::filesystem::exists(last); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    run.backend().pushPollKey(kEsc, 1);
+  });
+  run.type("S");
+  escape.join();
+  EXPECT_TRUE(run.screenHas("The large-model calculation was stopped."));
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("BRowse file")) << "the main menu";
+  std::vector<std::uint8_t> bytes;
+  platform::Files files(dir->path());
+  ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes), 0);
+  shell::HandOverRecord record;
+  ASSERT_TRUE(shell::decodeHandOver(bytes, record));
+  EXPECT_EQ(record.zebuReturn, 2);
+  EXPECT_EQ(record.calcState, 3) << "the matrix files were complete";
+  run.type("EXy");
+  run.finish();
+}
+
+TEST(Launcher, AProgramThatCannotStartIsReportedAndTheSessionGoesOn) {
+  auto dir = directoryWith(largeAntenna());
+  const std::string notExecutable = dir->file("NOTAPROGRAM");
+  std::ofstream(notExecutable) << "#!/bin/nowhere\n";
+  LauncherRun run(dir, notExecutable);
+  run.type("\r");
+  EXPECT_TRUE(run.screenHas("The large-model program could not be started:"));
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("(Message number 113)"));
+  run.type(" QU");
+  EXPECT_TRUE(run.finish().farewell);
+}
+
+}  // namespace
+}  // namespace tarvo::testing

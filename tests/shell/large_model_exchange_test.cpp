@@ -1,0 +1,281 @@
+// The hand-over to the large-model program and the restart after it, with the files the
+// large-model program leaves written by the tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "exchange_fixtures.h"
+#include "fixtures.h"
+#include "session.h"
+#include "solver/calculated_arrays.h"
+
+namespace tarvo::testing {
+namespace {
+
+namespace arrays = solver::arrays;
+
+bool exists(const TempDirectory& dir, const std::string& name) {
+  return std::filesystem::exists(dir.file(name));
+}
+
+SessionOptions withZebu() {
+  SessionOptions options;
+  options.commandLine = "ZB";
+  return options;
+}
+
+shell::HandOverRecord handedBack(int zebuReturn, int state, const std::string& command = "") {
+  shell::HandOverRecord record;
+  record.zebuReturn = zebuReturn;
+  record.calcState = state;
+  record.resumeCommand = command;
+  record.workingFrequency = 299.7925f;
+  record.currentFileName = "YAGI.VD";
+  record.sweepFileNames = {"PLOTS", "SMITH", "SWEEP"};
+  return record;
+}
+
+description::AntennaDescription edited() {
+  auto d = defaultDescription();
+  d.title = "Edited before";
+  return d;
+}
+
+// A 150-pulse wire, too large for this program alone.
+description::AntennaDescription largeAntenna() {
+  auto d = defaultDescription();
+  d.wires = {straightWire({0, 0, 5}, {0, 0, 15}, 151)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  return d;
+}
+
+void writeMatrixFiles(const TempDirectory& dir, int n) {
+  solver::ImpedanceMatrix m;
+  m.reset(n);
+  for (int k = 1; k <= arrays::blockCount(n); ++k) {
+    for (bool imaginary : {false, true}) {
+      writeBytes(dir.file("$ZBTEMP." + arrays::blockExtension(k, imaginary)),
+                 arrays::encodeMatrixBlock(m, k, imaginary));
+    }
+  }
+}
+
+TEST(LargeModelExchange, TheStateFallsOnlyAsFarAsTheFilesReadBackAllow) {
+  struct Case {
+    const char* name;
+    int zebuReturn, handedState;
+    bool matrix, currents;
+    int state;
+  } cases[] = {
+      {"currents back", 2, 2, true, true, 2},
+      {"nothing back", 2, 2, false, false, 4},
+      {"matrix only", 2, 2, true, false, 3},
+      {"stopped with the matrix", 2, 3, true, false, 3},
+      {"negative return: no reading", -1, 2, true, true, 3},
+      {"handed back above what the files give", 3, 4, true, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dir = std::make_shared<TempDirectory>();
+    const auto d = edited();
+    writeRestartFiles(*dir, d, handedBack(c.zebuReturn, c.handedState));
+    if (c.matrix) writeMatrixFiles(*dir, pulseCountOf(d));
+    if (c.currents) writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+    Session s(dir, withZebu());
+    EXPECT_EQ(s.program().state.calcState, c.state);
+    EXPECT_EQ(s.program().description.title, "Edited before");
+    // The tables work whatever came back (the state 2 without currents used to crash).
+    if (c.zebuReturn == 2) s.type(" ");  // the notice that the run was stopped
+    s.type("SD");
+    EXPECT_TRUE(screenHas(s, "Output to Screen, Printer, or File [S]? "));
+    s.type("S");
+    EXPECT_FALSE(screenHas(s, "infinite"));
+    EXPECT_TRUE(s.program().solution.valid());
+  }
+}
+
+TEST(LargeModelExchange, ResumedCommandWithoutCurrentsShowsMessage113Once) {
+  auto dir = std::make_shared<TempDirectory>();
+  auto record = handedBack(1, 2, "TA");
+  record.zebuForced = 1;  // the small antenna goes to the large-model program
+  writeRestartFiles(*dir, edited(), record);
+  Session s(dir, withZebu());
+  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)") << "no second hand-over";
+  EXPECT_FALSE(exists(*dir, "$ZBTEMP.C"));
+  s.type(" ");
+  EXPECT_FALSE(s.ended());
+  EXPECT_EQ(s.text(22, 3, 11), "BRowse file") << "the main menu";
+  EXPECT_EQ(s.program().state.zebuReturn, 0);
+}
+
+TEST(LargeModelExchange, ACarriedOnTableShowsTheCurrentsHandedBack) {
+  auto dir = std::make_shared<TempDirectory>();
+  const auto d = edited();
+  writeRestartFiles(*dir, d, handedBack(1, 2, "CU"));
+  writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+  Session s(dir, withZebu());
+  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_FLOAT_EQ(s.program().solution.currents[3].real(), 0.003f);
+  EXPECT_FALSE(screenHas(s, "Output to Screen")) << "the destination is not asked again";
+}
+
+TEST(LargeModelExchange, ANothingDoneRunBringsBackTheEditedDescriptionUnderItsName) {
+  auto dir = std::make_shared<TempDirectory>();
+  writeDescriptionFile(dir->file("LAST.VD"), defaultDescription());
+  writeRestartFiles(*dir, edited(), handedBack(0, 4, ""));
+  writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(edited()));
+  Session s(dir, withZebu());
+  EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)");
+  EXPECT_EQ(s.program().description.title, "Edited before") << "the edits are kept";
+  EXPECT_EQ(s.program().state.calcState, 4) << "nothing is read back";
+  EXPECT_EQ(s.program().state.currentFileName, "YAGI.VD");
+  EXPECT_EQ(s.program().state.sweep.sweepFileName, "SWEEP");
+  s.type(" SA");
+  EXPECT_TRUE(screenHas(s, "[YAGI.VD]? ")) << "never the temporary name";
+}
+
+TEST(LargeModelExchange, AnUnusableRecordIsANormalStart) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    int state;
+    const char* command;
+    float frequency;
+  } cases[] = {{5, "", 300}, {-1, "", 300}, {2, "XX", 300}, {2, "", 0}, {2, "", -3}, {2, "", nan}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + " " + c.command + " " + std::to_string(c.frequency));
+    auto dir = std::make_shared<TempDirectory>();
+    auto last = defaultDescription();
+    last.title = "The LAST file";
+    writeDescriptionFile(dir->file("LAST.VD"), last);
+    auto record = handedBack(1, c.state, c.command);
+    record.workingFrequency = c.frequency;
+    writeRestartFiles(*dir, edited(), record);
+    Session s(dir, withZebu());
+    EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)");
+    s.type(" ");
+    EXPECT_EQ(s.program().description.title, "The LAST file");
+    EXPECT_EQ(s.program().state.calcState, 4);
+    EXPECT_EQ(s.program().state.zebuReturn, 0);
+  }
+}
+
+TEST(LargeModelExchange, TakeBackComputesLaplaceLoadsAndAZeroPower) {
+  auto dir = std::make_shared<TempDirectory>();
+  auto d = edited();
+  d.loadForm = 'S';
+  description::Load load;
+  load.wireNumber = 1;
+  load.position = 30;
+  load.numerator = {50, 0, 0, 0, 0, 0};  // 50 ohms at any frequency
+  load.denominator = {1, 0, 0, 0, 0, 0};
+  load.resistance = 999;  // stale
+  load.reactance = 999;
+  d.loads = {load};
+  writeRestartFiles(*dir, d, handedBack(2, 2));
+  const int n = pulseCountOf(d);
+  std::vector<std::complex<float>> zeros(std::size_t(n) + 1);
+  writeBytes(dir->file("$ZBTEMP.I"), arrays::encodeVector(zeros, n));
+  writeBytes(dir->file("$ZBTEMP.V"), arrays::encodeVector(zeros, n));
+  Session s(dir, withZebu());
+  ASSERT_EQ(s.program().state.calcState, 2);
+  EXPECT_FLOAT_EQ(s.program().description.loads[0].resistance, 50.0f);
+  EXPECT_FLOAT_EQ(s.program().description.loads[0].reactance, 0.0f);
+  EXPECT_EQ(s.program().solution.totalPower, 1e-10f);
+}
+
+TEST(LargeModelExchange, AStoppedRunSaysSoAndShowsTheMainMenu) {
+  auto dir = std::make_shared<TempDirectory>();
+  writeRestartFiles(*dir, edited(), handedBack(2, 4, "TA"));
+  Session s(dir, withZebu());
+  EXPECT_TRUE(screenHas(s, "The large-model calculation was stopped."));
+  s.type(" ");
+  EXPECT_EQ(s.text(22, 3, 11), "BRowse file");
+}
+
+TEST(LargeModelExchange, ForcingTheLargeModelProgramDropsAValidMatrix) {
+  auto dir = directoryWith(azimuthDipole());
+  std::ofstream(dir->file("ZEBU.EXE")) << "x";
+  Session s(dir, withZebu());
+  s.type("\r\x1b");
+  ASSERT_EQ(s.program().state.calcState, 1);
+  s.type("WLC");  // wire loss: the matrix stays valid, the currents do not
+  ASSERT_EQ(s.program().state.calcState, 3);
+  s.type("*Py");
+  EXPECT_EQ(s.program().state.calcState, 4) << "the valid matrix is in memory, not in the files";
+}
+
+TEST(LargeModelExchange, AHandOverWritesTheExchangeFilesAndEnds) {
+  auto dir = directoryWith(largeAntenna());
+  std::ofstream(dir->file("ZEBU.EXE")) << "x";
+  Session s(dir, withZebu());
+  s.type("SD");
+  s.type("S");
+  ASSERT_TRUE(s.ended());
+  const shell::RunResult result = s.finish();
+  EXPECT_TRUE(result.handOver);
+  EXPECT_FALSE(result.farewell);
+  EXPECT_EQ(result.zebuStem, dir->file("$ZBTEMP"));
+  std::vector<std::uint8_t> bytes = s.fileBytes("$ZBTEMP.M");
+  ASSERT_EQ(bytes.size(), 1028u);
+  shell::HandOverRecord record;
+  ASSERT_TRUE(shell::decodeHandOver(bytes, record));
+  EXPECT_EQ(record.zebuReturn, 0);
+  EXPECT_EQ(record.resumeCommand, "SD");
+  EXPECT_EQ(record.calcState, 4);
+  EXPECT_EQ(record.mark, 1011);
+  EXPECT_EQ(record.outputDest, 'S');
+  description::AntennaDescription handed;
+  bytes = s.fileBytes("$ZBTEMP");
+  ASSERT_EQ(description::decodeDescription(bytes, handed), description::DecodeResult::Loaded);
+  EXPECT_EQ(handed.savedArrayBlocks, 2) << "150 pulses: blocks of 109 columns";
+  EXPECT_EQ(handed.arrayFormat, 4);
+  EXPECT_TRUE(exists(*dir, "$ZBTEMP.C"));
+}
+
+TEST(LargeModelExchange, MoreThan8191PulsesAreRefusedWithTheLargeModelMaximum) {
+  auto d = defaultDescription();
+  d.wires = {straightWire({0, 0, 5}, {0, 0, 500}, 8193)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  auto dir = directoryWith(d);
+  std::ofstream(dir->file("ZEBU.EXE")) << "x";
+  Session s(dir, withZebu());
+  ASSERT_GT(s.program().description.pulseCount, 8191);
+  s.type("\r");
+  EXPECT_EQ(s.text(25, 60, 20), "(Message number 107)");
+  EXPECT_TRUE(screenHas(s, "Maximum number permitted is 8191."));
+}
+
+TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
+  struct Case {
+    bool complete;
+    int state;
+  } cases[] = {{true, 3}, {false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.complete);
+    auto dir = std::make_shared<TempDirectory>();
+    std::filesystem::create_directory(dir->file("SUB"));
+    const auto d = largeAntenna();
+    writeRestartFiles(*dir, d, handedBack(-1, 3));
+    const int n = pulseCountOf(d);
+    writeMatrixFiles(*dir, n);
+    if (!c.complete) std::filesystem::remove(dir->file("$ZBTEMP.ZI2"));
+    std::ofstream(dir->file("$ZBTEMP.ZIP")) << "not a matrix file";
+    Session s(dir, withZebu());
+    ASSERT_EQ(s.program().state.calcState, c.complete ? 3 : 4);
+    s.type("OPZESUB\r");
+    EXPECT_EQ(s.program().state.calcState, c.state);
+    EXPECT_EQ(s.program().state.zebuTempBase, "SUB/$ZBTEMP");
+    EXPECT_EQ(exists(*dir, "SUB/$ZBTEMP.ZR2"), c.complete);
+    EXPECT_EQ(exists(*dir, "$ZBTEMP.ZR2"), !c.complete) << "moved, not copied";
+    EXPECT_TRUE(exists(*dir, "$ZBTEMP.ZIP")) << "only matrix files move";
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::testing
