@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "description/number_text.h"
 #include "editor/description_tables.h"
@@ -147,28 +149,24 @@ std::vector<int> moveWireEnds(AntennaDescription& d, int end, const std::vector<
     }
   } else {
     // Each distinct point moves once: a point shared by two wires of the range must not
-    // be moved by both.
-    std::vector<std::pair<Point3, Point3>> points;
+    // be moved by both. (Ordered by coordinates, which compare as == does for finite
+    // values.)
+    std::map<std::tuple<float, float, float>, Point3> points;
+    const auto key = [](const Point3& p) { return std::make_tuple(p.x, p.y, p.z); };
     std::vector<bool> edited(d.wires.size(), false);
     for (const EndMove& m : moves) {
       if (m.wire < 1 || m.wire > count) continue;
       edited[static_cast<std::size_t>(m.wire - 1)] = true;
-      const Point3 old = endOf(before[static_cast<std::size_t>(m.wire - 1)], end);
-      const bool known = std::any_of(points.begin(), points.end(), [&](const auto& p) { return p.first == old; });
-      if (!known) points.emplace_back(old, m.to);
+      points.emplace(key(endOf(before[static_cast<std::size_t>(m.wire - 1)], end)), m.to);
     }
     for (std::size_t j = 0; j < d.wires.size(); ++j) {
       for (int b = 1; b <= 2; ++b) {
         const bool isEdited = edited[j] && b == end;
         if (!isEdited && before[j].status != 0) continue;
-        const Point3 old = endOf(before[j], b);
-        for (const auto& [from, to] : points) {
-          if (old == from) {
-            endOf(d.wires[j], b) = to;
-            changed[j] = true;
-            break;
-          }
-        }
+        const auto found = points.find(key(endOf(before[j], b)));
+        if (found == points.end()) continue;
+        endOf(d.wires[j], b) = found->second;
+        changed[j] = true;
       }
     }
   }
