@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "description/number_text.h"
+#include "editor/group_edit.h"
 #include "ui/input.h"
 #include "ui/screen_ops.h"
 
@@ -169,6 +170,36 @@ void ItemEditor::notice(const std::string& text) {
   ui::clearRows(c, promptRow(), 1, -1);
 }
 
+void ItemEditor::refuse(const std::string& text) {
+  ui::Console& c = console();
+  ui::errorBeep(c);
+  const int row = promptRow() + 1;
+  if (row > 25) return;
+  ui::clearRows(c, row, 1, -1);
+  c.colour(ui::kWarningColour);
+  c.printAt(row, 5, text);
+  c.normal();
+}
+
+void ItemEditor::showInserted(int position, int inserted) {
+  ItemEditorState& s = state();
+  const int total = count();
+  const int last = std::min(position + std::max(inserted, 1) - 1, total);
+  if (position < s.topItem || last > s.topItem + kWindowItems - 1) {
+    s.topItem = std::max(1, std::min(position, total - (kWindowItems - 1)));
+  }
+}
+
+void ItemEditor::afterDeletion() {
+  ItemEditorState& s = state();
+  const int remaining = count();
+  if (remaining <= kWindowItems) {
+    s.topItem = 1;
+  } else {
+    s.topItem = std::min(s.topItem, remaining - (kWindowItems - 1));
+  }
+}
+
 void ItemEditor::drawMenu() {
   ui::Console& c = console();
   const int firstRow = state().tableBottomRow + 3;
@@ -230,7 +261,7 @@ bool ItemEditor::runMenu(bool& redraw, bool& flash) {
     return false;
   }
   if (key == "G") {
-    notice("Group edit is not available in this version.");
+    groupEdit(*this);
     redraw = true;
     return false;
   }
@@ -276,11 +307,7 @@ void ItemEditor::addItems() {
     const int added = static_cast<int>(roundEven(number));
     if (!kind_.mayInsert(context_, position, added)) continue;
     kind_.insertItems(*this, position, added);
-    const int total = count();
-    ItemEditorState& s = state();
-    if (position < s.topItem || position > s.topItem + kWindowItems - 1) {
-      s.topItem = std::max(1, std::min(position, total - (kWindowItems - 1)));
-    }
+    showInserted(position, 1);
     return;
   }
 }
@@ -304,13 +331,7 @@ void ItemEditor::deleteItemsPrompt() {
     const int last = static_cast<int>(std::min<double>(roundEven(to), n));
     if (!kind_.confirmDeletion(*this, std::max(first, 1), last)) return;
     kind_.deleteItems(*this, std::max(first, 1), last);
-    ItemEditorState& s = state();
-    const int remaining = count();
-    if (remaining <= kWindowItems) {
-      s.topItem = 1;
-    } else {
-      s.topItem = std::min(s.topItem, remaining - (kWindowItems - 1));
-    }
+    afterDeletion();
     return;
   }
 }

@@ -19,6 +19,7 @@
 
 #include "editor/description_tables.h"
 #include "editor/editor_context.h"
+#include "editor/group_operations.h"
 
 namespace tarvo::editor {
 
@@ -135,6 +136,44 @@ class ItemKind {
   // Deletes items first..last (already clipped to 1..count and ordered).
   virtual void deleteItems(ItemEditor& editor, int first, int last) = 0;
 
+  // --- group edit ---
+  // The cell editor in group mode: an entry applies to every item of first..last (the
+  // exceptions, such as a source placement, go to the first only).
+  virtual std::string editCells(ItemEditor& editor, int first, int last, int column) {
+    (void)last;
+    return editCell(editor, first, column);
+  }
+  // The columns the group fill offers, first and last.
+  virtual std::pair<int, int> fillColumns(const EditorContext& context) const {
+    return {1, columnLayout(code(context)).columnCount};
+  }
+  // Inserts copies of the items of `range` before `position`; wires copy their sources
+  // and loads too when asked.
+  virtual void copyItems(ItemEditor& editor, ItemRange range, int position, bool withSourcesAndLoads) = 0;
+  // False when the copies of `range` would not fit in the lists.
+  virtual bool mayCopy(const EditorContext& context, ItemRange range) const {
+    return listMayGrow(count(context), range.size());
+  }
+  // Moves the items of `range` before `destination` (wires with their sources and loads).
+  virtual void moveItems(ItemEditor& editor, ItemRange range, int destination) {
+    copyItems(editor, range, destination, true);
+    const ItemRange old = movedAway(range, destination);
+    deleteItems(editor, old.first, old.last);
+  }
+  // What a refused add or copy says.
+  virtual std::string fullListMessage() const {
+    return "No more than " + std::to_string(kMaxListCount) + " " + plural() + " are possible.";
+  }
+  // Wires: end `end` of every wire of `range` shifted by `metres` along axis 0, 1 or 2.
+  virtual bool shiftsCoordinates() const { return false; }
+  virtual void shiftEnds(ItemEditor& editor, ItemRange range, int end, int axis, double metres) {
+    (void)editor;
+    (void)range;
+    (void)end;
+    (void)axis;
+    (void)metres;
+  }
+
   // --- leaving ---
   // ESC at the menu: the kind's exit checks; raises the calculation state as the kind's
   // edits require.
@@ -179,6 +218,13 @@ class ItemEditor {
   void showHintRow();
   // A one-line notice at the prompt row for two seconds (features not built yet).
   void notice(const std::string& text);
+  // A refused entry: the beep, and the message in colour 15 on the row below the prompt
+  // row, where it stays while the prompt is asked again.
+  void refuse(const std::string& text);
+  // Scrolls the window so that `count` items inserted at `position` are visible.
+  void showInserted(int position, int count);
+  // The window after a deletion: back to item 1 when 12 or fewer items remain.
+  void afterDeletion();
 
  private:
   void drawMenu();

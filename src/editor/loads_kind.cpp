@@ -121,6 +121,16 @@ class LoadsKind : public ItemKind {
     return editLoadCells(editor, item, item, column);
   }
 
+  std::string editCells(ItemEditor& editor, int first, int last, int column) override {
+    return editLoadCells(editor, first, last, column);
+  }
+
+  void copyItems(ItemEditor& editor, ItemRange range, int position, bool) override {
+    copyItemRange(editor.context().description.loads, range, position);
+    editor.state().loadTableStale = true;
+    editor.state().editStatus = -1;
+  }
+
   void insertItems(ItemEditor& editor, int position, int count) override {
     EditorContext& context = editor.context();
     auto& loads = context.description.loads;

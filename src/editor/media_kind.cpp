@@ -122,6 +122,21 @@ class MediaKind : public ItemKind {
     return editMediaCells(editor, item, item, column);
   }
 
+  std::string editCells(ItemEditor& editor, int first, int last, int column) override {
+    return editMediaCells(editor, first, last, column);
+  }
+
+  // Conductivity, dielectric constant and height; the boundaries are not filled.
+  std::pair<int, int> fillColumns(const EditorContext&) const override { return {1, 3}; }
+
+  void copyItems(ItemEditor& editor, ItemRange range, int position, bool) override {
+    EditorContext& context = editor.context();
+    copyItemRange(context.description.media, range, position);
+    keepMediaOrdered(context.description.media);
+    context.state.mediaTableStale = true;
+    context.state.editStatus = -1;
+  }
+
   void insertItems(ItemEditor& editor, int position, int count) override {
     EditorContext& context = editor.context();
     auto& media = context.description.media;
@@ -134,7 +149,7 @@ class MediaKind : public ItemKind {
       fresh.boundaryCoord = media[static_cast<std::size_t>(position - 2)].boundaryCoord;
     }
     media.insert(media.begin() + (position - 1), static_cast<std::size_t>(count), fresh);
-    keepInnermostAtOrigin(media);
+    keepMediaOrdered(media);
     context.state.mediaTableStale = true;
     context.state.editStatus = -1;
   }
@@ -147,7 +162,7 @@ class MediaKind : public ItemKind {
     if (first <= 1 && last >= n) first = 2;
     if (first > last || first > n) return;
     media.erase(media.begin() + (first - 1), media.begin() + last);
-    keepInnermostAtOrigin(media);
+    keepMediaOrdered(media);
     context.state.mediaTableStale = true;
     context.state.editStatus = -1;
   }
@@ -157,13 +172,6 @@ class MediaKind : public ItemKind {
     return LeaveDecision::leave();
   }
 
- private:
-  // Medium 1 begins at the origin at height 0, also after the media before it moved.
-  static void keepInnermostAtOrigin(std::vector<Medium>& media) {
-    if (media.empty()) return;
-    media[0].height = 0;
-    media[0].boundaryCoord = 0;
-  }
 };
 
 // Conductivity (column 1) or dielectric constant (column 2), or a ground preset for both.

@@ -70,6 +70,19 @@ class SourcesKind : public ItemKind {
     return editSourceCells(editor, item, item, column);
   }
 
+  std::string editCells(ItemEditor& editor, int first, int last, int column) override {
+    return editSourceCells(editor, first, last, column);
+  }
+
+  // The placement goes to one source only: the fill leaves it out.
+  std::pair<int, int> fillColumns(const EditorContext&) const override { return {2, 4}; }
+
+  void copyItems(ItemEditor& editor, ItemRange range, int position, bool) override {
+    copyItemRange(editor.context().description.sources, range, position);
+    editor.state().sourceTableStale = true;
+    editor.state().editStatus = -1;
+  }
+
   void insertItems(ItemEditor& editor, int position, int count) override {
     auto& sources = editor.context().description.sources;
     const auto at = static_cast<std::size_t>(std::clamp(position, 1, static_cast<int>(sources.size()) + 1) - 1);

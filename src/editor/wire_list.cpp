@@ -31,6 +31,12 @@ void dropAndLower(std::vector<Item>& items, int first, int last) {
 
 }  // namespace
 
+long wiresAndSegments(const AntennaDescription& d) {
+  long sum = static_cast<long>(d.wires.size());
+  for (const Wire& w : d.wires) sum += w.segments;
+  return sum;
+}
+
 description::Source newSource() {
   description::Source s;
   s.wireNumber = 0;

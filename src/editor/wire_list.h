@@ -6,6 +6,14 @@
 
 namespace tarvo::editor {
 
+// Counts are 16-bit in the description file: no list holds more items. A wire has at
+// most segments + 1 pulses, so keeping the wires plus their segments within the same
+// bound keeps the pulse count (and the memory of the pulse layout) within it too.
+inline constexpr int kMaxListCount = 32767;
+
+// The wires plus their segments.
+long wiresAndSegments(const description::AntennaDescription& d);
+
 // Inserts `count` wires before wire `position` (1-based; wire count + 1 appends). New
 // wires have all coordinates 0 and copy diameter, gauge and segments from the wire before
 // the insertion point; at position 1 they get 0.001 m, gauge -1 and 1 segment. Sources

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "description/number_text.h"
+#include "editor/group_operations.h"
+#include "editor/taper_dialog.h"
 #include "editor/wire_end_entry.h"
 #include "editor/wire_list.h"
 #include "solver/geometry.h"
@@ -22,20 +24,15 @@ using description::Wire;
 namespace {
 
 constexpr int kMaxPulsesWithoutZebu = 127;
-// Counts are 16-bit in the description file. A wire has at most segments + 1 pulses, so
-// keeping segments plus wires within this bound keeps the pulse count (and the memory of
-// the pulse layout) within it too.
-constexpr int kMaxSegments = 32767;
+// The wires plus their segments stay within this bound (see wire_list.h).
+constexpr int kMaxSegments = kMaxListCount;
+const std::string kTooManySegments = "The wires and their segments may number at most 32767 together.";
 
-long pulseBound(const AntennaDescription& d) {
-  return static_cast<long>(totalSegments(d)) + static_cast<long>(d.wires.size());
-}
+long pulseBound(const AntennaDescription& d) { return wiresAndSegments(d); }
 
 bool finite(const Point3& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
-
-Point3& endOf(Wire& w, int end) { return end == 1 ? w.end1 : w.end2; }
 
 class WiresKind : public ItemKind {
  public:
@@ -102,16 +99,7 @@ class WiresKind : public ItemKind {
       ui::printKey(c, "V");
       c.print("iew antenna");
     }
-    const bool on = editor.state().preserveConnections != 0;
-    const bool mono = editor.context().monochrome;
-    c.at(25, 1);
-    c.print("Preserve Connections = ");
-    c.colour(on ? (mono ? 31 : 27) : (mono ? 15 : 12));
-    c.print(on ? "ON" : "OFF");
-    c.normal();
-    c.print("; ");
-    ui::printHighlighted(c, on ? "O" : "X");
-    c.print(on ? " to turn OFF" : " to turn ON");
+    showPreserveConnections(editor, true);
   }
 
   std::string menuLetters(const ItemEditor& editor) const override {
@@ -132,9 +120,55 @@ class WiresKind : public ItemKind {
   }
 
   std::string editCell(ItemEditor& editor, int item, int column) override {
-    if (column == 3) return editDiameter(editor, item);
-    if (column == 4) return editSegments(editor, item);
-    return editEnd(editor, item, column);
+    return editCells(editor, item, item, column);
+  }
+
+  std::string editCells(ItemEditor& editor, int first, int last, int column) override {
+    first = std::max(first, 1);
+    last = std::min(last, count(editor.context()));
+    if (first > last) return keys::kEscape;
+    if (column == 3) return editDiameter(editor, first, last);
+    if (column == 4) return editSegments(editor, first, last);
+    return editEnd(editor, first, last, column);
+  }
+
+  void copyItems(ItemEditor& editor, ItemRange range, int position, bool withSourcesAndLoads) override {
+    EditorContext& context = editor.context();
+    copyWires(context.description, range, position, withSourcesAndLoads, context.units);
+    touchedWires(editor, 1);
+  }
+
+  void moveItems(ItemEditor& editor, ItemRange range, int destination) override {
+    EditorContext& context = editor.context();
+    moveWires(context.description, range, destination, context.units);
+    touchedWires(editor, 1);
+  }
+
+  bool mayCopy(const EditorContext& context, ItemRange range) const override {
+    // The sources and loads of the range may be copied too.
+    const AntennaDescription& d = context.description;
+    long sources = 0;
+    long loads = 0;
+    for (const auto& item : d.sources) sources += range.contains(item.wireNumber) ? 1 : 0;
+    for (const auto& item : d.loads) loads += range.contains(item.wireNumber) ? 1 : 0;
+    return wiresMayGrow(d, range.size(), segmentsOf(d, range)) &&
+           listMayGrow(static_cast<long>(d.sources.size()), sources) &&
+           listMayGrow(static_cast<long>(d.loads.size()), loads);
+  }
+
+  std::string fullListMessage() const override { return kTooManySegments; }
+
+  bool shiftsCoordinates() const override { return true; }
+
+  void shiftEnds(ItemEditor& editor, ItemRange range, int end, int axis, double metres) override {
+    const std::optional<std::vector<EndMove>> moves =
+        shiftedEnds(editor.context().description, range, end, axis, metres);
+    if (!moves) {
+      ui::errorBeep(editor.console());  // beyond the range of the numbers: no change
+      return;
+    }
+    editor.state().editStatus = -1;
+    applyEndMoves(editor, end, *moves);
   }
 
   void insertItems(ItemEditor& editor, int position, int count) override {
@@ -374,7 +408,7 @@ class WiresKind : public ItemKind {
       }
       s.taperWarningShown = true;
     }
-    editor.notice("Segment tapering is not available in this version.");
+    taperWire(editor);
     return MenuAction::redraw();
   }
 
@@ -402,7 +436,8 @@ class WiresKind : public ItemKind {
     c.printAt(23, 1, "     L+#, L-# = Change length by #");
   }
 
-  static std::string editEnd(ItemEditor& editor, int item, int end) {
+  // End 1 or 2 of wires first..last: each wire takes the entry separately.
+  static std::string editEnd(ItemEditor& editor, int first, int last, int end) {
     EditorContext& context = editor.context();
     ui::Console& c = editor.console();
     editor.state().editStatus = -1;
@@ -414,26 +449,14 @@ class WiresKind : public ItemKind {
               context.units.coordinateLabel + ".; conn.; or length)? ",
           ui::kNavigationKeys, ",");
       if (in.count == 0) return in.terminator;
-      const float factor = context.units.coordinate;
-      EndEntryResult result;
-      if (in.count == 3) {
-        result = coordinatesEntry(context.description.wires[static_cast<std::size_t>(item - 1)], end,
-                                  in.texts, in.values, factor);
-      } else if (in.count == 1) {
-        result = commandEntry(context.description, item, end, in.texts[0], factor);
-      }
-      switch (result.kind) {
-        case EndEntryResult::Kind::AskAgain: continue;
-        case EndEntryResult::Kind::Moved: moveEnd(editor, item, end, result.position); break;
-        case EndEntryResult::Kind::Unchanged: break;
-        case EndEntryResult::Kind::NearVertical:
-          refuseRotation(editor, item, result.elevationDegrees,
-                         "Can't rotate a wire which is closer than 0.5 deg. to vertical.");
-          break;
-        case EndEntryResult::Kind::BeyondLimit:
-          refuseRotation(editor, item, result.elevationDegrees,
-                         "      Can't rotate wire beyond +/- 89 deg. elevation.");
-          break;
+      const EndFill fill = planEndFill(context.description, {first, last}, end, in, context.units.coordinate);
+      if (fill.askAgain) continue;
+      applyEndMoves(editor, end, fill.moves);
+      for (const EndFill::Refusal& refusal : fill.refusals) {
+        refuseRotation(editor, refusal.wire, refusal.result.elevationDegrees,
+                       refusal.result.kind == EndEntryResult::Kind::NearVertical
+                           ? "Can't rotate a wire which is closer than 0.5 deg. to vertical."
+                           : "      Can't rotate wire beyond +/- 89 deg. elevation.");
       }
       return in.terminator;
     }
@@ -453,39 +476,27 @@ class WiresKind : public ItemKind {
     ui::clearRows(c, 20, 4, -1);
   }
 
-  static void moveEnd(ItemEditor& editor, int item, int end, const Point3& to) {
+  // Moves the ends (with preserve connections, the ends joined to them too), runs the
+  // geometry check so the connection texts are current, and shows the changed rows.
+  static void applyEndMoves(ItemEditor& editor, int end, const std::vector<EndMove>& moves) {
     EditorContext& context = editor.context();
     AntennaDescription& d = context.description;
-    Wire& wire = d.wires[static_cast<std::size_t>(item - 1)];
-    const Point3 from = endOf(wire, end);
-    endOf(wire, end) = to;
-    if (editor.state().preserveConnections != 0) {
-      for (std::size_t j = 0; j < d.wires.size(); ++j) {
-        Wire& other = d.wires[j];
-        if (other.status != 0) continue;
-        for (int b = 1; b <= 2; ++b) {
-          if (static_cast<int>(j) + 1 == item && b == end) continue;
-          if (endOf(other, b) == from) {
-            endOf(other, b) = to;
-            refreshWireCell(other, b, context.units);
-            editor.drawRow(static_cast<int>(j) + 1);
-          }
-        }
-      }
-    }
+    const std::vector<int> changed = moveWireEnds(d, end, moves, editor.state().preserveConnections != 0);
     editor.state().requestWireCheck(1);
     solver::checkGeometry(d);
-    refreshWireCell(wire, 1, context.units);
-    refreshWireCell(wire, 2, context.units);
-    editor.drawRow(item);
+    for (const int number : changed) {
+      Wire& wire = d.wires[static_cast<std::size_t>(number - 1)];
+      refreshWireCell(wire, 1, context.units);
+      refreshWireCell(wire, 2, context.units);
+      editor.drawRow(number);
+    }
   }
 
-  static std::string editDiameter(ItemEditor& editor, int item) {
+  static std::string editDiameter(ItemEditor& editor, int first, int last) {
     EditorContext& context = editor.context();
     ui::Console& c = editor.console();
     ItemEditorState& s = editor.state();
     if (s.editStatus == 0) s.editStatus = 1;
-    Wire& wire = context.description.wires[static_cast<std::size_t>(item - 1)];
     while (true) {
       ui::clearRows(c, 20, 4, -1);
       const ui::ValueInput in = ui::promptValue(
@@ -497,37 +508,49 @@ class WiresKind : public ItemKind {
         if (gauge >= 0 && gauge <= kMaxSegments) {
           const int g = static_cast<int>(roundEven(gauge));
           const float diameter = description::gaugeToDiameter(g);
-          if (diameter > 0 && std::isfinite(diameter)) {
-            wire.diameter = diameter;
-            wire.gauge = g;
-          }
+          if (diameter > 0 && std::isfinite(diameter)) setDiameters(context, first, last, diameter, g);
         }
       } else {
         const auto diameter = static_cast<float>(in.value / context.units.diameter);
         if (!(diameter > 0) || !std::isfinite(diameter)) continue;
-        wire.diameter = diameter;
-        wire.gauge = -1;
+        setDiameters(context, first, last, diameter, -1);
       }
-      refreshWireCell(wire, 3, context.units);
       return in.terminator;
     }
   }
 
-  static std::string editSegments(ItemEditor& editor, int item) {
+  static void setDiameters(EditorContext& context, int first, int last, float diameter, int gauge) {
+    for (int i = first; i <= last; ++i) {
+      Wire& wire = context.description.wires[static_cast<std::size_t>(i - 1)];
+      wire.diameter = diameter;
+      wire.gauge = gauge;
+      refreshWireCell(wire, 3, context.units);
+    }
+  }
+
+  static std::string editSegments(ItemEditor& editor, int first, int last) {
     EditorContext& context = editor.context();
     ui::Console& c = editor.console();
     editor.state().editStatus = -1;
-    Wire& wire = context.description.wires[static_cast<std::size_t>(item - 1)];
+    AntennaDescription& d = context.description;
     while (true) {
       ui::clearRows(c, 20, 4, -1);
       const ui::ValueInput in =
           ui::promptValue(c, editor.promptRow(), "No. of Segments", ui::kNavigationKeys, "", 3);
       if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
-      if (in.value > kMaxSegments) continue;
+      const long wires = last - first + 1;
+      if (in.value > kMaxSegments ||
+          pulseBound(d) - segmentsOf(d, {first, last}) + wires * static_cast<long>(roundEven(in.value)) >
+              kMaxSegments) {
+        editor.refuse(kTooManySegments);
+        continue;
+      }
       const int segments = static_cast<int>(roundEven(in.value));
-      if (pulseBound(context.description) - wire.segments + segments > kMaxSegments) continue;
-      wire.segments = segments;
-      refreshWireCell(wire, 4, context.units);
+      for (int i = first; i <= last; ++i) {
+        Wire& wire = d.wires[static_cast<std::size_t>(i - 1)];
+        wire.segments = segments;
+        refreshWireCell(wire, 4, context.units);
+      }
       showTotalSegments(editor);
       return in.terminator;
     }
@@ -539,6 +562,21 @@ class WiresKind : public ItemKind {
 }  // namespace
 
 std::unique_ptr<ItemKind> makeWiresKind() { return std::make_unique<WiresKind>(); }
+
+void showPreserveConnections(ItemEditor& editor, bool toggleHint) {
+  ui::Console& c = editor.console();
+  const bool on = editor.state().preserveConnections != 0;
+  const bool mono = editor.context().monochrome;
+  c.at(25, 1);
+  c.print("Preserve Connections = ");
+  c.colour(on ? (mono ? 31 : 27) : (mono ? 15 : 12));
+  c.print(on ? "ON" : "OFF");
+  c.normal();
+  if (!toggleHint) return;
+  c.print("; ");
+  ui::printHighlighted(c, on ? "O" : "X");
+  c.print(on ? " to turn OFF" : " to turn ON");
+}
 
 bool checkWireErrors(ItemEditor& editor) {
   EditorContext& context = editor.context();

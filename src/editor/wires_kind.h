@@ -10,6 +10,10 @@ namespace tarvo::editor {
 
 std::unique_ptr<ItemKind> makeWiresKind();
 
+// Row 25: "Preserve Connections = " ON or OFF in their colours, with the hint of the key
+// that turns it over when `toggleHint` is set.
+void showPreserveConnections(ItemEditor& editor, bool toggleHint);
+
 // The zero-length and duplicate wire check; true when the user stays in the editor.
 bool checkWireErrors(ItemEditor& editor);
 

@@ -361,11 +361,16 @@ TEST(WireCommands, TaperWarningAndSaveRequest) {
   EXPECT_EQ(rig.run("Ty"), "T") << "any key but n and ESC asks for the save";
   EXPECT_TRUE(rig.shownAt(20, 1, "WARNING: The segment tapering process will modify the antenna and it"));
 
+  // "n" goes on to the tapering; ESC there gives the warning again at the next "T".
   EditorRig cont;
-  cont.run("Tn" + ESC);
-  EXPECT_TRUE(cont.state.taperWarningShown);
+  cont.run("Tn" + ESC + ESC);
+  EXPECT_TRUE(cont.shown("Wire number, short segment end (1/2/(B)oth)? "));
+  EXPECT_FALSE(cont.state.taperWarningShown);
+  EditorRig tapered;
+  tapered.run("Tn" + std::string("1,1") + RET + RET + "y" + ESC);
+  EXPECT_TRUE(tapered.state.taperWarningShown) << "a further taper asks no warning";
   EditorRig started;
-  started.run(ESC, true);
+  started.run(ESC + ESC, true);
   EXPECT_FALSE(started.shown("WARNING: The segment tapering"));
 }
 

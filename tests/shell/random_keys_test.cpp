@@ -122,12 +122,16 @@ class MonkeyKeys {
   std::string number() { return kNumbers[below(std::size(kNumbers))]; }
 
   // Whole entries of the item editors (add, delete, open an item, edit a cell, the wires
-  // editor's height and units), so the random keys get past their first prompts.
+  // editor's height and units, group actions, tapering), so the random keys get past
+  // their first prompts.
   std::string editorEntry() {
     static const char* const kCounts[] = {"1", "2", "3", "4", "10", "127", "200"};
     const std::string count = kCounts[below(std::size(kCounts))];
     const std::string item = std::to_string(1 + below(4));
-    switch (below(9)) {
+    switch (below(12)) {
+      case 9: return groupEntry();
+      case 10: return taperEntry();
+      case 11: return "TY" + keys::kEnter;  // save before tapering
       case 0: return "A" + count + keys::kEnter;
       case 1: return "A" + count + "," + std::to_string(below(5)) + keys::kEnter;
       case 2: return "D" + item + keys::kEnter;
@@ -143,6 +147,49 @@ class MonkeyKeys {
       default: return std::string("U") + (below(2) == 0 ? "!" : "") + "MLFIW"[below(5)];
     }
   }
+
+  // "G", an action letter, a range (typed, all, the marker, or anchored with the arrows),
+  // then a destination, an answer or a column entry.
+  std::string groupEntry() {
+    static const char kActions[] = "ACDFMXYZ";
+    const char action = kActions[below(std::size(kActions) - 1)];
+    std::string entry = std::string("G") + action;
+    if (action == 'A') {
+      entry += kCountsOfGroup[below(std::size(kCountsOfGroup))] + keys::kEnter;
+    } else {
+      switch (below(4)) {
+        case 0: entry += "a"; break;
+        case 1: entry += std::to_string(1 + below(6)) + "-" + std::to_string(1 + below(9)) + keys::kEnter; break;
+        case 2: entry += keys::kEnter; break;
+        default: entry += keys::kDown + "." + keys::kDown + keys::kEnter; break;
+      }
+    }
+    switch (action) {
+      case 'A':
+      case 'C':
+      case 'M':
+        entry += std::to_string(1 + below(9));
+        if (below(2) == 0) entry += keys::kEnter;
+        return entry + (below(2) == 0 ? "Y" : "N");
+      case 'D': return entry + "Y" + (below(2) == 0 ? "Y" : "N");
+      default: {
+        for (int moves = below(4); moves > 0; --moves) entry += keys::kRight;
+        return entry + number() + keys::kEnter + keys::kEscape;
+      }
+    }
+  }
+
+  // "T", the warning answered "n", a wire and end, the lengths and the confirmation.
+  std::string taperEntry() {
+    static const char* const kEnds[] = {"1", "2", "B", "b", " 1", "3"};
+    static const char* const kLengths[] = {"", ".01,.1", ".0025w,.05w", "1e-6,1e-6", "5,1",
+                                           "0,1", "1e-30,1e30", ".1w", "-1,2"};
+    return "TN" + std::to_string(1 + below(4)) + "," + kEnds[below(std::size(kEnds))] +
+           keys::kEnter + kLengths[below(std::size(kLengths))] + keys::kEnter +
+           (below(4) == 0 ? "n" : "y");
+  }
+
+  static constexpr const char* kCountsOfGroup[] = {"1", "2", "3", "0", "40000", "-1", "1E9"};
 
   std::string letter() {
     // Answers to the yes/no questions and the menus' letters come up more often.
