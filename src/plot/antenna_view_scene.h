@@ -1,6 +1,6 @@
 #pragma once
 // One redraw of the antenna view's drawing area: every projection is computed into
-// pixel arrays first (buildViewScene, no screen), then drawn in the spec'd order
+// pixel arrays first (buildViewScene, no screen), then drawn in the view's fixed order
 // (drawViewScene).
 #include <complex>
 #include <optional>
