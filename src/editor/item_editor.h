@@ -179,9 +179,10 @@ class ItemEditor {
   void showHintRow();
   // A one-line notice at the prompt row for two seconds (features not built yet).
   void notice(const std::string& text);
+  // The menu rows (23 to 25), e.g. again after a cell prompt wrote its hints over them.
+  void drawMenu();
 
  private:
-  void drawMenu();
   // Returns true to leave; sets returnCode_.
   bool runMenu(bool& redraw, bool& flash);
   void addItems();

@@ -24,6 +24,25 @@ bool isTextKey(const std::string& key) {
   return code >= 32 && code <= 127;
 }
 
+// True when the "-" at `position` is the sign of an exponent: it follows an exponent letter
+// that follows a digit or the decimal point, as in 5E-3 or 2.D-1.
+bool isExponentSign(const std::string& text, std::size_t position) {
+  if (text[position] != '-' || position < 2) return false;
+  const char letter = text[position - 1];
+  const char before = text[position - 2];
+  return (letter == 'E' || letter == 'D') && ((before >= '0' && before <= '9') || before == '.');
+}
+
+// The next occurrence of `separator` at or after `start` that is not an exponent's sign.
+std::size_t findSeparator(const std::string& text, const std::string& separator,
+                          std::size_t start) {
+  std::size_t found = text.find(separator, start);
+  while (found != std::string::npos && isExponentSign(text, found)) {
+    found = text.find(separator, found + 1);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string upperKey(std::string key) {
@@ -111,7 +130,7 @@ FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
     bool finite = true;
     while (result.count < maxFields) {
       const std::size_t comma = text.find(',', start);
-      const std::size_t other = text.find(fieldSeparator, start);
+      const std::size_t other = findSeparator(text, fieldSeparator, start);
       const std::size_t end = std::min(comma, other);
       const std::string field =
           trimText(text.substr(start, end == std::string::npos ? std::string::npos : end - start));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "description/number_text.h"
 #include "ui_rig.h"
 
@@ -133,6 +135,28 @@ TEST(ReadFields, SeparatorAndCommaBothSplit) {
   const FieldsInput mixed = readFields(rig.console, false, 20, 5, "", kEscapeEnter, "-");
   ASSERT_EQ(mixed.count, 3);
   EXPECT_EQ(mixed.values[2], 9);
+}
+
+TEST(ReadFields, MinusOfAnExponentIsNoSeparator) {
+  struct Case {
+    std::string entry;
+    std::vector<double> values;
+  };
+  const std::vector<Case> cases = {
+      {"5e-3,13", {5e-3, 13}},   {"5E-3-13", {5e-3, 13}}, {"1.5d-2,4", {1.5e-2, 4}},
+      {"2.e-1-7", {2e-1, 7}},    {"0-180", {0, 180}},     {"E-3", {0, 3}},
+      {"3-E-2", {3, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.keys(c.entry + "\r");
+    const FieldsInput f = readFields(rig.console, false, 20, 5, "", kEscapeEnter, "-");
+    ASSERT_EQ(f.count, static_cast<int>(c.values.size())) << c.entry;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      EXPECT_FLOAT_EQ(static_cast<float>(f.values[i]), static_cast<float>(c.values[i]))
+          << c.entry << " field " << i;
+    }
+  }
 }
 
 TEST(ReadFields, TextsAreTrimmedAndUpperCased) {
