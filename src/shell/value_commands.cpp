@@ -125,7 +125,11 @@ After editTitle(Program& program) {
   c.screen.setColour(program.state.screenBackground, 7);
   c.print(std::string(30, ' '));
   c.at(row, column);
-  const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+  // The title is text of the screen's code page (its bytes are stored as typed).
+  ui::LineField field;
+  field.limit = 30;
+  field.codePageText = true;
+  const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter, 0, field);
   c.normal();
   if (line.terminator == platform::keys::kEscape || line.text.empty()) return After::RedrawBar;
   program.description.title = line.text.substr(0, 30);

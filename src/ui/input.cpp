@@ -16,12 +16,20 @@ const std::string kNavigationKeys = keys::kEscape + keys::kEnter + keys::kUp + k
 
 namespace {
 
-// A key the line reader echoes and keeps: one character from 32 to 127. Other keys that
-// end nothing are ignored, so the text always matches what is on the screen.
-bool isTextKey(const std::string& key) {
-  if (key.size() != 1) return false;
+// What a character key does in a line entry.
+enum class CharacterKey { Text, Refused, Other };
+
+// Codes 32-127 are text in every entry, codes 128-255 in code-page text only; a typed
+// character that code page 437 lacks, or a high code in a plain entry, is refused. Other
+// keys (extended keys, control characters) end nothing and are ignored, so the text always
+// matches what is on the screen.
+CharacterKey characterKind(const std::string& key, bool codePageText) {
+  if (key == keys::kNoCodeCharacter) return CharacterKey::Refused;
+  if (key.size() != 1) return CharacterKey::Other;
   const auto code = static_cast<unsigned char>(key[0]);
-  return code >= 32 && code <= 127;
+  if (code >= 32 && code <= 127) return CharacterKey::Text;
+  if (code >= 128) return codePageText ? CharacterKey::Text : CharacterKey::Refused;
+  return CharacterKey::Other;
 }
 
 // True when the "-" at `position` is the sign of an exponent: it follows an exponent letter
@@ -73,13 +81,25 @@ bool isTerminator(const std::string& terminators, const std::string& key) {
   return false;
 }
 
-LineInput readLine(Console& console, const std::string& terminators, int maxLength) {
+LineInput readLine(Console& console, const std::string& terminators, int maxLength,
+                   const LineField& field) {
   platform::TextScreen& screen = console.screen;
   const int row = screen.cursorRow();
+  const int start = screen.cursorColumn();
+  // Characters shown at once: the field's columns less the one the cursor stands in.
+  const std::size_t shown = static_cast<std::size_t>(std::max(field.lastColumn - start, 0));
   screen.setCursorVisible(true);
   console.keyboard.discardTypeAhead();
   LineInput input;
-  int typed = 0;
+  // A text longer than the field shows its end; the whole field is written again.
+  const auto redrawField = [&] {
+    const std::size_t first = input.text.size() > shown ? input.text.size() - shown : 0;
+    std::string visible = input.text.substr(first);
+    visible.resize(shown, ' ');
+    screen.locate(row, start);
+    screen.print(visible);
+    screen.locate(row, start + static_cast<int>(input.text.size() - first));
+  };
   while (true) {
     const std::string key = console.keyboard.waitKey();
     const std::string upper = upperKey(key);
@@ -88,21 +108,34 @@ LineInput readLine(Console& console, const std::string& terminators, int maxLeng
       return input;
     }
     if (key == keys::kBackspace) {
-      if (typed > 0) {
-        const int column = std::max(screen.cursorColumn() - 1, 1);
-        screen.locate(row, column);
-        screen.print(" ");
-        screen.locate(row, column);
+      if (!input.text.empty()) {
+        const bool scrolled = input.text.size() > shown;
         input.text.pop_back();
-        --typed;
+        if (scrolled) {
+          redrawField();
+        } else {
+          const int column = start + static_cast<int>(input.text.size());
+          screen.locate(row, column);
+          screen.print(" ");
+          screen.locate(row, column);
+        }
       }
       continue;
     }
-    if (!isTextKey(key)) continue;
-    screen.print(key);
+    const CharacterKey kind = characterKind(key, field.codePageText);
+    if (kind == CharacterKey::Other) continue;
+    if (kind == CharacterKey::Refused ||
+        (field.limit > 0 && static_cast<int>(input.text.size()) >= field.limit)) {
+      errorBeep(console);
+      continue;
+    }
     input.text += key;
-    ++typed;
-    if (maxLength != 0 && typed >= maxLength) return input;
+    if (input.text.size() > shown) {
+      redrawField();
+    } else {
+      screen.print(key);
+    }
+    if (maxLength != 0 && static_cast<int>(input.text.size()) >= maxLength) return input;
   }
 }
 

@@ -56,6 +56,54 @@ TEST(MainMenu, TitleCommandStartsWithoutEnter) {
   EXPECT_EQ(s.text(22, 3, 13), "BRowse file  ") << "the command bar is back";
 }
 
+// The whole screen as text, to compare a screen before and after an entry.
+std::string screenText(Session& s) {
+  std::string all;
+  for (int r = 1; r <= 25; ++r) all += s.row(r) + "\n";
+  return all;
+}
+
+TEST(MainMenu, LongEntriesNeverBreakTheFrameOrScrollTheScreen) {
+  for (const int length : {60, 330}) {
+    Session s;
+    const std::string before = screenText(s);
+    s.type("TI");
+    s.type(std::string(std::size_t(length), 'x'));
+    EXPECT_EQ(s.row(1), before.substr(0, 80)) << length << ": the top border stays";
+    EXPECT_EQ(s.text(22, 80, 1), before.substr(21 * 81 + 79, 1)) << length;
+    EXPECT_EQ(s.text(23, 1, 1), before.substr(22 * 81, 1)) << length;
+    EXPECT_EQ(s.text(22, 34, 31), std::string(30, 'x') + " ") << "keys beyond 30 beep";
+    s.type("\r");
+    EXPECT_EQ(s.program().description.title, std::string(30, 'x'));
+    EXPECT_EQ(screenText(s).substr(0, 81 * 5), before.substr(0, 81 * 5)) << length;
+  }
+}
+
+TEST(MainMenu, TitleTakesCodePageCharacters) {
+  Session s;
+  // "Ünïcödé ± µ" as the keyboard delivers it: code page 437 codes.
+  const std::string title = "\x9A" "n\x8B" "c\x94" "d\x82" " \xF1 \xE6";
+  s.type("TI" + title + platform::keys::kNoCodeCharacter + "\r");
+  EXPECT_EQ(s.program().description.title, title);
+  EXPECT_EQ(s.text(6, 30, 11), title);
+}
+
+TEST(OptionsMenu, LongPathsScrollWithinThePromptRow) {
+  Session s;
+  s.type("OP");
+  const std::string before = screenText(s);
+  s.type("VD" + std::string(70, 'p'));
+  EXPECT_EQ(s.row(1), before.substr(0, 80)) << "the top border stays";
+  EXPECT_EQ(s.text(23, 80, 1), before.substr(22 * 81 + 79, 1));
+  EXPECT_EQ(s.text(24, 1, 1), before.substr(23 * 81, 1));
+  s.type("\x1b");
+  // The prompt with the least room (21 columns) still takes a 64-character path.
+  const std::string path = std::string(63, 'm') + "/";
+  s.type("MS" + path + "\r");
+  EXPECT_EQ(s.program().cfg.microSmithPath, path);
+  EXPECT_EQ(s.row(1), before.substr(0, 80));
+}
+
 TEST(MainMenu, EscapeOrEmptyEntryKeepsTheValue) {
   Session s;
   s.type("TI\x1b");
