@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/keyboard.h"
 #include "description/number_text.h"
@@ -33,12 +34,22 @@ CharacterKey characterKind(const std::string& key, bool codePageText) {
 }
 
 // True when the "-" at `position` is the sign of an exponent: it follows an exponent letter
-// that follows a digit or the decimal point, as in 5E-3 or 2.D-1.
+// that follows a digit or the decimal point, as in 5E-3 or 2.D-1 (blanks between them are
+// ignored, as the numeric value ignores them).
 bool isExponentSign(const std::string& text, std::size_t position) {
-  if (text[position] != '-' || position < 2) return false;
-  const char letter = text[position - 1];
-  const char before = text[position - 2];
-  return (letter == 'E' || letter == 'D') && ((before >= '0' && before <= '9') || before == '.');
+  if (text[position] != '-') return false;
+  const auto previousNonBlank = [&](std::size_t at) -> std::optional<std::size_t> {
+    while (at > 0) {
+      if (text[--at] != ' ') return at;
+    }
+    return std::nullopt;
+  };
+  const std::optional<std::size_t> letter = previousNonBlank(position);
+  if (!letter || (text[*letter] != 'E' && text[*letter] != 'D')) return false;
+  const std::optional<std::size_t> before = previousNonBlank(*letter);
+  if (!before) return false;
+  const char c = text[*before];
+  return (c >= '0' && c <= '9') || c == '.';
 }
 
 // The next occurrence of `separator` at or after `start` that is not an exponent's sign.

@@ -202,7 +202,7 @@ TEST(ReadFields, MinusOfAnExponentIsNoSeparator) {
   const std::vector<Case> cases = {
       {"5e-3,13", {5e-3, 13}},   {"5E-3-13", {5e-3, 13}}, {"1.5d-2,4", {1.5e-2, 4}},
       {"2.e-1-7", {2e-1, 7}},    {"0-180", {0, 180}},     {"E-3", {0, 3}},
-      {"3-E-2", {3, 0, 2}},
+      {"3-E-2", {3, 0, 2}},      {"5 e -3,13", {5e-3, 13}}, {"7 - 9", {7, 9}},
   };
   for (const Case& c : cases) {
     Rig rig;
