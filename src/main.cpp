@@ -99,6 +99,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   backend->shutdown();
-  if (result.farewell) std::cout << "\n\n" << tarvo::shell::kFarewell << "\n\n" << std::flush;
+  if (result.farewell) std::cout << "\n\n" << tarvo::shell::kFarewell << "\n\n\n" << std::flush;
   return result.exitCode;
 }

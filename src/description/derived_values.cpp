@@ -1,5 +1,6 @@
 #include "description/derived_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -75,6 +76,10 @@ ComputedRange computedRange(const PatternSpec& pattern) {
   }
   if (range.stop <= range.start) range.stop += 360.0f;
   return range;
+}
+
+int radialsInUse(const AntennaDescription& d) {
+  return d.groundType == 'R' && d.boundaryType != 'X' ? std::max(d.radials.count, 0) : 0;
 }
 
 float wrapAngle360(float degrees) {

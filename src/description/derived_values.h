@@ -41,6 +41,10 @@ ComputedRange computedRange(const PatternSpec& pattern);
 // Brings an angle into 0..360 (360 itself stays), for any finite value.
 float wrapAngle360(float degrees);
 
+// The radials in use: the stored count over real ground with circular boundaries, else 0.
+// Straight boundaries keep the stored radials (switching back restores them) unused.
+int radialsInUse(const AntennaDescription& d);
+
 // Fills invSqrtPermittivity of every medium at the angular frequency (real ground only;
 // other grounds leave the media as they are).
 void computeMediaPermittivity(AntennaDescription& d, float omega);

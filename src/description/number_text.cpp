@@ -137,12 +137,29 @@ std::string formatSci(float x, int digits) {
   return text;
 }
 
+// The scientific form of x in exactly `width` characters. From 7 characters on this is
+// formatSci with width - 7 digits; a narrower field drops, in turn, the sign blank, the
+// decimal point and the exponent's leading zero (1E+06 -> "1.E+06", "1E+06", "1E+6"), and
+// shows "*" characters when even that does not fit.
+static std::string fittedSci(float x, int width) {
+  if (width >= 7) return formatSci(x, width - 7);
+  std::string text = formatSci(x, 0);
+  const auto fits = [&] { return static_cast<int>(text.size()) <= width; };
+  if (!fits() && text[0] == ' ') text.erase(0, 1);
+  if (!fits()) text.erase(text.find('.'), 1);
+  const std::size_t exponent = text.find('E') + 2;
+  if (!fits() && text[exponent] == '0' && text.size() > exponent + 1) text.erase(exponent, 1);
+  if (!fits()) return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+  return padLeft(text, width);
+}
+
 std::string formatFixed(float x, int decimals, int integerPlaces) {
   const int d = std::max(decimals, 0);
   const int width = d + integerPlaces + 1;
-  // Too wide for the field: the scientific form (never with a negative digit count).
-  const auto scientific = [&] { return formatSci(x, std::max(width - 7, 0)); };
-  if (!std::isfinite(x)) return padLeft(standardNumberTrimmed(x), width);
+  // Too wide for the field: the scientific form, in the field's width.
+  const auto scientific = [&] { return fittedSci(x, width); };
+  if (std::isnan(x)) return padLeft("NaN", width);
+  if (std::isinf(x)) x = std::copysign(FLT_MAX, x);
   if (static_cast<double>(x) >= std::pow(10.0, width)) return scientific();
 
   const double scaled = static_cast<double>(x) * std::pow(10.0, d);

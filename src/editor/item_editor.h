@@ -225,9 +225,10 @@ class ItemEditor {
   void showInserted(int position, int count);
   // The window after a deletion: back to item 1 when 12 or fewer items remain.
   void afterDeletion();
+  // The menu rows (23 to 25), e.g. again after a cell prompt wrote its hints over them.
+  void drawMenu();
 
  private:
-  void drawMenu();
   // Returns true to leave; sets returnCode_.
   bool runMenu(bool& redraw, bool& flash);
   void addItems();

@@ -168,6 +168,7 @@ class LoadsKind : public ItemKind {
 std::string editLoadPlacement(ItemEditor& editor, int first, int last) {
   EditorContext& context = editor.context();
   const PlacementEntry entry = promptPlacement(context, "load", editor.promptRow(), ui::kNavigationKeys);
+  editor.drawMenu();  // the hints covered the menu row
   if (!entry.accepted) return entry.key;
   for (int i = first; i <= last; ++i) {
     Load& load = loadAt(context, i);

@@ -102,6 +102,8 @@ PlacementEntry promptPlacement(EditorContext& context, const std::string& itemWo
   PlacementEntry entry;
   while (true) {
     c.normal();
+    // The hints replace whatever the two rows held (the editor's menu on row 23).
+    ui::clearRows(c, 22, 2, -1);
     c.printAt(22, 1, "  Enter position at wire end or center as 'w#e#' or 'w#c' if desired.");
     c.printAt(23, 1, "  To place at a particular pulse number # enter 'p#'.");
     const ui::FieldsInput fields = ui::readFields(c, false, promptRow, 2,
@@ -133,7 +135,7 @@ PlacementEntry promptPlacement(EditorContext& context, const std::string& itemWo
     ui::pressAnyKey(c, 16, 1);
     ui::clearRows(c, promptRow, 8, -1);
   }
-  ui::clearRows(c, 22, 1, -1);
+  ui::clearRows(c, 22, 2, -1);
   return entry;
 }
 

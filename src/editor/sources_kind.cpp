@@ -169,6 +169,7 @@ std::string editSourcePlacement(ItemEditor& editor, int first) {
   EditorContext& context = editor.context();
   const PlacementEntry entry =
       promptPlacement(context, "source", editor.promptRow(), ui::kNavigationKeys);
+  editor.drawMenu();  // the hints covered the menu row
   if (!entry.accepted) return entry.key;
   auto& d = context.description;
   Source& s = d.sources[static_cast<std::size_t>(first - 1)];

@@ -140,8 +140,7 @@ struct GroundView {
 // A zero wire diameter or radial count leaves the screen without effect (its reactance
 // grows without bound as the wires get thinner); it must not turn the field into NaN.
 bool hasRadialScreen(const description::AntennaDescription& d) {
-  return d.groundType == 'R' && d.boundaryType != 'X' && d.radials.count > 0 &&
-         d.radials.wireDiameter > 0;
+  return description::radialsInUse(d) > 0 && d.radials.wireDiameter > 0;
 }
 
 // Distance used for the boundaries of medium n: the x coordinate of the reflection point

@@ -29,8 +29,13 @@ class Backend {
   virtual void setPictureDirectory(const std::filesystem::path& directory) { (void)directory; }
 };
 
-// The window backend; empty with `error` set when no window can be opened.
+// The window backend; empty with `error` set when no window can be opened. A video
+// driver that shows nothing (SDL's "offscreen" or "dummy", which SDL may fall back to
+// when there is no display) counts as no window unless SDL_VIDEODRIVER asked for it.
 std::unique_ptr<Backend> makeWindowBackend(std::string& error);
+// True when SDL's video driver `driver` shows no window and `requested` (the value of
+// SDL_VIDEODRIVER, a comma-separated list of names, or empty) did not name it.
+bool unrequestedInvisibleDriver(const std::string& driver, const std::string& requested);
 // The terminal backend on the controlling terminal; empty with `error` set when there is
 // no terminal or it is smaller than 80 x 25.
 std::unique_ptr<Backend> makeTerminalBackend(std::string& error);

@@ -28,10 +28,26 @@ struct FontSet {
 // Reads a PSF1/PSF2 font file, gzip-compressed or not. Empty on any failure.
 std::optional<BitmapFont> readPsfFont(const std::string& path);
 
-// Loads the set from a font directory (default /usr/share/consolefonts). The 14- and
-// 8-row fonts take the alt-8x14/alt-8x8 glyphs where those follow code page 437 (codes
-// 0-127 and 176-223) and the 8x16 glyph resampled elsewhere. On failure, `error` says
-// which file is missing and which package installs it.
+// A font of another code page with the Unicode character of each of its codes.
+struct GlyphSource {
+  const BitmapFont* font = nullptr;
+  char32_t (*character)(std::uint8_t code) = nullptr;
+};
+
+struct ComposedFont {
+  BitmapFont font;
+  std::array<bool, 256> shrunk{};  // codes no source font has: the 16-row glyph resampled
+};
+
+// A code page 437 font of `height` rows: each code takes the glyph of the first source
+// font that has its character; only codes no source has are resampled from `full`.
+ComposedFont composeCodePage437(const std::vector<GlyphSource>& sources, const BitmapFont& full,
+                                int height);
+
+// Loads the set from a font directory (default /usr/share/consolefonts): the 8x16 font
+// (its index is the code page 437 code), and the 14- and 8-row fonts composed from the
+// cp865 and cp850 fonts of those heights. On failure, `error` says which file is missing
+// and which package installs it.
 std::optional<FontSet> loadFontSet(std::string& error,
                                    const std::string& directory = "/usr/share/consolefonts");
 

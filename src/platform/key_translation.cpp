@@ -97,11 +97,12 @@ char32_t decodeUtf8(std::string_view bytes) {
   return value;
 }
 
-// The key of a decoded non-ASCII character, if code page 437 has it.
+// The key of a decoded non-ASCII character: its code page 437 code, or the key of a
+// character without a code (so that an entry can refuse it audibly).
 std::optional<std::string> keyOfCharacter(char32_t character) {
   if (character < 0x80) return std::nullopt;  // overlong forms of ASCII
   if (auto code = unicodeToCp437(character)) return std::string(1, static_cast<char>(*code));
-  return std::nullopt;
+  return keys::kNoCodeCharacter;
 }
 
 // ---------------------------------------------------------------------------------

@@ -31,7 +31,7 @@ struct ParsedTerminalInput {
 // with it, a lone ESC becomes the Escape key and any other unfinished sequence is
 // dropped. Escape sequences of keys the program does not know are dropped whole, never
 // passed on as stray letters. UTF-8 characters become their code page 437 codes, or
-// are dropped when the code page has none.
+// keys::kNoCodeCharacter when the code page has none.
 ParsedTerminalInput parseTerminalInput(std::string_view bytes, bool timeoutExpired);
 
 // The DOS key of an SDL key press, or none when the key gives nothing by itself
@@ -44,8 +44,8 @@ std::optional<std::string> translateSdlKey(SDL_Keycode key, SDL_Scancode scancod
 // key through translateSdlKey.
 bool acceptsTextInput(std::uint16_t modifiers);
 
-// The keys of an SDL text-input event (UTF-8): one key per character that code page 437
-// has; others are dropped.
+// The keys of an SDL text-input event (UTF-8): one key per character, its code page 437
+// code or keys::kNoCodeCharacter.
 std::vector<std::string> translateTextInput(std::string_view utf8);
 
 }  // namespace tarvo::platform

@@ -29,6 +29,8 @@ inline const std::string kCtrlEnd = extended(117);
 inline const std::string kCtrlHome = extended(119);
 inline const std::string kInsert = extended(82);
 inline const std::string kDelete = extended(83);
+// A typed character that code page 437 has no code for (a line entry refuses it).
+inline const std::string kNoCodeCharacter = extended(0);
 }  // namespace keys
 
 // Thrown out of a keyboard wait or poll when the program must end now: the window was

@@ -87,6 +87,18 @@ DisplayRect fitDisplay(int outputWidth, int outputHeight, int areaWidth, int are
   return rect;
 }
 
+DisplayRect shownArea(int outputWidth, int outputHeight, int imageWidth) {
+  return fitDisplay(outputWidth, outputHeight, imageWidth, imageWidth * 3 / 4);
+}
+
+int windowStartScale(int usableWidth, int usableHeight, int frameAllowance) {
+  int scale = 1;
+  while (640 * (scale + 1) <= usableWidth && 480 * (scale + 1) + frameAllowance <= usableHeight) {
+    ++scale;
+  }
+  return scale;
+}
+
 std::string ansiAttribute(std::uint8_t attribute) {
   const int foreground = attribute & 15;
   const int background = (attribute >> 4) & 7;

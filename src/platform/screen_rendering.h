@@ -38,6 +38,15 @@ struct DisplayRect {
 // The largest area of the shape areaWidth : areaHeight that fits the output, centred.
 DisplayRect fitDisplay(int outputWidth, int outputHeight, int areaWidth, int areaHeight);
 
+// Where an image of the screen (the 640 x 400 text screen or a graphics page) is shown:
+// every screen fills the same 4:3 area, as on a monitor (text and the 200-, 348- and
+// 350-line modes are stretched vertically), so nothing jumps between the menu and a plot.
+DisplayRect shownArea(int outputWidth, int outputHeight, int imageWidth);
+
+// The whole-number scale of the window at start: the largest k (at least 1) for which a
+// 640k x 480k window and `frameAllowance` rows for its frame fit the usable desktop.
+int windowStartScale(int usableWidth, int usableHeight, int frameAllowance);
+
 // ---- Terminal
 
 // The SGR sequence that selects a DOS attribute (foreground 0-15, background 0-7,

@@ -1,12 +1,14 @@
 // The window backend: an SDL2 window that shows the text screen with the code page 437
-// bitmap font, or the visible graphics page on a 4:3 area; SDL keyboard events as DOS
+// bitmap font, or the visible graphics page, both on the same 4:3 area; SDL keyboard events as DOS
 // keys; the real clock; tones through SDL audio. F12 saves a picture of the screen and is
 // never passed on to the program.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -21,8 +23,9 @@ namespace tarvo::platform {
 
 namespace {
 
-constexpr int kTextAreaWidth = 640;
-constexpr int kTextAreaHeight = 400;
+// The 4:3 display area at scale 1 (the 640 x 400 text screen stretched, as VGA showed it).
+constexpr int kAreaWidth = 640;
+constexpr int kAreaHeight = 480;
 // Room left on the desktop for the window frame when choosing the start scale.
 constexpr int kFrameAllowance = 64;
 // How often a busy program that only polls the keyboard gets its window redrawn.
@@ -129,22 +132,30 @@ bool WindowBackend::open(std::string& error) {
     return false;
   }
   sdlStarted_ = true;
+  // Without a display SDL may fall back to a driver that shows nothing: the program would
+  // wait for keys nobody can type.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (unrequestedInvisibleDriver(driver != nullptr ? driver : "",
+                                 requested != nullptr ? requested : "")) {
+    error = std::string("No display: SDL could only start its \"") + driver +
+            "\" video driver, which shows no window";
+    return false;
+  }
 
-  // Scale 2 when the desktop has room for it.
+  // The largest whole-number scale the desktop has room for, so that pixels stay sharp.
   int scale = 1;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kTextAreaWidth &&
-      usable.h >= 2 * kTextAreaHeight + kFrameAllowance) {
-    scale = 2;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = windowStartScale(usable.w, usable.h, kFrameAllowance);
   }
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kTextAreaWidth * scale, kTextAreaHeight * scale,
-                             SDL_WINDOW_RESIZABLE);
+                             kAreaWidth * scale, kAreaHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = sdlError("No window can be opened");
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kTextAreaWidth / 2, kTextAreaHeight / 2);
+  SDL_SetWindowMinimumSize(window_, kAreaWidth / 2, kAreaHeight / 2);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     error = sdlError("No renderer for the window");
@@ -313,15 +324,10 @@ void WindowBackend::refresh(bool force) {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  // Graphics pages fill a 4:3 area, as on a monitor (the 200-, 348- and 350-line modes
-  // are stretched vertically); the text screen keeps its own shape.
-  const int areaWidth = image_.width;
-  const int areaHeight = graphicsShown ? image_.width * 3 / 4 : image_.height;
-  const DisplayRect rect = fitDisplay(outputWidth, outputHeight, areaWidth, areaHeight);
-  // Whole-number scales stay sharp; others are smoothed so lines keep an even weight.
-  const bool wholeScale = rect.width > 0 && rect.height > 0 &&
-                          rect.width % image_.width == 0 && rect.height % image_.height == 0;
-  SDL_SetTextureScaleMode(texture_, wholeScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // Text and graphics in the same 4:3 area; each shown pixel is the nearest screen pixel
+  // (no smoothing, so text and lines stay sharp in the screen's own colours).
+  const DisplayRect rect = shownArea(outputWidth, outputHeight, image_.width);
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -398,6 +404,26 @@ void WindowBackend::tone(double hertz, double seconds) {
 }
 
 }  // namespace
+
+bool unrequestedInvisibleDriver(const std::string& driver, const std::string& requested) {
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string name = lower(driver);
+  if (name != "offscreen" && name != "dummy") return false;
+  std::size_t start = 0;
+  const std::string list = lower(requested);
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    std::string item = list.substr(start, comma - start);
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
+    if (item == name) return false;
+    start = comma + 1;
+  }
+  return true;
+}
 
 std::unique_ptr<Backend> makeWindowBackend(std::string& error) {
   std::optional<FontSet> fonts = loadFontSet(error);

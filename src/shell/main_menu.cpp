@@ -122,7 +122,7 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
   if (code == "GD") {
     const int media = restored ? file.mediaCount : int(d.media.size());
     return standardNumber(float(media)) + (media == 1 ? " Medium," : " Media,") +
-           standardNumber(float(d.radials.count)) + " Radials";
+           standardNumber(float(description::radialsInUse(d))) + " Radials";
   }
   if (code == "PT") return p.plotType == 'A' ? "Azimuth" : "Elevation";
   if (code == "AR") return degrees(p.analysisResolution);

@@ -111,7 +111,9 @@ std::optional<std::string> askPath(Program& program, const std::string& what) {
     c.at(23, 3);
     c.screen.setCursorVisible(true);
     c.print(what + " file path (space = cur. dir.): ");
-    const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+    ui::LineField field;
+    field.limit = kPathField;
+    const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter, 0, field);
     c.screen.setCursorVisible(false);
     if (line.terminator == platform::keys::kEscape || line.text.empty()) return std::nullopt;
     if (auto path = enteredPath(line.text)) return path;

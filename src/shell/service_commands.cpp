@@ -84,6 +84,15 @@ After monitorTypeCommand(Program& program) {
   }
 }
 
+std::string memoryFiguresRow(const std::array<std::int64_t, 6>& bytes) {
+  std::string row;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    row.resize(static_cast<std::size_t>(kMemoryTabs[i] - 1), ' ');
+    row += standardNumber(float(std::max<std::int64_t>(bytes[i], 0) / 1024));
+  }
+  return row;
+}
+
 After memoryReportCommand(Program& program) {
   auto& s = program.state;
   ui::Console& c = program.console;
@@ -97,21 +106,19 @@ After memoryReportCommand(Program& program) {
 
   startServiceScreen(program);
   c.printAt(8, 1, "Memory remaining:");
-  const int tabs[] = {1, 15, 28, 36, 49, 60};
+  c.print(kMemoryUnitText);
   const char* names[] = {"Min Far Mem", "Far Memory", "Stack", "String Seg", "Temp Seg", "DGROUP"};
   // The machine's available memory, the stack limit, the allocator's free bytes and the
   // free space of the temporary directory stand for the old memory pools.
-  const std::int64_t values[] = {s.startFreeMemory,
+  const std::array<std::int64_t, 6> values = {s.startFreeMemory,
                                  farMemory,
                                  capped(stack.rlim_cur == RLIM_INFINITY ? platform::kMaxByteCount
                                                                         : stack.rlim_cur),
                                  capped(heap.fordblks),
                                  capped(error ? 0 : temporary.available),
                                  capped(heap.arena)};
-  for (int i = 0; i < 6; ++i) {
-    c.printAt(10, tabs[i], names[i]);
-    c.printAt(11, tabs[i], standardNumber(float(values[i])));
-  }
+  for (int i = 0; i < 6; ++i) c.printAt(10, kMemoryTabs[i], names[i]);
+  c.printAt(11, 1, memoryFiguresRow(values));
   waitForKey(program, 14);
   return After::RedrawAll;
 }

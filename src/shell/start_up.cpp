@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "description/description_file.h"
 #include "plot/adapter_detection.h"
@@ -63,11 +64,15 @@ std::string printerNameFor(int type) {
   }
 }
 
-// The graphics mode VDSCR asks for: 0, 2, 3, 9 or 12, else -1 (detect).
+// The graphics mode VDSCR asks for: 0, 2, 3, 9 or 12, else -1 (detect). Only a text of
+// digits names a mode; anything else ("abc", whose numeric value is 0) means detection.
 int requestedScreenMode(const Program& program) {
   const std::string text = environmentValue(program, "VDSCR");
-  if (text.empty()) return -1;
-  const double value = numericValue(text);
+  if (text.empty() || text.size() > 4) return -1;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+  }
+  const int value = std::stoi(text);
   for (int mode : {0, 2, 3, 9, 12}) {
     if (value == mode) return mode;
   }

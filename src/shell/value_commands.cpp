@@ -18,22 +18,37 @@ namespace {
 
 // Prompt on the three prompt rows; nothing when the user escaped or entered nothing.
 // Values that are not finite or fail `accept` are asked again.
+// `reason`, when given, names why a finite value was refused (empty: asked again without a
+// message); the reason is shown with the error beep on the row below the prompt.
 std::optional<double> askNumber(Program& program, const std::string& prompt,
-                                const std::function<bool(double)>& accept) {
+                                const std::function<bool(double)>& accept,
+                                const std::function<std::string(double)>& reason = {}) {
   ui::Console& c = program.console;
+  std::string message;
   for (;;) {
     ui::clearPromptArea(c, true);
+    if (!message.empty()) {
+      c.colour(ui::kWarningColour);
+      c.printAt(23, 3, message);
+      c.normal();
+      c.at(22, 3);
+    }
     c.print(prompt);
     const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
     const std::string text = upperTrim(line.text);
     if (line.terminator == platform::keys::kEscape || text.empty()) return std::nullopt;
     const double value = numericValue(text);
-    if (std::isfinite(value) && std::isfinite(float(value)) && accept(value)) return value;
+    const bool finite = std::isfinite(value) && std::isfinite(float(value));
+    if (finite && accept(value)) return value;
+    message = finite && reason ? reason(value) : std::string();
+    if (!message.empty()) ui::errorBeep(c);
   }
 }
 
 bool anyValue(double) { return true; }
 bool positiveAngleStep(double v) { return v >= kMinAngleStep; }
+// A step above 0 but below the bound would make a pattern of more than 32766 points.
+std::string angleStepReason(double v) { return v > 0 ? std::string(kAngleStepBoundText) : ""; }
 
 // The description file reads an impedance below this as "not set" (75 ohms), so a
 // smaller one would not survive a save.
@@ -110,7 +125,11 @@ After editTitle(Program& program) {
   c.screen.setColour(program.state.screenBackground, 7);
   c.print(std::string(30, ' '));
   c.at(row, column);
-  const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+  // The title is text of the screen's code page (its bytes are stored as typed).
+  ui::LineField field;
+  field.limit = 30;
+  field.codePageText = true;
+  const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter, 0, field);
   c.normal();
   if (line.terminator == platform::keys::kEscape || line.text.empty()) return After::RedrawBar;
   program.description.title = line.text.substr(0, 30);
@@ -292,7 +311,7 @@ After editRange(Program& program) {
 }
 
 After editStepSize(Program& program) {
-  const auto value = askNumber(program, "Step size (deg.)? ", positiveAngleStep);
+  const auto value = askNumber(program, "Step size (deg.)? ", positiveAngleStep, angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.stepSize = float(*value);
   program.state.invalidate(2);
@@ -307,7 +326,8 @@ After editSwrZ0(Program& program) {
 }
 
 After editAnalysisResolution(Program& program) {
-  const auto value = askNumber(program, "Analysis resolution (deg.)? ", positiveAngleStep);
+  const auto value = askNumber(program, "Analysis resolution (deg.)? ", positiveAngleStep,
+                               angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.analysisResolution = float(*value);
   program.state.invalidate(1);

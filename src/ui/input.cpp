@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/keyboard.h"
 #include "description/number_text.h"
@@ -16,12 +17,49 @@ const std::string kNavigationKeys = keys::kEscape + keys::kEnter + keys::kUp + k
 
 namespace {
 
-// A key the line reader echoes and keeps: one character from 32 to 127. Other keys that
-// end nothing are ignored, so the text always matches what is on the screen.
-bool isTextKey(const std::string& key) {
-  if (key.size() != 1) return false;
+// What a character key does in a line entry.
+enum class CharacterKey { Text, Refused, Other };
+
+// Codes 32-127 are text in every entry, codes 128-255 in code-page text only; a typed
+// character that code page 437 lacks, or a high code in a plain entry, is refused. Other
+// keys (extended keys, control characters) end nothing and are ignored, so the text always
+// matches what is on the screen.
+CharacterKey characterKind(const std::string& key, bool codePageText) {
+  if (key == keys::kNoCodeCharacter) return CharacterKey::Refused;
+  if (key.size() != 1) return CharacterKey::Other;
   const auto code = static_cast<unsigned char>(key[0]);
-  return code >= 32 && code <= 127;
+  if (code >= 32 && code <= 127) return CharacterKey::Text;
+  if (code >= 128) return codePageText ? CharacterKey::Text : CharacterKey::Refused;
+  return CharacterKey::Other;
+}
+
+// True when the "-" at `position` is the sign of an exponent: it follows an exponent letter
+// that follows a digit or the decimal point, as in 5E-3 or 2.D-1 (blanks between them are
+// ignored, as the numeric value ignores them).
+bool isExponentSign(const std::string& text, std::size_t position) {
+  if (text[position] != '-') return false;
+  const auto previousNonBlank = [&](std::size_t at) -> std::optional<std::size_t> {
+    while (at > 0) {
+      if (text[--at] != ' ') return at;
+    }
+    return std::nullopt;
+  };
+  const std::optional<std::size_t> letter = previousNonBlank(position);
+  if (!letter || (text[*letter] != 'E' && text[*letter] != 'D')) return false;
+  const std::optional<std::size_t> before = previousNonBlank(*letter);
+  if (!before) return false;
+  const char c = text[*before];
+  return (c >= '0' && c <= '9') || c == '.';
+}
+
+// The next occurrence of `separator` at or after `start` that is not an exponent's sign.
+std::size_t findSeparator(const std::string& text, const std::string& separator,
+                          std::size_t start) {
+  std::size_t found = text.find(separator, start);
+  while (found != std::string::npos && isExponentSign(text, found)) {
+    found = text.find(separator, found + 1);
+  }
+  return found;
 }
 
 }  // namespace
@@ -54,13 +92,25 @@ bool isTerminator(const std::string& terminators, const std::string& key) {
   return false;
 }
 
-LineInput readLine(Console& console, const std::string& terminators, int maxLength) {
+LineInput readLine(Console& console, const std::string& terminators, int maxLength,
+                   const LineField& field) {
   platform::TextScreen& screen = console.screen;
   const int row = screen.cursorRow();
+  const int start = screen.cursorColumn();
+  // Characters shown at once: the field's columns less the one the cursor stands in.
+  const std::size_t shown = static_cast<std::size_t>(std::max(field.lastColumn - start, 0));
   screen.setCursorVisible(true);
   console.keyboard.discardTypeAhead();
   LineInput input;
-  int typed = 0;
+  // A text longer than the field shows its end; the whole field is written again.
+  const auto redrawField = [&] {
+    const std::size_t first = input.text.size() > shown ? input.text.size() - shown : 0;
+    std::string visible = input.text.substr(first);
+    visible.resize(shown, ' ');
+    screen.locate(row, start);
+    screen.print(visible);
+    screen.locate(row, start + static_cast<int>(input.text.size() - first));
+  };
   while (true) {
     const std::string key = console.keyboard.waitKey();
     const std::string upper = upperKey(key);
@@ -69,21 +119,34 @@ LineInput readLine(Console& console, const std::string& terminators, int maxLeng
       return input;
     }
     if (key == keys::kBackspace) {
-      if (typed > 0) {
-        const int column = std::max(screen.cursorColumn() - 1, 1);
-        screen.locate(row, column);
-        screen.print(" ");
-        screen.locate(row, column);
+      if (!input.text.empty()) {
+        const bool scrolled = input.text.size() > shown;
         input.text.pop_back();
-        --typed;
+        if (scrolled) {
+          redrawField();
+        } else {
+          const int column = start + static_cast<int>(input.text.size());
+          screen.locate(row, column);
+          screen.print(" ");
+          screen.locate(row, column);
+        }
       }
       continue;
     }
-    if (!isTextKey(key)) continue;
-    screen.print(key);
+    const CharacterKey kind = characterKind(key, field.codePageText);
+    if (kind == CharacterKey::Other) continue;
+    if (kind == CharacterKey::Refused ||
+        (field.limit > 0 && static_cast<int>(input.text.size()) >= field.limit)) {
+      errorBeep(console);
+      continue;
+    }
     input.text += key;
-    ++typed;
-    if (maxLength != 0 && typed >= maxLength) return input;
+    if (input.text.size() > shown) {
+      redrawField();
+    } else {
+      screen.print(key);
+    }
+    if (maxLength != 0 && static_cast<int>(input.text.size()) >= maxLength) return input;
   }
 }
 
@@ -111,7 +174,7 @@ FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
     bool finite = true;
     while (result.count < maxFields) {
       const std::size_t comma = text.find(',', start);
-      const std::size_t other = text.find(fieldSeparator, start);
+      const std::size_t other = findSeparator(text, fieldSeparator, start);
       const std::size_t end = std::min(comma, other);
       const std::string field =
           trimText(text.substr(start, end == std::string::npos ? std::string::npos : end - start));

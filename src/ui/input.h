@@ -28,8 +28,25 @@ struct LineInput {
   std::string text;        // as typed (not upper-cased)
   std::string terminator;  // upper-cased terminating key; empty when the length limit ended it
 };
-// Reads a line at the cursor, ending at a key of `terminators`; `maxLength` 0 = no limit.
-LineInput readLine(Console& console, const std::string& terminators, int maxLength = 0);
+
+// Where and what a line entry may take.
+struct LineField {
+  // The entry is shown on its row from the cursor to this column, never beyond (column 80
+  // holds the frames, and a character there would move the cursor to the next row); a
+  // longer text scrolls horizontally within these columns.
+  int lastColumn = 79;
+  // Characters the entry keeps at most; further character keys are refused with the error
+  // beep (the entry goes on).
+  int limit = 255;
+  // Text such as a title: characters 128-255 of code page 437 are taken as typed. Other
+  // entries (numbers, file names, paths) take codes 32-127 only.
+  bool codePageText = false;
+};
+
+// Reads a line at the cursor, ending at a key of `terminators`; with `maxLength` not 0
+// the entry ends at once when that many characters were typed.
+LineInput readLine(Console& console, const std::string& terminators, int maxLength = 0,
+                   const LineField& field = {});
 
 struct FieldsInput {
   int count = 0;

@@ -61,6 +61,9 @@ void ProgressScreen::begin(const std::string& message) {
   start_ = console_.clock.secondsSinceMidnight();
   lastRemaining_ = kFirstRemainingCap;
   escaped_ = false;
+  queries_ = 0;
+  polled_ = false;
+  drawn_ = false;
 }
 
 void ProgressScreen::show(double fraction) {
@@ -70,6 +73,9 @@ void ProgressScreen::show(double fraction) {
   if (fraction > 0) {
     lastRemaining_ = std::min(lastRemaining_, spent * (1 / fraction - 1));
   }
+  if (drawn_ && fraction < 1 && spent - lastDrawn_ < kRedrawSeconds) return;
+  drawn_ = true;
+  lastDrawn_ = spent;
   console_.normal();
   console_.printAt(11, 1, progressLine(fraction, lastRemaining_));
   const int filled = static_cast<int>(std::nearbyint(fraction * kBarLength));
@@ -79,7 +85,13 @@ void ProgressScreen::show(double fraction) {
 }
 
 bool ProgressScreen::escapePressed() {
-  if (!escaped_ && console_.keyboard.pollKey() == platform::keys::kEscape) escaped_ = true;
+  if (escaped_) return true;
+  if (queries_++ % kQueriesPerClockRead != 0) return false;
+  const double now = elapsed();
+  if (polled_ && now - lastPoll_ < kPollSeconds) return false;
+  polled_ = true;
+  lastPoll_ = now;
+  if (console_.keyboard.pollKey() == platform::keys::kEscape) escaped_ = true;
   return escaped_;
 }
 

@@ -24,10 +24,14 @@ class ProgressScreen {
   void begin(const std::string& message);
 
   // Row 11 the progress line, row 14 the filled part of the bar. The time remaining
-  // never grows from one report to the next.
+  // never grows from one report to the next. Drawn at the first report, at the end
+  // (fraction 1) and otherwise at most every kRedrawSeconds, so that drawing (which a
+  // terminal or a window turns into output) costs next to nothing beside the calculation.
   void show(double fraction);
 
-  // True once <ESC> was typed (other keys are dropped). Polls the keyboard.
+  // True once <ESC> was typed (other keys are dropped). Asked once per step of the
+  // calculation: the clock is read every kQueriesPerClockRead questions and the keyboard
+  // polled at most every kPollSeconds (at once on the first question).
   bool escapePressed();
 
   // Seconds since begin(), across midnight.
@@ -42,6 +46,15 @@ class ProgressScreen {
   double start_ = 0;
   double lastRemaining_ = 32767;
   bool escaped_ = false;
+  long queries_ = 0;
+  bool polled_ = false;
+  double lastPoll_ = 0;  // elapsed() at the last poll and the last drawing
+  bool drawn_ = false;
+  double lastDrawn_ = 0;
 };
+
+inline constexpr double kRedrawSeconds = 0.05;
+inline constexpr double kPollSeconds = 0.02;
+inline constexpr long kQueriesPerClockRead = 16;
 
 }  // namespace tarvo::ui

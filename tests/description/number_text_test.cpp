@@ -90,13 +90,17 @@ TEST(FormatFixed, TooWideValuesUseTheScientificForm) {
       // x >= 10^W: W - 7 digits after the point.
       {1e7f, 3, 3, " 1.E+07"},
       {2.5e9f, 4, 4, " 2.50E+09"},
-      // Fewer than 7 positions: no digits after the point, never a negative count.
-      {123456.0f, 1, 2, " 1.E+05"},
+      // Fewer than 7 positions: the form shrinks to the field's width.
+      {123456.0f, 1, 2, "1E+5"},
+      {1e6f, 2, 3, "1.E+06"},
+      {-1e6f, 2, 3, "-1E+06"},
+      {123456.0f, 1, 3, "1E+05"},
+      {-1e30f, 1, 3, "*****"},
       // Too large to scale: the shortest text, when it fits.
       {5e6f, 3, 3, "5000000"},
       // A negative value whose integer digits do not fit is not cut.
       {-1234567.0f, 3, 3, "-1.E+06"},
-      {-12345.6f, 1, 3, "-1.E+04"},
+      {-12345.6f, 1, 3, "-1E+4"},
       {-5e6f, 3, 3, "-5.E+06"},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <vector>
+
+#include "editor/media_table.h"
+#include "editor/source_load_tables.h"
 #include "editor_rig.h"
 
 namespace tarvo::editor {
@@ -67,6 +72,78 @@ TEST(TableLayout, ColumnsOfEveryKind) {
     EXPECT_LE(layout.cellOffset(c.columns) + layout.width(c.columns), c.lineLength) << c.kind;
   }
   EXPECT_EQ(totalItemsText(13), "---- (13 total) ----");
+}
+
+// The largest and smallest values an entry accepts (any finite single, of either sign),
+// and values near the edges of the fixed forms.
+const std::vector<float> kExtremeValues = {FLT_MAX, -FLT_MAX, 1e30f, -1e30f, FLT_MIN, -FLT_MIN,
+                                           0.0f, 1e6f, -1e6f, 123456.7f, -99999.9f, 999.9996f,
+                                           -0.0004f, 13.0f};
+
+TEST(CellTexts, EveryColumnOfEveryTableHasItsWidthForExtremeValues) {
+  tarvo::editor::testing::EditorRig rig;
+  for (const UnitFactors& units : {kMetres, kFeet}) {
+    for (const float v : kExtremeValues) {
+      description::Wire w = wire({v, v, v}, {-v, v, 0}, 7);
+      w.diameter = std::fabs(v);
+      const ColumnLayout wires = columnLayout('G');
+      for (int c = 1; c <= wires.columnCount; ++c) {
+        EXPECT_EQ(static_cast<int>(wireCellText(w, c, units).size()), wires.width(c))
+            << "wires column " << c << " value " << v;
+      }
+      description::Medium m;
+      m.conductivity = std::fabs(v);
+      m.dielectricConstant = v;
+      m.boundaryCoord = v;
+      m.height = v;
+      const ColumnLayout media = columnLayout('M');
+      for (int c = 1; c <= media.columnCount; ++c) {
+        EXPECT_EQ(static_cast<int>(mediumCellText(m, 2, c, units).size()), media.width(c))
+            << "media column " << c << " value " << v;
+      }
+      description::Source source{};
+      source.wireNumber = 1;
+      source.position = v;
+      source.amplitude = v;
+      source.phaseDeg = v;
+      source.type = 'V';
+      const ColumnLayout sources = columnLayout('S');
+      for (int c = 1; c <= sources.columnCount; ++c) {
+        const std::string text = sourceCellText(rig.d, rig.layout, source, c);
+        EXPECT_EQ(static_cast<int>(text.size()), sources.width(c))
+            << "sources column " << c << " value " << v;
+        // The placement keeps its closing parenthesis: nothing inside it grew.
+        if (c == 1) {
+          EXPECT_EQ(text.back(), ')') << text;
+        }
+      }
+      description::Load load{};
+      load.wireNumber = 1;
+      load.position = v;
+      load.resistance = v;
+      load.reactance = v;
+      const ColumnLayout loads = columnLayout('L');
+      for (int c = 1; c <= loads.columnCount; ++c) {
+        EXPECT_EQ(static_cast<int>(loadCellText(rig.d, rig.layout, load, 'L', c).size()),
+                  loads.width(c))
+            << "loads column " << c << " value " << v;
+      }
+    }
+  }
+}
+
+TEST(CellTexts, ANarrowerValueLeavesNoDigitOfTheWiderOne) {
+  // The media dielectric constant (6 columns): 1E6, then 13.
+  description::Medium m;
+  m.conductivity = 0.005f;
+  m.dielectricConstant = 1e6f;
+  rebuildMediumLine(m, 2, kMetres);
+  const ColumnLayout media = columnLayout('M');
+  EXPECT_EQ(cellOf(m.tableLine, media, 2), "1.E+06");
+  m.dielectricConstant = 13;
+  refreshMediumCell(m, 2, 2, kMetres);
+  EXPECT_EQ(cellOf(m.tableLine, media, 2), " 13.00");
+  EXPECT_EQ(m.tableLine.substr(static_cast<std::size_t>(media.cellOffset(2)), 7), " 13.00 ");
 }
 
 TEST(WireInfo, LengthAndSegmentLengthInFeet) {

@@ -43,6 +43,20 @@ TEST(SourcesEditor, PlacementByPulseIsStoredAndShown) {
   EXPECT_EQ(rig.calcState, 3) << "currents must be recomputed";
 }
 
+TEST(SourcesEditor, PlacementHintReplacesTheMenuRowUntilTheCellEnds) {
+  const std::string hint = "  To place at a particular pulse number # enter 'p#'.";
+  SourcesRig placement;
+  placement.runUntilWaiting("1");
+  EXPECT_EQ(placement.text(23, 1, 80), hint + std::string(80 - hint.size(), ' '));
+
+  SourcesRig amplitude;
+  amplitude.runUntilWaiting("1" + keys::kRight);
+  EXPECT_EQ(amplitude.text(22, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(amplitude.text(23, 1, 8), "(number)");
+  EXPECT_EQ(amplitude.text(23, 66, 12), "(G)roup edit");
+  EXPECT_EQ(amplitude.text(25, 54, 24), "<ESC> = ret to main menu");
+}
+
 TEST(SourcesEditor, DuplicatePulseIsMarkedAndKeepsTheUserInTheEditor) {
   SourcesRig rig;
   // Add a source, put it on pulse 5 too, and try to leave.

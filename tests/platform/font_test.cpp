@@ -1,11 +1,14 @@
 #include "platform/font.h"
 
+#include "platform/cp437.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace tarvo::platform {
 namespace {
@@ -15,7 +18,8 @@ namespace fs = std::filesystem;
 const std::string kFontDirectory = "/usr/share/consolefonts";
 
 bool consoleFontsInstalled() {
-  for (const char* name : {"default8x16.psf.gz", "alt-8x14.psf.gz", "alt-8x8.psf.gz"}) {
+  for (const char* name : {"default8x16.psf.gz", "cp865-8x14.psf.gz", "cp865-8x8.psf.gz",
+                           "cp850-8x14.psf.gz", "cp850-8x8.psf.gz"}) {
     if (!fs::exists(kFontDirectory + "/" + name)) return false;
   }
   return true;
@@ -110,18 +114,42 @@ TEST_F(FontFiles, MissingFontNamesTheFileAndThePackage) {
   write("default8x16.psf.gz", psf1(16));
   std::string error;
   EXPECT_FALSE(loadFontSet(error, directory_.string()));
-  EXPECT_NE(error.find("alt-8x14.psf.gz"), std::string::npos) << error;
+  EXPECT_NE(error.find("cp865-8x14.psf.gz"), std::string::npos) << error;
   EXPECT_NE(error.find("console-data"), std::string::npos) << error;
 }
 
-TEST(FontSet, CombinesTheConsoleFonts) {
+// A font of the height whose glyph g is g in every row.
+BitmapFont numberedFont(int height) {
+  BitmapFont font;
+  font.height = height;
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    font.rows.insert(font.rows.end(), static_cast<std::size_t>(height), static_cast<std::uint8_t>(glyph));
+  }
+  return font;
+}
+
+char32_t shiftedByOne(std::uint8_t code) { return code == 0 ? 0xE000 : cp437ToUnicode(code - 1); }
+char32_t onlyCode200(std::uint8_t code) { return code == 7 ? cp437ToUnicode(200) : 0xE001; }
+
+TEST(FontSet, ComposesFromTheFirstFontThatHasTheCharacter) {
+  const BitmapFont first = numberedFont(8);   // shows the code page 437 character of g - 1
+  const BitmapFont second = numberedFont(8);  // shows only the character of 200, at 7
+  BitmapFont full = numberedFont(16);
+  for (std::uint8_t& row : full.rows) row = static_cast<std::uint8_t>(row ^ 0x0F);  // unlike both
+  const ComposedFont composed =
+      composeCodePage437({{&first, shiftedByOne}, {&second, onlyCode200}}, full, 8);
+  EXPECT_EQ(composed.font.glyph(65)[0], 66) << "first font, where it shows the character";
+  EXPECT_FALSE(composed.shrunk[65]);
+  EXPECT_EQ(composed.font.glyph(255)[0], 0xF0) << "in no source font: the 16-row glyph resampled";
+  EXPECT_TRUE(composed.shrunk[255]);
+  EXPECT_EQ(composed.font.glyph(200)[0], 201);
+}
+
+TEST(FontSet, EveryCodeHasAGlyphOfItsOwnInEachSize) {
   if (!consoleFontsInstalled()) GTEST_SKIP() << "console-data fonts are not installed";
   std::string error;
   const std::optional<FontSet> set = loadFontSet(error);
   ASSERT_TRUE(set) << error;
-  const auto alt14 = readPsfFont(kFontDirectory + "/alt-8x14.psf.gz");
-  const auto alt8 = readPsfFont(kFontDirectory + "/alt-8x8.psf.gz");
-  ASSERT_TRUE(alt14 && alt8);
   EXPECT_EQ(set->font16.height, 16);
   EXPECT_EQ(set->font14.height, 14);
   EXPECT_EQ(set->font8.height, 8);
@@ -129,21 +157,38 @@ TEST(FontSet, CombinesTheConsoleFonts) {
   EXPECT_EQ(&set->forHeight(14), &set->font14);
   EXPECT_EQ(&set->forHeight(8), &set->font8);
 
-  const auto same = [](const BitmapFont& a, const BitmapFont& b, int code) {
-    return std::equal(a.glyph(code), a.glyph(code) + a.height, b.glyph(code));
+  for (const BitmapFont* font : {&set->font16, &set->font14, &set->font8}) {
+    const auto glyphOf = [&](int code) {
+      const std::uint8_t* g = font->glyph(static_cast<std::uint8_t>(code));
+      return std::vector<std::uint8_t>(g, g + font->height);
+    };
+    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(font->height), 0);
+    // Codes 0, 32 and 255 are blanks; every other code looks unlike every other (so
+    // u and u umlaut, 1/2 and 1/4 differ).
+    for (int a = 0; a < 256; ++a) {
+      const bool blankCode = a == 0 || a == 32 || a == 255;
+      EXPECT_EQ(glyphOf(a) == blank, blankCode) << "height " << font->height << " code " << a;
+      if (blankCode) continue;
+      for (int b = a + 1; b < 256; ++b) {
+        EXPECT_NE(glyphOf(a), glyphOf(b)) << "height " << font->height << " codes " << a << ", " << b;
+      }
+    }
+  }
+  // The glyphs come from the code-page fonts of their own height, none shrunk.
+  const auto cp865 = readPsfFont(kFontDirectory + "/cp865-8x8.psf.gz");
+  const auto cp850 = readPsfFont(kFontDirectory + "/cp850-8x8.psf.gz");
+  ASSERT_TRUE(cp865 && cp850);
+  const auto sameGlyph = [](const BitmapFont& a, int codeA, const BitmapFont& b, int codeB) {
+    return std::equal(a.glyph(static_cast<std::uint8_t>(codeA)),
+                      a.glyph(static_cast<std::uint8_t>(codeA)) + a.height,
+                      b.glyph(static_cast<std::uint8_t>(codeB)));
   };
-  // Where the alt fonts follow code page 437 their glyphs are taken.
-  for (int code : {int('A'), int('z'), int('0'), 176, 196, 219, 223}) {
-    EXPECT_TRUE(same(set->font14, *alt14, code)) << code;
-    EXPECT_TRUE(same(set->font8, *alt8, code)) << code;
+  for (int code : {int('A'), 129, 132, 148, 171, 172, 224, 230, 241, 248}) {
+    EXPECT_TRUE(sameGlyph(set->font8, code, *cp865, code)) << code;
   }
-  // Elsewhere (e.g. 224, the alpha of code page 437) the 16-row glyph is resampled: the
-  // glyph is drawn, and it is not the alt font's (Cyrillic) glyph.
-  for (int code : {130, 224, 227}) {
-    const std::uint8_t* glyph = set->font8.glyph(static_cast<std::uint8_t>(code));
-    EXPECT_TRUE(std::any_of(glyph, glyph + 8, [](std::uint8_t row) { return row != 0; })) << code;
-    EXPECT_FALSE(same(set->font14, *alt14, code) && same(set->font8, *alt8, code)) << code;
-  }
+  EXPECT_TRUE(sameGlyph(set->font8, 155, *cp850, 0xBD)) << "cent sign";
+  EXPECT_TRUE(sameGlyph(set->font8, 157, *cp850, 0xBE)) << "yen sign";
+  EXPECT_TRUE(sameGlyph(set->font8, 175, *cp850, 0xAF)) << "right guillemet";
 }
 
 }  // namespace

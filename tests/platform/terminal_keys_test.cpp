@@ -113,8 +113,9 @@ TEST(TerminalKeys, UnknownSequencesAreDroppedWhole) {
       {"stray continuation byte", "\x80" "a", {"a"}},
       {"invalid lead byte", "\xFF" "a", {"a"}},
       {"broken UTF-8", "\xC3" "a", {"a"}},
-      {"character outside the code page", "\xE2\x82\xAC", {}},
-      {"CJK character", "\xE6\x97\xA5", {}},
+      // A character the code page lacks is a key an entry refuses audibly.
+      {"character outside the code page", "\xE2\x82\xAC", {keys::kNoCodeCharacter}},
+      {"CJK character", "\xE6\x97\xA5" "a", {keys::kNoCodeCharacter, "a"}},
       {"sequence broken by a control byte", esc("[1") + "\x01", {"\x01"}},
   };
   for (const SequenceCase& c : cases) {

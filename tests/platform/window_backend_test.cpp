@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <regex>
 
 #include "platform/backend.h"
@@ -73,6 +74,53 @@ class WindowBackendTest : public ::testing::Test {
 
   std::unique_ptr<Backend> backend_;
 };
+
+TEST(WindowDriver, ADriverThatShowsNothingCountsOnlyWhenAskedFor) {
+  struct Case { const char* driver; const char* requested; bool refused; };
+  const Case cases[] = {
+      {"x11", "", false},         {"wayland", "", false},         {"offscreen", "", true},
+      {"dummy", "", true},        {"offscreen", "x11", true},     {"dummy", "dummy", false},
+      {"dummy", " DUMMY ", false}, {"offscreen", "x11,offscreen", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unrequestedInvisibleDriver(c.driver, c.requested), c.refused)
+        << c.driver << " / " << c.requested;
+  }
+}
+
+// Keeps an environment variable as it was for the rest of the test program.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+  }
+  ~SavedVariable() {
+    if (value_) {
+      setenv(name_, value_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+TEST(WindowDriver, NoDisplayGivesNoWindowInsteadOfAnInvisibleOne) {
+  std::string fontError;
+  if (!loadFontSet(fontError)) GTEST_SKIP() << "console fonts missing: " << fontError;
+  const SavedVariable driver("SDL_VIDEODRIVER");
+  const SavedVariable display("DISPLAY");
+  const SavedVariable wayland("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", ":7919", 1);  // no server there
+  std::string error;
+  const std::unique_ptr<Backend> backend = makeWindowBackend(error);
+  EXPECT_EQ(backend, nullptr) << "a window nobody can see or type into";
+  EXPECT_FALSE(error.empty());
+}
 
 TEST_F(WindowBackendTest, OpensAndDrawsTextAndGraphics) {
   TextScreen& screen = backend_->screen();

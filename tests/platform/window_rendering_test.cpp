@@ -137,5 +137,25 @@ TEST(WindowRendering, DisplayAreaFitsTheWindow) {
   }
 }
 
+TEST(WindowRendering, EveryScreenFillsTheSame4To3AreaAtAWholeScaleWhereItCan) {
+  // The text screen (640 x 400) and the graphics modes share one area.
+  for (const int width : {640, 720}) {
+    const DisplayRect rect = shownArea(1280, 960, width);
+    EXPECT_EQ(rect.width, 1280) << width;
+    EXPECT_EQ(rect.height, 960) << width;
+  }
+  const DisplayRect text = shownArea(1280, 1000, 640);
+  const DisplayRect plot = shownArea(1280, 1000, 640);
+  EXPECT_EQ(text.y, 20);
+  EXPECT_EQ(plot.height, text.height);
+
+  struct Case { int width, height, scale; };
+  const Case cases[] = {{1280, 1024, 2}, {1920, 1080, 2}, {1280, 1023, 1}, {1024, 768, 1},
+                        {3840, 2160, 4}, {640, 400, 1}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(windowStartScale(c.width, c.height, 64), c.scale) << c.width << "x" << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::platform

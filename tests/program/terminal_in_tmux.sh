@@ -22,6 +22,9 @@ sleep 0.3
 tmux -L "$socket" send-keys -t main "QU"
 wait_for "program-ended"
 screen | grep -qF "    Thanks for choosing TARVO!"  # the pane drops trailing blanks
+# Two empty lines follow the farewell line before the next output.
+after=$(screen | grep -A3 -F "Thanks for choosing TARVO!" | tail -n +2 | tr '\n' '|')
+[ "$after" = "||program-ended|" ] || { echo "after the farewell: $after"; screen; exit 1; }
 size=$(stat -c %s LAST.VD)
 [ "$size" -eq 510 ] || { echo "LAST.VD has $size bytes"; exit 1; }
 [ "$(stat -c %s TARVO.CFG)" -eq 1024 ]

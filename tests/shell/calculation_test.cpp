@@ -43,7 +43,7 @@ TEST(Calculation, CurrentTableIsCalculatedOnceAndShownUnderTheHeader) {
 
 TEST(Calculation, EscapeDuringTheFillLeavesNothingValid) {
   Session s(directoryWith(dipole()), {});
-  s.backend().pushPollKey(kEscape, 20);
+  s.backend().pushPollKey(kEscape, 1);  // the first poll, at the fill's first step
   s.type("CUS");
   EXPECT_EQ(s.program().state.calcState, 4);
   EXPECT_EQ(s.program().matrix.size, 0) << "the partial matrix is discarded";

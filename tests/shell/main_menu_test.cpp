@@ -6,6 +6,8 @@
 
 #include "fixtures.h"
 #include "session.h"
+#include "description/number_text.h"
+#include "shell/service_commands.h"
 
 namespace tarvo::testing {
 namespace {
@@ -52,6 +54,54 @@ TEST(MainMenu, TitleCommandStartsWithoutEnter) {
   EXPECT_EQ(s.text(6, 30, 31), "Yagi for 20 metres, five eleme ");
   EXPECT_EQ(s.program().description.title, "Yagi for 20 metres, five eleme");
   EXPECT_EQ(s.text(22, 3, 13), "BRowse file  ") << "the command bar is back";
+}
+
+// The whole screen as text, to compare a screen before and after an entry.
+std::string screenText(Session& s) {
+  std::string all;
+  for (int r = 1; r <= 25; ++r) all += s.row(r) + "\n";
+  return all;
+}
+
+TEST(MainMenu, LongEntriesNeverBreakTheFrameOrScrollTheScreen) {
+  for (const int length : {60, 330}) {
+    Session s;
+    const std::string before = screenText(s);
+    s.type("TI");
+    s.type(std::string(std::size_t(length), 'x'));
+    EXPECT_EQ(s.row(1), before.substr(0, 80)) << length << ": the top border stays";
+    EXPECT_EQ(s.text(22, 80, 1), before.substr(21 * 81 + 79, 1)) << length;
+    EXPECT_EQ(s.text(23, 1, 1), before.substr(22 * 81, 1)) << length;
+    EXPECT_EQ(s.text(22, 34, 31), std::string(30, 'x') + " ") << "keys beyond 30 beep";
+    s.type("\r");
+    EXPECT_EQ(s.program().description.title, std::string(30, 'x'));
+    EXPECT_EQ(screenText(s).substr(0, 81 * 5), before.substr(0, 81 * 5)) << length;
+  }
+}
+
+TEST(MainMenu, TitleTakesCodePageCharacters) {
+  Session s;
+  // "Ünïcödé ± µ" as the keyboard delivers it: code page 437 codes.
+  const std::string title = "\x9A" "n\x8B" "c\x94" "d\x82" " \xF1 \xE6";
+  s.type("TI" + title + platform::keys::kNoCodeCharacter + "\r");
+  EXPECT_EQ(s.program().description.title, title);
+  EXPECT_EQ(s.text(6, 30, 11), title);
+}
+
+TEST(OptionsMenu, LongPathsScrollWithinThePromptRow) {
+  Session s;
+  s.type("OP");
+  const std::string before = screenText(s);
+  s.type("VD" + std::string(70, 'p'));
+  EXPECT_EQ(s.row(1), before.substr(0, 80)) << "the top border stays";
+  EXPECT_EQ(s.text(23, 80, 1), before.substr(22 * 81 + 79, 1));
+  EXPECT_EQ(s.text(24, 1, 1), before.substr(23 * 81, 1));
+  s.type("\x1b");
+  // The prompt with the least room (21 columns) still takes a 64-character path.
+  const std::string path = std::string(63, 'm') + "/";
+  s.type("MS" + path + "\r");
+  EXPECT_EQ(s.program().cfg.microSmithPath, path);
+  EXPECT_EQ(s.row(1), before.substr(0, 80));
 }
 
 TEST(MainMenu, EscapeOrEmptyEntryKeepsTheValue) {
@@ -238,11 +288,17 @@ TEST(MainMenu, StepSizeAndResolutionAreBounded) {
   Session s;
   s.type("SS0\r");
   EXPECT_EQ(s.text(22, 3, 18), "Step size (deg.)? ") << "asked again";
+  EXPECT_EQ(s.text(23, 3, 20), std::string(20, ' ')) << "no reason for a step of 0";
   s.type("0.0001\r");
   EXPECT_EQ(s.text(22, 3, 18), "Step size (deg.)? ") << "too many pattern points";
+  EXPECT_EQ(s.text(23, 3, 76), "The step must be at least 360/32765 = 0.0109873 deg. (at most 32766 points).");
+  EXPECT_EQ(s.screen().attributeAt(23, 3) % 16, 15);
   s.type("2.5\r");
   EXPECT_EQ(s.program().description.pattern.stepSize, 2.5f);
-  s.type("AR-1\r.1\r");
+  s.type("AR.01\r");
+  EXPECT_EQ(s.text(22, 3, 28), "Analysis resolution (deg.)? ");
+  EXPECT_EQ(s.text(23, 3, 26), "The step must be at least ");
+  s.type("-1\r.1\r");
   EXPECT_EQ(s.program().description.pattern.analysisResolution, 0.1f);
   s.type("SZ0\r50\r");
   EXPECT_EQ(s.text(17, 67, 8), " 50 ohms");
@@ -400,6 +456,32 @@ TEST(ServiceCommands, TimesAndCloseWireConstant) {
   EXPECT_EQ(s.program().state.closeWireConstOn, 1.05f);
   EXPECT_EQ(s.program().state.closeWireConst, 1.05f);
   EXPECT_EQ(s.program().state.calcState, 4);
+}
+
+TEST(ServiceCommands, MemoryFiguresEndBeforeTheNextColumn) {
+  const std::int64_t largest = 2147483647;
+  for (const std::array<std::int64_t, 6>& bytes :
+       {std::array<std::int64_t, 6>{largest, largest, largest, largest, largest, largest},
+        std::array<std::int64_t, 6>{0, 1023, 1024, 999999999, largest, 2048}}) {
+    const std::string row = shell::memoryFiguresRow(bytes);
+    ASSERT_LE(row.size(), 80u);
+    for (int i = 0; i < 6; ++i) {
+      const int start = shell::kMemoryTabs[i] - 1;
+      const int end = i < 5 ? shell::kMemoryTabs[i + 1] - 1 : 80;
+      const std::string cell = row.substr(std::size_t(start), std::size_t(end - start));
+      // The figure's text starts at its tab and is the whole number of kilobytes.
+      EXPECT_EQ(cell.substr(0, std::min(cell.size(), cell.find_last_not_of(' ') + 1)),
+                standardNumber(float(bytes[std::size_t(i)] / 1024)))
+          << "column " << i << " of [" << row << "]";
+    }
+  }
+  Session s;
+  s.type("*M");
+  EXPECT_EQ(s.text(8, 1, 17), "Memory remaining:");
+  EXPECT_TRUE(screenHas(s, "kB"));
+  EXPECT_EQ(s.text(10, 28, 5), "Stack");
+  EXPECT_EQ(s.text(11, 28, 1), " ");
+  EXPECT_NE(s.text(11, 29, 1), " ");
 }
 
 TEST(ServiceCommands, MonitorTypeSetsHighlightAndBackground) {

@@ -43,5 +43,17 @@ TEST(SourcesMenu, FirstLoadAndMediaThroughTheMainMenu) {
   EXPECT_EQ(s.program().state.calcState, 2) << "only the pattern must be recomputed";
 }
 
+TEST(GroundMenu, StraightBoundariesKeepTheRadialsUnused) {
+  Session s;
+  s.program().description.radials = {16, 0.002f, -1};
+  s.type("GD" + std::string("B") + ESC);
+  EXPECT_EQ(s.program().description.boundaryType, 'X');
+  EXPECT_EQ(s.text(13, 29, 21), " 1 Medium, 0 Radials ") << "not counted while unused";
+  EXPECT_EQ(s.program().description.radials.count, 16) << "kept for circular boundaries";
+  s.type("GD" + std::string("B") + ESC);
+  EXPECT_EQ(s.program().description.boundaryType, 'R');
+  EXPECT_EQ(s.text(13, 29, 21), " 1 Medium, 16 Radials");
+}
+
 }  // namespace
 }  // namespace tarvo::testing

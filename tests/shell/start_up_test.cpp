@@ -25,6 +25,8 @@ TEST(StartUp, GraphicsModeFromTheEnvironmentOrDetection) {
       {"0", {2, 3, 9, 12}, false, 0, false}, {"5", {2, 9}, false, 9, false},
       {"", {}, false, 0, true},              {"", {}, true, 0, false},
       {"12", {}, true, 0, true},             {"3", {2}, false, 2, false},
+      // Text that is not a number is no mode: detection, not mode 0.
+      {"abc", {2, 3, 9, 12}, false, 12, false}, {"9x", {2, 3, 9, 12}, false, 12, false},
   };
   for (const Case& c : cases) {
     SessionOptions options;

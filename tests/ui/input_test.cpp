@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "description/number_text.h"
 #include "ui_rig.h"
 
@@ -100,6 +102,63 @@ TEST(ReadLine, KeysThatAreNeitherTextNorTerminatorsAreIgnored) {
   EXPECT_EQ(trimmedRight(rig.screen().rowText(3)), "2");
 }
 
+TEST(ReadLine, LongTextScrollsWithinTheFieldAndNeverLeavesItsRow) {
+  Rig rig;
+  rig.console.printAt(25, 1, std::string(59, '#') + std::string(20, ' ') + "#");  // a frame
+  rig.console.printAt(24, 1, std::string(80, '#'));
+  rig.console.at(25, 60);
+  std::string typed;
+  for (int i = 0; i < 330; ++i) typed += static_cast<char>('a' + i % 26);
+  rig.keys(typed.substr(0, 200) + "\r");
+  const LineInput line = readLine(rig.console, kEscapeEnter);
+  EXPECT_EQ(line.text, typed.substr(0, 200)) << "the text is what was typed";
+  // Columns 60-78 show the text's end, column 79 holds the cursor, the frame stays.
+  EXPECT_EQ(rig.screen().text(25, 60, 19), typed.substr(200 - 19, 19));
+  EXPECT_EQ(rig.screen().text(25, 79, 1), " ");
+  EXPECT_EQ(rig.screen().text(25, 80, 1), "#");
+  EXPECT_EQ(rig.screen().text(24, 1, 80), std::string(80, '#')) << "the screen never scrolls";
+  EXPECT_EQ(rig.screen().text(25, 1, 59), std::string(59, '#'));
+
+  // Backspace scrolls back: after removing all but 5 characters they stand at the start.
+  Rig back;
+  back.console.at(10, 70);
+  back.keys(typed.substr(0, 40) + std::string(35, '\b') + "\r");
+  EXPECT_EQ(readLine(back.console, kEscapeEnter).text, typed.substr(0, 5));
+  EXPECT_EQ(back.screen().text(10, 70, 11), typed.substr(0, 5) + std::string(6, ' '));
+}
+
+TEST(ReadLine, KeysBeyondTheLimitAreRefusedWithTheBeep) {
+  Rig rig;
+  rig.console.at(3, 1);
+  rig.keys("abcdef\b" "gh\r");
+  LineField field;
+  field.limit = 4;
+  const LineInput line = readLine(rig.console, kEscapeEnter, 0, field);
+  EXPECT_EQ(line.text, "abcg");
+  EXPECT_EQ(line.terminator, "\r") << "the limit does not end the entry";
+  EXPECT_EQ(rig.backend.tones().size(), 6u) << "e, f and h beep (two tones each)";
+  EXPECT_EQ(rig.screen().text(3, 1, 6), "abcg  ");
+}
+
+TEST(ReadLine, CodePageCharactersOnlyInTextFields) {
+  const std::string typed = std::string("\x9A" "n\x8B" "c\x94" "d\x82") + " \xF1 \xE6";
+  Rig title;
+  title.console.at(5, 1);
+  title.keys(typed + keys::kNoCodeCharacter + "\r");
+  LineField text;
+  text.codePageText = true;
+  const LineInput line = readLine(title.console, kEscapeEnter, 0, text);
+  EXPECT_EQ(line.text, typed) << "shown and kept as code page 437 bytes";
+  EXPECT_EQ(title.screen().text(5, 1, 11), typed);
+  EXPECT_EQ(title.backend.tones().size(), 2u) << "a character without a code beeps";
+
+  Rig path;
+  path.console.at(5, 1);
+  path.keys(typed + "\r");
+  EXPECT_EQ(readLine(path.console, kEscapeEnter).text, "ncd  ");
+  EXPECT_EQ(path.backend.tones().size(), 2u * 6u) << "each refused character beeps";
+}
+
 TEST(ReadFields, EmptyMiddleFieldKeepsItsPlace) {
   Rig rig;
   rig.keys("1, ,3\r");
@@ -133,6 +192,28 @@ TEST(ReadFields, SeparatorAndCommaBothSplit) {
   const FieldsInput mixed = readFields(rig.console, false, 20, 5, "", kEscapeEnter, "-");
   ASSERT_EQ(mixed.count, 3);
   EXPECT_EQ(mixed.values[2], 9);
+}
+
+TEST(ReadFields, MinusOfAnExponentIsNoSeparator) {
+  struct Case {
+    std::string entry;
+    std::vector<double> values;
+  };
+  const std::vector<Case> cases = {
+      {"5e-3,13", {5e-3, 13}},   {"5E-3-13", {5e-3, 13}}, {"1.5d-2,4", {1.5e-2, 4}},
+      {"2.e-1-7", {2e-1, 7}},    {"0-180", {0, 180}},     {"E-3", {0, 3}},
+      {"3-E-2", {3, 0, 2}},      {"5 e -3,13", {5e-3, 13}}, {"7 - 9", {7, 9}},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.keys(c.entry + "\r");
+    const FieldsInput f = readFields(rig.console, false, 20, 5, "", kEscapeEnter, "-");
+    ASSERT_EQ(f.count, static_cast<int>(c.values.size())) << c.entry;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      EXPECT_FLOAT_EQ(static_cast<float>(f.values[i]), static_cast<float>(c.values[i]))
+          << c.entry << " field " << i;
+    }
+  }
 }
 
 TEST(ReadFields, TextsAreTrimmedAndUpperCased) {

@@ -95,11 +95,13 @@ TEST(ProgressScreen, RemainingTimeNeverGrowsAndFirstIsCapped) {
   // 10 s for 1/10000 of the work would be 99990 s: the first value is capped at 32767.
   screen.show(0.0001);
   EXPECT_EQ(line(), "  0 % complete - ref. time remaining 9:06:07");
+  rig.console.clock.sleep(kRedrawSeconds);  // redrawn at most this often
   screen.show(0.5);  // about 10 s spent, 10 s to go
   EXPECT_EQ(line(), " 50 % complete - ref. time remaining 0:10");
   rig.console.clock.sleep(100);
   screen.show(0.6);  // 110 s for 0.6 would give 73 s; the 10 s shown stays
   EXPECT_EQ(line(), " 60 % complete - ref. time remaining 0:10");
+  rig.console.clock.sleep(kRedrawSeconds);
   screen.show(0.99);  // 110 s * (1/0.99 - 1) = 1.1 s
   EXPECT_EQ(line(), " 99 % complete - ref. time remaining 0:01");
 }
@@ -122,12 +124,44 @@ TEST(ProgressScreen, OnlyEscapeAbortsAndItStaysSeen) {
   rig.backend.pushPollKey("a", 1);
   rig.backend.pushPollKey(keys::kEscape, 3);
   const solver::CalcProgress progress = screen.callbacks();
-  EXPECT_FALSE(progress.shouldAbort());  // "a" is dropped
-  EXPECT_FALSE(progress.shouldAbort());  // nothing typed
-  EXPECT_TRUE(progress.shouldAbort());   // <ESC>
-  EXPECT_TRUE(screen.escapePressed());   // and it stays seen without a new key
+  EXPECT_FALSE(progress.shouldAbort());  // the first question polls: "a" is dropped
+  int questions = 1;
+  while (!progress.shouldAbort() && questions < 100000) ++questions;
+  EXPECT_LT(questions, 100000) << "<ESC> at the third poll is seen";
+  EXPECT_TRUE(screen.escapePressed());  // and it stays seen without a new key
   progress.done(0.5);
   EXPECT_EQ(rig.screen().rowText(11).substr(0, 16), " 50 % complete -");
+}
+
+TEST(ProgressScreen, RedrawsAtMostEvery50MillisecondsAndAlwaysAtTheEnd) {
+  Rig rig;
+  ProgressScreen screen(rig.console, false);
+  auto percent = [&] { return rig.screen().rowText(11).substr(0, 5); };
+  screen.begin("Working");
+  screen.show(0.1);
+  EXPECT_EQ(percent(), " 10 %") << "the first report is drawn";
+  screen.show(0.2);
+  EXPECT_EQ(percent(), " 10 %") << "too soon after the last drawing";
+  rig.console.clock.sleep(kRedrawSeconds);
+  screen.show(0.3);
+  EXPECT_EQ(percent(), " 30 %");
+  screen.show(1.0);
+  EXPECT_EQ(percent(), "100 %") << "the end is always drawn";
+}
+
+TEST(ProgressScreen, KeyboardIsPolledAtMostEvery20Milliseconds) {
+  Rig rig;
+  ProgressScreen screen(rig.console, false);
+  screen.begin("Working");
+  rig.backend.pushPollKey(keys::kEscape, 2);
+  const solver::CalcProgress progress = screen.callbacks();
+  // Questions in quick succession (the fake clock moves 1 ms a read, 10 ms a poll) poll
+  // once, at the first: <ESC> waits for the second poll.
+  for (int i = 0; i < 16 * 9; ++i) EXPECT_FALSE(progress.shouldAbort()) << i;
+  rig.console.clock.sleep(kPollSeconds);
+  bool aborted = false;
+  for (int i = 0; i < 16 && !aborted; ++i) aborted = progress.shouldAbort();
+  EXPECT_TRUE(aborted) << "polled again once the interval has passed";
 }
 
 }  // namespace
