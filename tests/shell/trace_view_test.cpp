@@ -116,6 +116,26 @@ TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
   s.type("QU");
 }
 
+// The "Plain" plot shows no date; the block under the printed plot still gives the date
+// and time of the trace file, as the "Standard" header would.
+TEST(TraceView, ThePrintedPlainPlotGivesTheDateAndTimeOfTheTraceFile) {
+  auto dir = traceDirectory();
+  SessionOptions options = traceView();
+  options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
+  Session s(dir, options);
+  s.type("sweep.f2\r");
+  s.type("OPADPS\x1b");
+  ASSERT_EQ(s.program().cfg.plotStyle, 1);
+  s.type("\r");
+  ASSERT_EQ(s.backend().graphics().mode(), 12);
+  s.type("P");
+  s.type("X");
+  const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
+  const std::string text(job.begin(), job.end());
+  EXPECT_NE(text.find("12-24-2026  09:30:00 |"), std::string::npos) << "the stamp of the file";
+  s.type("QU");
+}
+
 TEST(TraceView, AnalysisAndTableComeFromTheStoredSamplesWhateverRaisesTheState) {
   Session s(traceDirectory(), traceView(false));  // no graphics: <RET> gives the table
   s.type("dipole\r");
