@@ -88,8 +88,12 @@ void printPlot(PlotVisit& visit) {
   if (underPlot) {
     job.date = visit.headerDate;
     job.time = visit.headerTime;
-    if (job.date.empty()) {
-      // The "Plain" style shows no date: the moment of printing.
+    if (job.date.empty() && context.stampFromFile && context.headerStamp != nullptr) {
+      // The "Plain" style shows no date: the stamp the header would show (TraceView:
+      // the trace file's), else the moment of printing.
+      job.date = context.headerStamp->date;
+      job.time = context.headerStamp->time;
+    } else if (job.date.empty()) {
       job.date = ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
       job.time = context.console.clock.timeText();
     }

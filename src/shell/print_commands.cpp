@@ -18,7 +18,8 @@ After printDescriptionCommand(Program& program) {
   return After::RedrawAll;
 }
 
-report::SummaryItems restoredSummaryItems(const RestoredTrace& restored) {
+report::SummaryItems restoredSummaryItems(const RestoredTrace& restored,
+                                          const description::AntennaDescription& d) {
   const farfield::TraceSummary& file = restored.summary;
   report::SummaryItems items;
   items.wireCount = restored.wireCount;
@@ -32,6 +33,7 @@ report::SummaryItems restoredSummaryItems(const RestoredTrace& restored) {
   items.load1Resistance = file.load1Resistance;
   items.load1Reactance = file.load1Reactance;
   items.mediaCount = restored.mediaCount;
+  items.radialCount = d.radials.count;
   items.medium1Conductivity = file.medium1Conductivity;
   items.medium1Dielectric = file.medium1Dielectric;
   return items;
@@ -57,7 +59,7 @@ report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob
   summary.groundType = d.groundType;
   summary.swrZ0 = d.swrZ0;
   summary.units = program.units;
-  summary.items = program.state.traceViewMode ? restoredSummaryItems(program.state.restoredTrace)
+  summary.items = program.state.traceViewMode ? restoredSummaryItems(program.state.restoredTrace, d)
                                               : report::summaryItemsOf(d, program.solution);
   summary.annotation = job.annotation;
   return summary;

@@ -11,8 +11,10 @@ namespace tarvo::shell {
 After printDescriptionCommand(Program& program);
 
 // TraceView: the items of the abbreviated description as the primary trace file holds them
-// (its description lists are placeholders).
-report::SummaryItems restoredSummaryItems(const RestoredTrace& restored);
+// (its description lists are placeholders; the radial count is that of the restored
+// description header `d`).
+report::SummaryItems restoredSummaryItems(const RestoredTrace& restored,
+                                          const description::AntennaDescription& d);
 
 // The abbreviated description of the current state with the plot's texts.
 report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob& job);

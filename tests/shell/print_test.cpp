@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
+#include "report/printer_readback.h"
 #include "session.h"
 #include "shell/config.h"
 #include "shell/print_commands.h"
@@ -159,6 +160,40 @@ TEST(PrintPlot, ByteCountOfThePageLanguageInTheWindowsMode) {
   const Bytes job = s.fileBytes("PAPER.PRN");
   EXPECT_EQ(job.size(), 2u + 8u + 23u + 350u * (23u + 86u + 23u + 247u) + 4u + 1u);
   EXPECT_TRUE(bytesAt(job, 0, {27, 'E', '\r', '\n'}));
+  s.type("X");
+}
+
+// The page printer's dots of a printed plot, read back, are the plot on the screen: in
+// mode 9 every pixel is a block 3 dots wide and 3 + 1 high (one row at 100 dpi and one
+// at 300), from 240 dots on.
+TEST(PrintPlot, TheLaserJetDotsReadBackAreThePlotOnTheScreen) {
+  auto dir = directoryWith(azimuthDipole());
+  Session s(dir, printingTo(dir->file("PAPER.PRN"), {{"VDSCR", "9"}}));
+  s.program().state.printerName = "HPLJ";
+  s.type("\r");
+  const platform::Graphics& graphics = s.backend().graphics();
+  ASSERT_EQ(graphics.mode(), 9);
+  s.type("P");
+  const PclJob job = readPcl(s.fileBytes("PAPER.PRN"));
+  ASSERT_EQ(job.error, "");
+  ASSERT_EQ(job.dots.size(), 350u * 4u);
+  const std::vector<std::uint8_t>& page = graphics.page(graphics.visiblePage());
+  int lit = 0, wrong = 0;
+  for (int y = 0; y < 350; ++y) {
+    for (int k = 0; k < 4; ++k) {
+      const std::vector<std::uint8_t>& dots = job.dots[std::size_t(y * 4 + k)];
+      for (int x = 0; x < 640; ++x) {
+        const bool pixel = page[std::size_t(y * 640 + x)] != 0;
+        for (int d = 0; d < 3; ++d) {
+          const std::size_t at = std::size_t(240 + 3 * x + d);
+          wrong += (at < dots.size() && dots[at] != 0) != pixel;
+        }
+        lit += pixel && k == 0;
+      }
+    }
+  }
+  EXPECT_GT(lit, 1000) << "a plot was printed";
+  EXPECT_EQ(wrong, 0);
   s.type("X");
 }
 

@@ -91,12 +91,13 @@ TEST(TraceView, ReturnPlotsTheStoredTraceWithItsOwnFrequencyAndStamp) {
   s.type("QU");
 }
 
-// The abbreviated description under a printed plot gives source 1 as the file holds it,
-// not from the placeholder lists of the restored description.
+// The abbreviated description under a printed plot gives source 1 and the radial count as
+// the file holds them, not from the placeholder lists of the restored description.
 TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
   auto dir = traceDirectory();
   std::vector<std::uint8_t> bytes = seed("DIPOLE.VDT");
   putSingle(bytes, 170 + 48, 123.5f);  // source 1 resistance
+  bytes[55] = 16;                      // radial count of the description header
   writeBytes(dir->file("DIPOLE.VDT"), bytes);
   SessionOptions options = traceView();
   options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
@@ -111,6 +112,27 @@ TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
   const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
   const std::string text(job.begin(), job.end());
   EXPECT_NE(text.find("123.5"), std::string::npos) << "source 1 of the file";
+  EXPECT_NE(text.find("|   1 medium, 16 radials |"), std::string::npos) << "the radials of the file";
+  s.type("QU");
+}
+
+// The "Plain" plot shows no date; the block under the printed plot still gives the date
+// and time of the trace file, as the "Standard" header would.
+TEST(TraceView, ThePrintedPlainPlotGivesTheDateAndTimeOfTheTraceFile) {
+  auto dir = traceDirectory();
+  SessionOptions options = traceView();
+  options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
+  Session s(dir, options);
+  s.type("sweep.f2\r");
+  s.type("OPADPS\x1b");
+  ASSERT_EQ(s.program().cfg.plotStyle, 1);
+  s.type("\r");
+  ASSERT_EQ(s.backend().graphics().mode(), 12);
+  s.type("P");
+  s.type("X");
+  const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
+  const std::string text(job.begin(), job.end());
+  EXPECT_NE(text.find("12-24-2026  09:30:00 |"), std::string::npos) << "the stamp of the file";
   s.type("QU");
 }
 
