@@ -410,6 +410,9 @@ void printView(ViewVisit& visit) {
       return;
     }
   }
+  // The page goes out with its header, not with the question that stood in its place.
+  visit.canvas.blank(1, 1, platform::kScreenColumns);
+  drawHeader(visit);
   const int status = c.printScreen();
   if (status == 0) {
     c.console.sound.tone(500, kPrintedBeepSeconds);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "fixtures.h"
+#include "platform/font.h"
 #include "platform/keyboard.h"
 #include "plot/antenna_view_geometry.h"
 #include "plot/antenna_view_scene.h"
@@ -96,6 +97,9 @@ TEST(AntennaViewSession, PrintDumpsTheViewWithAPageEject) {
   SessionOptions options;
   options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
   Session s(dir, options);
+  std::string error;
+  const std::optional<platform::FontSet> fonts = platform::loadFontSet(error);
+  if (fonts) s.backend().graphics().setFonts(&*fonts);  // the texts reach the pixels
   s.type("VA");
   ASSERT_EQ(s.backend().graphics().mode(), 12);
   s.type("P");
@@ -105,6 +109,13 @@ TEST(AntennaViewSession, PrintDumpsTheViewWithAPageEject) {
   const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
   ASSERT_EQ(job.size(), 8u + 54u * 649u + 1u) << "an EPS8 dump of the 640 x 480 page";
   EXPECT_EQ(job.back(), 12);
+  if (fonts) {
+    // The first pass holds the header's "ZOVA" in columns 1-4, where the question had
+    // 10 blanks: the page was printed with its header.
+    int header = 0;
+    for (std::size_t x = 0; x < 32; ++x) header += job.at(8 + 5 + x) != 0;
+    EXPECT_GT(header, 5);
+  }
   ASSERT_EQ(s.backend().tones().size(), tonesBefore + 1);
   EXPECT_EQ(s.backend().tones().back().hertz, 500);
   EXPECT_EQ(s.text(1, 1, 12), "ZOVA   TARVO") << "the view is drawn again";
