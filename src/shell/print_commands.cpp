@@ -1,5 +1,7 @@
 #include "shell/print_commands.h"
 
+#include <algorithm>
+
 #include "report/graphics_dump.h"
 #include "report/printed_description.h"
 #include "report/printer_status.h"
@@ -12,9 +14,31 @@ After printDescriptionCommand(Program& program) {
   if (!report::printerReady(program.console, program.printer, s.printerPort, true)) {
     return After::RedrawAll;
   }
-  editor::EditorContext context = editorContext(program);
   const ui::ResultHeaderInfo header{kVersionText, program.description.title, program.cfg.dateFormat};
+  if (!s.traceViewMode) {
+    editor::EditorContext context = editorContext(program);
+    report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
+    return After::RedrawAll;
+  }
+  // TraceView sets up a load to carry load 1's values even when the file's antenna had
+  // none: print the loads the file counts, from a copy, leaving the description's own
+  // table lines and their stale flags as they were.
+  description::AntennaDescription printed = program.description;
+  const int loads = std::max(s.restoredTrace.loadCount, 0);
+  if (loads < static_cast<int>(printed.loads.size())) printed.loads.resize(std::size_t(loads));
+  const editor::ItemEditorState editorState = program.editor;
+  editor::EditorContext base = editorContext(program);
+  editor::EditorContext context{.console = base.console,
+                                .files = base.files,
+                                .description = printed,
+                                .frequency = base.frequency,
+                                .units = base.units,
+                                .layout = base.layout,
+                                .state = base.state,
+                                .calcState = base.calcState,
+                                .antennaView = {}};
   report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
+  program.editor = editorState;
   return After::RedrawAll;
 }
 

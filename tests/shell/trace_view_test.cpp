@@ -136,6 +136,24 @@ TEST(TraceView, ThePrintedPlainPlotGivesTheDateAndTimeOfTheTraceFile) {
   s.type("QU");
 }
 
+// PD prints the loads the trace file's antenna had, not the one set up to carry load 1's
+// values.
+TEST(TraceView, ThePrintedDescriptionHasNoLoadTheFileDidNotCount) {
+  auto dir = traceDirectory();
+  SessionOptions options = traceView();
+  options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
+  Session s(dir, options);
+  s.type("dipole\r");
+  ASSERT_EQ(s.program().state.restoredTrace.loadCount, 0);
+  ASSERT_EQ(s.program().description.loads.size(), 1u);
+  s.type("PD");
+  const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
+  const std::string text(job.begin(), job.end());
+  EXPECT_NE(text.find("No loads specified"), std::string::npos) << text;
+  EXPECT_EQ(s.program().description.loads.size(), 1u) << "the description is unchanged";
+  s.type("QU");
+}
+
 TEST(TraceView, AnalysisAndTableComeFromTheStoredSamplesWhateverRaisesTheState) {
   Session s(traceDirectory(), traceView(false));  // no graphics: <RET> gives the table
   s.type("dipole\r");
