@@ -432,6 +432,7 @@ bool handleKey(ViewVisit& visit, const std::string& key) {
   const float step = window.s;
   const auto moveWorld = [&](float& offset, float sign) {
     offset = movedOffset(offset, sign * 2 * step / p.zoom, step, p.zoom);
+    snapWorldOffset(p, step);
   };
 
   if (key == keys::kEscape) return false;

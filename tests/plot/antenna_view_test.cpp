@@ -111,6 +111,15 @@ TEST(AntennaView, RotationZoomAndOffsets) {
   }
   EXPECT_EQ(axisPixels, 41);
 
+  // Every component below s / zoom after a move is 0, not only the one moved: "X" at
+  // zoom 1 leaves 2s, which is below s / zoom once zoomed out 8 times.
+  rig.type("X--------Y");
+  EXPECT_EQ(rig.state.placement().px, 0.0f);
+  rig.type("\x19");  // Ctrl-Y
+  EXPECT_EQ(rig.state.placement().py, 0.0f);
+  EXPECT_TRUE(rig.state.placement().px == 0 && rig.state.placement().pz == 0);
+  rig.type("A");
+
   rig.type(keys::extended(116) + "C");  // Ctrl-Right, then the centred placement
   EXPECT_FLOAT_EQ(rig.state.placements[0].ox, 3 * window.s);
   EXPECT_TRUE(rig.state.centred);
