@@ -243,6 +243,17 @@ void drawFrame(ViewVisit& visit) {
   visit.canvas.text.clear();
 
   drawHeader(visit);
+  const ViewFrame frame = viewFrame(mode(visit), s.menuShown);
+  if (s.menuShown) {
+    g.box(frame.left() - 1, frame.top() - 1, frame.right() + 1, frame.bottom() + 1, 15, false);
+  }
+  const SceneInputs inputs{c.description, c.layout,  c.currents, c.pattern,
+                           c.gridStyle,   c.state,   frame,      windowOf(visit)};
+  drawViewScene(g, frame, buildViewScene(inputs), s.colours, visit.highlightedWire);
+  g.resetViewport();
+
+  // The panels come after the drawing: with the menu hidden the drawing area reaches
+  // under them, and its clearing must not wipe them out.
   switch (visit.panel) {
     case Panel::Menu:
       if (s.menuShown) {
@@ -253,15 +264,6 @@ void drawFrame(ViewVisit& visit) {
     case Panel::Highlight: drawHighlightPanel(visit); break;
     case Panel::Colours: drawColourPanel(visit); break;
   }
-
-  const ViewFrame frame = viewFrame(mode(visit), s.menuShown);
-  if (s.menuShown) {
-    g.box(frame.left() - 1, frame.top() - 1, frame.right() + 1, frame.bottom() + 1, 15, false);
-  }
-  const SceneInputs inputs{c.description, c.layout,  c.currents, c.pattern,
-                           c.gridStyle,   c.state,   frame,      windowOf(visit)};
-  drawViewScene(g, frame, buildViewScene(inputs), s.colours, visit.highlightedWire);
-  g.resetViewport();
   if (flipping) g.setVisiblePage(page);
 }
 
@@ -435,6 +437,7 @@ bool handleKey(ViewVisit& visit, const std::string& key) {
   const float step = window.s;
   const auto moveWorld = [&](float& offset, float sign) {
     offset = movedOffset(offset, sign * 2 * step / p.zoom, step, p.zoom);
+    snapWorldOffset(p, step);
   };
 
   if (key == keys::kEscape) return false;

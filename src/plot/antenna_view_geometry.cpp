@@ -122,6 +122,12 @@ float movedOffset(float value, float delta, float s, float zoom) {
   return std::fabs(moved) < s / zoom ? 0.0f : moved;
 }
 
+void snapWorldOffset(Placement& placement, float s) {
+  for (float* offset : {&placement.px, &placement.py, &placement.pz}) {
+    if (std::fabs(*offset) < s / placement.zoom) *offset = 0;
+  }
+}
+
 Point3 patternPoint(char plotType, float angleDeg, float fixedDeg, float rho) {
   const float a = angleDeg * kDegreesToRadians;
   const float f = fixedDeg * kDegreesToRadians;

@@ -77,6 +77,9 @@ float zoomOut(float zoom);  // / 1.1, at least 0.01
 // A world-offset component moved by `delta`; a result whose magnitude is below s / zoom
 // is exactly 0.
 float movedOffset(float value, float delta, float s, float zoom);
+// After a world-offset change every component of the placement whose magnitude is below
+// s / zoom is exactly 0, also one left small by an earlier zoom change.
+void snapWorldOffset(Placement& placement, float s);
 
 inline constexpr float kFiveDegrees = 0.0872665f;
 inline constexpr float kNinetyDegrees = 1.5707963f;

@@ -11,6 +11,7 @@ namespace tarvo::shell {
 namespace {
 
 constexpr std::int64_t kConfigSpace = 519;
+constexpr int kBackToTheView = 12;  // "return to Antenna View"
 
 plot::ViewEnvironment viewEnvironment(Program& program) {
   const platform::Graphics& graphics = program.backend.graphics();
@@ -62,6 +63,7 @@ bool saveViewColours(Program& program, const plot::ViewColours& colours) {
   leaveGraphics(program);
   args.status = status;
   args.alreadyChecked = true;
+  args.variant = kBackToTheView;
   ui::showMessage(program.console, program.files, 117, args);
   return false;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/font.h"
 #include "platform/keyboard.h"
 #include "plot/view_rig.h"
 
@@ -111,6 +114,15 @@ TEST(AntennaView, RotationZoomAndOffsets) {
   }
   EXPECT_EQ(axisPixels, 41);
 
+  // Every component below s / zoom after a move is 0, not only the one moved: "X" at
+  // zoom 1 leaves 2s, which is below s / zoom once zoomed out 8 times.
+  rig.type("X--------Y");
+  EXPECT_EQ(rig.state.placement().px, 0.0f);
+  rig.type("\x19");  // Ctrl-Y
+  EXPECT_EQ(rig.state.placement().py, 0.0f);
+  EXPECT_TRUE(rig.state.placement().px == 0 && rig.state.placement().pz == 0);
+  rig.type("A");
+
   rig.type(keys::extended(116) + "C");  // Ctrl-Right, then the centred placement
   EXPECT_FLOAT_EQ(rig.state.placements[0].ox, 3 * window.s);
   EXPECT_TRUE(rig.state.centred);
@@ -190,6 +202,35 @@ TEST(AntennaView, HighlightWalksThroughTheWires) {
   EXPECT_EQ(colourOf(1), 7);
   EXPECT_EQ(rig.text(3, 9, 6), "Rotate");
   EXPECT_EQ(rig.infoWires, (std::vector<int>{1, 2, 1, 3, 2, 1}));
+}
+
+// With the menu hidden the drawing area reaches column 2; the panels of "H" and "O" are
+// still seen on the page, over the drawing. The font draws every character but the blank
+// as a solid cell, so a cell of text shows as pixels of its colour.
+TEST(AntennaView, PanelsAreSeenWithTheMenuHidden) {
+  platform::FontSet fonts;
+  for (platform::BitmapFont* font : {&fonts.font16, &fonts.font14, &fonts.font8}) {
+    font->height = font == &fonts.font16 ? 16 : font == &fonts.font14 ? 14 : 8;
+    font->rows.assign(std::size_t(256 * font->height), 0xFF);
+    std::fill_n(font->rows.begin() + 32 * font->height, font->height, 0);
+  }
+  ViewRig rig;
+  rig.backend.graphics().setFonts(&fonts);
+  rig.start();
+  rig.type("M");
+  const platform::Graphics& g = rig.backend.graphics();
+  const auto cellColour = [&](int row, int column) {
+    return g.page(g.visiblePage()).at(std::size_t(((row - 1) * 16 + 8) * g.width() + (column - 1) * 8 + 4));
+  };
+  rig.type("H");
+  EXPECT_EQ(cellColour(3, 2), 15) << "Wire number [1]?";
+  EXPECT_EQ(cellColour(3, 14), 14) << "the wire number in the highlight colour";
+  EXPECT_EQ(cellColour(24, 2), 15) << "Enter number or";
+  rig.type(keys::kEscape + "O");
+  EXPECT_EQ(cellColour(4, 6), 7) << "Wires, in its colour";
+  EXPECT_EQ(cellColour(5, 6), 12) << "Axes, in its colour";
+  EXPECT_EQ(cellColour(19, 2), 15) << "Make changes permanent";
+  rig.type(keys::kEscape + keys::kEscape);
 }
 
 TEST(AntennaView, ColourSelectionAndSave) {

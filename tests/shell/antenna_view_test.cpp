@@ -224,6 +224,7 @@ TEST(AntennaViewSession, AFailedColourSaveShowsMessage117) {
   EXPECT_EQ(s.backend().graphics().mode(), 0);
   EXPECT_TRUE(screenHas(s, "TARVO.CFG"));
   EXPECT_TRUE(screenHas(s, "(Message number 117)"));
+  EXPECT_TRUE(screenHas(s, "----- Press any key to return to Antenna View -----"));
   s.type(" ");
   EXPECT_EQ(s.backend().graphics().mode(), 12) << "back in the view";
   EXPECT_EQ(s.text(19, 1, 22), "Make changes permanent");
