@@ -91,6 +91,14 @@ TEST(TraceView, ReturnPlotsTheStoredTraceWithItsOwnFrequencyAndStamp) {
   s.type("QU");
 }
 
+// The menu's frequency and its wavelength are those of the pattern: 299.7925 / 7.15.
+TEST(TraceView, TheMenuShowsTheSweepStepFrequencyWithItsWavelength) {
+  Session s(traceDirectory(), traceView());
+  s.type("sweep.f2\r");
+  EXPECT_EQ(s.text(7, 29, 37), " 7.15 MHz. (wavelength = 41.92902 m.)");
+  s.type("QU");
+}
+
 // The abbreviated description under a printed plot gives source 1 as the file holds it,
 // not from the placeholder lists of the restored description.
 TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
