@@ -68,7 +68,8 @@ bool restoreTraceView(Program& program, const farfield::DecodedTrace& trace,
   auto& d = program.description;
   setUpRestoredLists(d, summary);
   d.pattern.analysisResolution = d.pattern.stepSize;
-  s.restoredTrace = {summary, header.wires, header.sources, header.loads, header.media};
+  s.restoredTrace = {summary,      header.wires, header.sources,
+                     header.loads, header.media, header.records};
   s.headerStamp = summary.stamp;
   // A sweep step's file carries its own frequency; otherwise the design frequency.
   s.workingFrequency = summary.frequencyMHz > 0 ? summary.frequencyMHz : d.frequencyMHz;

@@ -190,6 +190,30 @@ TEST(TraceView, TheMenuShowsTheFileCountsWhileOneOfEachIsSetUp) {
   s.type("QU");
 }
 
+// A trace saved again in TraceView keeps the element counts of the file it came from,
+// not those of the one wire, source, load and medium set up to hold its values.
+TEST(TraceView, ASaveKeepsTheCountsOfThePrimaryFile) {
+  auto dir = std::make_shared<TempDirectory>();
+  std::vector<std::uint8_t> bytes = seed("DIPOLE.VDT");
+  bytes[0] = 5;   // record count
+  bytes[48] = 5;  // wires
+  bytes[50] = 2;  // sources; the load count stays 0
+  writeBytes(dir->file("MANY.VDT"), bytes);
+  Session s(dir, traceView());
+  s.type("many\r");
+  s.type("\r");
+  ASSERT_EQ(s.backend().graphics().mode(), 12);
+  s.type("S");
+  s.type("copy\r");
+  s.type("X");
+  const std::vector<std::uint8_t> copy = s.fileBytes("COPY.VDT");
+  ASSERT_EQ(copy.size(), bytes.size());
+  for (std::size_t at : {0u, 1u, 2u, 3u, 48u, 49u, 50u, 51u, 52u, 53u}) {
+    EXPECT_EQ(copy[at], bytes[at]) << "offset " << at;
+  }
+  s.type("QU");
+}
+
 TEST(TraceView, EscapeInTheDialogEndsTheProgram) {
   Session s(traceDirectory(), traceView());
   s.type(kEscape);
