@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/keyboard.h"
 #include "session.h"
@@ -232,6 +233,11 @@ TEST(TraceView, AnUnusableDescriptionHeaderIsADefectiveFile) {
       {"no description mark", 63, 0.0f},  // overwrites the 16-bit mark 1304
       {"frequency 0", 5, 0.0f},
       {"step below 360/32765", 14, 0.005f},
+      {"fixed angle not a number", 10, std::numeric_limits<float>::quiet_NaN()},
+      {"outer ring infinite", 68, std::numeric_limits<float>::infinity()},
+      {"resistivity not a number", 98, std::numeric_limits<float>::quiet_NaN()},
+      {"reference not a number", 94, std::numeric_limits<float>::quiet_NaN()},
+      {"SWR Z0 infinite", 110, -std::numeric_limits<float>::infinity()},
   };
   for (const DefectCase& c : cases) {
     SCOPED_TRACE(c.what);
