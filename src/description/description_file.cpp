@@ -146,15 +146,6 @@ std::string trimTrailingBlanks(std::string text) {
   return text;
 }
 
-// The list counts of a header, before they are raised to their minimums.
-struct HeaderCounts {
-  int records = 0;
-  int media = 0;
-  int wires = 0;
-  int sources = 0;
-  int loads = 0;
-};
-
 HeaderCounts readHeader(const RecordReader& header, AntennaDescription& d) {
   HeaderCounts counts;
   counts.records = header.int16(kRecordCountAt);
@@ -394,6 +385,16 @@ bool decodeDescriptionHeader(const std::vector<std::uint8_t>& record, Descriptio
   header.sources = counts.sources;
   header.loads = counts.loads;
   return true;
+}
+
+void putHeaderCounts(std::vector<std::uint8_t>& record, const HeaderCounts& counts) {
+  if (record.size() < static_cast<std::size_t>(kRecordBytes)) return;
+  RecordWriter header(record.data());
+  header.int16(kRecordCountAt, counts.records);
+  header.int16(kMediaCountAt, counts.media);
+  header.int16(kWireCountAt, counts.wires);
+  header.int16(kSourceCountAt, counts.sources);
+  header.int16(kLoadCountAt, counts.loads);
 }
 
 std::vector<std::uint8_t> encodeDescription(AntennaDescription& d, const EncodeContext& context) {

@@ -23,6 +23,16 @@ enum class DecodeResult {
 // reads past the end of `bytes`. Layout and placement are the caller's to run afterwards.
 DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDescription& d);
 
+// The list counts a header names (offsets 0, 2, 48, 50 and 52), before they are raised
+// to their minimums.
+struct HeaderCounts {
+  int records = 0;
+  int media = 0;
+  int wires = 0;
+  int sources = 0;
+  int loads = 0;
+};
+
 // A description header record read on its own (the first record of a trace file).
 struct DescriptionHeader {
   AntennaDescription description;  // the header's values; the lists are left empty
@@ -31,6 +41,10 @@ struct DescriptionHeader {
 };
 // Reads the first 170 bytes of `record`; false when it is shorter.
 bool decodeDescriptionHeader(const std::vector<std::uint8_t>& record, DescriptionHeader& header);
+
+// Writes the counts into a header record of at least 170 bytes (a header carried over
+// from another file keeps the counts that file named).
+void putHeaderCounts(std::vector<std::uint8_t>& record, const HeaderCounts& counts);
 
 // Inputs of the writer that are not in the description.
 struct EncodeContext {

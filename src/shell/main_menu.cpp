@@ -105,7 +105,9 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
     const bool wavelengths = d.units == 'W';
     const float shown = wavelengths ? program.frequency.wavelength
                                     : program.frequency.wavelength * program.units.coordinate;
-    return standardNumber(d.frequencyMHz) + " MHz. (wavelength =" + standardNumber(shown) + " " +
+    // TraceView shows the frequency of its pattern (a sweep step's own), as the wavelength.
+    const float frequency = program.state.traceViewMode ? program.state.workingFrequency : d.frequencyMHz;
+    return standardNumber(frequency) + " MHz. (wavelength =" + standardNumber(shown) + " " +
            (wavelengths ? std::string("m") : program.units.coordinateLabel) + ".)";
   }
   // TraceView shows the counts of the trace file's description; its lists hold one each.

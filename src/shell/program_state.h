@@ -36,7 +36,7 @@ struct RestoredTrace {
   farfield::TraceSummary summary;
   // The element counts of the file's description header; the description itself holds
   // one wire, one source, one load and one medium.
-  int wireCount = 0, sourceCount = 0, loadCount = 0, mediaCount = 0;
+  int wireCount = 0, sourceCount = 0, loadCount = 0, mediaCount = 0, recordCount = 0;
 };
 
 struct ProgramState {

@@ -107,6 +107,13 @@ int saveTrace(Program& program, const std::string& path) {
   description::AntennaDescription copy = program.description;
   std::vector<std::uint8_t> header = descriptionFileBytes(program, copy);
   header.resize(description::kRecordBytes);
+  if (program.state.traceViewMode) {
+    // The description holds one of each only to carry the primary file's values: the
+    // header keeps the counts that file named.
+    const RestoredTrace& file = program.state.restoredTrace;
+    description::putHeaderCounts(header, {file.recordCount, file.mediaCount, file.wireCount,
+                                          file.sourceCount, file.loadCount});
+  }
   const std::vector<std::uint8_t> bytes = farfield::encodeTraceFile(
       header, currentTraceSummary(program, path), program.traces, 0);
   return program.files.writeAll(path, bytes);

@@ -26,9 +26,15 @@ std::string chooseTraceFile(Program& program) {
 
 bool usableHeader(const description::DescriptionHeader& header) {
   const auto& d = header.description;
-  return header.versionMark == description::kVersionMark && std::isfinite(d.frequencyMHz) &&
-         d.frequencyMHz > 0 && std::isfinite(d.pattern.stepSize) &&
-         d.pattern.stepSize >= kMinAngleStep;
+  const auto& p = d.pattern;
+  // Every number the restored state shows or works with must be a number.
+  for (float value : {d.frequencyMHz, p.stepSize, p.fixedAngle, p.outerRing, p.rangeStart,
+                      p.rangeStop, p.referenceDb, d.swrZ0, d.resistivity, d.relativePermeability,
+                      d.radials.wireDiameter}) {
+    if (!std::isfinite(value)) return false;
+  }
+  return header.versionMark == description::kVersionMark && d.frequencyMHz > 0 &&
+         p.stepSize >= kMinAngleStep;
 }
 
 // The one wire, source, load and medium that hold the values of record 2: a straight
@@ -68,7 +74,8 @@ bool restoreTraceView(Program& program, const farfield::DecodedTrace& trace,
   auto& d = program.description;
   setUpRestoredLists(d, summary);
   d.pattern.analysisResolution = d.pattern.stepSize;
-  s.restoredTrace = {summary, header.wires, header.sources, header.loads, header.media};
+  s.restoredTrace = {summary,      header.wires, header.sources,
+                     header.loads, header.media, header.records};
   s.headerStamp = summary.stamp;
   // A sweep step's file carries its own frequency; otherwise the design frequency.
   s.workingFrequency = summary.frequencyMHz > 0 ? summary.frequencyMHz : d.frequencyMHz;

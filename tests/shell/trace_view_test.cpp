@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/keyboard.h"
 #include "session.h"
@@ -88,6 +89,14 @@ TEST(TraceView, ReturnPlotsTheStoredTraceWithItsOwnFrequencyAndStamp) {
   s.type("X");
   EXPECT_EQ(program.matrix.size, 0) << "nothing was calculated";
   EXPECT_FALSE(program.solution.valid());
+  s.type("QU");
+}
+
+// The menu's frequency and its wavelength are those of the pattern: 299.7925 / 7.15.
+TEST(TraceView, TheMenuShowsTheSweepStepFrequencyWithItsWavelength) {
+  Session s(traceDirectory(), traceView());
+  s.type("sweep.f2\r");
+  EXPECT_EQ(s.text(7, 29, 37), " 7.15 MHz. (wavelength = 41.92902 m.)");
   s.type("QU");
 }
 
@@ -222,6 +231,30 @@ TEST(TraceView, TheMenuShowsTheFileCountsWhileOneOfEachIsSetUp) {
   s.type("QU");
 }
 
+// A trace saved again in TraceView keeps the element counts of the file it came from,
+// not those of the one wire, source, load and medium set up to hold its values.
+TEST(TraceView, ASaveKeepsTheCountsOfThePrimaryFile) {
+  auto dir = std::make_shared<TempDirectory>();
+  std::vector<std::uint8_t> bytes = seed("DIPOLE.VDT");
+  bytes[0] = 5;   // record count
+  bytes[48] = 5;  // wires
+  bytes[50] = 2;  // sources; the load count stays 0
+  writeBytes(dir->file("MANY.VDT"), bytes);
+  Session s(dir, traceView());
+  s.type("many\r");
+  s.type("\r");
+  ASSERT_EQ(s.backend().graphics().mode(), 12);
+  s.type("S");
+  s.type("copy\r");
+  s.type("X");
+  const std::vector<std::uint8_t> copy = s.fileBytes("COPY.VDT");
+  ASSERT_EQ(copy.size(), bytes.size());
+  for (std::size_t at : {0u, 1u, 2u, 3u, 48u, 49u, 50u, 51u, 52u, 53u}) {
+    EXPECT_EQ(copy[at], bytes[at]) << "offset " << at;
+  }
+  s.type("QU");
+}
+
 TEST(TraceView, EscapeInTheDialogEndsTheProgram) {
   Session s(traceDirectory(), traceView());
   s.type(kEscape);
@@ -240,6 +273,11 @@ TEST(TraceView, AnUnusableDescriptionHeaderIsADefectiveFile) {
       {"no description mark", 63, 0.0f},  // overwrites the 16-bit mark 1304
       {"frequency 0", 5, 0.0f},
       {"step below 360/32765", 14, 0.005f},
+      {"fixed angle not a number", 10, std::numeric_limits<float>::quiet_NaN()},
+      {"outer ring infinite", 68, std::numeric_limits<float>::infinity()},
+      {"resistivity not a number", 98, std::numeric_limits<float>::quiet_NaN()},
+      {"reference not a number", 94, std::numeric_limits<float>::quiet_NaN()},
+      {"SWR Z0 infinite", 110, -std::numeric_limits<float>::infinity()},
   };
   for (const DefectCase& c : cases) {
     SCOPED_TRACE(c.what);
