@@ -376,7 +376,9 @@ class GroupEdit {
         key = kind_.editCells(e_, range.first, range.last, column);
         e_.drawCellHighlight(column, range.first, range.last, false);
       } else {
+        // The range stays highlighted; the cells of the end to shift show which end it is.
         e_.drawTableWindow(range.first, range.last);
+        e_.drawCellHighlight(column, range.first, range.last, true);
         key = shift(action, range, column);
       }
       if (key == keys::kEscape) return;
