@@ -364,6 +364,8 @@ class GroupEdit {
     while (true) {
       const int row = e_.promptRow();
       ui::clearRows(c_, row, std::max(24 - row + 1, 1), 0);
+      // ESC ends this loop: the range selection's "Press <ENTER> when done" goes.
+      ui::clearSpan(c_, 25, 48, 80);
       if (wires()) showPreserveConnections(e_, false);
       c_.at(24, 1);
       c_.print("   Use left and right arrow keys to select column; press ");

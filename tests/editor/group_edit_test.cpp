@@ -258,6 +258,14 @@ TEST(GroupEditSources, FillStartsAtTheAmplitudeAndWrapsToTheType) {
     EXPECT_EQ(s.type, 'V');
   }
   EXPECT_EQ(filled.d.sources[1].wireNumber, 2) << "the placement is not filled";
+
+  // In the column loop ESC ends, not ENTER: the range selection's hint is gone.
+  KindRig loop(makeSourcesKind());
+  loop.d.sources = rig.d.sources;
+  loop.prepare();
+  loop.runUntilWaiting("GFa");
+  EXPECT_EQ(loop.text(24, 1, 72), "   Use left and right arrow keys to select column; press <ESC> when done");
+  EXPECT_EQ(loop.text(25, 48, 23), std::string(23, ' '));
 }
 
 TEST(GroupEditLoads, WithoutLoadsOnlyAddActs) {
