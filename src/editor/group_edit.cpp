@@ -364,6 +364,8 @@ class GroupEdit {
     while (true) {
       const int row = e_.promptRow();
       ui::clearRows(c_, row, std::max(24 - row + 1, 1), 0);
+      // ESC ends this loop: the range selection's "Press <ENTER> when done" goes.
+      ui::clearSpan(c_, 25, 48, 80);
       if (wires()) showPreserveConnections(e_, false);
       c_.at(24, 1);
       c_.print("   Use left and right arrow keys to select column; press ");
@@ -376,7 +378,9 @@ class GroupEdit {
         key = kind_.editCells(e_, range.first, range.last, column);
         e_.drawCellHighlight(column, range.first, range.last, false);
       } else {
+        // The range stays highlighted; the cells of the end to shift show which end it is.
         e_.drawTableWindow(range.first, range.last);
+        e_.drawCellHighlight(column, range.first, range.last, true);
         key = shift(action, range, column);
       }
       if (key == keys::kEscape) return;

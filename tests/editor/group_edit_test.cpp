@@ -145,6 +145,24 @@ TEST(GroupEditWires, ShiftEndTwoInX) {
   EXPECT_EQ(rig.d.wires[2].end2, (Point3{3, 1, 1}));
 }
 
+TEST(GroupEditWires, TheEndToShiftIsShown) {
+  // Left and Right choose the end: its cells of the range are highlighted, as in a fill.
+  EditorRig rig;
+  rig.setWires(wiresAt(3));
+  rig.runUntilWaiting("GX1-2" + RET);
+  EXPECT_EQ(rig.screen().attributeAt(5, 5), 0x20) << "end 1 of wire 1";
+  EXPECT_EQ(rig.screen().attributeAt(6, 5), 0x20) << "end 1 of wire 2";
+  EXPECT_NE(rig.screen().attributeAt(5, 35), 0x20);
+  EXPECT_NE(rig.screen().attributeAt(7, 5), 0x20) << "wire 3 is not in the range";
+
+  EditorRig right;
+  right.setWires(wiresAt(3));
+  right.runUntilWaiting("GX1-2" + RET + keys::kRight);
+  EXPECT_EQ(right.screen().attributeAt(5, 35), 0x20) << "end 2 of wire 1";
+  EXPECT_EQ(right.screen().attributeAt(6, 35), 0x20) << "end 2 of wire 2";
+  EXPECT_NE(right.screen().attributeAt(5, 5), 0x20);
+}
+
 TEST(GroupEditWires, AllAndClippedRanges) {
   EditorRig all;
   all.setWires(wiresAt(5));
@@ -240,6 +258,14 @@ TEST(GroupEditSources, FillStartsAtTheAmplitudeAndWrapsToTheType) {
     EXPECT_EQ(s.type, 'V');
   }
   EXPECT_EQ(filled.d.sources[1].wireNumber, 2) << "the placement is not filled";
+
+  // In the column loop ESC ends, not ENTER: the range selection's hint is gone.
+  KindRig loop(makeSourcesKind());
+  loop.d.sources = rig.d.sources;
+  loop.prepare();
+  loop.runUntilWaiting("GFa");
+  EXPECT_EQ(loop.text(24, 1, 72), "   Use left and right arrow keys to select column; press <ESC> when done");
+  EXPECT_EQ(loop.text(25, 48, 23), std::string(23, ' '));
 }
 
 TEST(GroupEditLoads, WithoutLoadsOnlyAddActs) {

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "description/derived_values.h"
+#include "editor/description_tables.h"
 #include "editor/wire_list.h"
+#include "solver/current_solution.h"
+#include "solver/geometry.h"
+#include "solver/impedance_matrix.h"
+#include "solver/placement.h"
+#include "solver/result_tables.h"
 
 namespace tarvo::editor {
 namespace {
@@ -211,6 +218,85 @@ TEST(TaperReplacement, BoundsOfTheLists) {
   d.wires.push_back(straight(1, 2, 32760));
   d.wires[0].segments = 40;
   EXPECT_FALSE(taperFits(d, 1, plan));
+}
+
+// The impedance at source 1 of a free-space description, fed by 1 V.
+std::complex<double> sourceImpedance(description::AntennaDescription d) {
+  solver::checkGeometry(d);
+  const solver::PulseLayout layout = solver::buildPulseLayout(d);
+  const solver::PlacementFlags flags = solver::placeAll(d, layout);
+  EXPECT_FALSE(flags.sourceUnplaced);
+  const description::FrequencyValues frequency = description::frequencyValues(d.frequencyMHz);
+  solver::ImpedanceMatrix matrix;
+  EXPECT_EQ(solver::fillImpedanceMatrix(solver::FillInputs{layout, d, frequency}, matrix), solver::CalcOutcome::Done);
+  solver::CurrentSolution solution;
+  solver::SolverWorkspace workspace;
+  EXPECT_EQ(solver::solveCurrents(solver::SolveInputs{layout, matrix, frequency}, d, solution, workspace),
+            solver::CalcOutcome::Done);
+  const solver::PortValues v = solver::portValues(solver::PortKind::Source, 1, d, solution);
+  return {v.resistance, v.reactance};
+}
+
+// A dipole of 0.48 wavelength along z, 40 segments: one wire fed at its centre, or two
+// wires fed where they meet.
+description::AntennaDescription dipole(bool twoWires) {
+  description::AntennaDescription d;
+  description::setNewDescriptionDefaults(d);
+  d.groundType = 'F';
+  d.media.clear();
+  d.loads.clear();
+  d.frequencyMHz = 299.7925f;  // a wavelength of 1 m
+  if (twoWires) {
+    d.wires = {straight(0, 0, 20), straight(0, 0, 20)};
+    d.wires[0].end1 = {0, 0, 0.24f};
+    d.wires[0].end2 = {0, 0, 0};
+    d.wires[1].end1 = {0, 0, 0};
+    d.wires[1].end2 = {0, 0, -0.24f};
+  } else {
+    d.wires = {straight(0, 0, 40)};
+    d.wires[0].end1 = {0, 0, -0.24f};
+    d.wires[0].end2 = {0, 0, 0.24f};
+  }
+  for (auto& w : d.wires) {
+    w.diameter = 0.001f;
+    w.gauge = -1;
+  }
+  d.sources.assign(1, newSource());
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = twoWires ? 100 : 50;
+  d.sources[0].type = 'V';
+  return d;
+}
+
+TEST(TaperReplacement, ATaperedDipoleKeepsItsImpedance) {
+  // Fewer, graded pulses give nearly the impedance of the uniform wire: the chain is
+  // joined end to end and the source sits at the same point.
+  struct Case {
+    const char* name;
+    bool twoWires;
+    TaperEnd first, second;
+    double minimum, maximum;
+  };
+  const Case cases[] = {
+      {"centre fed, both ends", false, TaperEnd::Both, TaperEnd::Both, 0.0025, 0.05},
+      {"centre fed, end 1", false, TaperEnd::End1, TaperEnd::End1, 0.005, 0.05},
+      {"short segments at the feed", true, TaperEnd::End2, TaperEnd::End1, 0.0025, 0.025},
+  };
+  for (const Case& c : cases) {
+    description::AntennaDescription d = dipole(c.twoWires);
+    const std::complex<double> uniform = sourceImpedance(d);
+    const description::UnitFactors units = description::unitFactors(d, description::frequencyValues(d.frequencyMHz));
+    const int pulsesBefore = totalSegments(d);
+    replaceByTaper(d, 1, *planTaper(wireLength(d.wires[0]), c.first, c.minimum, c.maximum), units);
+    if (c.twoWires) {
+      const int last = static_cast<int>(d.wires.size());
+      replaceByTaper(d, last, *planTaper(wireLength(d.wires.back()), c.second, c.minimum, c.maximum), units);
+    }
+    EXPECT_LT(totalSegments(d), pulsesBefore) << c.name;
+    const std::complex<double> tapered = sourceImpedance(d);
+    EXPECT_NEAR(tapered.real(), uniform.real(), 0.02 * uniform.real()) << c.name << ": " << uniform << " " << tapered;
+    EXPECT_NEAR(tapered.imag(), uniform.imag(), 0.08 * std::abs(uniform)) << c.name << ": " << uniform << " " << tapered;
+  }
 }
 
 }  // namespace
