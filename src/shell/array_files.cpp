@@ -165,6 +165,24 @@ bool matrixFilesComplete(const Program& program, const std::string& stem) {
   return true;
 }
 
+std::optional<float> matrixFilesCheckValue(const Program& program, const std::string& stem) {
+  const int n = program.description.pulseCount;
+  const int blocks = arrays::blockCount(n);
+  if (blocks == 0 || n > arrays::kMaxPulses) return std::nullopt;
+  // zReal(1, 1), zImag(1, 1) and zImag(N, 1) are in block 1, zReal(N, N) in the last.
+  auto block = [&](int k, bool imaginary) -> std::optional<std::vector<float>> {
+    const auto bytes = readFile(program, arrayFile(stem, arrays::blockExtension(k, imaginary)));
+    if (!bytes) return std::nullopt;
+    return arrays::decodeSingles(*bytes, std::size_t(n) * arrays::blockColumns(n, k).count,
+                                 readRules(program));
+  };
+  const auto re1 = block(1, false);
+  const auto im1 = block(1, true);
+  const auto reLast = blocks == 1 ? re1 : block(blocks, false);
+  if (!re1 || !im1 || !reLast) return std::nullopt;
+  return (*re1)[0] + (*im1)[0] + reLast->back() + (*im1)[std::size_t(n) - 1];
+}
+
 bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::string& toStem,
                       bool testCheck) {
   const int n = program.description.pulseCount;

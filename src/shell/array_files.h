@@ -3,6 +3,7 @@
 // when a description is recalled or after a large-model run, copying the matrix blocks
 // between stems, and deleting them. The byte layouts are the solver's codec.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "shell/program.h"
@@ -50,6 +51,10 @@ bool recoverZebuCurrents(Program& program);
 
 // All matrix blocks of the current pulse count exist at the stem with their lengths.
 bool matrixFilesComplete(const Program& program, const std::string& stem);
+
+// The matrix check value of the matrix files at the stem (blocks of the current pulse
+// count); nothing when a file it needs is missing or refused.
+std::optional<float> matrixFilesCheckValue(const Program& program, const std::string& stem);
 
 // Copies every matrix block of the current pulse count; with `testCheck` the matrix
 // check value of the description is tested first. False (nothing left half-written at

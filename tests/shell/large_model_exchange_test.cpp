@@ -277,5 +277,47 @@ TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
   }
 }
 
+TEST(LargeModelExchange, ArraysSavedFromTheLargeModelFilesCarryTheirOwnCheckValue) {
+  auto dir = std::make_shared<TempDirectory>();
+  auto d = largeAntenna();
+  d.arrayCheckZ = 77.0f;  // from an earlier save of another matrix
+  auto record = handedBack(3, 2);
+  record.arrayCheckZ = d.arrayCheckZ;
+  writeRestartFiles(*dir, d, record);
+  const int n = pulseCountOf(d);
+  solver::ImpedanceMatrix m;
+  m.reset(n);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      m.re(i, j) = float(i + 2 * j);
+      m.im(i, j) = float(i - j) - 0.5f;
+    }
+  }
+  for (int k = 1; k <= arrays::blockCount(n); ++k) {
+    for (bool imaginary : {false, true}) {
+      writeBytes(dir->file("$ZBTEMP." + arrays::blockExtension(k, imaginary)),
+                 arrays::encodeMatrixBlock(m, k, imaginary));
+    }
+  }
+  writeCurrentFiles(*dir, "$ZBTEMP", n);
+  Session s(dir, withZebu());
+  ASSERT_EQ(s.program().state.calcState, 2);
+  s.type("SAbig\ry");
+  ASSERT_TRUE(exists(*dir, "BIG.ZR2"));
+  description::AntennaDescription saved;
+  std::vector<std::uint8_t> bytes = s.fileBytes("BIG.VD");
+  ASSERT_EQ(description::decodeDescription(bytes, saved), description::DecodeResult::Loaded);
+  EXPECT_EQ(saved.arrayCheckZ, arrays::matrixCheckValue(m));
+  s.type("REbig\r");
+  EXPECT_EQ(s.program().state.calcState, 2) << "the matrix and the currents come back";
+  // The value is the matrix's own: another last element is refused.
+  m.re(n, n) += 1000.0f;
+  const int last = arrays::blockCount(n);
+  writeBytes(dir->file("BIG." + arrays::blockExtension(last, false)),
+             arrays::encodeMatrixBlock(m, last, false));
+  s.type("REbig\r");
+  EXPECT_EQ(s.program().state.calcState, 4);
+}
+
 }  // namespace
 }  // namespace tarvo::testing
