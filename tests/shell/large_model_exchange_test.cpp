@@ -319,5 +319,32 @@ TEST(LargeModelExchange, ArraysSavedFromTheLargeModelFilesCarryTheirOwnCheckValu
   EXPECT_EQ(s.program().state.calcState, 4);
 }
 
+TEST(LargeModelExchange, AHandedOverDescriptionThatCannotBeReadIsANormalStart) {
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "damaged");
+    auto dir = std::make_shared<TempDirectory>();
+    auto last = defaultDescription();
+    last.title = "The LAST file";
+    writeDescriptionFile(dir->file("LAST.VD"), last);
+    const auto d = largeAntenna();
+    writeRestartFiles(*dir, d, handedBack(1, 2, "SD"));
+    writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+    if (missing) {
+      std::filesystem::remove(dir->file("$ZBTEMP"));
+    } else {
+      writeBytes(dir->file("$ZBTEMP"), std::vector<std::uint8_t>(700, 0x41));
+    }
+    SessionOptions options = withZebu();
+    options.environment["VDCL"] = "OFF";  // the longer currents files would pass
+    Session s(dir, options);
+    EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)") << "SD is not carried on";
+    s.type(" ");
+    EXPECT_EQ(s.text(22, 3, 11), "BRowse file");
+    EXPECT_EQ(s.program().description.title, "The LAST file");
+    EXPECT_EQ(s.program().state.calcState, 4);
+    EXPECT_EQ(s.program().state.currentFileName, "LAST.VD") << "never the name handed over";
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::testing
