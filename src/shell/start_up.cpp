@@ -125,7 +125,9 @@ void restoreFromHandOver(Program& program) {
   s.currentFileName = h.currentFileName;
   s.outputKind = h.outputKind;
   s.outputDest = h.outputDest;
-  s.runStartTime = h.runStartTime;
+  // The total time of a run spans the large-model run only when that run carries on;
+  // otherwise its end is never seen.
+  s.runStartTime = s.zebuReturn == 1 && trimText(h.resumeCommand).empty() ? h.runStartTime : 0;
   s.otherPlotType = {h.otherFixedAngle, h.otherRangeStop, h.otherRangeMode, h.otherRangeStart};
   s.sweep.flags = h.sweepFlags;
   s.sweep.index = h.sweepIndex;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <iostream>
 
 #include "exchange_fixtures.h"
 #include "fixtures.h"
@@ -343,6 +344,38 @@ TEST(LargeModelExchange, AHandedOverDescriptionThatCannotBeReadIsANormalStart) {
     EXPECT_EQ(s.program().description.title, "The LAST file");
     EXPECT_EQ(s.program().state.calcState, 4);
     EXPECT_EQ(s.program().state.currentFileName, "LAST.VD") << "never the name handed over";
+  }
+}
+
+TEST(LargeModelExchange, TheTotalRunTimeIsShownOnlyForARunThatCarriedOn) {
+  struct Case {
+    int zebuReturn;
+    const char* command;
+    bool shown;
+  } cases[] = {{1, "", true}, {2, "", false}, {1, "SD", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.zebuReturn) + " '" + c.command + "'");
+    auto dir = std::make_shared<TempDirectory>();
+    const auto d = edited();
+    auto record = handedBack(c.zebuReturn, 2, c.command);
+    record.runStartTime = 35990;  // ten seconds before the clock's 10:00:00
+    writeRestartFiles(*dir, d, record);
+    writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+    Session s(dir, withZebu());
+    s.type("\x1b");
+    if (!screenHas(s, "BRowse file")) s.type(" ");
+    ASSERT_TRUE(screenHas(s, "BRowse file"));
+    s.type("*T");
+    ASSERT_TRUE(screenHas(s, "I calculation time ="));
+    EXPECT_EQ(screenHas(s, "Total time including plot ="), c.shown);
+    for (int r = 1; r <= 25; ++r) {
+      const std::string text = s.row(r);
+      const auto at = text.find("Total time including plot =");
+      if (at == std::string::npos) continue;
+      const double seconds = std::stod(text.substr(at + 27));
+      EXPECT_GT(seconds, 9);
+      EXPECT_LT(seconds, 100) << text;
+    }
   }
 }
 
