@@ -379,5 +379,20 @@ TEST(LargeModelExchange, TheTotalRunTimeIsShownOnlyForARunThatCarriedOn) {
   }
 }
 
+TEST(LargeModelExchange, AResumedCommandThatIsRefusedShowsTheMainMenu) {
+  for (const char* command : {"RT", "*Z"}) {
+    SCOPED_TRACE(command);
+    auto dir = std::make_shared<TempDirectory>();
+    const auto d = edited();
+    auto record = handedBack(1, 2, command);
+    record.zebuForced = 1;  // *Z is refused while the large-model program is in use
+    writeRestartFiles(*dir, d, record);
+    writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+    Session s(dir, withZebu());
+    EXPECT_EQ(s.text(22, 3, 11), "BRowse file") << "never an empty screen";
+    EXPECT_EQ(s.program().state.zebuReturn, 0);
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::testing
