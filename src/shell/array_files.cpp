@@ -386,34 +386,43 @@ bool recoverZebuCurrents(Program& program) {
 
 bool moveZebuFiles(Program& program, const std::string& newPath) {
   auto& s = program.state;
-  if (!(s.calcState < 4 && s.zebuInUse(program.description.pulseCount))) return false;
   const std::string oldStem = s.zebuTempBase;
   const std::string newStem = newPath + "$ZBTEMP";
-  if (!matrixFilesComplete(program, oldStem)) {
-    s.calcState = 4;
-    return false;
+  const bool samePlace = program.files.resolve(oldStem) == program.files.resolve(newStem);
+  if (s.calcState < 4 && s.zebuInUse(program.description.pulseCount)) {
+    if (!matrixFilesComplete(program, oldStem)) {
+      s.calcState = 4;
+    } else {
+      ui::MessageArgs args;
+      args.text = newPath + "*.*";
+      if (ui::showMessage(program.console, program.files, 118, args).shown) return true;
+      const ArraySpace space = arraySpaceNeeded(program, newStem, 3);
+      if (!space.ok) {
+        args = {};
+        args.required = space.need;
+        args.available = std::max<std::int64_t>(space.free, 0);
+        ui::showMessage(program.console, program.files, 119, args);
+        return true;
+      }
+      if (samePlace) return false;
+      if (!copyMatrixBlocks(program, oldStem, newStem, false)) {
+        s.calcState = 4;
+        return false;
+      }
+      const std::string directory = directoryPart(oldStem);
+      for (const std::string& name : program.files.find(oldStem + ".Z*")) {
+        if (arrays::isMatrixFileExtension(extensionOfName(name)))
+          program.files.remove(directory + name);
+      }
+    }
   }
-  ui::MessageArgs args;
-  args.text = newPath + "*.*";
-  if (ui::showMessage(program.console, program.files, 118, args).shown) return true;
-  const ArraySpace space = arraySpaceNeeded(program, newStem, 3);
-  if (!space.ok) {
-    args = {};
-    args.required = space.need;
-    args.available = std::max<std::int64_t>(space.free, 0);
-    ui::showMessage(program.console, program.files, 119, args);
-    return true;
+  if (samePlace) return false;
+  // The exit clears only the new place: the description and record handed over, the
+  // large-model program's log and the vectors at the old one are not used again.
+  for (const char* extension : {"M", "LOG", "I", "V", "DB"}) {
+    program.files.remove(arrayFile(oldStem, extension));
   }
-  if (program.files.resolve(oldStem) == program.files.resolve(newStem)) return false;
-  if (!copyMatrixBlocks(program, oldStem, newStem, false)) {
-    s.calcState = 4;
-    return false;
-  }
-  const std::string directory = directoryPart(oldStem);
-  for (const std::string& name : program.files.find(oldStem + ".Z*")) {
-    if (arrays::isMatrixFileExtension(extensionOfName(name)))
-      program.files.remove(directory + name);
-  }
+  program.files.remove(oldStem);
   return false;
 }
 

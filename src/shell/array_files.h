@@ -65,8 +65,8 @@ bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::
 // Before the large-model temporary path changes to `newPath`: when the matrix is valid
 // in the large-model files, checks the new directory (message 118) and its room for the
 // matrix (message 119), copies the blocks there and removes the old ones. Without
-// complete matrix files the state becomes 4. True when a message was shown (nothing
-// moved).
+// complete matrix files the state becomes 4. The other exchange files at the old place
+// are removed. True when a message was shown (nothing moved).
 bool moveZebuFiles(Program& program, const std::string& newPath);
 
 }  // namespace tarvo::shell

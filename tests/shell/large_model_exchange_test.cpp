@@ -267,6 +267,8 @@ TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
     writeMatrixFiles(*dir, n);
     if (!c.complete) std::filesystem::remove(dir->file("$ZBTEMP.ZI2"));
     std::ofstream(dir->file("$ZBTEMP.ZIP")) << "not a matrix file";
+    std::ofstream(dir->file("$ZBTEMP.LOG")) << "the large-model program's messages";
+    writeCurrentFiles(*dir, "$ZBTEMP", n);
     Session s(dir, withZebu());
     ASSERT_EQ(s.program().state.calcState, c.complete ? 3 : 4);
     s.type("OPZESUB\r");
@@ -275,6 +277,10 @@ TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
     EXPECT_EQ(exists(*dir, "SUB/$ZBTEMP.ZR2"), c.complete);
     EXPECT_EQ(exists(*dir, "$ZBTEMP.ZR2"), !c.complete) << "moved, not copied";
     EXPECT_TRUE(exists(*dir, "$ZBTEMP.ZIP")) << "only matrix files move";
+    // The exit clears only the new place: nothing of the exchange stays at the old one.
+    for (const char* gone : {"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.LOG", "$ZBTEMP.I", "$ZBTEMP.V"}) {
+      EXPECT_FALSE(exists(*dir, gone)) << gone;
+    }
   }
 }
 
