@@ -400,5 +400,26 @@ TEST(LargeModelExchange, AResumedCommandThatIsRefusedShowsTheMainMenu) {
   }
 }
 
+TEST(LargeModelExchange, AHandOverPromisesAMatrixOnlyWhenItsFilesAreThere) {
+  for (const bool matrix : {true, false}) {
+    SCOPED_TRACE(matrix ? "matrix files" : "currents only");
+    auto dir = std::make_shared<TempDirectory>();
+    const auto d = largeAntenna();
+    const int n = pulseCountOf(d);
+    writeRestartFiles(*dir, d, handedBack(2, 2));
+    writeCurrentFiles(*dir, "$ZBTEMP", n);
+    if (matrix) writeMatrixFiles(*dir, n);
+    Session s(dir, withZebu());
+    s.type(" ");  // the notice that the run was stopped
+    ASSERT_EQ(s.program().state.calcState, 2);
+    s.type("WLC");  // the currents go, the matrix would stay
+    s.type("SDS");
+    ASSERT_TRUE(s.ended()) << "handed over";
+    shell::HandOverRecord record;
+    ASSERT_TRUE(shell::decodeHandOver(s.fileBytes("$ZBTEMP.M"), record));
+    EXPECT_EQ(record.calcState, matrix ? 3 : 4);
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::testing
