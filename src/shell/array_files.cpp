@@ -165,6 +165,24 @@ bool matrixFilesComplete(const Program& program, const std::string& stem) {
   return true;
 }
 
+std::optional<float> matrixFilesCheckValue(const Program& program, const std::string& stem) {
+  const int n = program.description.pulseCount;
+  const int blocks = arrays::blockCount(n);
+  if (blocks == 0 || n > arrays::kMaxPulses) return std::nullopt;
+  // zReal(1, 1), zImag(1, 1) and zImag(N, 1) are in block 1, zReal(N, N) in the last.
+  auto block = [&](int k, bool imaginary) -> std::optional<std::vector<float>> {
+    const auto bytes = readFile(program, arrayFile(stem, arrays::blockExtension(k, imaginary)));
+    if (!bytes) return std::nullopt;
+    return arrays::decodeSingles(*bytes, std::size_t(n) * arrays::blockColumns(n, k).count,
+                                 readRules(program));
+  };
+  const auto re1 = block(1, false);
+  const auto im1 = block(1, true);
+  const auto reLast = blocks == 1 ? re1 : block(blocks, false);
+  if (!re1 || !im1 || !reLast) return std::nullopt;
+  return (*re1)[0] + (*im1)[0] + reLast->back() + (*im1)[std::size_t(n) - 1];
+}
+
 bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::string& toStem,
                       bool testCheck) {
   const int n = program.description.pulseCount;
@@ -368,34 +386,43 @@ bool recoverZebuCurrents(Program& program) {
 
 bool moveZebuFiles(Program& program, const std::string& newPath) {
   auto& s = program.state;
-  if (!(s.calcState < 4 && s.zebuInUse(program.description.pulseCount))) return false;
   const std::string oldStem = s.zebuTempBase;
   const std::string newStem = newPath + "$ZBTEMP";
-  if (!matrixFilesComplete(program, oldStem)) {
-    s.calcState = 4;
-    return false;
+  const bool samePlace = program.files.resolve(oldStem) == program.files.resolve(newStem);
+  if (s.calcState < 4 && s.zebuInUse(program.description.pulseCount)) {
+    if (!matrixFilesComplete(program, oldStem)) {
+      s.calcState = 4;
+    } else {
+      ui::MessageArgs args;
+      args.text = newPath + "*.*";
+      if (ui::showMessage(program.console, program.files, 118, args).shown) return true;
+      const ArraySpace space = arraySpaceNeeded(program, newStem, 3);
+      if (!space.ok) {
+        args = {};
+        args.required = space.need;
+        args.available = std::max<std::int64_t>(space.free, 0);
+        ui::showMessage(program.console, program.files, 119, args);
+        return true;
+      }
+      if (samePlace) return false;
+      if (!copyMatrixBlocks(program, oldStem, newStem, false)) {
+        s.calcState = 4;
+        return false;
+      }
+      const std::string directory = directoryPart(oldStem);
+      for (const std::string& name : program.files.find(oldStem + ".Z*")) {
+        if (arrays::isMatrixFileExtension(extensionOfName(name)))
+          program.files.remove(directory + name);
+      }
+    }
   }
-  ui::MessageArgs args;
-  args.text = newPath + "*.*";
-  if (ui::showMessage(program.console, program.files, 118, args).shown) return true;
-  const ArraySpace space = arraySpaceNeeded(program, newStem, 3);
-  if (!space.ok) {
-    args = {};
-    args.required = space.need;
-    args.available = std::max<std::int64_t>(space.free, 0);
-    ui::showMessage(program.console, program.files, 119, args);
-    return true;
+  if (samePlace) return false;
+  // The exit clears only the new place: the description and record handed over, the
+  // large-model program's log and the vectors at the old one are not used again.
+  for (const char* extension : {"M", "LOG", "I", "V", "DB"}) {
+    program.files.remove(arrayFile(oldStem, extension));
   }
-  if (program.files.resolve(oldStem) == program.files.resolve(newStem)) return false;
-  if (!copyMatrixBlocks(program, oldStem, newStem, false)) {
-    s.calcState = 4;
-    return false;
-  }
-  const std::string directory = directoryPart(oldStem);
-  for (const std::string& name : program.files.find(oldStem + ".Z*")) {
-    if (arrays::isMatrixFileExtension(extensionOfName(name)))
-      program.files.remove(directory + name);
-  }
+  program.files.remove(oldStem);
   return false;
 }
 

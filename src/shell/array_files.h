@@ -3,6 +3,7 @@
 // when a description is recalled or after a large-model run, copying the matrix blocks
 // between stems, and deleting them. The byte layouts are the solver's codec.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "shell/program.h"
@@ -51,6 +52,10 @@ bool recoverZebuCurrents(Program& program);
 // All matrix blocks of the current pulse count exist at the stem with their lengths.
 bool matrixFilesComplete(const Program& program, const std::string& stem);
 
+// The matrix check value of the matrix files at the stem (blocks of the current pulse
+// count); nothing when a file it needs is missing or refused.
+std::optional<float> matrixFilesCheckValue(const Program& program, const std::string& stem);
+
 // Copies every matrix block of the current pulse count; with `testCheck` the matrix
 // check value of the description is tested first. False (nothing left half-written at
 // the target) when a block is missing, damaged or cannot be written.
@@ -60,8 +65,8 @@ bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::
 // Before the large-model temporary path changes to `newPath`: when the matrix is valid
 // in the large-model files, checks the new directory (message 118) and its room for the
 // matrix (message 119), copies the blocks there and removes the old ones. Without
-// complete matrix files the state becomes 4. True when a message was shown (nothing
-// moved).
+// complete matrix files the state becomes 4. The other exchange files at the old place
+// are removed. True when a message was shown (nothing moved).
 bool moveZebuFiles(Program& program, const std::string& newPath);
 
 }  // namespace tarvo::shell

@@ -23,7 +23,12 @@ void afterReading(Program& program) {
 // The check values of the arrays valid in memory; the others keep their values.
 void updateCheckValues(const Program& program, description::AntennaDescription& d) {
   const int state = program.state.calcState;
-  if (state < 4 && !program.state.zebuInUse(d.pulseCount) && program.matrix.size == d.pulseCount) {
+  if (state < 4 && program.state.zebuInUse(d.pulseCount)) {
+    // The matrix of the large-model program is in its files, not in memory.
+    if (const auto value = matrixFilesCheckValue(program, program.state.zebuTempBase)) {
+      d.arrayCheckZ = *value;
+    }
+  } else if (state < 4 && program.matrix.size == d.pulseCount) {
     d.arrayCheckZ = solver::arrays::matrixCheckValue(program.matrix);
   }
   if (state < 3 && program.solution.valid()) {

@@ -260,6 +260,8 @@ After mainLoop(Program& program, const std::optional<std::string>& firstCommand)
   if (firstCommand) {
     try {
       after = dispatchCommand(program, *firstCommand);
+      // A refused command leaves nothing on the screen to read the next one under.
+      if (after == After::ReadCommand || after == After::RedrawBar) after = After::RedrawAll;
     } catch (const platform::EndRequest& request) {
       after = endRequested(program, request);
     }

@@ -54,6 +54,26 @@ bool readHandOverRecord(Program& program) {
   return true;
 }
 
+// The description handed over must come back whole: without it the record and the
+// results belong to no antenna in memory. False (after message 113) when it cannot be
+// read.
+bool handedOverDescriptionReadable(Program& program) {
+  const std::string& path = program.state.zebuTempBase;
+  std::vector<std::uint8_t> bytes;
+  int status = program.files.readAll(path, bytes);
+  description::AntennaDescription d;
+  if (status == 0 && description::decodeDescription(bytes, d) != description::DecodeResult::Loaded) {
+    status = platform::file_status::kDefective;
+  }
+  if (status == 0) return true;
+  ui::MessageArgs args;
+  args.text = path;
+  args.status = status;
+  args.alreadyChecked = true;
+  ui::showMessage(program.console, program.files, 113, args);
+  return false;
+}
+
 std::string printerNameFor(int type) {
   switch (type) {
     case 2: return "EPS24";
@@ -110,7 +130,9 @@ void restoreFromHandOver(Program& program) {
   s.currentFileName = h.currentFileName;
   s.outputKind = h.outputKind;
   s.outputDest = h.outputDest;
-  s.runStartTime = h.runStartTime;
+  // The total time of a run spans the large-model run only when that run carries on;
+  // otherwise its end is never seen.
+  s.runStartTime = s.zebuReturn == 1 && trimText(h.resumeCommand).empty() ? h.runStartTime : 0;
   s.otherPlotType = {h.otherFixedAngle, h.otherRangeStop, h.otherRangeMode, h.otherRangeStart};
   s.sweep.flags = h.sweepFlags;
   s.sweep.index = h.sweepIndex;
@@ -181,7 +203,7 @@ StartUpResult startUp(Program& program) {
   }
   if (!restart) loadConfigurationFrom(program, kConfigFileName);
   program.applyConfiguredPaths();
-  if (restart && !readHandOverRecord(program)) {
+  if (restart && !(readHandOverRecord(program) && handedOverDescriptionReadable(program))) {
     restart = false;
     loadConfigurationFrom(program, kConfigFileName);
     program.applyConfiguredPaths();

@@ -110,6 +110,9 @@ After handOverToZebu(Program& program, const std::string& command) {
   if (cannotCreate(program, s.zebuConfigFile, 123)) return After::RedrawAll;
   if (!roomForHandOver(program)) return After::RedrawAll;
 
+  // A state of 3 tells the large-model program to take the matrix from its files: a
+  // take-back may have brought the currents without them.
+  if (s.calcState == 3 && !matrixFilesComplete(program, s.zebuTempBase)) s.calcState = 4;
   removeStaleResults(program);
   const int blocks = arrays::blockCount(program.description.pulseCount);
   int status = writeDescriptionFile(program, s.zebuTempBase, blocks, false);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <iostream>
 
 #include "exchange_fixtures.h"
 #include "fixtures.h"
@@ -266,6 +267,8 @@ TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
     writeMatrixFiles(*dir, n);
     if (!c.complete) std::filesystem::remove(dir->file("$ZBTEMP.ZI2"));
     std::ofstream(dir->file("$ZBTEMP.ZIP")) << "not a matrix file";
+    std::ofstream(dir->file("$ZBTEMP.LOG")) << "the large-model program's messages";
+    writeCurrentFiles(*dir, "$ZBTEMP", n);
     Session s(dir, withZebu());
     ASSERT_EQ(s.program().state.calcState, c.complete ? 3 : 4);
     s.type("OPZESUB\r");
@@ -274,6 +277,147 @@ TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
     EXPECT_EQ(exists(*dir, "SUB/$ZBTEMP.ZR2"), c.complete);
     EXPECT_EQ(exists(*dir, "$ZBTEMP.ZR2"), !c.complete) << "moved, not copied";
     EXPECT_TRUE(exists(*dir, "$ZBTEMP.ZIP")) << "only matrix files move";
+    // The exit clears only the new place: nothing of the exchange stays at the old one.
+    for (const char* gone : {"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.LOG", "$ZBTEMP.I", "$ZBTEMP.V"}) {
+      EXPECT_FALSE(exists(*dir, gone)) << gone;
+    }
+  }
+}
+
+TEST(LargeModelExchange, ArraysSavedFromTheLargeModelFilesCarryTheirOwnCheckValue) {
+  auto dir = std::make_shared<TempDirectory>();
+  auto d = largeAntenna();
+  d.arrayCheckZ = 77.0f;  // from an earlier save of another matrix
+  auto record = handedBack(3, 2);
+  record.arrayCheckZ = d.arrayCheckZ;
+  writeRestartFiles(*dir, d, record);
+  const int n = pulseCountOf(d);
+  solver::ImpedanceMatrix m;
+  m.reset(n);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      m.re(i, j) = float(i + 2 * j);
+      m.im(i, j) = float(i - j) - 0.5f;
+    }
+  }
+  for (int k = 1; k <= arrays::blockCount(n); ++k) {
+    for (bool imaginary : {false, true}) {
+      writeBytes(dir->file("$ZBTEMP." + arrays::blockExtension(k, imaginary)),
+                 arrays::encodeMatrixBlock(m, k, imaginary));
+    }
+  }
+  writeCurrentFiles(*dir, "$ZBTEMP", n);
+  Session s(dir, withZebu());
+  ASSERT_EQ(s.program().state.calcState, 2);
+  s.type("SAbig\ry");
+  ASSERT_TRUE(exists(*dir, "BIG.ZR2"));
+  description::AntennaDescription saved;
+  std::vector<std::uint8_t> bytes = s.fileBytes("BIG.VD");
+  ASSERT_EQ(description::decodeDescription(bytes, saved), description::DecodeResult::Loaded);
+  EXPECT_EQ(saved.arrayCheckZ, arrays::matrixCheckValue(m));
+  s.type("REbig\r");
+  EXPECT_EQ(s.program().state.calcState, 2) << "the matrix and the currents come back";
+  // The value is the matrix's own: another last element is refused.
+  m.re(n, n) += 1000.0f;
+  const int last = arrays::blockCount(n);
+  writeBytes(dir->file("BIG." + arrays::blockExtension(last, false)),
+             arrays::encodeMatrixBlock(m, last, false));
+  s.type("REbig\r");
+  EXPECT_EQ(s.program().state.calcState, 4);
+}
+
+TEST(LargeModelExchange, AHandedOverDescriptionThatCannotBeReadIsANormalStart) {
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "damaged");
+    auto dir = std::make_shared<TempDirectory>();
+    auto last = defaultDescription();
+    last.title = "The LAST file";
+    writeDescriptionFile(dir->file("LAST.VD"), last);
+    const auto d = largeAntenna();
+    writeRestartFiles(*dir, d, handedBack(1, 2, "SD"));
+    writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+    if (missing) {
+      std::filesystem::remove(dir->file("$ZBTEMP"));
+    } else {
+      writeBytes(dir->file("$ZBTEMP"), std::vector<std::uint8_t>(700, 0x41));
+    }
+    SessionOptions options = withZebu();
+    options.environment["VDCL"] = "OFF";  // the longer currents files would pass
+    Session s(dir, options);
+    EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)") << "SD is not carried on";
+    s.type(" ");
+    EXPECT_EQ(s.text(22, 3, 11), "BRowse file");
+    EXPECT_EQ(s.program().description.title, "The LAST file");
+    EXPECT_EQ(s.program().state.calcState, 4);
+    EXPECT_EQ(s.program().state.currentFileName, "LAST.VD") << "never the name handed over";
+  }
+}
+
+TEST(LargeModelExchange, TheTotalRunTimeIsShownOnlyForARunThatCarriedOn) {
+  struct Case {
+    int zebuReturn;
+    const char* command;
+    bool shown;
+  } cases[] = {{1, "", true}, {2, "", false}, {1, "SD", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.zebuReturn) + " '" + c.command + "'");
+    auto dir = std::make_shared<TempDirectory>();
+    const auto d = edited();
+    auto record = handedBack(c.zebuReturn, 2, c.command);
+    record.runStartTime = 35990;  // ten seconds before the clock's 10:00:00
+    writeRestartFiles(*dir, d, record);
+    writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+    Session s(dir, withZebu());
+    s.type("\x1b");
+    if (!screenHas(s, "BRowse file")) s.type(" ");
+    ASSERT_TRUE(screenHas(s, "BRowse file"));
+    s.type("*T");
+    ASSERT_TRUE(screenHas(s, "I calculation time ="));
+    EXPECT_EQ(screenHas(s, "Total time including plot ="), c.shown);
+    for (int r = 1; r <= 25; ++r) {
+      const std::string text = s.row(r);
+      const auto at = text.find("Total time including plot =");
+      if (at == std::string::npos) continue;
+      const double seconds = std::stod(text.substr(at + 27));
+      EXPECT_GT(seconds, 9);
+      EXPECT_LT(seconds, 100) << text;
+    }
+  }
+}
+
+TEST(LargeModelExchange, AResumedCommandThatIsRefusedShowsTheMainMenu) {
+  for (const char* command : {"RT", "*Z"}) {
+    SCOPED_TRACE(command);
+    auto dir = std::make_shared<TempDirectory>();
+    const auto d = edited();
+    auto record = handedBack(1, 2, command);
+    record.zebuForced = 1;  // *Z is refused while the large-model program is in use
+    writeRestartFiles(*dir, d, record);
+    writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+    Session s(dir, withZebu());
+    EXPECT_EQ(s.text(22, 3, 11), "BRowse file") << "never an empty screen";
+    EXPECT_EQ(s.program().state.zebuReturn, 0);
+  }
+}
+
+TEST(LargeModelExchange, AHandOverPromisesAMatrixOnlyWhenItsFilesAreThere) {
+  for (const bool matrix : {true, false}) {
+    SCOPED_TRACE(matrix ? "matrix files" : "currents only");
+    auto dir = std::make_shared<TempDirectory>();
+    const auto d = largeAntenna();
+    const int n = pulseCountOf(d);
+    writeRestartFiles(*dir, d, handedBack(2, 2));
+    writeCurrentFiles(*dir, "$ZBTEMP", n);
+    if (matrix) writeMatrixFiles(*dir, n);
+    Session s(dir, withZebu());
+    s.type(" ");  // the notice that the run was stopped
+    ASSERT_EQ(s.program().state.calcState, 2);
+    s.type("WLC");  // the currents go, the matrix would stay
+    s.type("SDS");
+    ASSERT_TRUE(s.ended()) << "handed over";
+    shell::HandOverRecord record;
+    ASSERT_TRUE(shell::decodeHandOver(s.fileBytes("$ZBTEMP.M"), record));
+    EXPECT_EQ(record.calcState, matrix ? 3 : 4);
   }
 }
 
