@@ -224,10 +224,11 @@ ChildRun runLargeModelProgram(platform::Backend& backend, const std::string& pro
       const pid_t done = waitpid(pid, &status, WNOHANG);
       exited = done == pid || (done < 0 && errno != EINTR);
     }
-  } catch (const platform::EndRequest&) {
+  } catch (const platform::EndRequest& request) {
     // The window was closed or the terminal is going away: the child goes too, and the
     // restarted program ends as that request says.
     run.stopped = true;
+    run.endRequest = request.reason;
     kill(pid, SIGTERM);
     if (!waitForExit(pid, kSecondsToStop, status)) {
       kill(pid, SIGKILL);
@@ -257,6 +258,7 @@ shell::RunResult runSessions(platform::Backend& backend, const std::filesystem::
                                       !(sizeCheck && upperTrim(*sizeCheck) == "OFF"));
     }
     if (!hasZebuSwitch(options.commandLine)) options.commandLine += " ZB";
+    options.endAtStart = run.endRequest;
   }
 }
 

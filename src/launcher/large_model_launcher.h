@@ -28,6 +28,8 @@ struct ChildRun {
   bool stopped = false;  // <ESC>: the child was sent SIGTERM
   int exitCode = -1;     // the child's exit status, -1 when it did not exit normally
   std::string error;     // why it could not be started
+  // The window was closed or a signal came while the child ran.
+  std::optional<platform::EndRequest::Reason> endRequest;
 };
 
 // Runs `program` with `stem` as its argument in `directory`, showing its progress until

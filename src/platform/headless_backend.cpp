@@ -82,6 +82,11 @@ void HeadlessBackend::pushEndRequest(EndRequest::Reason reason) {
   changed_.notify_all();
 }
 
+void HeadlessBackend::pushPollEndRequest(EndRequest::Reason reason, int pollsFromNow) {
+  std::lock_guard lock(mutex_);
+  pollKeys_.push_back(PollKey{endMarker(reason), pollsFromNow});
+}
+
 void HeadlessBackend::pushPollKey(const std::string& key, int pollsFromNow) {
   std::lock_guard lock(mutex_);
   // Several keys given at once come out at that poll and the polls after it.
@@ -152,6 +157,10 @@ std::string HeadlessBackend::pollKey() {
   if (due == pollKeys_.end()) return {};
   std::string key = std::move(due->key);
   pollKeys_.erase(due);
+  for (const auto reason : {EndRequest::Reason::WindowClosed, EndRequest::Reason::Signal,
+                            EndRequest::Reason::ScriptEnded}) {
+    if (key == endMarker(reason)) throw EndRequest{reason};
+  }
   return key;
 }
 

@@ -56,6 +56,9 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   void pushEndRequest(EndRequest::Reason reason);
   // A key that `pollKey` returns at the `pollsFromNow`-th poll from now (1 = next poll).
   void pushPollKey(const std::string& key, int pollsFromNow = 1);
+  // An end request that `pollKey` throws at the `pollsFromNow`-th poll from now, as a
+  // window closed during a long calculation would.
+  void pushPollEndRequest(EndRequest::Reason reason, int pollsFromNow = 1);
 
   // Queues keys and blocks until the program waits for a key with nothing left in the
   // script, or has ended.

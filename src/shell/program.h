@@ -3,6 +3,7 @@
 // the program's current directory, the description and its derived values, the pulse
 // layout, the configuration and the program state.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "description/antenna_description.h"
@@ -30,6 +31,9 @@ struct ProgramOptions {
   bool terminalChosen = false; // the user asked for the terminal (no graphics notice)
   // The large-model program when VDZBF is not set (main: `tarvo-zebu` beside `tarvo`).
   std::string defaultZebuProgram = "ZEBU.EXE";
+  // An end request that came while the large-model program ran: the restarted program
+  // takes back what it can and then ends as the request says, without waiting for keys.
+  std::optional<platform::EndRequest::Reason> endAtStart{};
 };
 
 struct Program {

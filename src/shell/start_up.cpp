@@ -247,7 +247,7 @@ StartUpResult startUp(Program& program) {
   if (s.zebuReturn != 0) {
     restoreFromHandOver(program);
     if (s.zebuReturn == 1) result.resumeCommand = trimText(s.resumeCommand);
-    if (s.zebuReturn == 2) showCalculationStopped(program);
+    if (s.zebuReturn == 2 && !program.options.endAtStart) showCalculationStopped(program);
   } else if (restart) {
     // The large-model program did nothing: the edited description stays, under its name.
     const HandOverRecord& h = program.handOver;
@@ -364,7 +364,13 @@ RunResult runProgram(Program& program) {
   After end = After::ExitQuietly;
   try {
     StartUpResult start = startUp(program);
-    end = start.run ? mainLoop(program, start.resumeCommand) : start.end;
+    if (start.run && program.options.endAtStart) {
+      end = endRequested(program, platform::EndRequest{*program.options.endAtStart});
+      // A LAST file that could not be written keeps the program open, as at any close.
+      if (end == After::RedrawAll) end = mainLoop(program, std::nullopt);
+    } else {
+      end = start.run ? mainLoop(program, start.resumeCommand) : start.end;
+    }
   } catch (const platform::EndRequest& request) {
     if (request.reason == platform::EndRequest::Reason::Signal) saveLastFileSilently(program);
     end = After::ExitQuietly;

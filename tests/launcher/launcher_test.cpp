@@ -10,6 +10,7 @@
 #include "../shell/exchange_fixtures.h"
 #include "../shell/fixtures.h"
 #include "description/derived_values.h"
+#include "description/description_file.h"
 #include "launcher/large_model_launcher.h"
 #include "platform/headless_backend.h"
 #include "solver/current_solution.h"
@@ -187,6 +188,35 @@ TEST(Launcher, EscapeStopsThePartnerAndKeepsTheMatrix) {
   EXPECT_EQ(record.calcState, 3) << "the matrix files were complete";
   run.type("EXy");
   run.finish();
+}
+
+// Closing the window while the large-model program runs stops it and ends the program
+// as a close does at the menu: the LAST file holds the antenna handed over, nothing waits
+// for a key in a window that is gone.
+TEST(Launcher, ClosingTheWindowDuringTheRunEndsTheProgramWithTheLastFileSaved) {
+  auto dir = directoryWith(largeAntenna());
+  std::ofstream(dir->file("STAND_IN.MODE")) << "slow";
+  LauncherRun run(dir, ZEBU_STAND_IN);
+  run.type("SD");
+  std::thread close([&] {
+    const std::string last = dir->file("$ZBTEMP.ZI2");
+    for (int i = 0; i < 400 && !std::filesystem::exists(last); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::filesystem::remove(dir->file("LAST.VD"));
+    run.backend().pushPollEndRequest(platform::EndRequest::Reason::WindowClosed, 1);
+  });
+  run.type("S");
+  close.join();
+  const shell::RunResult result = run.finish();
+  EXPECT_TRUE(result.farewell) << "ended as a close at the menu ends";
+  EXPECT_FALSE(result.handOver);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(platform::Files(dir->path()).readAll("LAST.VD", bytes), 0);
+  description::AntennaDescription saved;
+  ASSERT_EQ(description::decodeDescription(bytes, saved), description::DecodeResult::Loaded);
+  ASSERT_EQ(saved.wires.size(), 1u);
+  EXPECT_EQ(saved.wires[0].segments, 151);
 }
 
 TEST(Launcher, AProgramThatCannotStartIsReportedAndTheSessionGoesOn) {
