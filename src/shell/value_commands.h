@@ -19,8 +19,7 @@ After editReference(Program& program);
 After editOuterRing(Program& program);
 After toggleFields(Program& program);
 
-// Smallest step size and analysis resolution: a full circle then has at most 32766
-// pattern points, and the analysis loops end.
-inline constexpr float kMinAngleStep = 360.0f / 32765.0f;
+// Smallest step size and analysis resolution the prompts accept.
+inline constexpr float kMinAngleStep = description::kSmallestAngleStep;
 
 }  // namespace tarvo::shell
