@@ -30,6 +30,13 @@ void showMenu(PlotVisit& visit) {
   canvas.print(4, 64, "Any other to ret.", kMenuColour);
 }
 
+// One line of notice in the menu's place, for a moment.
+void showNotice(PlotVisit& visit, const std::string& notice) {
+  clearMenu(visit.canvas);
+  visit.canvas.print(1, 51, notice, kMenuColour);
+  ui::delaySeconds(visit.context.console, kNoticeSeconds);
+}
+
 // The printing and the trace commands are not built yet: one line says so.
 void showNotYet(PlotVisit& visit, const std::string& notice) {
   clearMenu(visit.canvas);
@@ -51,6 +58,11 @@ TextPosition annotationBlockPosition(bool elevationOverGround, float mainLobeDeg
 void analyseAndAnnotate(PlotVisit& visit) {
   PlotContext& context = visit.context;
   PlotCanvas& canvas = visit.canvas;
+  // A resolution read from a file is not checked as the AR entry checks it.
+  if (!(context.description.pattern.analysisResolution >= description::kSmallestAngleStep)) {
+    showNotice(visit, "Anal. res. below .0109873 deg.");
+    return;
+  }
   clearMenu(canvas);
   canvas.print(2, 60, "Analyzing. . .", kMenuColour);
 
