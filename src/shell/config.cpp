@@ -170,7 +170,12 @@ bool readRecognisedFile(const platform::Files& files, const std::string& fileNam
     if (getI16(bytes.data(), kMark1) != kConfigMark) return false;
     decodeRecord1(bytes.data(), cfg);
     setRecord2Defaults(cfg);
-    loaded.writeStatus = writeImage(files, fileName, bytes, 2, cfg, workingFrom(cfg));
+    // Record 1 passes the same version check as in a whole file; otherwise the file it
+    // is written back into would lose it at the next start.
+    const bool firstPasses = cfg.version >= 0 && cfg.version <= kHighestAcceptedVersion;
+    if (!firstPasses) setRecord1Defaults(cfg);
+    loaded.writeStatus =
+        writeImage(files, fileName, bytes, firstPasses ? 2 : 0, cfg, workingFrom(cfg));
     return true;
   }
   if (bytes.size() == kOldFormBytes) {

@@ -345,6 +345,18 @@ TEST_F(ConfigFile, FileOfOneRecordKeepsItAndGainsRecord2) {
   EXPECT_TRUE(load().wasValid);
 }
 
+TEST_F(ConfigFile, FileOfOneRecordWithItsVersionOutOfRangeGetsDefaultsThatLast) {
+  writeFile(record1Bytes(8224));
+  const LoadedConfig loaded = load();
+  EXPECT_FALSE(loaded.wasValid);
+  EXPECT_EQ(loaded.cfg.outputPath, "");
+  EXPECT_EQ(loaded.cfg.gridColour, 7);
+  const LoadedConfig again = load();
+  EXPECT_TRUE(again.wasValid);
+  EXPECT_EQ(again.cfg.gridColour, 7);
+  EXPECT_EQ(again.cfg.tableUnits, loaded.cfg.tableUnits) << "kept, as record-1 defaults keep it";
+}
+
 TEST_F(ConfigFile, VersionOutOfRangeResetsRecord1Only) {
   struct Case {
     int version;
