@@ -1,6 +1,7 @@
 // The description file reader: any bytes decode without reading past their end, without
 // undefined behaviour and without a number that is not finite in the description; what
 // was accepted then goes through the calculation as the program would run it.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   description::setNewDescriptionDefaults(d);
   const description::DecodeResult result = description::decodeDescription(bytes, d);
   requireFiniteDescription(d);
-  fuzzing::require(static_cast<long>(d.wires.size()) <= description::kMaxWiresPlusSegments,
-                   "wire count");
+  long wiresPlusSegments = static_cast<long>(d.wires.size());
+  for (const auto& w : d.wires) wiresPlusSegments += std::max(w.segments, 1);
+  fuzzing::require(wiresPlusSegments <= description::kMaxWiresPlusSegments,
+                   "no more wires and segments than the editors allow");
   if (result != description::DecodeResult::Loaded) {
     fuzzing::require(d.title == "Default", "a refused file gives the default description");
   }
