@@ -16,3 +16,5 @@ install_missing() {
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev console-data)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3)
+# The fuzz targets (tools/fuzz.sh): Debian's clang and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

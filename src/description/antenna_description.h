@@ -70,6 +70,9 @@ struct RadialScreen {
 };
 
 inline constexpr float kAutomaticOuterRing = 1304.0f;
+// Smallest step size and analysis resolution: a full circle then has at most 32766
+// pattern points, and the analysis loops end.
+inline constexpr float kSmallestAngleStep = 360.0f / 32765.0f;
 
 struct PatternSpec {
   char plotType = 'E';  // 'A' azimuth, 'E' elevation

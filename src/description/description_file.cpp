@@ -232,10 +232,63 @@ void finishReading(AntennaDescription& d) {
   if (d.pattern.rangeMode == 'F') applyFullRange(d.pattern, d.groundType);
 }
 
-DecodeResult truncated(AntennaDescription& d) {
+// The defaults, keeping what they keep from the description as it was before the read.
+DecodeResult refused(AntennaDescription& d, DecodeResult result) {
   setNewDescriptionDefaults(d);
   finishReading(d);
-  return DecodeResult::Truncated;
+  return result;
+}
+
+bool finite(float value) { return std::isfinite(value); }
+bool finite(const Point3& p) { return finite(p.x) && finite(p.y) && finite(p.z); }
+
+// The header values the defaults keep from a rejected header.
+bool keptValuesFinite(const AntennaDescription& d) {
+  return finite(d.radials.wireDiameter) && finite(d.arrayCheckZ) &&
+         finite(d.arrayCheckCurrents) && finite(d.arrayCheckPattern);
+}
+
+// Every real the reader took into the description: the header, and each list entry the
+// counts name (the loads' values of their own form only).
+bool allReadValuesFinite(const AntennaDescription& d) {
+  const PatternSpec& p = d.pattern;
+  for (float value : {d.frequencyMHz, p.fixedAngle, p.stepSize, p.outerRing, p.rangeStart,
+                      p.rangeStop, p.analysisResolution, p.referenceDb, d.resistivity,
+                      d.relativePermeability, d.swrZ0}) {
+    if (!finite(value)) return false;
+  }
+  if (!keptValuesFinite(d)) return false;
+  for (const Medium& m : d.media) {
+    if (!finite(m.conductivity) || !finite(m.dielectricConstant) || !finite(m.boundaryCoord) ||
+        !finite(m.height)) {
+      return false;
+    }
+  }
+  for (const Wire& w : d.wires) {
+    if (!finite(w.end1) || !finite(w.end2) || !finite(w.diameter)) return false;
+  }
+  for (const Source& s : d.sources) {
+    if (!finite(s.position) || !finite(s.amplitude) || !finite(s.phaseDeg)) return false;
+  }
+  for (const Load& l : d.loads) {
+    if (!finite(l.position)) return false;
+    if (d.loadForm == 'S') {
+      for (std::size_t i = 0; i < l.numerator.size(); ++i) {
+        if (!finite(l.numerator[i]) || !finite(l.denominator[i])) return false;
+      }
+    } else if (!finite(l.resistance) || !finite(l.reactance)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Wires plus segments as the pulse layout will count them (fewer than one segment
+// becomes one).
+long wiresPlusSegments(const AntennaDescription& d) {
+  long total = static_cast<long>(d.wires.size());
+  for (const Wire& w : d.wires) total += std::max(w.segments, 1);
+  return total;
 }
 
 void writeHeader(RecordWriter& header, const AntennaDescription& d) {
@@ -327,7 +380,9 @@ void writeElementRecord(RecordWriter& record, int k, const AntennaDescription& d
 }  // namespace
 
 DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDescription& d) {
-  if (bytes.size() < static_cast<std::size_t>(kRecordBytes)) return truncated(d);
+  if (bytes.size() < static_cast<std::size_t>(kRecordBytes)) {
+    return refused(d, DecodeResult::Truncated);
+  }
 
   AntennaDescription read;
   const RecordReader header(bytes.data());
@@ -337,6 +392,7 @@ DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDe
                      read.arrayFormat <= kHighestArrayFormat;
   if (!valid) {
     // Not a description: the defaults, keeping what they keep from the rejected header.
+    if (!keptValuesFinite(read)) return refused(d, DecodeResult::Defective);
     setNewDescriptionDefaults(read);
     finishReading(read);
     d = std::move(read);
@@ -354,7 +410,7 @@ DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDe
   const int neededRecords = std::max(counts.records, listRecords);
   const std::size_t neededBytes =
       static_cast<std::size_t>(kRecordBytes) * static_cast<std::size_t>(neededRecords + 1);
-  if (bytes.size() < neededBytes) return truncated(d);
+  if (bytes.size() < neededBytes) return refused(d, DecodeResult::Truncated);
 
   resizeMedia(read, counts.media);
   resizeWires(read, counts.wires);
@@ -364,6 +420,9 @@ DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDe
     const RecordReader record(bytes.data() + static_cast<std::size_t>(kRecordBytes) *
                                                  static_cast<std::size_t>(k));
     readElementRecord(record, static_cast<std::size_t>(k - 1), read);
+  }
+  if (!allReadValuesFinite(read) || wiresPlusSegments(read) > kMaxWiresPlusSegments) {
+    return refused(d, DecodeResult::Defective);
   }
 
   finishReading(read);

@@ -16,11 +16,18 @@ enum class DecodeResult {
   Loaded,       // a valid description was read
   Defaults,     // header not valid: the default description (not an error)
   Truncated,    // file shorter than its header says: the default description
+  Defective,    // a number that is not finite, or more wires and segments than the
+                // editors allow: the default description
 };
 
+// Most wires plus segments a description may hold (the editors' limit; the counts are
+// 16-bit numbers in the file).
+inline constexpr long kMaxWiresPlusSegments = 32767;
+
 // Replaces `d` by the file's description, or by the defaults (keeping what the defaults
-// keep: from the rejected header for Defaults, from `d` as it was for Truncated). Never
-// reads past the end of `bytes`. Layout and placement are the caller's to run afterwards.
+// keep: from the rejected header for Defaults, from `d` as it was for Truncated and
+// Defective). Never reads past the end of `bytes`, and allocates for a count only after
+// the bytes it needs are there. Layout and placement are the caller's to run afterwards.
 DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDescription& d);
 
 // The list counts a header names (offsets 0, 2, 48, 50 and 52), before they are raised

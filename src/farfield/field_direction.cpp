@@ -176,15 +176,20 @@ MediumChoice mediumUnder(const GroundView& ground, const Point3& c, const Direct
   return choice;
 }
 
+// The field sums and the gains are taken in double precision: currents as large as a
+// single holds (a source of 1e38 V) would overflow single-precision sums and squares,
+// and a gain that is not finite must never reach a table.
+using WideComplex = std::complex<double>;
+
 struct Sums {
-  Complex x, y, z;
+  WideComplex x, y, z;
 };
 
-float squaredMagnitude(Complex z) { return z.real() * z.real() + z.imag() * z.imag(); }
+double squaredMagnitude(WideComplex z) { return z.real() * z.real() + z.imag() * z.imag(); }
 
-float gainDb(float linearGain) {
+float gainDb(double linearGain) {
   if (!(linearGain > kGainFloor)) return kNoGainDb;
-  return 10.0f * std::log(linearGain) / kLn10;
+  return static_cast<float>(10.0 * std::log(linearGain) / kLn10);
 }
 
 }  // namespace
@@ -242,34 +247,36 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
         const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
         if (groundPulse && s < 0) continue;  // the half below the ground
         const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
-        const Complex contribution = phasor * s;
+        const WideComplex contribution = WideComplex(phasor) * static_cast<double>(s);
 
         if (image && realGround) {
           // Horizontal current across the plane of incidence imaged with -R_h, in it with
           // -R_v; the vertical current with +R_v.
-          const Complex b = reflection.vertical * contribution;
-          const Complex across = reflection.horizontalMinusVertical * contribution * dot(u, d.phi);
-          a.x -= u.x * b + d.phi.x * across;
-          a.y -= u.y * b + d.phi.y * across;
-          a.z += u.z * b;
+          const WideComplex b = WideComplex(reflection.vertical) * contribution;
+          const WideComplex across = WideComplex(reflection.horizontalMinusVertical) *
+                                     contribution * static_cast<double>(dot(u, d.phi));
+          a.x -= double(u.x) * b + double(d.phi.x) * across;
+          a.y -= double(u.y) * b + double(d.phi.y) * across;
+          a.z += double(u.z) * b;
         } else if (groundPulse) {
           // The half below the ground is the perfect image of the half above it.
-          a.z += 2.0f * u.z * contribution;
+          a.z += 2.0 * double(u.z) * contribution;
         } else {
           // The image of a horizontal current is reversed, of a vertical current kept.
-          a.x += sigma * u.x * contribution;
-          a.y += sigma * u.y * contribution;
-          a.z += u.z * contribution;
+          a.x += double(sigma * u.x) * contribution;
+          a.y += double(sigma * u.y) * contribution;
+          a.z += double(u.z) * contribution;
         }
       }
     }
   }
 
-  const Complex alongTheta = a.x * d.theta.x + a.y * d.theta.y + a.z * d.theta.z;
-  const Complex alongPhi = a.x * d.phi.x + a.y * d.phi.y + a.z * d.phi.z;
-  const float power = inputs.solution.totalPower;
-  const float verticalGain = kFieldToGain * squaredMagnitude(alongTheta) / power;
-  const float horizontalGain = kFieldToGain * squaredMagnitude(alongPhi) / power;
+  const WideComplex alongTheta =
+      a.x * double(d.theta.x) + a.y * double(d.theta.y) + a.z * double(d.theta.z);
+  const WideComplex alongPhi = a.x * double(d.phi.x) + a.y * double(d.phi.y) + a.z * double(d.phi.z);
+  const double power = inputs.solution.totalPower;
+  const double verticalGain = double(kFieldToGain) * squaredMagnitude(alongTheta) / power;
+  const double horizontalGain = double(kFieldToGain) * squaredMagnitude(alongPhi) / power;
 
   FieldGains gains;
   gains.verticalDb = gainDb(verticalGain);

@@ -20,7 +20,16 @@ constexpr float kNoDifferenceYet = 500.0f;
 // beyond a range end still counts as the end itself.
 constexpr float kEndTolerance = 1e-3f;
 
+// Most points a climb or a walk back evaluates: a full circle at the finest resolution.
+constexpr double kMostRefinedPoints = 32766;
+
 float normalised(float angleDeg) { return description::wrapAngle360(angleDeg); }
+
+// Points of `span` degrees at the resolution, plus `extra`, at most a full circle's.
+int refinedPoints(float span, float resolution, int extra) {
+  const double points = std::ceil(std::max(double(span), 0.0) / resolution);
+  return static_cast<int>(std::min(points, kMostRefinedPoints)) + extra;
+}
 
 // Trace 0 seen through the pattern settings: samples by index or angle, fresh gains.
 class SampledPattern {
@@ -33,7 +42,11 @@ class SampledPattern {
         step_(inputs.pattern.stepSize),
         resolution_(inputs.pattern.analysisResolution) {}
 
-  bool usable() const { return count_ > 0 && step_ > 0 && resolution_ > 0; }
+  // A resolution below the smallest the AR entry takes (one read from a file) would
+  // refine without end.
+  bool usable() const {
+    return count_ > 0 && step_ > 0 && resolution_ >= description::kSmallestAngleStep;
+  }
   int count() const { return count_; }
   float start() const { return start_; }
   float stop() const { return stop_; }
@@ -121,7 +134,7 @@ Peak climbFromSampleMaximum(const SampledPattern& pattern, float from, float to,
   const float resolution = pattern.resolution();
   const float tolerance = resolution * kEndTolerance;
   const float span = pattern.fullCircle() ? 360.0f : to - from;
-  const int maxPoints = static_cast<int>(std::ceil(std::max(span, 0.0f) / resolution)) + 2;
+  const int maxPoints = refinedPoints(span, resolution, 2);
 
   float x = extremes.sampleMaxAngle;
   int evaluated = 0;
@@ -206,7 +219,7 @@ float findEdge(const SampledPattern& pattern, const PatternAnalysis& result, flo
   }
   if (pattern.refines()) {
     // The sample one step back is above the level, so this ends within about one step.
-    const int maxPoints = static_cast<int>(std::ceil(step / pattern.resolution())) + 1;
+    const int maxPoints = refinedPoints(step, pattern.resolution(), 1);
     for (int walked = 0; walked < maxPoints; ++walked) {
       previousAngle = x;
       previousGain = gain;

@@ -14,8 +14,10 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <string_view>
 
 #include "platform/backend.h"
+#include "platform/fatal_signal.h"
 #include "platform/key_translation.h"
 #include "platform/local_time.h"
 #include "platform/screen_rendering.h"
@@ -32,6 +34,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "flags must be safe in a s
 
 void onEndSignal(int) { endSignalled.store(true); }
 void onResize(int) { resized.store(true); }
+
+// Colours reset, autowrap back, cursor shown, the user's screen back.
+constexpr std::string_view kResetSequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 constexpr int kMinimumColumns = 80;
 constexpr int kMinimumRows = 25;
@@ -149,6 +154,7 @@ bool TerminalBackend::open(std::string& error) {
     return false;
   }
   installSignalHandlers();
+  armTerminalRestore(fd_, savedModes_, kResetSequence);
 
   // Alternate screen, no autowrap (so the bottom-right cell can be written without a
   // scroll), cursor hidden until the program shows it.
@@ -182,9 +188,9 @@ void TerminalBackend::restoreSignalHandlers() {
 
 void TerminalBackend::shutdown() {
   if (fd_ < 0) return;
+  disarmTerminalRestore();
   if (screenSetUp_) {
-    // Colours reset, autowrap back, cursor shown, the user's screen back.
-    write("\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l");
+    write(std::string(kResetSequence));
     screenSetUp_ = false;
   }
   if (modesSaved_) {

@@ -15,6 +15,7 @@ namespace tarvo::plot {
 namespace {
 
 constexpr int kMenuColour = 14;
+constexpr double kNoticeSeconds = 2.0;
 
 void showMenu(PlotVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
@@ -23,6 +24,13 @@ void showMenu(PlotVisit& visit) {
   canvas.print(2, 60, "(P)rint screen", kMenuColour);
   canvas.print(3, 62, "Trace: C,D,S,R", kMenuColour);
   canvas.print(4, 64, "Any other to ret.", kMenuColour);
+}
+
+// One line of notice in the menu's place, for a moment.
+void showNotice(PlotVisit& visit, const std::string& notice) {
+  clearPlotMenu(visit.canvas);
+  visit.canvas.print(1, 51, notice, kMenuColour);
+  ui::delaySeconds(visit.context.console, kNoticeSeconds);
 }
 
 }  // namespace
@@ -61,6 +69,11 @@ farfield::AnalysisAnnotation analysePattern(PlotVisit& visit) {
 void analyseAndAnnotate(PlotVisit& visit) {
   PlotContext& context = visit.context;
   PlotCanvas& canvas = visit.canvas;
+  // A resolution read from a file is not checked as the AR entry checks it.
+  if (!(context.description.pattern.analysisResolution >= description::kSmallestAngleStep)) {
+    showNotice(visit, "Anal. res. below .0109873 deg.");
+    return;
+  }
   clearPlotMenu(canvas);
   canvas.print(2, 60, "Analyzing. . .", kMenuColour);
   const farfield::AnalysisAnnotation annotation = analysePattern(visit);

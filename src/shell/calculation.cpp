@@ -7,6 +7,7 @@
 #include "shell/zebu_hand_over.h"
 #include "shell/wire_commands.h"
 #include "solver/current_solution.h"
+#include "solver/geometry.h"
 #include "solver/impedance_matrix.h"
 #include "ui/input.h"
 #include "ui/messages.h"
@@ -23,17 +24,15 @@ void showFrequency(Program& program) {
                           "Frequency =" + standardNumber(program.state.workingFrequency) + " MHz");
 }
 
-// A description read from a file may hold wires the wires editor would have refused;
-// the solver would divide by their zero length or diameter.
+// The wires menu's text for a wire the fill cannot work with.
 std::optional<std::string> unusableWire(const description::AntennaDescription& d) {
-  for (std::size_t w = 0; w < d.wires.size(); ++w) {
-    const auto& wire = d.wires[w];
-    const std::string name = "Wire" + standardNumber(static_cast<float>(w + 1));
-    if (wire.status == -1) return name + " has zero length.";
-    if (wire.status == -3) return name + " duplicates another wire.";
-    if (!(wire.diameter > 0) || !std::isfinite(wire.diameter)) {
-      return name + " has a diameter of 0 or less.";
-    }
+  const solver::UnusableWire unusable = solver::firstUnusableWire(d);
+  const std::string name = "Wire" + standardNumber(static_cast<float>(unusable.wire));
+  switch (unusable.problem) {
+    case solver::WireProblem::None: return std::nullopt;
+    case solver::WireProblem::ZeroLength: return name + " has zero length.";
+    case solver::WireProblem::Duplicate: return name + " duplicates another wire.";
+    case solver::WireProblem::NoDiameter: return name + " has a diameter of 0 or less.";
   }
   return std::nullopt;
 }
@@ -50,13 +49,6 @@ After sendToWiresMenu(Program& program, const std::string& problem) {
   c.print("        ----- Press any key to go to the wires menu -----");
   ui::waitKey(c);
   return wiresCommand(program);
-}
-
-bool allFinite(const solver::CurrentSolution& solution) {
-  for (const auto& value : solution.currents) {
-    if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) return false;
-  }
-  return std::isfinite(solution.totalPower);
 }
 
 void showCalculationFailed(Program& program) {
@@ -125,7 +117,7 @@ bool solveMatrix(Program& program, bool filledNow) {
                             screen.callbacks()) != solver::CalcOutcome::Done) {
     return false;
   }
-  if (!allFinite(program.solution)) {
+  if (!solver::solutionFinite(program.solution)) {
     // Values far outside any real antenna (a diameter of 1e20 m) overflow single precision.
     program.solution = {};
     program.state.calcState = 4;

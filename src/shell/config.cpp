@@ -1,7 +1,9 @@
 #include "shell/config.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <utility>
 
 #include "shell/record_bytes.h"
@@ -54,6 +56,18 @@ constexpr int kHighestAcceptedVersion = 1108;
 // The older 514-byte file: record 1 followed by a single word.
 constexpr std::size_t kOldFormBytes = kRecordBytes + 2;
 
+constexpr int kReplacedTraceColour = 7;
+
+bool isColour(int value) { return value >= 0 && value <= 15; }
+
+void repairColour(int& colour, int fallback) {
+  if (!isColour(colour)) colour = fallback;
+}
+
+void repairChoice(int& value, std::initializer_list<int> allowed, int fallback) {
+  if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) value = fallback;
+}
+
 CfgWorking workingFrom(const Cfg& cfg) {
   return {cfg.defaultConductivity, cfg.defaultDielectric, cfg.MonoFlag};
 }
@@ -90,12 +104,41 @@ void normaliseLoaded(LoadedConfig& loaded) {
   }
   const Cfg defaults;
   for (std::size_t i = 0; i < cfg.viewColours.size(); ++i) {
-    if (cfg.viewColours[i] == 0) cfg.viewColours[i] = defaults.viewColours[i];
+    if (cfg.viewColours[i] == 0 || !isColour(cfg.viewColours[i])) {
+      cfg.viewColours[i] = defaults.viewColours[i];
+    }
   }
-  if (cfg.defaultConductivity == 0.0f || cfg.defaultDielectric == 0.0f) {
+  // The other colours, as a zero view colour: a value no screen has becomes its default
+  // (a trace colour below 1 becomes 7, as an older file's are).
+  repairColour(cfg.backgroundColour, defaults.backgroundColour);
+  repairColour(cfg.gridColour, defaults.gridColour);
+  for (std::size_t i = 0; i < cfg.fieldColours.size(); ++i) {
+    repairColour(cfg.fieldColours[i], defaults.fieldColours[i]);
+  }
+  for (int& colour : cfg.traceColours) {
+    if (colour < 1 || !isColour(colour)) colour = kReplacedTraceColour;
+  }
+  // Ground constants the options prompt would refuse are repaired as zero ones are.
+  const bool groundUsable = std::isfinite(cfg.defaultConductivity) &&
+                            cfg.defaultConductivity > 0 &&
+                            std::isfinite(cfg.defaultDielectric) && cfg.defaultDielectric >= 1;
+  if (!groundUsable) {
     cfg.defaultConductivity = defaults.defaultConductivity;
     cfg.defaultDielectric = defaults.defaultDielectric;
   }
+  repairChoice(cfg.tableUnits, {0, 1, 2}, defaults.tableUnits);
+  repairChoice(cfg.MonoFlag, {0, 1, 2}, defaults.MonoFlag);
+  if (cfg.printerPortNumber < 0 || cfg.printerPortNumber > 9) {
+    cfg.printerPortNumber = defaults.printerPortNumber;
+  }
+  // The toggles hold one of their two values; anything else is their default.
+  repairChoice(cfg.printQuality, {0, 1}, defaults.printQuality);
+  repairChoice(cfg.plotStyle, {0, 1}, defaults.plotStyle);
+  repairChoice(cfg.lastFileArrays, {0, -1}, defaults.lastFileArrays);
+  repairChoice(cfg.outerRingAuto, {0, 1}, defaults.outerRingAuto);
+  repairChoice(cfg.abbrevDescUnderPlot, {0, 1}, defaults.abbrevDescUnderPlot);
+  repairChoice(cfg.gridStyle, {0, 1}, defaults.gridStyle);
+  repairChoice(cfg.parallelWireCorrOff, {0, -1}, defaults.parallelWireCorrOff);
   if (cfg.microSmithDatMax <= 0) cfg.microSmithDatMax = defaults.microSmithDatMax;
   // The working copies take the repaired constants: a zero conductivity must never be
   // the value in force.
@@ -127,14 +170,19 @@ bool readRecognisedFile(const platform::Files& files, const std::string& fileNam
     if (getI16(bytes.data(), kMark1) != kConfigMark) return false;
     decodeRecord1(bytes.data(), cfg);
     setRecord2Defaults(cfg);
-    loaded.writeStatus = writeImage(files, fileName, bytes, 2, cfg, workingFrom(cfg));
+    // Record 1 passes the same version check as in a whole file; otherwise the file it
+    // is written back into would lose it at the next start.
+    const bool firstPasses = cfg.version >= 0 && cfg.version <= kHighestAcceptedVersion;
+    if (!firstPasses) setRecord1Defaults(cfg);
+    loaded.writeStatus =
+        writeImage(files, fileName, bytes, firstPasses ? 2 : 0, cfg, workingFrom(cfg));
     return true;
   }
   if (bytes.size() == kOldFormBytes) {
     if (getI16(bytes.data(), kRecordBytes) != kConfigMark) return false;
     decodeRecord1(bytes.data(), cfg);
     for (int& colour : cfg.traceColours) {
-      if (colour < 1) colour = 7;
+      if (colour < 1) colour = kReplacedTraceColour;
     }
     setRecord2Defaults(cfg);
     // Rewritten whole; the replacing write leaves the old file as it was if it fails.

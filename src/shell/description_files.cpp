@@ -70,7 +70,10 @@ ReadOutcome readDescriptionInto(Program& program, const std::string& path) {
   description::DecodeResult result = description::DecodeResult::Defaults;
   if (status == 0) {
     result = description::decodeDescription(bytes, d);
-    if (result == description::DecodeResult::Truncated) status = platform::file_status::kDefective;
+    if (result == description::DecodeResult::Truncated ||
+        result == description::DecodeResult::Defective) {
+      status = platform::file_status::kDefective;
+    }
   }
   if (status != 0) {
     description::setNewDescriptionDefaults(d);

@@ -40,6 +40,16 @@ bool escapeTyped(Program& program) {
   return false;
 }
 
+// A value read from a file that the calculation cannot use: one line, for a moment.
+void showValueRefusal(Program& program, const std::string& reason) {
+  ui::Console& c = program.console;
+  ui::clearPromptArea(c, true);
+  c.colour(ui::kWarningColour);
+  c.printAt(23, 3, reason);
+  c.normal();
+  ui::delaySeconds(c, 2.0);
+}
+
 }  // namespace
 
 farfield::FieldInputs fieldInputs(const Program& program) {
@@ -47,16 +57,18 @@ farfield::FieldInputs fieldInputs(const Program& program) {
                                program.frequency.waveNumber};
 }
 
+bool analysisResolutionUsable(Program& program) {
+  // A resolution read from a file is not checked as the AR prompt checks it.
+  if (program.description.pattern.analysisResolution >= kMinAngleStep) return true;
+  showValueRefusal(program, "The analysis resolution must be at least .0109873 deg.  Set it with AR.");
+  return false;
+}
+
 After runPatternStep(Program& program, const std::string& command) {
   auto& d = program.description;
   // A step read from a file is not checked as the SS prompt checks it.
   if (!(d.pattern.stepSize >= kMinAngleStep)) {
-    ui::Console& c = program.console;
-    ui::clearPromptArea(c, true);
-    c.colour(ui::kWarningColour);
-    c.printAt(23, 3, "The step size must be above 0.  Set it with SS.");
-    c.normal();
-    ui::delaySeconds(c, 2.0);
+    showValueRefusal(program, "The step size must be above 0.  Set it with SS.");
     return After::RedrawAll;
   }
   if (auto after = calculateCurrents(program, command)) return *after;

@@ -20,5 +20,8 @@ After showFieldTable(Program& program);
 
 // The analysis of the computed pattern (calcState 1 or 0) to `outputDest`.
 After showPatternAnalysis(Program& program);
+// False, after a line that says why, when the analysis resolution is below the smallest
+// the AR entry takes (a value read from a file).
+bool analysisResolutionUsable(Program& program);
 
 }  // namespace tarvo::shell

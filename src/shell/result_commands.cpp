@@ -65,6 +65,7 @@ After analyzeCommand(Program& program) {
     ui::showMessage(program.console, program.files, 102);
     return After::RedrawAll;
   }
+  if (!analysisResolutionUsable(program)) return After::RedrawAll;
   if (program.state.zebuReturn == 0 && !askOutputDestination(program, "AN")) return After::RedrawAll;
   return showPatternAnalysis(program);
 }

@@ -236,7 +236,9 @@ StartUpResult startUp(Program& program) {
   // After a large-model run the description handed over is taken back, whatever the
   // run did: it holds the edits made before the hand-over.
   const std::string path = restart ? s.zebuTempBase : s.lastFileName;
-  const bool fileThere = program.files.exists(path) != 1;
+  // Only a name that is not there at all starts the default silently; anything else of
+  // that name (a directory among them) is a LAST file that cannot be read.
+  const bool fileThere = program.files.canOpen(path) != platform::file_status::kNotFound;
   const ReadOutcome outcome = readDescriptionInto(program, fileThere ? path : std::string());
   s.currentFileName = fileThere && outcome != ReadOutcome::Failed ? path : std::string();
   if (restart && s.zebuReturn == 0) program.description.savedArrayBlocks = 0;

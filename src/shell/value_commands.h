@@ -21,7 +21,7 @@ After toggleFields(Program& program);
 
 // Smallest step size and analysis resolution: a full circle then has at most 32766
 // pattern points, and the analysis loops end.
-inline constexpr float kMinAngleStep = 360.0f / 32765.0f;
+inline constexpr float kMinAngleStep = description::kSmallestAngleStep;
 inline constexpr const char* kAngleStepBoundText =
     "The step must be at least 360/32765 = 0.0109873 deg. (at most 32766 points).";
 

@@ -349,4 +349,11 @@ CalcOutcome solveCurrents(const SolveInputs& inputs, AntennaDescription& descrip
   return CalcOutcome::Done;
 }
 
+bool solutionFinite(const CurrentSolution& solution) {
+  for (const auto& value : solution.currents) {
+    if (!std::isfinite(value.real()) || !std::isfinite(value.imag())) return false;
+  }
+  return std::isfinite(solution.totalPower);
+}
+
 }  // namespace tarvo::solver

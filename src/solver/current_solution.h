@@ -20,6 +20,11 @@ struct CurrentSolution {
   bool valid() const { return currents.size() > 1; }
 };
 
+// True when every current and the total power are finite numbers: values far outside
+// any real antenna (a diameter of 1e20 m) overflow single precision, and such a
+// solution must not reach a table.
+bool solutionFinite(const CurrentSolution& solution);
+
 // The working arrays, kept between calculations so a repeated solution does not
 // allocate; their contents mean nothing outside solveCurrents.
 struct SolverWorkspace {

@@ -1,5 +1,7 @@
 #include "solver/geometry.h"
 
+#include <cmath>
+
 #include <string>
 
 namespace tarvo::solver {
@@ -91,6 +93,18 @@ bool groundPlaneClear(const AntennaDescription& d) {
     if (inGroundPlane(wire)) return false;
   }
   return true;
+}
+
+UnusableWire firstUnusableWire(const description::AntennaDescription& d) {
+  for (std::size_t w = 0; w < d.wires.size(); ++w) {
+    const auto& wire = d.wires[w];
+    WireProblem problem = WireProblem::None;
+    if (wire.status == -1) problem = WireProblem::ZeroLength;
+    else if (wire.status == -3) problem = WireProblem::Duplicate;
+    else if (!(wire.diameter > 0) || !std::isfinite(wire.diameter)) problem = WireProblem::NoDiameter;
+    if (problem != WireProblem::None) return {static_cast<int>(w + 1), problem};
+  }
+  return {};
 }
 
 }  // namespace tarvo::solver

@@ -1,6 +1,8 @@
 #include "description/description_file.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -471,6 +473,94 @@ TEST(DescriptionReader, StoredFieldsAreReadAsStored) {
   EXPECT_EQ(d.arrayCheckPattern, 0.125f);
   EXPECT_EQ(d.arrayFormat, 7);
   EXPECT_EQ(d.wavelengthDiameterUnits, '\0');
+}
+
+// A default description with one load of the given form: two wires, one source, one
+// load, one medium, so the file has three records and its second slots repeat the first.
+AntennaDescription withOneLoad(char form) {
+  AntennaDescription d = defaultDescription();
+  d.loadForm = form;
+  d.loads.resize(1);
+  d.loads[0].wireNumber = 1;
+  d.loads[0].position = 50;
+  d.loads[0].resistance = 10;
+  d.loads[0].numerator[0] = 10;
+  d.loads[0].denominator[0] = 1;
+  return d;
+}
+
+TEST(DescriptionReader, ANumberThatIsNotFiniteMakesTheFileDefective) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case { const char* what; char form; std::size_t at; float value; DecodeResult result; };
+  const Case cases[] = {
+      {"frequency", 'R', 5, nan, DecodeResult::Defective},
+      {"analysis resolution", 'R', 90, inf, DecodeResult::Defective},
+      {"check value", 'R', 128, -inf, DecodeResult::Defective},
+      {"medium 1 conductivity", 'R', recordAt(1) + 0, nan, DecodeResult::Defective},
+      {"wire 2 end 1 x", 'R', recordAt(2) + 16, inf, DecodeResult::Defective},
+      {"wire 1 diameter", 'R', recordAt(1) + 40, nan, DecodeResult::Defective},
+      {"source 1 phase", 'R', recordAt(1) + 58, nan, DecodeResult::Defective},
+      {"load 1 reactance", 'R', recordAt(1) + 73, inf, DecodeResult::Defective},
+      {"load 1 s^5 of the denominator", 'S', recordAt(1) + 121, nan, DecodeResult::Defective},
+      // Slots the reader does not take into the description.
+      {"load 1 numerator in the R+jX form", 'R', recordAt(1) + 77, nan, DecodeResult::Loaded},
+      {"load 1 resistance in the Laplace form", 'S', recordAt(1) + 69, nan, DecodeResult::Loaded},
+      {"medium 2 (one medium)", 'R', recordAt(2) + 0, nan, DecodeResult::Loaded},
+      {"source 2 (one source)", 'R', recordAt(2) + 54, inf, DecodeResult::Loaded},
+      {"reserved header bytes", 'R', 82, nan, DecodeResult::Loaded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = encode(withOneLoad(c.form));
+    ASSERT_EQ(bytes.size(), recordAt(3));
+    putSingle(bytes, c.at, c.value);
+    AntennaDescription d = defaultDescription();
+    d.title = "Previous";
+    ASSERT_EQ(decodeDescription(bytes, d), c.result);
+    if (c.result == DecodeResult::Defective) {
+      EXPECT_EQ(d.title, "Default");
+      EXPECT_EQ(d.frequencyMHz, 299.7925f);
+      EXPECT_TRUE(d.loads.empty());
+    }
+  }
+}
+
+TEST(DescriptionReader, ARejectedHeaderIsDefectiveOnlyForTheValuesTheDefaultsKeep) {
+  Bytes bytes = encode(defaultDescription());
+  putInt16(bytes, 63, 1303);  // not a description header
+  putSingle(bytes, 5, std::numeric_limits<float>::quiet_NaN());
+  AntennaDescription d;
+  EXPECT_EQ(decodeDescription(bytes, d), DecodeResult::Defaults);
+  EXPECT_EQ(d.frequencyMHz, 299.7925f);
+  putSingle(bytes, 57, std::numeric_limits<float>::infinity());  // radial wire diameter
+  EXPECT_EQ(decodeDescription(bytes, d), DecodeResult::Defective);
+  EXPECT_TRUE(std::isfinite(d.radials.wireDiameter));
+}
+
+TEST(DescriptionReader, MoreWiresAndSegmentsThanTheEditorsAllowMakeTheFileDefective) {
+  struct Case { int wires; int segments; DecodeResult result; };
+  const Case cases[] = {
+      {2000, 32767, DecodeResult::Defective},  // a file of 340 kB asking for 65 million pulses
+      {2, 16383, DecodeResult::Defective},     // 2 + 32766
+      {2, 16382, DecodeResult::Loaded},        // 2 + 32764
+      {1, 32766, DecodeResult::Loaded},        // exactly the editors' limit
+      {16384, 0, DecodeResult::Defective},     // no segment still counts as one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.wires << " wires of " << c.segments);
+    AntennaDescription stored = defaultDescription();
+    stored.wires.assign(static_cast<std::size_t>(c.wires), stored.wires[0]);
+    for (std::size_t w = 0; w < stored.wires.size(); ++w) {
+      stored.wires[w].end2.x = static_cast<float>(w + 1);
+      stored.wires[w].segments = c.segments;
+    }
+    AntennaDescription d = defaultDescription();
+    ASSERT_EQ(decodeDescription(encode(stored), d), c.result);
+    if (c.result == DecodeResult::Defective) {
+      EXPECT_EQ(d.wires.size(), 2u);
+    }
+  }
 }
 
 TEST(DescriptionWriter, LongTitleIsCutToItsField) {

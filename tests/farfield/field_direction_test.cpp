@@ -433,5 +433,22 @@ TEST(FieldDirection, RealGroundCancelsVerticalCurrentsAtTheHorizon) {
   EXPECT_GT(radiator(d, variedCurrent).at(0, 0).verticalDb, above);
 }
 
+TEST(FieldDirection, CurrentsAsLargeAsASingleHoldsGiveTheGainOfSmallOnes) {
+  // The gain does not depend on the scale of the currents and the power together; near
+  // the largest single the squares and sums would overflow single precision.
+  const AntennaDescription d = describeWires('F', {{{0, -0.25f, 1}, {0, 0.25f, 1}, 11}});
+  const Radiator small = radiator(d, variedCurrent, 2.0f);
+  const Radiator huge = radiator(
+      d, [](int p, const Point3& c) { return variedCurrent(p, c) * 1e37f; }, 3.4e38f);
+  for (const float az : {0.0f, 60.0f, 90.0f}) {
+    const FieldGains expected = small.at(20, az);
+    const FieldGains g = huge.at(20, az);
+    ASSERT_TRUE(std::isfinite(g.totalDb)) << az;
+    // P grows by 1.7e38 and |I|^2 by 1e74: the gain by 10 log10(1e74 / 1.7e38) dB.
+    const float shift = dB(1e74 / 1.7e38);
+    EXPECT_NEAR(g.totalDb, expected.totalDb + shift, 1e-3f) << az;
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::farfield

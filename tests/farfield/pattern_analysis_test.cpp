@@ -300,5 +300,26 @@ TEST(PatternAnalysis, ReportWithReferenceAndTakeoffAngle) {
   EXPECT_EQ(freeSpace.at(9), "          Front/back ratio:      20.000 dB");
 }
 
+TEST(PatternAnalysis, AResolutionBelowTheSmallestTheEntryTakesIsNotRefined) {
+  // 1.18e-38 would make the refinement count beyond any integer; 1.7e-7 would take
+  // millions of field computations.
+  for (const float resolution : {1.18e-38f, 1.7e-7f}) {
+    AnalysisRig rig('A', 0, 360, 5, resolution, typicalBeam);
+    const PatternAnalysis analysis = analysePattern(rig.inputs());
+    EXPECT_TRUE(rig.evaluated.empty()) << resolution;
+    EXPECT_EQ(analysis.forwardGain, kNotAvailable) << resolution;
+    EXPECT_EQ(analysis.beamwidth, kNotAvailable) << resolution;
+  }
+}
+
+TEST(PatternAnalysis, AStepFarAboveTheResolutionWalksBackAtMostAFullCircle) {
+  // One step of 1e30 degrees over the range: the walk back is bounded, not cast from 1e32.
+  AnalysisRig rig('A', 0, 360, 90, 0.5f, typicalBeam);
+  rig.pattern.stepSize = 1e30f;
+  const PatternAnalysis analysis = analysePattern(rig.inputs());
+  EXPECT_LE(rig.evaluated.size(), 4u * 32768u);
+  EXPECT_TRUE(std::isfinite(analysis.forwardGain));
+}
+
 }  // namespace
 }  // namespace tarvo::farfield

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,34 +43,37 @@ std::string getString(const Bytes& b, std::size_t at, std::size_t width = 64) {
 }
 
 // Every 16-bit field of record 1 with its offset.
+// Each with a value of its own that is not its default and that loading keeps (within
+// the field's range where it has one; negative where the field allows it).
 struct IntField {
   std::size_t offset;
+  int value;
   std::function<int&(Cfg&)> field;
 };
 const std::vector<IntField> kRecord1Ints = {
-    {0, [](Cfg& c) -> int& { return c.printerType; }},
-    {70, [](Cfg& c) -> int& { return c.backgroundColour; }},
-    {72, [](Cfg& c) -> int& { return c.gridColour; }},
-    {74, [](Cfg& c) -> int& { return c.fieldColours[0]; }},
-    {76, [](Cfg& c) -> int& { return c.fieldColours[1]; }},
-    {78, [](Cfg& c) -> int& { return c.fieldColours[2]; }},
-    {80, [](Cfg& c) -> int& { return c.traceColours[0]; }},
-    {82, [](Cfg& c) -> int& { return c.traceColours[1]; }},
-    {84, [](Cfg& c) -> int& { return c.traceColours[2]; }},
-    {86, [](Cfg& c) -> int& { return c.traceColours[3]; }},
-    {88, [](Cfg& c) -> int& { return c.traceColours[4]; }},
-    {90, [](Cfg& c) -> int& { return c.dateFormat; }},
-    {156, [](Cfg& c) -> int& { return c.printQuality; }},
-    {158, [](Cfg& c) -> int& { return c.plotStyle; }},
-    {160, [](Cfg& c) -> int& { return c.lastFileArrays; }},
-    {162, [](Cfg& c) -> int& { return c.outerRingAuto; }},
-    {164, [](Cfg& c) -> int& { return c.abbrevDescUnderPlot; }},
-    {166, [](Cfg& c) -> int& { return c.gridStyle; }},
-    {176, [](Cfg& c) -> int& { return c.tableUnits; }},
-    {178, [](Cfg& c) -> int& { return c.MonoFlag; }},
-    {182, [](Cfg& c) -> int& { return c.parallelWireCorrOff; }},
-    {312, [](Cfg& c) -> int& { return c.printerPortNumber; }},
-    {314, [](Cfg& c) -> int& { return c.microSmithDatMax; }},
+    {0, -300, [](Cfg& c) -> int& { return c.printerType; }},
+    {70, 3, [](Cfg& c) -> int& { return c.backgroundColour; }},
+    {72, 11, [](Cfg& c) -> int& { return c.gridColour; }},
+    {74, 12, [](Cfg& c) -> int& { return c.fieldColours[0]; }},
+    {76, 13, [](Cfg& c) -> int& { return c.fieldColours[1]; }},
+    {78, 1, [](Cfg& c) -> int& { return c.fieldColours[2]; }},
+    {80, 5, [](Cfg& c) -> int& { return c.traceColours[0]; }},
+    {82, 8, [](Cfg& c) -> int& { return c.traceColours[1]; }},
+    {84, 10, [](Cfg& c) -> int& { return c.traceColours[2]; }},
+    {86, 15, [](Cfg& c) -> int& { return c.traceColours[3]; }},
+    {88, 2, [](Cfg& c) -> int& { return c.traceColours[4]; }},
+    {90, -311, [](Cfg& c) -> int& { return c.dateFormat; }},
+    {156, 1, [](Cfg& c) -> int& { return c.printQuality; }},
+    {158, 1, [](Cfg& c) -> int& { return c.plotStyle; }},
+    {160, -1, [](Cfg& c) -> int& { return c.lastFileArrays; }},
+    {162, 1, [](Cfg& c) -> int& { return c.outerRingAuto; }},
+    {164, 1, [](Cfg& c) -> int& { return c.abbrevDescUnderPlot; }},
+    {166, 1, [](Cfg& c) -> int& { return c.gridStyle; }},
+    {176, 2, [](Cfg& c) -> int& { return c.tableUnits; }},
+    {178, 2, [](Cfg& c) -> int& { return c.MonoFlag; }},
+    {182, -1, [](Cfg& c) -> int& { return c.parallelWireCorrOff; }},
+    {312, 7, [](Cfg& c) -> int& { return c.printerPortNumber; }},
+    {314, 34, [](Cfg& c) -> int& { return c.microSmithDatMax; }},
 };
 struct PathField {
   std::size_t offset;
@@ -82,10 +86,7 @@ const std::vector<PathField> kRecord1Paths = {
     {248, [](Cfg& c) -> std::string& { return c.microSmithPath; }},
 };
 
-// A distinct, non-default value for each field (negative ones test the sign).
-int distinctValue(std::size_t index) {
-  return index % 3 == 0 ? -300 - int(index) : 20 + int(index);
-}
+int distinctValue(std::size_t index) { return kRecord1Ints[index].value; }
 std::string distinctPath(std::size_t index) { return "/data/Ant" + std::to_string(index) + "/"; }
 
 Bytes record1Bytes(int version = 1011, int mark = 1010) {
@@ -344,6 +345,18 @@ TEST_F(ConfigFile, FileOfOneRecordKeepsItAndGainsRecord2) {
   EXPECT_TRUE(load().wasValid);
 }
 
+TEST_F(ConfigFile, FileOfOneRecordWithItsVersionOutOfRangeGetsDefaultsThatLast) {
+  writeFile(record1Bytes(8224));
+  const LoadedConfig loaded = load();
+  EXPECT_FALSE(loaded.wasValid);
+  EXPECT_EQ(loaded.cfg.outputPath, "");
+  EXPECT_EQ(loaded.cfg.gridColour, 7);
+  const LoadedConfig again = load();
+  EXPECT_TRUE(again.wasValid);
+  EXPECT_EQ(again.cfg.gridColour, 7);
+  EXPECT_EQ(again.cfg.tableUnits, loaded.cfg.tableUnits) << "kept, as record-1 defaults keep it";
+}
+
 TEST_F(ConfigFile, VersionOutOfRangeResetsRecord1Only) {
   struct Case {
     int version;
@@ -534,6 +547,65 @@ TEST_F(ConfigFile, ZeroGroundConstantsAndDatLimitAreRepaired) {
     EXPECT_FLOAT_EQ(loaded.working.dielectric, c.wantDielectric);
     EXPECT_EQ(loaded.working.monoFlag, loaded.cfg.MonoFlag);
     EXPECT_EQ(loaded.cfg.microSmithDatMax, c.wantDatMax);
+  }
+}
+
+TEST_F(ConfigFile, ValuesOutOfRangeAreRepairedToTheirDefaultsAndTheFileStaysValid) {
+  struct Case { std::size_t offset; int value; int repaired; };
+  const Case cases[] = {
+      {70, 16, 0},     {72, -1, 7},    {74, 32767, 7}, {78, 99, 4},    // colours
+      {80, 0, 7},      {88, -5, 7},    {86, 16, 7},                    // trace colours
+      {176, 32767, 0}, {176, -1, 0},   {178, 3, 0},                    // table units, monitor
+      {312, 10, 0},    {312, -1, 0},                                   // printer port
+      {156, 2, 0},     {158, -1, 0},   {160, 1, 0},   {162, 7, 0},     // toggles
+      {164, -1, 0},    {166, 2, 0},    {182, 1, 0},
+      {0, 32767, 32767}, {90, -7, -7},                                 // every value means something
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " value " << c.value);
+    Bytes first = record1Bytes();
+    put16(first, c.offset, c.value);
+    writeFile(join(first, record2Bytes()));
+    const LoadedConfig loaded = load();
+    EXPECT_TRUE(loaded.wasValid);
+    for (const IntField& f : kRecord1Ints) {
+      Cfg cfg = loaded.cfg;
+      EXPECT_EQ(f.field(cfg), f.offset == c.offset ? c.repaired : f.value) << f.offset;
+    }
+  }
+}
+
+TEST_F(ConfigFile, ViewColoursOutsideTheSixteenAreRepaired) {
+  std::array<int, 11> colours = kReadViewColours;
+  colours[2] = 16;
+  colours[7] = -3;
+  writeFile(join(record1Bytes(), record2Bytes(1010, colours)));
+  const LoadedConfig loaded = load();
+  std::array<int, 11> expected = kReadViewColours;
+  expected[2] = Cfg{}.viewColours[2];
+  expected[7] = Cfg{}.viewColours[7];
+  EXPECT_EQ(loaded.cfg.viewColours, expected);
+  EXPECT_TRUE(loaded.wasValid);
+}
+
+TEST_F(ConfigFile, GroundConstantsTheOptionsWouldRefuseAreRepairedAsZeroOnes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case { float conductivity, dielectric; bool repaired; };
+  const Case cases[] = {
+      {nan, 4.0f, true}, {0.02f, inf, true}, {inf, 4.0f, true}, {0.02f, -inf, true},
+      {-0.02f, 4.0f, true}, {0.02f, 0.5f, true}, {0.02f, 1.0f, false}, {1e30f, 1e30f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.conductivity << ", " << c.dielectric);
+    Bytes first = record1Bytes();
+    putFloat(first, 168, c.conductivity);
+    putFloat(first, 172, c.dielectric);
+    writeFile(join(first, record2Bytes()));
+    const LoadedConfig loaded = load();
+    EXPECT_TRUE(loaded.wasValid) << "a repaired copy still counts as a restart";
+    EXPECT_EQ(loaded.working.conductivity, c.repaired ? 0.005f : c.conductivity);
+    EXPECT_EQ(loaded.working.dielectric, c.repaired ? 13.0f : c.dielectric);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "session.h"
 #include "shell/config.h"
@@ -133,6 +134,28 @@ TEST(OptionsMenu, ChoicesLastOnlyForTheRunWithoutMakePermanent) {
   }
   Session s(dir, {});
   EXPECT_EQ(s.program().cfg.abbrevDescUnderPlot, 0);
+}
+
+TEST(OptionsMenu, ConfiguredValuesOutOfRangeAreShownAndUsedAsTheirDefaults) {
+  auto dir = std::make_shared<TempDirectory>();
+  {
+    platform::Files files(dir->path());
+    shell::Cfg cfg;
+    cfg.tableUnits = 32767;
+    shell::CfgWorking working;
+    working.conductivity = std::numeric_limits<float>::quiet_NaN();
+    working.dielectric = std::numeric_limits<float>::infinity();
+    ASSERT_EQ(shell::writeConfig(files, "TARVO.CFG", 0, cfg, working), 0);
+  }
+  Session s(dir, {});
+  s.type("OP");
+  EXPECT_EQ(s.text(14, 32, 37), "Cond. = .005 S/m    Diel. const. = 13");
+  EXPECT_EQ(s.text(20, 32, 6), "dBref ");
+  EXPECT_EQ(s.program().cfg.tableUnits, 0) << "the tables use what the menu shows";
+  s.type(std::string(1, 27) + "GTFGTR");
+  ASSERT_EQ(s.program().description.media.size(), 1u);
+  EXPECT_EQ(s.program().description.media[0].conductivity, 0.005f);
+  EXPECT_EQ(s.program().description.media[0].dielectricConstant, 13.0f);
 }
 
 }  // namespace

@@ -71,5 +71,30 @@ TEST(Pattern, ReturnWithoutGraphicsGivesTheTableOnTheScreen) {
   s.type(kEscape);
 }
 
+TEST(Pattern, AnAnalysisResolutionFromAFileBelowTheSmallestIsRefusedWithTheReason) {
+  for (const float resolution : {1.18e-38f, 1.7e-7f, 0.0f, -1.0f}) {
+    SCOPED_TRACE(resolution);
+    auto d = azimuthDipole();
+    d.pattern.analysisResolution = resolution;
+    Session s(directoryWith(d), {});
+    s.type("TAS");
+    s.type(kEscape);
+    ASSERT_EQ(s.program().state.calcState, 1);
+    s.type("AN");
+    EXPECT_TRUE(shownDuringDelay(
+        s, "The analysis resolution must be at least .0109873 deg.  Set it with AR."));
+    EXPECT_EQ(s.program().state.calcState, 1) << "no analysis ran";
+    EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
+
+    // The plot's analysis says the same in its menu's place.
+    s.type("\r");
+    s.type("A");
+    EXPECT_TRUE(shownDuringDelay(s, "Anal. res. below .0109873 deg."));
+    EXPECT_EQ(s.program().state.calcState, 1);
+    EXPECT_EQ(s.text(1, 54, 27), "(A)nalyze and annotate plot");
+    s.type("X");
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::testing

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "exchange_fixtures.h"
 #include "fixtures.h"
@@ -155,6 +157,55 @@ TEST(StartUp, RestartWithoutTheHandOverRecordIsANormalStart) {
   s.type(" ");
   EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:");
   EXPECT_EQ(s.program().description.title, "Default");
+}
+
+// LAST files the reader refuses, each as the start found it: message 125 with the reason,
+// then the default description, the file left as it is.
+TEST(StartUp, ALastFileThatCannotBeUsedIsReportedAndTheDefaultStarts) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(description::AntennaDescription&)> change;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"NaN frequency", [&](auto& d) { d.frequencyMHz = nan; }, "Defective file"},
+      {"infinite wire end", [&](auto& d) { d.wires[0].end2.z = inf; }, "Defective file"},
+      {"NaN ground conductivity", [&](auto& d) { d.media[0].conductivity = nan; },
+       "Defective file"},
+      {"2000 wires of 32767 segments",
+       [](auto& d) {
+         d.wires.assign(2000, d.wires[0]);
+         for (std::size_t w = 0; w < d.wires.size(); ++w) {
+           d.wires[w].end2.x = float(w + 1);
+           d.wires[w].segments = 32767;
+         }
+       },
+       "Defective file"},
+      {"a directory", nullptr, "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto dir = std::make_shared<TempDirectory>();
+    if (c.change) {
+      auto d = defaultDescription();
+      d.title = "Stored";
+      c.change(d);
+      writeDescriptionFile(dir->file("LAST.VD"), d);
+    } else {
+      std::filesystem::create_directory(dir->file("LAST.VD"));
+    }
+    const auto before = std::filesystem::last_write_time(dir->file("LAST.VD"));
+    Session s(dir, {});
+    EXPECT_EQ(s.text(25, 60, 19), "(Message number 125");
+    EXPECT_TRUE(screenHas(s, c.reason));
+    s.type(" ");
+    EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:");
+    EXPECT_EQ(s.program().description.title, "Default");
+    EXPECT_EQ(s.program().description.frequencyMHz, 299.7925f);
+    EXPECT_EQ(std::filesystem::last_write_time(dir->file("LAST.VD")), before);
+  }
 }
 
 }  // namespace
