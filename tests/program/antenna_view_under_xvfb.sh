@@ -7,51 +7,13 @@
 # a directory.
 set -euo pipefail
 tarvo="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
 command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
 command -v python3 >/dev/null || { echo "python3 is not installed"; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-# Prints "width height" and then the number of pixels of each colour given as RRGGBB.
-cat > png_colours.py <<'PY'
-import struct, sys, zlib
-from collections import Counter
-data = open(sys.argv[1], "rb").read()
-assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-at, packed = 8, b""
-while at < len(data):
-    length, kind = struct.unpack(">I4s", data[at:at + 8])
-    body = data[at + 8:at + 8 + length]
-    if kind == b"IHDR":
-        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        assert (depth, colour) == (8, 2), "not 8-bit RGB"
-    elif kind == b"IDAT":
-        packed += body
-    at += 12 + length
-raw = zlib.decompress(packed)
-stride, bpp = 3 * width, 3
-previous = bytearray(stride)
-counts = Counter()
-for y in range(height):
-    start = y * (stride + 1)
-    kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-    for i in range(stride if kind else 0):
-        left = line[i - bpp] if i >= bpp else 0
-        up = previous[i]
-        corner = previous[i - bpp] if i >= bpp else 0
-        if kind == 1: line[i] = (line[i] + left) & 255
-        elif kind == 2: line[i] = (line[i] + up) & 255
-        elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
-        elif kind == 4:
-            p = left + up - corner
-            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-            line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-    counts.update(bytes(line[i:i + 3]) for i in range(0, stride, 3))
-    previous = line
-print(width, height, *[counts[bytes.fromhex(c)] for c in sys.argv[2:]])
-PY
 
 cat > session.sh <<'INNER'
 set -euo pipefail
@@ -105,7 +67,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash session.sh "$tarvo"
 # Wires 7 (AAAAAA, partly under the segment dots 10, 55FF55), currents 5 (AA00AA),
 # pattern and border 15 (FFFFFF), axes 12 (FF5555).
 read -r width height wires dots currents white axes <<< \
-  "$(python3 png_colours.py TARVO001.PNG AAAAAA 55FF55 AA00AA FFFFFF FF5555)"
+  "$(python3 "$here/pictures.py" colours TARVO001.PNG AAAAAA 55FF55 AA00AA FFFFFF FF5555)"
 if [ -n "${TARVO_KEEP_PICTURES:-}" ]; then cp TARVO001.PNG "$TARVO_KEEP_PICTURES/antenna_view.png"; fi
 [ "$width $height" = "640 480" ] || { echo "the view picture is $width x $height"; exit 1; }
 [ "$wires" -ge 100 ] || { echo "too few wire pixels: $wires"; exit 1; }
