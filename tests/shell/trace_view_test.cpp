@@ -100,6 +100,31 @@ TEST(TraceView, TheMenuShowsTheSweepStepFrequencyWithItsWavelength) {
   s.type("QU");
 }
 
+// TraceView with its printer a file in `dir`: `primary` chosen in the dialog, the options
+// `optionKeys` typed (with "AD" among them: the block under the plot), then the plot
+// printed with "P". Returns what was printed and the plot style it was printed in.
+struct PrintedPlot {
+  std::string text;
+  int plotStyle = 0;
+};
+PrintedPlot printedTraceViewPlot(const std::shared_ptr<TempDirectory>& dir, const std::string& primary,
+                                 const std::string& optionKeys) {
+  SessionOptions options = traceView();
+  options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
+  Session s(dir, options);
+  s.type(primary + "\r");
+  s.type("OP" + optionKeys + "\x1b");
+  EXPECT_EQ(s.program().cfg.abbrevDescUnderPlot, 1);
+  s.type("\r");
+  EXPECT_EQ(s.backend().graphics().mode(), 12);
+  s.type("P");
+  s.type("X");
+  const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
+  const int plotStyle = s.program().cfg.plotStyle;
+  s.type("QU");
+  return {{job.begin(), job.end()}, plotStyle};
+}
+
 // The abbreviated description under a printed plot gives source 1 and the radial count as
 // the file holds them, not from the placeholder lists of the restored description.
 TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
@@ -108,41 +133,17 @@ TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
   putSingle(bytes, 170 + 48, 123.5f);  // source 1 resistance
   bytes[55] = 16;                      // radial count of the description header
   writeBytes(dir->file("DIPOLE.VDT"), bytes);
-  SessionOptions options = traceView();
-  options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
-  Session s(dir, options);
-  s.type("dipole\r");
-  s.type("OPAD\x1b");
-  ASSERT_EQ(s.program().cfg.abbrevDescUnderPlot, 1);
-  s.type("\r");
-  ASSERT_EQ(s.backend().graphics().mode(), 12);
-  s.type("P");
-  s.type("X");
-  const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
-  const std::string text(job.begin(), job.end());
+  const std::string text = printedTraceViewPlot(dir, "dipole", "AD").text;
   EXPECT_NE(text.find("123.5"), std::string::npos) << "source 1 of the file";
   EXPECT_NE(text.find("|   1 medium, 16 radials |"), std::string::npos) << "the radials of the file";
-  s.type("QU");
 }
 
 // The "Plain" plot shows no date; the block under the printed plot still gives the date
 // and time of the trace file, as the "Standard" header would.
 TEST(TraceView, ThePrintedPlainPlotGivesTheDateAndTimeOfTheTraceFile) {
-  auto dir = traceDirectory();
-  SessionOptions options = traceView();
-  options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
-  Session s(dir, options);
-  s.type("sweep.f2\r");
-  s.type("OPADPS\x1b");
-  ASSERT_EQ(s.program().cfg.plotStyle, 1);
-  s.type("\r");
-  ASSERT_EQ(s.backend().graphics().mode(), 12);
-  s.type("P");
-  s.type("X");
-  const std::vector<std::uint8_t> job = s.fileBytes("PAPER.PRN");
-  const std::string text(job.begin(), job.end());
-  EXPECT_NE(text.find("12-24-2026  09:30:00 |"), std::string::npos) << "the stamp of the file";
-  s.type("QU");
+  const PrintedPlot printed = printedTraceViewPlot(traceDirectory(), "sweep.f2", "ADPS");
+  ASSERT_EQ(printed.plotStyle, 1) << "Plain";
+  EXPECT_NE(printed.text.find("12-24-2026  09:30:00 |"), std::string::npos) << "the stamp of the file";
 }
 
 // PD prints the loads the trace file's antenna had, not the one set up to carry load 1's
