@@ -1,7 +1,10 @@
 #include "solver/calculated_arrays.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 namespace tarvo::solver::arrays {
 
@@ -197,28 +200,42 @@ std::optional<PatternCells> decodePattern(const std::vector<std::uint8_t>& bytes
   return pattern;
 }
 
+namespace {
+
+// A check value is stored as a single in the description, whose reader refuses what is
+// not finite: a sum beyond the range of a single (currents of a 1e38 V source) is held at
+// the largest single, so such a description stays a readable file.
+float checkSum(std::initializer_list<double> terms) {
+  double sum = 0;
+  for (const double term : terms) sum += term;
+  if (std::isnan(sum)) return 0;
+  const double largest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(sum, -largest, largest));
+}
+
+}  // namespace
+
 float matrixCheckValue(const ImpedanceMatrix& matrix) {
   const int n = matrix.size;
   if (n < 1 || matrix.zReal.size() != std::size_t(n) * n) return 0;
-  return matrix.re(1, 1) + matrix.im(1, 1) + matrix.re(n, n) + matrix.im(n, 1);
+  return checkSum({matrix.re(1, 1), matrix.im(1, 1), matrix.re(n, n), matrix.im(n, 1)});
 }
 
 float currentsCheckValue(const CurrentSolution& solution) {
   const std::size_t n = solution.currents.size();
   if (n < 2 || solution.excitation.size() != n) return 0;
-  float sum = 0;
-  for (const auto& value : {solution.excitation[1], solution.excitation[n - 1],
-                            solution.currents[1], solution.currents[n - 1]}) {
-    sum += value.real();
-    sum += value.imag();
-  }
-  return sum;
+  const auto& e1 = solution.excitation[1];
+  const auto& eN = solution.excitation[n - 1];
+  const auto& i1 = solution.currents[1];
+  const auto& iN = solution.currents[n - 1];
+  return checkSum({e1.real(), e1.imag(), eN.real(), eN.imag(), i1.real(), i1.imag(), iN.real(),
+                   iN.imag()});
 }
 
 float patternCheckValue(const PatternCells& pattern) {
   const int n = pattern.points;
   if (n < 1 || pattern.cells.size() != 4 * (std::size_t(n) + 1)) return 0;
-  return pattern.at(1, 1) + pattern.at(3, 1) + pattern.at(2, n) + pattern.at(3, n);
+  return checkSum({pattern.at(1, 1), pattern.at(3, 1), pattern.at(2, n), pattern.at(3, n)});
 }
 
 bool checkValuePasses(float stored, float computed, int arrayFormat, bool testOff) {

@@ -234,6 +234,16 @@ TEST(CalculatedArrays, CheckValues) {
   EXPECT_EQ(currentsCheckValue(s), 110.0f);
   const PatternCells p = samplePattern(5);
   EXPECT_EQ(patternCheckValue(p), p.at(1, 1) + p.at(3, 1) + p.at(2, 5) + p.at(3, 5));
+
+  // Currents as large as a single holds: the sum is held at the largest single, never
+  // infinite (the description that records it must stay readable).
+  const float big = std::numeric_limits<float>::max();
+  s.currents = {{0, 0}, {big, big}, {0, 0}, {big, big}};
+  s.excitation = {{0, 0}, {big, 0}, {0, 0}, {big, 0}};
+  EXPECT_EQ(currentsCheckValue(s), big);
+  s.currents = {{0, 0}, {-big, -big}, {0, 0}, {-big, -big}};
+  s.excitation = {{0, 0}, {-big, 0}, {0, 0}, {-big, 0}};
+  EXPECT_EQ(currentsCheckValue(s), -big);
 }
 
 TEST(CalculatedArrays, CheckValueTest) {
