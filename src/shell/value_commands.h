@@ -22,7 +22,8 @@ After toggleFields(Program& program);
 // Smallest step size and analysis resolution: a full circle then has at most 32766
 // pattern points, and the analysis loops end.
 inline constexpr float kMinAngleStep = description::kSmallestAngleStep;
+// The bound is shown rounded up, so that the step it names is taken (0.0109873 is below it).
 inline constexpr const char* kAngleStepBoundText =
-    "The step must be at least 360/32765 = 0.0109873 deg. (at most 32766 points).";
+    "The step must be at least 0.0109874 deg. (360/32765; at most 32766 points).";
 
 }  // namespace tarvo::shell

@@ -291,14 +291,22 @@ TEST(MainMenu, StepSizeAndResolutionAreBounded) {
   EXPECT_EQ(s.text(23, 3, 20), std::string(20, ' ')) << "no reason for a step of 0";
   s.type("0.0001\r");
   EXPECT_EQ(s.text(22, 3, 18), "Step size (deg.)? ") << "too many pattern points";
-  EXPECT_EQ(s.text(23, 3, 76), "The step must be at least 360/32765 = 0.0109873 deg. (at most 32766 points).");
+  EXPECT_EQ(s.text(23, 3, 75), "The step must be at least 0.0109874 deg. (360/32765; at most 32766 points).");
   EXPECT_EQ(s.screen().attributeAt(23, 3) % 16, 15);
-  s.type("2.5\r");
+  // The step the message names is taken.
+  const std::string reason = s.text(23, 3, 75);
+  const std::size_t from = reason.find("least ") + 6;
+  const std::string bound = reason.substr(from, reason.find(" deg.") - from);
+  s.type(bound + "\r");
+  EXPECT_EQ(s.program().description.pattern.stepSize, float(numericValue(bound))) << bound;
+  s.type("SS2.5\r");
   EXPECT_EQ(s.program().description.pattern.stepSize, 2.5f);
   s.type("AR.01\r");
   EXPECT_EQ(s.text(22, 3, 28), "Analysis resolution (deg.)? ");
   EXPECT_EQ(s.text(23, 3, 26), "The step must be at least ");
-  s.type("-1\r.1\r");
+  s.type(".0109874\r");
+  EXPECT_EQ(s.program().description.pattern.analysisResolution, 0.0109874f);
+  s.type("AR-1\r.1\r");
   EXPECT_EQ(s.program().description.pattern.analysisResolution, 0.1f);
   s.type("SZ0\r50\r");
   EXPECT_EQ(s.text(17, 67, 8), " 50 ohms");
