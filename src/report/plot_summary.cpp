@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "description/derived_values.h"
 #include "description/number_text.h"
 #include "solver/result_tables.h"
 
@@ -147,7 +148,7 @@ SummaryItems summaryItemsOf(const description::AntennaDescription& d,
     items.load1Reactance = d.loads.front().reactance;
   }
   items.mediaCount = static_cast<int>(d.media.size());
-  items.radialCount = d.radials.count;
+  items.radialCount = description::radialsInUse(d);
   if (!d.media.empty()) {
     items.medium1Conductivity = d.media.front().conductivity;
     items.medium1Dielectric = d.media.front().dielectricConstant;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "description/derived_values.h"
 #include "report/graphics_dump.h"
 #include "report/printed_description.h"
 #include "report/printer_status.h"
@@ -57,7 +58,7 @@ report::SummaryItems restoredSummaryItems(const RestoredTrace& restored,
   items.load1Resistance = file.load1Resistance;
   items.load1Reactance = file.load1Reactance;
   items.mediaCount = restored.mediaCount;
-  items.radialCount = d.radials.count;
+  items.radialCount = description::radialsInUse(d);
   items.medium1Conductivity = file.medium1Conductivity;
   items.medium1Dielectric = file.medium1Dielectric;
   return items;

@@ -225,6 +225,10 @@ TEST(PlotSummary, ItemsFromTheDescriptionNeverIndexEmptyLists) {
   EXPECT_EQ(items.radialCount, 16);
   EXPECT_FLOAT_EQ(items.medium1Conductivity, 0.01f);
   EXPECT_FLOAT_EQ(items.medium1Dielectric, 20);
+
+  // Straight boundaries leave the stored radials unused by the far field: none are named.
+  d.boundaryType = 'X';
+  EXPECT_EQ(summaryItemsOf(d, none).radialCount, 0);
 }
 
 }  // namespace
