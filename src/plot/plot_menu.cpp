@@ -71,7 +71,7 @@ void analyseAndAnnotate(PlotVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
   // A resolution read from a file is not checked as the AR entry checks it.
   if (!(context.description.pattern.analysisResolution >= description::kSmallestAngleStep)) {
-    showNotice(visit, "Anal. res. below .0109873 deg.");
+    showNotice(visit, "Anal. res. below .0109874 deg.");
     return;
   }
   clearPlotMenu(canvas);

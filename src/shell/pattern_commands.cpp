@@ -60,7 +60,7 @@ farfield::FieldInputs fieldInputs(const Program& program) {
 bool analysisResolutionUsable(Program& program) {
   // A resolution read from a file is not checked as the AR prompt checks it.
   if (program.description.pattern.analysisResolution >= kMinAngleStep) return true;
-  showValueRefusal(program, "The analysis resolution must be at least .0109873 deg.  Set it with AR.");
+  showValueRefusal(program, "The analysis resolution must be at least .0109874 deg.  Set it with AR.");
   return false;
 }
 

@@ -82,14 +82,14 @@ TEST(Pattern, AnAnalysisResolutionFromAFileBelowTheSmallestIsRefusedWithTheReaso
     ASSERT_EQ(s.program().state.calcState, 1);
     s.type("AN");
     EXPECT_TRUE(shownDuringDelay(
-        s, "The analysis resolution must be at least .0109873 deg.  Set it with AR."));
+        s, "The analysis resolution must be at least .0109874 deg.  Set it with AR."));
     EXPECT_EQ(s.program().state.calcState, 1) << "no analysis ran";
     EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
 
     // The plot's analysis says the same in its menu's place.
     s.type("\r");
     s.type("A");
-    EXPECT_TRUE(shownDuringDelay(s, "Anal. res. below .0109873 deg."));
+    EXPECT_TRUE(shownDuringDelay(s, "Anal. res. below .0109874 deg."));
     EXPECT_EQ(s.program().state.calcState, 1);
     EXPECT_EQ(s.text(1, 54, 27), "(A)nalyze and annotate plot");
     s.type("X");
