@@ -218,7 +218,11 @@ float checkSum(std::initializer_list<double> terms) {
 float matrixCheckValue(const ImpedanceMatrix& matrix) {
   const int n = matrix.size;
   if (n < 1 || matrix.zReal.size() != std::size_t(n) * n) return 0;
-  return checkSum({matrix.re(1, 1), matrix.im(1, 1), matrix.re(n, n), matrix.im(n, 1)});
+  return matrixCheckValue(matrix.re(1, 1), matrix.im(1, 1), matrix.re(n, n), matrix.im(n, 1));
+}
+
+float matrixCheckValue(float re11, float im11, float reNN, float imN1) {
+  return checkSum({re11, im11, reNN, imN1});
 }
 
 float currentsCheckValue(const CurrentSolution& solution) {
