@@ -264,7 +264,9 @@ float totalPowerAtSources(const description::AntennaDescription& description,
     const std::complex<float> i = solution.currents[std::size_t(e)];
     power += double(v.real()) * i.real() + double(v.imag()) * i.imag();
   }
-  const float total = static_cast<float>(power);
+  // Held within a single, as the solution holds its power.
+  const double largest = std::numeric_limits<float>::max();
+  const float total = static_cast<float>(std::clamp(power, -largest, largest));
   return total == 0.0f ? kSmallestTotalPower : total;
 }
 
