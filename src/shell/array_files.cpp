@@ -180,7 +180,7 @@ std::optional<float> matrixFilesCheckValue(const Program& program, const std::st
   const auto im1 = block(1, true);
   const auto reLast = blocks == 1 ? re1 : block(blocks, false);
   if (!re1 || !im1 || !reLast) return std::nullopt;
-  return (*re1)[0] + (*im1)[0] + reLast->back() + (*im1)[std::size_t(n) - 1];
+  return arrays::matrixCheckValue((*re1)[0], (*im1)[0], reLast->back(), (*im1)[std::size_t(n) - 1]);
 }
 
 bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::string& toStem,
@@ -208,7 +208,8 @@ bool copyMatrixBlocks(Program& program, const std::string& fromStem, const std::
     }
   }
   if (testCheck &&
-      !arrays::checkValuePasses(program.description.arrayCheckZ, re11 + im11 + reNN + imN1,
+      !arrays::checkValuePasses(program.description.arrayCheckZ,
+                                arrays::matrixCheckValue(re11, im11, reNN, imN1),
                                 program.description.arrayFormat, checkValueTestOff(program))) {
     return false;
   }

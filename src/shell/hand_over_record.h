@@ -52,7 +52,8 @@ bool decodeHandOver(const std::vector<std::uint8_t>& bytes, HandOverRecord& reco
 // The run command (empty) or one of the main menu's commands.
 bool resumableCommand(const std::string& command);
 // A record this program can restart from: a calculation state of 0 to 4, a command that
-// is empty or a main-menu command, and a working frequency above 0 that is finite. Any value of
+// is empty or a main-menu command, a working frequency above 0 that is finite, and every
+// other number it carries finite. Any value of
 // `zebuReturn` is usable (1 resumes, any other nonzero value goes to the main menu).
 bool handOverUsable(const HandOverRecord& record);
 

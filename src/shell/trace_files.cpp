@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "description/description_file.h"
@@ -23,7 +24,9 @@ constexpr float kSwrShownAsInfinite = 1e12f;
 float wireLength(const description::Wire& w) {
   const double dx = double(w.end2.x) - w.end1.x, dy = double(w.end2.y) - w.end1.y,
                dz = double(w.end2.z) - w.end1.z;
-  return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+  // Held within a single: the trace file's reader refuses what is not finite.
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  return static_cast<float>(std::min(length, double(std::numeric_limits<float>::max())));
 }
 
 float peakHeight(const description::AntennaDescription& d) {

@@ -218,7 +218,11 @@ float checkSum(std::initializer_list<double> terms) {
 float matrixCheckValue(const ImpedanceMatrix& matrix) {
   const int n = matrix.size;
   if (n < 1 || matrix.zReal.size() != std::size_t(n) * n) return 0;
-  return checkSum({matrix.re(1, 1), matrix.im(1, 1), matrix.re(n, n), matrix.im(n, 1)});
+  return matrixCheckValue(matrix.re(1, 1), matrix.im(1, 1), matrix.re(n, n), matrix.im(n, 1));
+}
+
+float matrixCheckValue(float re11, float im11, float reNN, float imN1) {
+  return checkSum({re11, im11, reNN, imN1});
 }
 
 float currentsCheckValue(const CurrentSolution& solution) {
@@ -260,7 +264,9 @@ float totalPowerAtSources(const description::AntennaDescription& description,
     const std::complex<float> i = solution.currents[std::size_t(e)];
     power += double(v.real()) * i.real() + double(v.imag()) * i.imag();
   }
-  const float total = static_cast<float>(power);
+  // Held within a single, as the solution holds its power.
+  const double largest = std::numeric_limits<float>::max();
+  const float total = static_cast<float>(std::clamp(power, -largest, largest));
   return total == 0.0f ? kSmallestTotalPower : total;
 }
 

@@ -37,26 +37,33 @@ float limitedOhms(double x) {
 
 bool isGroundPulse(const Pulse& pulse) { return pulse.halfWire1 + pulse.halfWire2 == 0; }
 
-// p(j omega) for the coefficients of s^0 .. s^5: even powers give the real part with
-// alternating signs, odd powers the imaginary part. Zero coefficients are skipped so a
-// power of omega too large for any product never meets a zero.
-std::complex<double> polynomialAtJOmega(const std::array<float, 6>& coefficients, double omega) {
+// p(j omega) / omega^shift for the coefficients of s^0 .. s^5: even powers give the real
+// part with alternating signs, odd powers the imaginary part. Zero coefficients are
+// skipped so a power of omega too large for any product never meets a zero.
+std::complex<double> polynomialAtJOmega(const std::array<float, 6>& coefficients, double omega,
+                                        int shift) {
   double real = 0, imag = 0;
-  double power = 1;
   for (int n = 0; n < 6; ++n) {
     const float c = coefficients[static_cast<std::size_t>(n)];
-    if (c != 0.0f) {
-      const double term = static_cast<double>(c) * power;
-      switch (n % 4) {
-        case 0: real += term; break;
-        case 1: imag += term; break;
-        case 2: real -= term; break;
-        default: imag -= term; break;
-      }
+    if (c == 0.0f) continue;
+    const double term = static_cast<double>(c) * std::pow(omega, n - shift);
+    switch (n % 4) {
+      case 0: real += term; break;
+      case 1: imag += term; break;
+      case 2: real -= term; break;
+      default: imag -= term; break;
     }
-    power *= omega;
   }
   return {real, imag};
+}
+
+// The highest power of s with a coefficient in either polynomial of the load.
+int highestPower(const Load& load) {
+  for (int n = 5; n > 0; --n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (load.numerator[i] != 0.0f || load.denominator[i] != 0.0f) return n;
+  }
+  return 0;
 }
 
 void addWireLoss(const SolveInputs& inputs, const AntennaDescription& description,
@@ -304,8 +311,12 @@ float lossPerMetre(float resistivity, float relativePermeability, float frequenc
 
 void evaluateLaplaceLoads(AntennaDescription& description, float omega) {
   for (Load& load : description.loads) {
-    const std::complex<double> numerator = polynomialAtJOmega(load.numerator, omega);
-    const std::complex<double> denominator = polynomialAtJOmega(load.denominator, omega);
+    // Above 1 rad/s both polynomials are divided by the highest power of omega they
+    // hold: the ratio is the same, and no power, product or square can overflow (at
+    // 1e20 MHz an s^5 term would, and the impedance would come out NaN).
+    const int shift = omega > 1 ? highestPower(load) : 0;
+    const std::complex<double> numerator = polynomialAtJOmega(load.numerator, omega, shift);
+    const std::complex<double> denominator = polynomialAtJOmega(load.denominator, omega, shift);
     const double divisor = std::norm(denominator);
     if (divisor == 0.0) {
       load.resistance = kOpenCircuitOhms;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "exchange_fixtures.h"
 #include "fixtures.h"
@@ -270,6 +271,40 @@ TEST(ArrayFiles, AMatrixOfSeveralBlocksComesBackOnlyForTheLargeModelProgram) {
     EXPECT_EQ(s.program().state.calcState, zebu ? 3 : 4);
     EXPECT_EQ(exists(*dir, "$ZBTEMP.ZI2"), zebu) << "copied to the large-model files";
   }
+}
+
+// The large-model program's matrix files hold elements whose check sum is beyond a
+// single: the stored check value (held at the largest single) is the one they give.
+TEST(ArrayFiles, LargeModelMatrixFilesWhoseCheckSumExceedsASingleComeBack) {
+  auto d = defaultDescription();
+  d.wires = {straightWire({0, 0, 5}, {0, 0, 15}, 151)};
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  const int n = pulseCountOf(d);
+  ASSERT_EQ(arrays::blockCount(n), 2);
+  solver::ImpedanceMatrix m;
+  m.reset(n);
+  const float big = std::numeric_limits<float>::max();
+  m.re(1, 1) = m.im(1, 1) = m.re(n, n) = m.im(n, 1) = big;
+  d.savedArrayBlocks = 2;
+  d.arrayCheckZ = arrays::matrixCheckValue(m);
+  ASSERT_EQ(d.arrayCheckZ, big);
+  auto dir = std::make_shared<TempDirectory>();
+  writeDescriptionFile(dir->file("BIG.VD"), d);
+  for (int k = 1; k <= 2; ++k) {
+    for (bool imaginary : {false, true}) {
+      writeBytes(dir->file("BIG." + arrays::blockExtension(k, imaginary)),
+                 arrays::encodeMatrixBlock(m, k, imaginary));
+    }
+  }
+  std::ofstream(dir->file("ZEBU.EXE")) << "x";
+  SessionOptions options;
+  options.commandLine = "ZB";
+  Session s(dir, options);
+  s.type("REbig\r");
+  EXPECT_EQ(s.program().state.calcState, 3);
+  s.type("SAbig2\rn");
+  EXPECT_EQ(savedDescription(s, "BIG2.VD").arrayCheckZ, big) << "and saved as a readable file";
 }
 
 TEST(ArrayFiles, ArraysOfTheLastFileComeBackAtStart) {

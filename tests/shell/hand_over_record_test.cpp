@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -256,6 +257,31 @@ TEST(HandOverCodec, ShortInputIsRefusedAndLongerInputKeepsItsFirst1028Bytes) {
   ASSERT_TRUE(decodeHandOver(longer, back));
   EXPECT_EQ(back.raw.size(), std::size_t(kHandOverBytes));
   expectSameFields(back, before);
+}
+
+TEST(HandOverCodec, ARecordWithANumberThatIsNotFiniteIsNotUsable) {
+  HandOverRecord usable = sampleRecord();
+  usable.resumeCommand = "TA";
+  ASSERT_TRUE(handOverUsable(usable));
+  float HandOverRecord::*const fields[] = {
+      &HandOverRecord::otherFixedAngle, &HandOverRecord::otherRangeStop,
+      &HandOverRecord::otherRangeStart, &HandOverRecord::zCalcSeconds,
+      &HandOverRecord::iCalcSeconds,    &HandOverRecord::arrayCheckZ,
+      &HandOverRecord::closeWireConst,  &HandOverRecord::runStartTime,
+      &HandOverRecord::sweepStart,      &HandOverRecord::sweepStop,
+      &HandOverRecord::sweepStep,       &HandOverRecord::workingFrequency};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+      SCOPED_TRACE(std::to_string(i) + " " + std::to_string(bad));
+      HandOverRecord r = usable;
+      r.*fields[i] = bad;
+      HandOverRecord back;
+      ASSERT_TRUE(decodeHandOver(encodeHandOver(r), back));
+      EXPECT_FALSE(handOverUsable(back));
+    }
+  }
 }
 
 }  // namespace

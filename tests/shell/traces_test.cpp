@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "description/number_text.h"
 #include "fixtures.h"
@@ -59,6 +60,18 @@ TEST(Traces, SaveWritesTheTraceWithTheDescriptionHeaderAndTheHeaderStamp) {
   ASSERT_GE(description.size(), 170u);
   EXPECT_TRUE(std::equal(description.begin(), description.begin() + 170, trace.begin()))
       << "record 1 is the header a save writes";
+}
+
+// A first wire longer than a single holds (its ends near the largest single): the
+// length stored in record 2 is held at the largest single, so the file stays readable.
+TEST(Traces, TheStoredLengthOfAWireLongerThanASingleHoldsIsFinite) {
+  auto d = azimuthDipole();
+  const float big = std::numeric_limits<float>::max();
+  d.wires[0].end1 = {-big, 0, 0};
+  d.wires[0].end2 = {big, 0, 0};
+  Session s(directoryWith(d), {});
+  ASSERT_EQ(s.program().description.wires[0].end2.x, big);
+  EXPECT_EQ(shell::currentTraceSummary(s.program(), "T.VDT").wire1Length, big);
 }
 
 TEST(Traces, RecallDrawsBothTracesAndScalesOverBoth) {

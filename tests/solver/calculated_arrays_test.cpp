@@ -277,6 +277,15 @@ TEST(CalculatedArrays, TotalPowerAtSourcePulses) {
   EXPECT_EQ(totalPowerAtSources(d, s), 10.0f + 2.0f + 6.0f - 5.0f);
   s.excitation = std::vector<std::complex<float>>(4);
   EXPECT_EQ(totalPowerAtSources(d, s), 1e-10f);
+
+  // Currents read back as large as a single holds: the power is held at the largest
+  // single, as the solution gives it, never infinite.
+  const float big = std::numeric_limits<float>::max();
+  s.currents = {{0, 0}, {big, 0}, {0, 0}, {big, 0}};
+  s.excitation = {{0, 0}, {big, 0}, {0, 0}, {big, 0}};
+  EXPECT_EQ(totalPowerAtSources(d, s), big);
+  s.excitation = {{0, 0}, {-big, 0}, {0, 0}, {-big, 0}};
+  EXPECT_EQ(totalPowerAtSources(d, s), -big);
 }
 
 }  // namespace

@@ -296,6 +296,30 @@ TEST(CurrentSolution, LaplaceLoadsAtJOmega) {
   EXPECT_NEAR(d.loads[3].reactance, -1.0 / std::pow(2e8, 5), 1e-44);
 }
 
+// At a frequency the entry accepts (1e20 MHz), an s^5 term overflows any square taken of
+// it: the ratio of the polynomials is still the load's impedance, never NaN.
+TEST(CurrentSolution, LaplaceLoadsAtAVeryHighFrequencyKeepTheirRatio) {
+  const float omega = 6.2831853e26f;
+  AntennaDescription d;
+  d.loads.resize(3);
+  // 1e30 s^5 over itself: 1 ohm at any frequency.
+  d.loads[0].numerator = {0, 0, 0, 0, 0, 1e30f};
+  d.loads[0].denominator = {0, 0, 0, 0, 0, 1e30f};
+  // (2 s^5 + 1) over (s^5): 2 ohms and a vanishing reactance.
+  d.loads[1].numerator = {1, 0, 0, 0, 0, 2};
+  d.loads[1].denominator = {0, 0, 0, 0, 0, 1};
+  // s^3 over 1e-20 s^2: a reactance far beyond the open-circuit value, held at it.
+  d.loads[2].numerator = {0, 0, 0, 1, 0, 0};
+  d.loads[2].denominator = {0, 0, 1e-20f, 0, 0, 0};
+  evaluateLaplaceLoads(d, omega);
+  EXPECT_EQ(d.loads[0].resistance, 1.0f);
+  EXPECT_EQ(d.loads[0].reactance, 0.0f);
+  EXPECT_EQ(d.loads[1].resistance, 2.0f);
+  EXPECT_NEAR(d.loads[1].reactance, 0.0f, 1e-30f);
+  EXPECT_EQ(d.loads[2].resistance, 0.0f);
+  EXPECT_EQ(d.loads[2].reactance, 1e20f);
+}
+
 TEST(CurrentSolution, LaplaceLoadsAreEvaluatedOnlyInTheirForm) {
   for (const char form : {'S', 'Z'}) {
     AntennaDescription d = straightWire(1);
