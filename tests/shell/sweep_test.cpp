@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "description/derived_values.h"
 #include "description/number_text.h"
 #include "farfield/trace_file.h"
 #include "fixtures.h"
@@ -88,7 +89,6 @@ TEST(SweepMenu, ShowsEveryRowAndTheRangeTurnsTheSweepOn) {
   EXPECT_SHOWN(s, 11, 30, " .05 MHz. ");
   EXPECT_SHOWN(s, 8, 31, "ON ");
   EXPECT_EQ(s.program().state.workingFrequency, 14.0f);
-  EXPECT_EQ(s.program().state.calcState, 4);
 
   s.type(kEscape);
   EXPECT_TRUE(screenHas(s, "No data will be saved with the current choices. Turn freq swp off or choose"));
@@ -108,6 +108,53 @@ TEST(SweepMenu, ShowsEveryRowAndTheRangeTurnsTheSweepOn) {
   EXPECT_EQ(s.text(7, 29, 30), " SWEEP - Select 'FS' to change");
   EXPECT_EQ(s.text(22, 58, 9), "<RET> Run");
   EXPECT_EQ(s.text(23, 3, 22), "--- FREQ SWP IS ON ---");
+}
+
+TEST(SweepMenu, ANewStartIsANewWorkingFrequencyWithNothingCalculated) {
+  Session s;
+  s.type("SDS");
+  s.type(kEscape);
+  ASSERT_EQ(s.program().state.calcState, 2);
+  setRange(s, "14,14.35,.05");
+  EXPECT_EQ(s.program().state.workingFrequency, 14.0f);
+  EXPECT_EQ(s.program().state.calcState, 4) << "the results were for another frequency";
+}
+
+TEST(SweepMenu, WhileTheSweepIsOnTheSingleResultCommandsAreRefused) {
+  for (const char* command : {"FR", "AN", "TA", "CU", "SD", "LD", "*Z"}) {
+    SCOPED_TRACE(command);
+    Session s;
+    setRange(s, "14,14.35,.05");
+    s.type("PN");
+    s.type("swp\r");
+    s.type(kEscape);
+    s.type(command);
+    EXPECT_SHOWN(s, 23, 3, "--- FREQ SWP IS ON ---");
+    EXPECT_SHOWN(s, 7, 29, " SWEEP - Select 'FS' to change");
+    EXPECT_EQ(s.screen().cursorRow(), 24) << "the command prompt again";
+    EXPECT_EQ(s.program().state.calcState, 4);
+  }
+}
+
+TEST(SweepMenu, BrowseShowsASweepFileAndDeleteRemovesStepFiles) {
+  Session s;
+  for (const char* name : {"SWP.F1", "SWP.F2"}) {
+    std::ofstream(s.directory().file(name)) << "x";
+  }
+  std::ofstream(s.directory().file("OUT.TXT")) << "first line of the sweep file\r\n";
+  s.type("FS");
+  s.type("BR");
+  s.type("out.txt\r");
+  EXPECT_TRUE(screenHas(s, "first line of the sweep file"));
+  s.type(kEscape);
+  s.type("DE");
+  EXPECT_TRUE(screenHas(s, "SWP.F1"));
+  s.type("swp.f1\ry");
+  EXPECT_FALSE(fileExists(s, "SWP.F1"));
+  EXPECT_TRUE(screenHas(s, "SWP.F2")) << "asked again until no name is chosen";
+  s.type(kEscape);
+  EXPECT_SHOWN(s, 8, 3, "FO  FREQUENCY SWEEP:");
+  EXPECT_TRUE(fileExists(s, "SWP.F2"));
 }
 
 TEST(SweepMenu, RangesThatCannotSweepLeaveItOff) {
@@ -234,6 +281,8 @@ TEST(Sweep, MicroSmithFilesOfEightTwentyAndOneFrequency) {
     s.type("\r");
     const std::vector<std::string> gam = fileLines(s, "MS.GAM");
     const std::vector<std::string> dat = fileLines(s, "MS.DAT");
+    s.type("\r");  // again, now from the design frequency
+    EXPECT_EQ(fileLines(s, "MS.DAT"), dat) << "the scale value is that of the start";
     ASSERT_EQ(gam.size(), c.gamLines);
     ASSERT_EQ(dat.size(), c.datLines);
     EXPECT_EQ(gam[0], " 50");
@@ -249,6 +298,8 @@ TEST(Sweep, MicroSmithFilesOfEightTwentyAndOneFrequency) {
       EXPECT_EQ(dat[35 + 3 * 7], " 14.35") << "the eighth .DAT point";
       EXPECT_EQ(dat[37 + c.datPointLines], " 14.35");
       EXPECT_EQ(dat[39 + c.datPointLines], " 14.175");
+      EXPECT_EQ(dat[40 + c.datPointLines],
+                standardNumber(0.10936133f / description::frequencyValues(14).wavelength));
     }
   }
 }
@@ -287,10 +338,18 @@ TEST(Sweep, TheLastStepIsTheSweepsOwnCount) {
   s.type("swp\r");
   s.type(kEscape);
   s.type("\r");
-  s.type(keys(6, "X"));
+  s.type(keys(6, kEscape));  // <ESC> at a plot menu leaves the plot only
   EXPECT_EQ(s.program().traces.traceCount(), 7) << "7 steps, recalled at the seventh";
   EXPECT_EQ(s.text(12, 1, 2), "7 ");
-  s.type("X");
+  s.type("R");
+  s.type("swp.f3\r");
+  EXPECT_EQ(s.program().traces.traceCount(), 8);
+  EXPECT_EQ(s.text(5, 1, 10), "Freq. MHz.") << "a recalled trace keeps the legend";
+  s.type("C");
+  s.type("1");
+  EXPECT_EQ(s.program().traces.traceCount(), 7);
+  EXPECT_NE(s.text(5, 1, 10), "Freq. MHz.") << "a cleared step ends it";
+  s.type(kEscape);
   EXPECT_TRUE(fileExists(s, "SWP.F7"));
 }
 
@@ -334,6 +393,26 @@ TEST(Sweep, EscapeDuringACalculationEndsTheSweepAndTheDatFileIsClosed) {
   EXPECT_EQ(fileLines(s, "MS.GAM").size(), 7u);
 }
 
+TEST(Sweep, EscapeWhileThePatternIsComputedEndsTheSweep) {
+  Session s;
+  s.type("SS.5\r");
+  setRange(s, "14,14.35,.05");
+  s.type("PN");
+  s.type("swp\r");
+  s.type(kEscape);
+  // Beyond the polls of the calculation, well before the end of 361 points.
+  s.backend().pushPollKey(kEscape, 100);
+  s.type("\r");
+  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  const auto& store = s.program().traces;
+  ASSERT_EQ(store.pointCount(0), 361);
+  EXPECT_NE(store.sample(50, 0, 0), 0.0f) << "stopped while plotting";
+  EXPECT_EQ(store.sample(361, 0, 0), 0.0f);
+  EXPECT_FALSE(fileExists(s, "SWP.F1"));
+  EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
+  EXPECT_EQ(s.program().state.calcState, 4);
+}
+
 TEST(Sweep, AFileThatCannotBeWrittenEndsTheSweep) {
   Session s;
   setRange(s, "14,14.35,.05");
@@ -364,6 +443,19 @@ TEST(Sweep, AFileThatCannotBeWrittenEndsTheSweep) {
   s.type(" ");
   EXPECT_FALSE(fileExists(s, "MS.DAT"));
   EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
+
+  // A MicroSmith file that cannot be written.
+  std::filesystem::remove_all(s.directory().file("OUT.TXT"));
+  std::filesystem::remove(s.directory().file("MS.GAM"));
+  std::filesystem::remove(s.directory().file("SWP.F2"));
+  std::filesystem::create_directory(s.directory().file("MS.GAM"));
+  s.type("\r");
+  s.type("X");
+  EXPECT_TRUE(screenHas(s, "Press any key to continue"));
+  s.type(" ");
+  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_FALSE(fileExists(s, "SWP.F2")) << "no second step";
 }
 
 TEST(Sweep, OutputsThatDoNotFitAreReportedBeforeAnything) {
