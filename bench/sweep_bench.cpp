@@ -4,9 +4,8 @@
 // the sweep file. With graphics the pattern is plotted (a key leaves each plot menu);
 // without, it is tabulated on the screen (<ESC> leaves each table). The counter
 // "per frequency" is the time of one sweep step.
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -26,16 +25,9 @@ using namespace tarvo;
 
 constexpr int kFrequencies = 100;
 
-description::AntennaDescription yagi() {
-  description::AntennaDescription d;
-  description::setNewDescriptionDefaults(d);
-  d.groundType = 'R';
-  d.frequencyMHz = bench::kFrequencyMHz;
-  d.wires = {bench::wire({-0.26f, -0.2f, 10}, {0.26f, -0.2f, 10}, 20),
-             bench::wire({-0.24f, 0, 10}, {0.24f, 0, 10}, 20),
-             bench::wire({-0.22f, 0.15f, 10}, {0.22f, 0.15f, 10}, 20)};
-  d.sources = {bench::voltageSource(2)};
-  d.loads.clear();
+// The Yagi with a 361-point azimuth pattern 10 degrees up.
+description::AntennaDescription yagiWithFullAzimuth() {
+  description::AntennaDescription d = bench::yagi();
   d.pattern.plotType = 'A';
   d.pattern.fixedAngle = 10;
   d.pattern.rangeMode = 'F';
@@ -52,7 +44,7 @@ void sweep(benchmark::State& state, bool graphics) {
   {
     platform::HeadlessBackend backend(graphics ? std::set<int>{12} : std::set<int>{});
     shell::Program program(backend, directory, platform::Environment(), shell::ProgramOptions{});
-    program.description = yagi();
+    program.description = yagiWithFullAzimuth();
     program.rebuildLayout();
     program.setScreenMode(graphics ? 12 : 0);
     auto& s = program.state;

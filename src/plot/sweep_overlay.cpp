@@ -48,8 +48,7 @@ void drawFrequencyLegend(PlotVisit& visit) {
   const int right = static_cast<int>(std::nearbyint(g.width * 10.5f / 80.0f));
   for (int i = 1; i <= shown; ++i) {
     const int row = i + 5;
-    const int y = static_cast<int>(
-        std::nearbyint(g.height * (row - 0.5f) / (25.0f * g.rowScale)));
+    const int y = static_cast<int>(std::nearbyint(g.height * (row - 0.5f) / (25.0f * g.rowScale)));
     const int colour = legendColour(sweep, i, visit.fieldColours[0], context.settings.traceColours);
     canvas.line({0, y}, {right, y}, colour);
     canvas.line({0, y + 1}, {right, y + 1}, colour);

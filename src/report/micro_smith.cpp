@@ -63,17 +63,16 @@ std::vector<std::string> datSettingLines(const MicroSmithSweep& sweep, int point
   for (int group = 0; group < 5; ++group) {
     lines.insert(lines.end(), {"W", "S", "0", "0", "50"});
   }
-  lines.insert(lines.end(), {"F", "S", standardNumber(sweep.start),
-                             standardNumber(sweep.step * kStepFactor), "50", ".5", "0",
-                             standardNumber(static_cast<float>(pointCount))});
+  lines.insert(lines.end(),
+               {"F", "S", standardNumber(sweep.start), standardNumber(sweep.step * kStepFactor),
+                "50", ".5", "0", standardNumber(static_cast<float>(pointCount))});
   return lines;
 }
 
 std::vector<std::string> reflectionLines(float frequencyMHz, float resistance, float reactance,
                                          float z0) {
   const Reflection r = reflectionCoefficient(resistance, reactance, z0);
-  return {standardNumber(frequencyMHz),
-          standardNumber(asSingle(r.magnitude, kInfiniteMagnitude)),
+  return {standardNumber(frequencyMHz), standardNumber(asSingle(r.magnitude, kInfiniteMagnitude)),
           standardNumber(asSingle(r.angleDeg, 0.0f))};
 }
 

@@ -24,8 +24,8 @@ Reflection reflectionCoefficient(double resistance, double reactance, double z0)
 
 // The values that stay the same for a whole sweep.
 struct MicroSmithSweep {
-  float z0 = 50;            // impedance level, ohms
-  float scale = 0;          // 0.10936133 over the wavelength in metres at the start
+  float z0 = 50;              // impedance level, ohms
+  float scale = 0;            // 0.10936133 over the wavelength in metres at the start
   float start = 0, step = 0;  // MHz
 };
 

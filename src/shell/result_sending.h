@@ -11,9 +11,9 @@
 namespace tarvo::shell {
 
 struct ResultSending {
-  int headerMode = 0;                     // 0 shows "Printing . . ."; 2 and above append
-  std::vector<std::string> extraHeader{};  // lines after the header (column headings)
-  int headingRows = 4;                    // rows kept fixed on the screen
+  int headerMode = 0;                        // 0 shows "Printing . . ."; 2 and above append
+  std::vector<std::string> extraHeader{};    // lines after the header (column headings)
+  int headingRows = 4;                       // rows kept fixed on the screen
   std::optional<std::string> pageHeading{};  // repeated after a printer's page break
 };
 

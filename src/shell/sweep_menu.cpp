@@ -262,7 +262,8 @@ bool chooseOutputName(Program& program, const std::string& code) {
 
 void chooseContents(Program& program) {
   auto& sweep = program.state.sweep;
-  ui::selectChecklist(program.console, sweep.flags, [&program] { showValue(program, "FN", false); });
+  ui::selectChecklist(program.console, sweep.flags,
+                      [&program] { showValue(program, "FN", false); });
   drawCommandRows(program);
 }
 
@@ -296,7 +297,8 @@ bool mayReturn(Program& program) {
   const auto& sweep = program.state.sweep;
   if (!sweep.on()) return true;
   if (!bit(sweep, kPatternPlotsBit) && !bit(sweep, kSweepFileBit) && !bit(sweep, kMicroSmithBit)) {
-    showWarning(program, "No data will be saved with the current choices. Turn freq swp off or choose",
+    showWarning(program,
+                "No data will be saved with the current choices. Turn freq swp off or choose",
                 "'PN', 'SN', or 'FN' to enable one or more outputs. (Any key to continue)");
     return false;
   }

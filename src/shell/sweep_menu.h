@@ -18,8 +18,7 @@ inline constexpr int kAnalysisBit = 10;
 inline constexpr int kSweepFileBit = 13;
 inline constexpr int kMicroSmithBit = 14;
 inline constexpr int kContentBits = (1 << kPatternTableBit) | (1 << kSourceDataBit) |
-                                    (1 << kLoadDataBit) | (1 << kCurrentsBit) |
-                                    (1 << kAnalysisBit);
+                                    (1 << kLoadDataBit) | (1 << kCurrentsBit) | (1 << kAnalysisBit);
 
 // The value a sweep-menu item shows ("FO", "START", "FL", "STEP", "PN", "SN", "FN").
 std::string sweepMenuValueText(const Program& program, const std::string& item);

@@ -68,8 +68,8 @@ bool outputsFit(Program& program, int points) {
   };
   for (const Output& output : outputs) {
     if (!wanted(program, output.bit)) continue;
-    const ui::SpaceCheck space = ui::spaceCheck(
-        program.files, output.name, estimateSize(program, output.estimate, points));
+    const ui::SpaceCheck space =
+        ui::spaceCheck(program.files, output.name, estimateSize(program, output.estimate, points));
     if (space.ok) continue;
     ui::MessageArgs args;
     args.required = space.required;
@@ -196,16 +196,16 @@ int writeMicroSmithStep(SweepRun& run) {
   const std::vector<std::string> point =
       report::reflectionLines(s.workingFrequency, resistance, reactance, run.smith.z0);
 
-  std::vector<std::string> gam = k == 1 ? report::gamSettingLines(run.smith)
-                                        : std::vector<std::string>{};
+  std::vector<std::string> gam =
+      k == 1 ? report::gamSettingLines(run.smith) : std::vector<std::string>{};
   gam.insert(gam.end(), point.begin(), point.end());
   if (const int status = writePortion(program, report::gamFileName(base), k == 1, gam);
       status != fs::kOk) {
     return status;
   }
   if (k > run.datPoints) return fs::kOk;
-  std::vector<std::string> dat = k == 1 ? report::datSettingLines(run.smith, run.datPoints)
-                                        : std::vector<std::string>{};
+  std::vector<std::string> dat =
+      k == 1 ? report::datSettingLines(run.smith, run.datPoints) : std::vector<std::string>{};
   const std::vector<std::string> data =
       run.count == 1 ? report::impedanceLines(resistance, reactance) : point;
   dat.insert(dat.end(), data.begin(), data.end());

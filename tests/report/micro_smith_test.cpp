@@ -17,7 +17,8 @@ TEST(MicroSmith, DatSettingBlockLineByLine) {
   EXPECT_EQ(lines[0], "1");
   EXPECT_EQ(lines[1], " 50");
   for (int group = 0; group < 5; ++group) {
-    const std::vector<std::string> five(lines.begin() + 2 + 5 * group, lines.begin() + 7 + 5 * group);
+    const std::vector<std::string> five(lines.begin() + 2 + 5 * group,
+                                        lines.begin() + 7 + 5 * group);
     EXPECT_EQ(five, (std::vector<std::string>{"W", "S", "0", "0", "50"})) << group;
   }
   const std::vector<std::string> tail(lines.begin() + 27, lines.end());
@@ -42,9 +43,9 @@ struct ReflectionCase {
 
 TEST(MicroSmith, ReflectionLinesAreAlwaysFiniteNumbers) {
   const ReflectionCase cases[] = {
-      {50, 0, 50, " 0", " 0"},            // matched
-      {-50, 0, 50, " 1E+20", " 0"},       // R = -Z0: the denominator is 0
-      {0, 0, 50, " 1", " 180"},           // short circuit
+      {50, 0, 50, " 0", " 0"},       // matched
+      {-50, 0, 50, " 1E+20", " 0"},  // R = -Z0: the denominator is 0
+      {0, 0, 50, " 1", " 180"},      // short circuit
       {150, 0, 50, " .5", " 0"},
       {50, 50, 50, standardNumber(float(50.0 / std::hypot(100.0, 50.0))),
        standardNumber(float(90.0 - std::atan2(50.0, 100.0) * 57.29577951308232))},

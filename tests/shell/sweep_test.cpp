@@ -47,6 +47,21 @@ void setRange(Session& s, const std::string& range) {
   s.type(range + "\r");
 }
 
+// The outputs as the sweep menu chooses them: pattern plots SWP.F#, MicroSmith files MS at
+// 50 ohms.
+void choosePlots(Session& s) {
+  s.type("PN");
+  s.type("swp\r");
+}
+
+void chooseMicroSmith(Session& s) {
+  s.type("SN");
+  s.type("ms\r");
+  s.type("\r");
+}
+
+bool atMainMenu(Session& s) { return s.text(2, 32, 18) == " TARVO  ver. 3.05N"; }
+
 std::string keys(int count, const std::string& key) {
   std::string text;
   for (int i = 0; i < count; ++i) text += key;
@@ -91,13 +106,15 @@ TEST(SweepMenu, ShowsEveryRowAndTheRangeTurnsTheSweepOn) {
   EXPECT_EQ(s.program().state.workingFrequency, 14.0f);
 
   s.type(kEscape);
-  EXPECT_TRUE(screenHas(s, "No data will be saved with the current choices. Turn freq swp off or choose"));
+  EXPECT_TRUE(
+      screenHas(s, "No data will be saved with the current choices. Turn freq swp off or choose"));
   s.type(" ");
   s.type("FN");
   s.type("out.txt\r");
   EXPECT_SHOWN(s, 14, 31, "OUT.TXT  - 'SF' to choose contents -");
   s.type(kEscape);
-  EXPECT_TRUE(screenHas(s, "No items have been selected to save in the output file. Choose 'SF' to"));
+  EXPECT_TRUE(
+      screenHas(s, "No items have been selected to save in the output file. Choose 'SF' to"));
   s.type(" ");
   s.type("SF");
   EXPECT_SHOWN(s, 24, 47, "<ESC> to end selection");
@@ -164,9 +181,9 @@ TEST(SweepMenu, RangesThatCannotSweepLeaveItOff) {
   };
   // After a load the stop and step are 0: a start alone does not make a sweep, and a
   // range ending at 0 is not exchanged into one starting there.
-  const Case cases[] = {{",,.05", false}, {"14,0,.05", false}, {"14,14.35,0", false},
-                        {"-1,14.35,.05", false}, {"14,1e40,.05", false},
-                        {"1,32767,1", true}, {"1,40000,1", false}, {"14,14.35,.05", true}};
+  const Case cases[] = {{",,.05", false},        {"14,0,.05", false},    {"14,14.35,0", false},
+                        {"-1,14.35,.05", false}, {"14,1e40,.05", false}, {"1,32767,1", true},
+                        {"1,40000,1", false},    {"14,14.35,.05", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Session s;
@@ -194,8 +211,7 @@ TEST(SweepMenu, NamesAreDeletedWithXAndTheImpedanceLevelIsAsked) {
   s.type("x");
   EXPECT_EQ(s.text(13, 31, 34), "MicroSmith files will not be saved");
   EXPECT_EQ(s.program().state.sweep.microSmithName, "");
-  s.type("PN");
-  s.type("swp\r");
+  choosePlots(s);
   EXPECT_EQ(s.text(12, 31, 10), "SWP.F(#)  ");
   s.type(kEscape);
   s.type("FS");
@@ -207,8 +223,7 @@ TEST(SweepMenu, NamesAreDeletedWithXAndTheImpedanceLevelIsAsked) {
 TEST(Sweep, PlotsEveryStepToItsFileAndTheSweepFileHoldsEveryTable) {
   Session s;
   setRange(s, "14,14.35,.05");
-  s.type("PN");
-  s.type("swp\r");
+  choosePlots(s);
   s.type("FN");
   s.type("out.txt\r");
   s.type("SF");
@@ -224,7 +239,7 @@ TEST(Sweep, PlotsEveryStepToItsFileAndTheSweepFileHoldsEveryTable) {
   EXPECT_EQ(s.text(6, 1, 3), "14 ");
   EXPECT_EQ(s.text(13, 1, 6), "14.35 ");
   s.type("X");
-  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
+  EXPECT_TRUE(atMainMenu(s)) << "back at the main menu";
   for (int k = 1; k <= 8; ++k) {
     const std::string name = "SWP.F" + std::to_string(k);
     EXPECT_EQ(traceFrequency(s, name), report::sweepStepFrequency(14, 0.05f, k)) << name;
@@ -246,8 +261,7 @@ TEST(Sweep, WithoutGraphicsTheTablesShowAndTheStepFilesAreWritten) {
   Session s(options);
   s.type(" ");  // the notice that tables only are shown
   setRange(s, "14,14.35,.05");
-  s.type("PN");
-  s.type("swp\r");
+  choosePlots(s);
   s.type("FN");
   s.type("sd.txt\r");
   s.type("SF");
@@ -258,7 +272,7 @@ TEST(Sweep, WithoutGraphicsTheTablesShowAndTheStepFilesAreWritten) {
     ASSERT_TRUE(screenHas(s, "FAR-FIELD PATTERN DATA")) << k;
     s.type(kEscape);  // leaves the table only; the sweep goes on
   }
-  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  EXPECT_TRUE(atMainMenu(s));
   EXPECT_EQ(fileLines(s, "SD.TXT").size(), 107u) << "4 + 12 + 7 x 13";
   for (int k = 1; k <= 8; ++k) EXPECT_TRUE(fileExists(s, "SWP.F" + std::to_string(k))) << k;
 }
@@ -268,8 +282,8 @@ TEST(Sweep, MicroSmithFilesOfEightTwentyAndOneFrequency) {
     const char* range;
     std::size_t gamLines, datLines, datPointLines;
   };
-  const Case cases[] = {{"14,14.35,.05", 25, 66, 24}, {"14,14.95,.05", 61, 66, 24},
-                        {"14,14,.05", 4, 44, 2}};
+  const Case cases[] = {
+      {"14,14.35,.05", 25, 66, 24}, {"14,14.95,.05", 61, 66, 24}, {"14,14,.05", 4, 44, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.range);
     Session s;
@@ -307,11 +321,8 @@ TEST(Sweep, MicroSmithFilesOfEightTwentyAndOneFrequency) {
 TEST(Sweep, RepeatedStepsCarryTheirSumAndTheLegendItsProduct) {
   Session s;
   setRange(s, "10,11.5,.1");
-  s.type("PN");
-  s.type("swp\r");
-  s.type("SN");
-  s.type("ms\r");
-  s.type("\r");
+  choosePlots(s);
+  chooseMicroSmith(s);
   s.type(kEscape);
   s.type("\r");
   s.type(keys(15, "X"));
@@ -334,8 +345,7 @@ TEST(Sweep, RepeatedStepsCarryTheirSumAndTheLegendItsProduct) {
 TEST(Sweep, TheLastStepIsTheSweepsOwnCount) {
   Session s;
   setRange(s, "1,6.5,1");
-  s.type("PN");
-  s.type("swp\r");
+  choosePlots(s);
   s.type(kEscape);
   s.type("\r");
   s.type(keys(6, kEscape));  // <ESC> at a plot menu leaves the plot only
@@ -356,8 +366,7 @@ TEST(Sweep, TheLastStepIsTheSweepsOwnCount) {
 TEST(Sweep, AMissingStepFileIsSkippedAndThenNoLegendIsDrawn) {
   Session s;
   setRange(s, "14,14.1,.05");
-  s.type("PN");
-  s.type("swp\r");
+  choosePlots(s);
   s.type(kEscape);
   s.type("\r");
   s.type("X");
@@ -371,17 +380,14 @@ TEST(Sweep, AMissingStepFileIsSkippedAndThenNoLegendIsDrawn) {
 TEST(Sweep, EscapeDuringACalculationEndsTheSweepAndTheDatFileIsClosed) {
   Session s;
   setRange(s, "14,14.35,.05");
-  s.type("PN");
-  s.type("swp\r");
-  s.type("SN");
-  s.type("ms\r");
-  s.type("\r");
+  choosePlots(s);
+  chooseMicroSmith(s);
   s.type(kEscape);
   s.type("\r");
   s.type("X");
   s.backend().pushPollKey(kEscape, 1);
   s.type("X");  // step 3 is being calculated when <ESC> comes
-  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  EXPECT_TRUE(atMainMenu(s));
   EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
   EXPECT_EQ(s.program().state.calcState, 4);
   EXPECT_FALSE(fileExists(s, "SWP.F3"));
@@ -397,13 +403,12 @@ TEST(Sweep, EscapeWhileThePatternIsComputedEndsTheSweep) {
   Session s;
   s.type("SS.5\r");
   setRange(s, "14,14.35,.05");
-  s.type("PN");
-  s.type("swp\r");
+  choosePlots(s);
   s.type(kEscape);
   // Beyond the polls of the calculation, well before the end of 361 points.
   s.backend().pushPollKey(kEscape, 100);
   s.type("\r");
-  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  EXPECT_TRUE(atMainMenu(s));
   const auto& store = s.program().traces;
   ASSERT_EQ(store.pointCount(0), 361);
   EXPECT_NE(store.sample(50, 0, 0), 0.0f) << "stopped while plotting";
@@ -416,18 +421,15 @@ TEST(Sweep, EscapeWhileThePatternIsComputedEndsTheSweep) {
 TEST(Sweep, AFileThatCannotBeWrittenEndsTheSweep) {
   Session s;
   setRange(s, "14,14.35,.05");
-  s.type("PN");
-  s.type("swp\r");
-  s.type("SN");
-  s.type("ms\r");
-  s.type("\r");
+  choosePlots(s);
+  chooseMicroSmith(s);
   s.type(kEscape);
   std::filesystem::create_directory(s.directory().file("SWP.F3"));
   s.type("\r");
   s.type(keys(2, "X"));
   EXPECT_TRUE(screenHas(s, "Press any key to continue")) << "the file error";
   s.type(" ");
-  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  EXPECT_TRUE(atMainMenu(s));
   EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
   EXPECT_EQ(fileLines(s, "MS.DAT").size(), 35u + 6 + 7);
 
@@ -453,7 +455,7 @@ TEST(Sweep, AFileThatCannotBeWrittenEndsTheSweep) {
   s.type("X");
   EXPECT_TRUE(screenHas(s, "Press any key to continue"));
   s.type(" ");
-  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
+  EXPECT_TRUE(atMainMenu(s));
   EXPECT_EQ(s.program().state.calcState, 4);
   EXPECT_FALSE(fileExists(s, "SWP.F2")) << "no second step";
 }
@@ -468,7 +470,8 @@ TEST(Sweep, OutputsThatDoNotFitAreReportedBeforeAnything) {
   s.type(kEscape);
   s.program().files.simulateFreeSpace(1000);
   s.type("\r");
-  EXPECT_TRUE(screenHas(s, "Insufficient disk space to save freq swp output file in output file path."));
+  EXPECT_TRUE(
+      screenHas(s, "Insufficient disk space to save freq swp output file in output file path."));
   EXPECT_TRUE(screenHas(s, "(Message number 142)"));
   s.type(" ");
   EXPECT_FALSE(fileExists(s, "OUT.TXT"));
@@ -478,8 +481,7 @@ TEST(Sweep, OutputsThatDoNotFitAreReportedBeforeAnything) {
 TEST(Sweep, ALoadedDescriptionSwitchesTheSweepOff) {
   Session s;
   setRange(s, "14,14.35,.05");
-  s.type("PN");
-  s.type("swp\r");
+  choosePlots(s);
   s.type(kEscape);
   s.type("SAd1\r");
   s.type("REd1\r");
