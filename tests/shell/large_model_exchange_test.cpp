@@ -439,6 +439,7 @@ TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext
   record.sweepStep = 0.05f;
   record.workingFrequency = report::sweepStepFrequency(14, 0.05f, 2);
   record.sweepFileNames = {"", "MS", ""};
+  record.microSmithZ0 = 75.0f;
   writeRestartFiles(*dir, d, record);
   writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
   // What the first step wrote before the hand-over.
@@ -465,6 +466,7 @@ TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext
   EXPECT_EQ(next.workingFrequency, report::sweepStepFrequency(14, 0.05f, 3));
   EXPECT_EQ(next.resumeCommand, "");
   EXPECT_EQ(next.sweepFlags, record.sweepFlags);
+  EXPECT_EQ(next.microSmithZ0, 75.0f) << "the impedance level goes on too";
 }
 
 }  // namespace
