@@ -26,4 +26,18 @@ inline description::Source voltageSource(int wireNumber) {
   return s;
 }
 
+// Reflector, driven element and director 10 m over real ground: 3 x 19 pulses.
+inline description::AntennaDescription yagi() {
+  description::AntennaDescription d;
+  description::setNewDescriptionDefaults(d);
+  d.groundType = 'R';
+  d.frequencyMHz = kFrequencyMHz;
+  d.wires = {wire({-0.26f, -0.2f, 10}, {0.26f, -0.2f, 10}, 20),
+             wire({-0.24f, 0, 10}, {0.24f, 0, 10}, 20),
+             wire({-0.22f, 0.15f, 10}, {0.22f, 0.15f, 10}, 20)};
+  d.sources = {voltageSource(2)};
+  d.loads.clear();
+  return d;
+}
+
 }  // namespace tarvo::bench

@@ -26,22 +26,8 @@ namespace {
 
 using namespace tarvo;
 
-// Reflector, driven element and director 10 m over real ground: 3 x 19 pulses.
-description::AntennaDescription yagi() {
-  description::AntennaDescription d;
-  description::setNewDescriptionDefaults(d);
-  d.groundType = 'R';
-  d.frequencyMHz = bench::kFrequencyMHz;
-  d.wires = {bench::wire({-0.26f, -0.2f, 10}, {0.26f, -0.2f, 10}, 20),
-             bench::wire({-0.24f, 0, 10}, {0.24f, 0, 10}, 20),
-             bench::wire({-0.22f, 0.15f, 10}, {0.22f, 0.15f, 10}, 20)};
-  d.sources = {bench::voltageSource(2)};
-  d.loads.clear();
-  return d;
-}
-
 struct Bare {
-  description::AntennaDescription description = yagi();
+  description::AntennaDescription description = bench::yagi();
   solver::PulseLayout layout = solver::buildPulseLayout(description);
   description::FrequencyValues frequency = description::frequencyValues(bench::kFrequencyMHz);
   Bare() { solver::placeAll(description, layout); }
@@ -82,7 +68,7 @@ void calculationStep(benchmark::State& state, platform::Backend& backend) {
   std::filesystem::create_directories(directory);
   {
     shell::Program program(backend, directory, platform::Environment(), shell::ProgramOptions{});
-    program.description = yagi();
+    program.description = bench::yagi();
     program.state.workingFrequency = program.description.frequencyMHz;
     program.rebuildLayout();
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "plot/plot_menu.h"
 #include "plot/polar_grid.h"
+#include "plot/sweep_overlay.h"
 #include "ui/result_output.h"
 
 namespace tarvo::plot {
@@ -20,22 +21,12 @@ constexpr float kLargeRise = 3.0f;      // dB above the ring that rescales at on
 constexpr int kRisesBeforeRescale = 6;  // small rises that rescale
 constexpr float kHeadroom = 6.0f;       // dB above the maximum after an early rescale
 
-bool automaticRing(const PlotContext& context) {
-  return context.description.pattern.outerRing == description::kAutomaticOuterRing;
-}
-
 bool elevationOverGround(const PlotContext& context) {
   return context.description.pattern.plotType == 'E' && context.description.groundType != 'F';
 }
 
 bool standardLegendShown(const PlotVisit& visit) {
   return visit.fieldCount == 3 && visit.context.settings.standardStyle;
-}
-
-void drawGridAndLegend(PlotVisit& visit) {
-  drawPolarGrid(visit.canvas, visit.context.settings.gridColour,
-                elevationOverGround(visit.context));
-  if (standardLegendShown(visit)) drawLegend(visit.canvas, visit.fieldColours);
 }
 
 void storeFields(farfield::TraceStore& store, int p, float angle, const farfield::FieldGains& g) {
@@ -68,8 +59,74 @@ void rescale(PlotVisit& visit, int last, float newRing, bool& gridErased) {
   if (last >= 2) gridErased = true;
 }
 
-// Computing (when `compute`) and drawing trace 0, then drawing the recalled traces.
-// False when <ESC> stopped it; the samples computed so far stay in the store.
+void printPlainLabels(PlotVisit& visit) {
+  PlotCanvas& canvas = visit.canvas;
+  canvas.blank(designedRow(canvas.geometry, 24), 1, 25);
+  struct Label {
+    int row, column;
+    const char* text;
+  };
+  static constexpr Label kUpper[] = {
+      {7, 68, "30"}, {2, 56, "60"}, {2, 23, "120"}, {7, 12, "150"}, {13, 8, "180"}};
+  static constexpr Label kLower[] = {
+      {19, 12, "210"}, {24, 23, "240"}, {24, 56, "300"}, {19, 68, "330"}};
+  for (const Label& label : kUpper) canvas.printDesigned(label.row, label.column, label.text);
+  if (elevationOverGround(visit.context)) return;
+  for (const Label& label : kLower) canvas.printDesigned(label.row, label.column, label.text);
+}
+
+void printStandardLabels(PlotVisit& visit) {
+  PlotContext& context = visit.context;
+  PlotCanvas& canvas = visit.canvas;
+  const description::PatternSpec& pattern = context.description.pattern;
+  canvas.print(1, 1, context.description.title.substr(0, 30));
+  const std::string date =
+      ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
+  const std::string time = context.console.clock.timeText();
+  if (context.stampFromFile && context.headerStamp != nullptr) {
+    visit.headerDate = context.headerStamp->date;
+    visit.headerTime = context.headerStamp->time;
+  } else {
+    visit.headerDate = date;
+    visit.headerTime = time;
+    if (context.headerStamp != nullptr) *context.headerStamp = {time, date};
+  }
+  canvas.print(3, 1, visit.headerDate + "  " + visit.headerTime);
+  canvas.print(4, 1, "Freq =" + standardNumberCut(context.frequencyMHz, 8) + " MHz");
+  if (pattern.referenceDb != 0) {
+    canvas.printDesigned(23, 1, "Ref =" + numberItem(pattern.referenceDb) + "dBi");
+  }
+  printOuterRingLabel(visit);
+  printMaxGainLine(visit);
+  canvas.printDesigned(24, 58,
+                       std::string(pattern.plotType == 'A' ? "Azimuth" : "Elevation") + " Plot");
+  if (pattern.plotType == 'A') {
+    canvas.printDesigned(25, 52,
+                         "Elevation Angle =" + formatFixed(pattern.fixedAngle, 1, 3) + " deg.");
+  } else {
+    canvas.printDesigned(25, 56,
+                         "Azimuth Angle =" + formatFixed(pattern.fixedAngle, 1, 3) + " Deg.");
+  }
+}
+
+}  // namespace
+
+bool automaticRing(const PlotContext& context) {
+  return context.description.pattern.outerRing == description::kAutomaticOuterRing;
+}
+
+void drawGridAndLegend(PlotVisit& visit) {
+  drawPolarGrid(visit.canvas, visit.context.settings.gridColour,
+                elevationOverGround(visit.context));
+  if (standardLegendShown(visit)) drawLegend(visit.canvas, visit.fieldColours);
+}
+
+void rescaleTraceZero(PlotVisit& visit, int last, float newRing) {
+  bool gridErased = false;
+  rescale(visit, last, newRing, gridErased);
+  if (gridErased) drawGridAndLegend(visit);
+}
+
 bool computeAndDraw(PlotVisit& visit, bool compute) {
   PlotContext& context = visit.context;
   farfield::TraceStore& store = context.traces;
@@ -128,58 +185,6 @@ bool computeAndDraw(PlotVisit& visit, bool compute) {
   }
   return true;
 }
-
-void printPlainLabels(PlotVisit& visit) {
-  PlotCanvas& canvas = visit.canvas;
-  canvas.blank(designedRow(canvas.geometry, 24), 1, 25);
-  struct Label {
-    int row, column;
-    const char* text;
-  };
-  static constexpr Label kUpper[] = {
-      {7, 68, "30"}, {2, 56, "60"}, {2, 23, "120"}, {7, 12, "150"}, {13, 8, "180"}};
-  static constexpr Label kLower[] = {
-      {19, 12, "210"}, {24, 23, "240"}, {24, 56, "300"}, {19, 68, "330"}};
-  for (const Label& label : kUpper) canvas.printDesigned(label.row, label.column, label.text);
-  if (elevationOverGround(visit.context)) return;
-  for (const Label& label : kLower) canvas.printDesigned(label.row, label.column, label.text);
-}
-
-void printStandardLabels(PlotVisit& visit) {
-  PlotContext& context = visit.context;
-  PlotCanvas& canvas = visit.canvas;
-  const description::PatternSpec& pattern = context.description.pattern;
-  canvas.print(1, 1, context.description.title.substr(0, 30));
-  const std::string date =
-      ui::arrangeDate(context.console.clock.dateText(), context.settings.dateFormat);
-  const std::string time = context.console.clock.timeText();
-  if (context.stampFromFile && context.headerStamp != nullptr) {
-    visit.headerDate = context.headerStamp->date;
-    visit.headerTime = context.headerStamp->time;
-  } else {
-    visit.headerDate = date;
-    visit.headerTime = time;
-    if (context.headerStamp != nullptr) *context.headerStamp = {time, date};
-  }
-  canvas.print(3, 1, visit.headerDate + "  " + visit.headerTime);
-  canvas.print(4, 1, "Freq =" + standardNumberCut(context.frequencyMHz, 8) + " MHz");
-  if (pattern.referenceDb != 0) {
-    canvas.printDesigned(23, 1, "Ref =" + numberItem(pattern.referenceDb) + "dBi");
-  }
-  printOuterRingLabel(visit);
-  printMaxGainLine(visit);
-  canvas.printDesigned(24, 58,
-                       std::string(pattern.plotType == 'A' ? "Azimuth" : "Elevation") + " Plot");
-  if (pattern.plotType == 'A') {
-    canvas.printDesigned(25, 52,
-                         "Elevation Angle =" + formatFixed(pattern.fixedAngle, 1, 3) + " deg.");
-  } else {
-    canvas.printDesigned(25, 56,
-                         "Azimuth Angle =" + formatFixed(pattern.fixedAngle, 1, 3) + " Deg.");
-  }
-}
-
-}  // namespace
 
 PlotVisit startVisit(PlotContext& context) {
   PlotVisit visit{context,
@@ -267,7 +272,7 @@ bool buildPlot(PlotVisit& visit) {
   } else {
     printPlainLabels(visit);
   }
-  return true;
+  return handleSweepStep(visit);
 }
 
 PlotResult showPatternPlot(PlotContext& context) {
@@ -282,9 +287,9 @@ PlotResult showPatternPlot(PlotContext& context) {
     }
   }
   PlotVisit visit = startVisit(context);
-  if (!buildPlot(visit)) return PlotResult{true};
+  if (!buildPlot(visit)) return PlotResult{visit.sweepFileStatus == 0, visit.sweepFileStatus};
   runPlotMenu(visit);
-  return PlotResult{false};
+  return PlotResult{};
 }
 
 }  // namespace tarvo::plot

@@ -21,6 +21,12 @@ struct PlotVisit {
   bool menuShown = false;
   // The date and time of the plot's header ("Standard" style), for a printout under it.
   std::string headerDate{}, headerTime{};
+  // Frequency sweep: this step's file saved, the earlier steps recalled (at the last
+  // step), the frequency legend still drawn, the status of a failed save.
+  bool sweepStepSaved = false;
+  bool sweepStepsRecalled = false;
+  bool frequencyLegend = false;
+  int sweepFileStatus = 0;
 };
 
 PlotVisit startVisit(PlotContext& context);
@@ -29,9 +35,18 @@ PlotVisit startVisit(PlotContext& context);
 // mode is still set on return; the caller restores text mode.
 PlotResult showPatternPlot(PlotContext& context);
 
-// Screen build steps 1 to 7 (computing trace 0 when `calcState` is above 1); false when
-// <ESC> aborted the computation.
+// Screen build steps 1 to 8 (computing trace 0 when `calcState` is above 1, then the
+// frequency-sweep handling); false when <ESC> aborted the computation or the sweep
+// step's file could not be written (`sweepFileStatus`).
 bool buildPlot(PlotVisit& visit);
+
+// Computing (when `compute`) and drawing trace 0, then drawing the recalled traces; false
+// when <ESC> stopped it.
+bool computeAndDraw(PlotVisit& visit, bool compute);
+void drawGridAndLegend(PlotVisit& visit);
+// Redraws what is drawn of trace 0 (points up to `last`) at a new outer ring.
+void rescaleTraceZero(PlotVisit& visit, int last, float newRing);
+bool automaticRing(const PlotContext& context);
 
 // The highest maximum of all traces, bringing every unknown (exactly 0) header up to date.
 float maximumOverTraces(farfield::TraceStore& store);

@@ -60,6 +60,19 @@ struct TraceFileActions {
   std::function<std::string()> deleteFile;
 };
 
+// A step of a frequency sweep, as the plot sees it.
+struct SweepPlot {
+  bool active = false;
+  int step = 0;       // k, from 1
+  int stepCount = 0;  // K
+  float startMHz = 0, stepMHz = 0;
+  // Saves trace 0 as the file of this step; 0 when written, else the file status. Empty
+  // when the sweep saves no pattern plots.
+  std::function<int()> saveStep;
+  // Recalls the file of step k as a new trace; false when it could not be read.
+  std::function<bool(int k)> recallStep;
+};
+
 struct PlotContext {
   ui::Console& console;
   platform::Graphics& graphics;
@@ -85,10 +98,12 @@ struct PlotContext {
   // The header shows the stamp as it stands (TraceView: the primary trace file's) instead
   // of the clock's date and time.
   bool stampFromFile = false;
+  SweepPlot sweep = {};
 };
 
 struct PlotResult {
   bool aborted = false;  // <ESC> while the pattern was being computed
+  int fileStatus = 0;    // the sweep step's file could not be written: the plot ended
 };
 
 }  // namespace tarvo::plot

@@ -93,15 +93,15 @@ bool deleteCautionScreen(ui::Console& console) {
   return ui::readKey(console) != platform::keys::kEscape;
 }
 
-bool removeTraceOfFile(farfield::TraceStore& store, const std::string& fileName) {
+int removeTraceOfFile(farfield::TraceStore& store, const std::string& fileName) {
   const std::string stored = farfield::storedTraceName(fileName);
   for (int t = 1; t < store.traceCount(); ++t) {
     if (trimText(store.traceInfos[static_cast<std::size_t>(t)].fileName) == stored) {
       store.removeTrace(t);
-      return true;
+      return t;
     }
   }
-  return false;
+  return 0;
 }
 
 bool runTraceCommand(PlotVisit& visit, const std::string& key) {
@@ -110,12 +110,15 @@ bool runTraceCommand(PlotVisit& visit, const std::string& key) {
   if (key == "C") {
     if (context.traces.traceCount() < 2) return false;
     returnToTextMode(context);
+    const int before = context.traces.traceCount();
     clearTracesScreen(context.console, context.traces);
+    if (context.traces.traceCount() < before) visit.frequencyLegend = false;
   } else if (key == "D") {
     returnToTextMode(context);
     if (deleteCautionScreen(context.console) && actions.deleteFile) {
       const std::string deleted = actions.deleteFile();
-      if (!deleted.empty()) removeTraceOfFile(context.traces, deleted);
+      const int removed = deleted.empty() ? 0 : removeTraceOfFile(context.traces, deleted);
+      if (removed > 0 && removed < context.sweep.stepCount) visit.frequencyLegend = false;
     }
   } else if (key == "S") {
     returnToTextMode(context);

@@ -21,10 +21,12 @@ void clearTracesScreen(ui::Console& console, farfield::TraceStore& store);
 bool deleteCautionScreen(ui::Console& console);
 
 // Removes the first recalled trace (1..T, never trace 0) whose stored file name is the
-// stored form of `fileName`; false when none has it.
-bool removeTraceOfFile(farfield::TraceStore& store, const std::string& fileName);
+// stored form of `fileName`; its index, or 0 when none has it.
+int removeTraceOfFile(farfield::TraceStore& store, const std::string& fileName);
 
 // Carries out "C", "D", "S" or "R"; false when the key did nothing (no rebuild needed).
+// Clearing traces, or deleting the file of one of a sweep's steps, ends the frequency
+// legend of the visit.
 bool runTraceCommand(PlotVisit& visit, const std::string& key);
 
 }  // namespace tarvo::plot

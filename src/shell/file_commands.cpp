@@ -6,7 +6,6 @@
 #include "report/file_dialog.h"
 #include "shell/array_files.h"
 #include "shell/description_files.h"
-#include "shell/pending_features.h"
 #include "shell/file_commands.h"
 #include "shell/start_up.h"
 #include "ui/messages.h"

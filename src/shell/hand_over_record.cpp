@@ -46,6 +46,7 @@ constexpr std::size_t kSweepStop = 317;
 constexpr std::size_t kSweepStep = 321;
 constexpr std::size_t kSweepFileNames = 325;
 constexpr std::size_t kSweepOption = 517;
+constexpr std::size_t kMicroSmithZ0 = 519;
 
 }  // namespace
 
@@ -85,6 +86,7 @@ std::vector<std::uint8_t> encodeHandOver(const HandOverRecord& record) {
   for (std::size_t i = 0; i < record.sweepFileNames.size(); ++i)
     putText(bytes, kSweepFileNames + kNameWidth * i, kNameWidth, record.sweepFileNames[i]);
   putI16(bytes, kSweepOption, record.sweepOption);
+  putSingle(bytes, kMicroSmithZ0, record.microSmithZ0);
   return bytes;
 }
 
@@ -127,6 +129,9 @@ bool decodeHandOver(const std::vector<std::uint8_t>& bytes, HandOverRecord& reco
     record.sweepFileNames[i] =
         trimTrailingBlanks(getText(data, kSweepFileNames + kNameWidth * i, kNameWidth));
   record.sweepOption = getI16(data, kSweepOption);
+  // A level that is not a usable impedance (a record of an earlier version holds 0 here).
+  const float z0 = getSingle(data, kMicroSmithZ0);
+  record.microSmithZ0 = std::isfinite(z0) && z0 > 0 ? z0 : 50.0f;
   return true;
 }
 

@@ -41,6 +41,9 @@ struct HandOverRecord {
   float sweepStart = 0, sweepStop = 0, sweepStep = 0;
   std::array<std::string, 3> sweepFileNames;  // pattern plot, MicroSmith, sweep file
   int sweepOption = 0;
+  // Offset 519, a byte the shell had left unused: the impedance level of the MicroSmith
+  // files, so a sweep resumed after the large-model run goes on at the same level.
+  float microSmithZ0 = 50.0f;
   // Bytes this program does not use, kept as read.
   std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(kHandOverBytes, 0);
 };

@@ -8,7 +8,7 @@
 #include "shell/antenna_view_command.h"
 #include "shell/menu_screen.h"
 #include "shell/options_menu.h"
-#include "shell/pending_features.h"
+#include "shell/sweep_menu.h"
 #include "shell/print_commands.h"
 #include "shell/file_commands.h"
 #include "shell/source_load_commands.h"

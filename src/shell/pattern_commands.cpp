@@ -10,26 +10,11 @@
 #include "shell/calculation.h"
 #include "shell/plot_commands.h"
 #include "shell/value_commands.h"
-#include "ui/result_output.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
 
 namespace {
-
-After sendResult(Program& program, const std::vector<std::string>& lines,
-                 std::optional<std::string> pageHeading) {
-  const auto& s = program.state;
-  const ui::ResultDestination destination{s.outputDest, s.outputFileName};
-  const ui::ResultHeaderInfo info{kVersionText, program.description.title, program.cfg.dateFormat};
-  const std::vector<std::string> header = ui::resultHeader(program.console, destination, 0, info);
-  ui::ResultOutputOptions options;
-  options.headingRows = 4;
-  options.pageHeading = std::move(pageHeading);
-  ui::showResultLines(program.console, program.files, program.printer, destination, header, lines,
-                      options);
-  return After::RedrawAll;
-}
 
 // Drops typed keys until <ESC>; true when it came.
 bool escapeTyped(Program& program) {
@@ -64,7 +49,7 @@ bool analysisResolutionUsable(Program& program) {
   return false;
 }
 
-After runPatternStep(Program& program, const std::string& command) {
+std::optional<After> preparePattern(Program& program, const std::string& command) {
   auto& d = program.description;
   // A step read from a file is not checked as the SS prompt checks it.
   if (!(d.pattern.stepSize >= kMinAngleStep)) {
@@ -78,11 +63,16 @@ After runPatternStep(Program& program, const std::string& command) {
     const double points = (program.range.stop - program.range.start) / d.pattern.stepSize + 1;
     program.traces.recreate(static_cast<int>(std::nearbyint(points)));
   }
+  return std::nullopt;
+}
+
+After runPatternStep(Program& program, const std::string& command) {
+  if (auto after = preparePattern(program, command)) return *after;
   if (program.state.outputKind == 'P') return showPatternPlot(program);
   return showFieldTable(program);
 }
 
-After showFieldTable(Program& program) {
+std::optional<std::vector<std::string>> fieldTableLines(Program& program) {
   ui::Console& c = program.console;
   auto& s = program.state;
   const bool compute = s.calcState > 1;
@@ -98,13 +88,25 @@ After showFieldTable(Program& program) {
         c.printAt(10, 32, numberItem(angle) + "degrees   ");
         return true;
       }};
-  const farfield::FieldTable table = farfield::buildFieldTable(request, program.traces);
-  if (table.aborted) return After::RedrawAll;
+  farfield::FieldTable table = farfield::buildFieldTable(request, program.traces);
+  if (table.aborted) return std::nullopt;
   if (s.calcState == 2) s.calcState = 1;
-  return sendResult(program, table.lines, farfield::fieldTableHeading(program.cfg.tableUnits));
+  return std::move(table.lines);
 }
 
-After showPatternAnalysis(Program& program) {
+ResultSending fieldTableSending(const Program& program) {
+  ResultSending how;
+  how.pageHeading = farfield::fieldTableHeading(program.cfg.tableUnits);
+  return how;
+}
+
+After showFieldTable(Program& program) {
+  const auto lines = fieldTableLines(program);
+  if (lines) sendResult(program, *lines, fieldTableSending(program));
+  return After::RedrawAll;
+}
+
+std::vector<std::string> analysisLines(Program& program) {
   ui::Console& c = program.console;
   auto& s = program.state;
   c.normal();
@@ -125,7 +127,12 @@ After showPatternAnalysis(Program& program) {
   const farfield::AnalysisReportInputs report{program.analysis, program.description.pattern,
                                               program.description.groundType,
                                               s.workingFrequency, s.referenceLabel};
-  return sendResult(program, farfield::analysisReportLines(report), std::nullopt);
+  return farfield::analysisReportLines(report);
+}
+
+After showPatternAnalysis(Program& program) {
+  sendResult(program, analysisLines(program), ResultSending{});
+  return After::RedrawAll;
 }
 
 }  // namespace tarvo::shell

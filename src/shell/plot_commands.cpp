@@ -28,6 +28,11 @@ plot::PlotSettings plotSettings(const Program& program) {
 }  // namespace
 
 After showPatternPlot(Program& program) {
+  runPlotScreen(program, plot::SweepPlot{});
+  return After::RedrawAll;
+}
+
+plot::PlotResult runPlotScreen(Program& program, const plot::SweepPlot& sweep) {
   auto& s = program.state;
   const farfield::FieldInputs inputs = fieldInputs(program);
   // TraceView has no currents: nothing there may compute a field.
@@ -52,12 +57,13 @@ After showPatternPlot(Program& program) {
                             plotPrinter(program),
                             traceFileActions(program),
                             &s.headerStamp,
-                            s.traceViewMode};
-  plot::showPatternPlot(context);
+                            s.traceViewMode,
+                            sweep};
+  const plot::PlotResult result = plot::showPatternPlot(context);
   program.backend.graphics().setMode(0);
   program.console.screen.setRows(25);
   program.console.normal();
-  return After::RedrawAll;
+  return result;
 }
 
 }  // namespace tarvo::shell

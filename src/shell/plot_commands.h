@@ -1,6 +1,7 @@
 #pragma once
 // The pattern plot screen from the shell: fills the plot's context from the program and
 // restores the text screen afterwards.
+#include "plot/plot_context.h"
 #include "shell/main_menu.h"
 
 namespace tarvo::shell {
@@ -9,5 +10,8 @@ namespace tarvo::shell {
 // <ESC> while computing abandons the plot with the samples kept; either way the main
 // menu is redrawn in text mode.
 After showPatternPlot(Program& program);
+
+// The plot screen as one step of a frequency sweep sees it; text mode again on return.
+plot::PlotResult runPlotScreen(Program& program, const plot::SweepPlot& sweep);
 
 }  // namespace tarvo::shell

@@ -1,6 +1,5 @@
 #include "shell/pre_calc_checks.h"
 
-#include "shell/pending_features.h"
 #include "shell/source_load_commands.h"
 #include "shell/wire_commands.h"
 #include "solver/calculated_arrays.h"

@@ -3,7 +3,7 @@
 #include "shell/calculation.h"
 #include "shell/output_destination.h"
 #include "shell/pattern_commands.h"
-#include "shell/pending_features.h"
+#include "shell/sweep_run.h"
 #include "shell/table_commands.h"
 #include "shell/trace_view.h"
 #include "shell/file_commands.h"
@@ -40,7 +40,7 @@ After runCommand(Program& program) {
     s.outputDest = 'S';
     s.outputFileName = "SCRN:";
   }
-  if (s.sweep.on()) return notAvailableYet(program, "The frequency sweep");
+  if (s.sweep.on()) return runSweep(program);
   // The plot records when its first menu appears; otherwise the run ends here.
   s.lastRunEndTime = 0;
   const After after = runPatternStep(program, "");

@@ -1,5 +1,7 @@
 #include "shell/size_estimates.h"
 
+#include <cmath>
+
 #include "description/number_text.h"
 #include "ui/screen_ops.h"
 
@@ -49,8 +51,10 @@ int patternPointCount(const Program& program) {
 }
 
 int sweepFrequencyCount(const SweepSettings& sweep) {
-  if (!(sweep.step > 0)) return 0;
-  return int(roundEven((sweep.stop - sweep.start) / sweep.step + 1.00001f));
+  if (!(sweep.step > 0) || !std::isfinite(sweep.start) || !std::isfinite(sweep.stop)) return 0;
+  const float count = (sweep.stop - sweep.start) / sweep.step + 1.00001f;
+  if (!(count < float(kMaxSweepFrequencies) + 0.5f)) return kMaxSweepFrequencies + 1;
+  return count > 0 ? int(roundEven(count)) : 0;
 }
 
 SizeCounts sizeCounts(const Program& program, int pointCount) {

@@ -34,7 +34,11 @@ std::int64_t estimateSize(const Program& program, const std::string& command, in
 
 // Pattern points of the computed range: (stop - start) / step + 1, rounded.
 int patternPointCount(const Program& program);
-// Frequencies of the sweep: (stop - start) / step + 1.00001, rounded; 0 without a step.
+// The most frequencies a sweep may have (its step number is a 16-bit field).
+inline constexpr int kMaxSweepFrequencies = 32767;
+// Frequencies of the sweep: (stop - start) / step + 1.00001 in single precision, rounded;
+// 0 without a usable range, and kMaxSweepFrequencies + 1 for any count above the largest.
+// The sweep, the plot's recall of its steps and the size estimates all count with this.
 int sweepFrequencyCount(const SweepSettings& sweep);
 
 }  // namespace tarvo::shell

@@ -3,7 +3,6 @@
 #include "editor/loads_kind.h"
 #include "editor/media_kind.h"
 #include "editor/sources_kind.h"
-#include "shell/pending_features.h"
 #include "shell/source_load_commands.h"
 #include "shell/wire_commands.h"
 #include "solver/placement.h"

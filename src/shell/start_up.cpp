@@ -140,6 +140,7 @@ void restoreFromHandOver(Program& program) {
   s.sweep.stop = h.sweepStop;
   s.sweep.step = h.sweepStep;
   s.sweep.option = h.sweepOption;
+  s.sweep.microSmithZ0 = h.microSmithZ0;
   s.antennaViewReset = restoreViewSettings(h, program.antennaView);
   if (!s.antennaViewReset) applyRestoredViewColours(program);
 }

@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "description/number_text.h"
-#include "shell/pending_features.h"
+#include "shell/result_sending.h"
 #include "shell/table_commands.h"
 #include "solver/result_tables.h"
 #include "ui/input.h"
-#include "ui/result_output.h"
 
 namespace tarvo::shell {
 
@@ -15,15 +14,10 @@ namespace {
 
 After showLines(Program& program, std::vector<std::string> header,
                 const std::vector<std::string>& lines, int headingRows) {
-  const auto& s = program.state;
-  const ui::ResultDestination destination{s.outputDest, s.outputFileName};
-  const ui::ResultHeaderInfo info{kVersionText, program.description.title, program.cfg.dateFormat};
-  std::vector<std::string> fullHeader = ui::resultHeader(program.console, destination, 0, info);
-  fullHeader.insert(fullHeader.end(), header.begin(), header.end());
-  ui::ResultOutputOptions options;
-  options.headingRows = headingRows;
-  ui::showResultLines(program.console, program.files, program.printer, destination, fullHeader,
-                      lines, options);
+  ResultSending how;
+  how.extraHeader = std::move(header);
+  how.headingRows = headingRows;
+  sendResult(program, lines, how);
   return After::RedrawAll;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "description/description_file.h"
+#include "description/number_text.h"
 #include "report/file_dialog.h"
 #include "shell/description_files.h"
 #include "shell/trace_view.h"
@@ -122,30 +123,33 @@ int saveTrace(Program& program, const std::string& path) {
   return program.files.writeAll(path, bytes);
 }
 
-bool recallTrace(Program& program, const std::string& path) {
+int recallTraceQuietly(Program& program, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   const int status = program.files.readAll(path, bytes);
-  if (status != fs::kOk) {
-    showReadFailure(program, path, status);
-    return false;
-  }
+  if (status != fs::kOk) return status;
   const farfield::DecodedTrace trace = farfield::decodeTraceFile(bytes);
-  if (trace.error != farfield::TraceFileError::None) {
-    showReadFailure(program, path, fs::kDefective);
-    return false;
-  }
+  if (trace.error != farfield::TraceFileError::None) return fs::kDefective;
   farfield::TraceStore& store = program.traces;
   const bool primary = store.empty();
   if (primary && program.state.traceViewMode && !restoreTraceView(program, trace, path)) {
-    showReadFailure(program, path, fs::kDefective);
-    return false;
+    return fs::kDefective;
   }
   farfield::addDecodedTrace(store, trace);
   if (primary) {
     // A stored 0 means the maximum was not known: it is found from the samples.
     program.state.patternMaxGain = trace.summary.maxGain != 0 ? trace.summary.maxGain : kUnknownMaximum;
   }
-  return true;
+  return fs::kOk;
+}
+
+bool recallTrace(Program& program, const std::string& path) {
+  const int status = recallTraceQuietly(program, path);
+  if (status != fs::kOk) showReadFailure(program, path, status);
+  return status == fs::kOk;
+}
+
+std::string sweepTraceFileName(const std::string& patternPlotName, int k) {
+  return patternPlotName + ".F" + countText(k);
 }
 
 void saveTraceWithDialog(Program& program) {

@@ -20,6 +20,11 @@ int saveTrace(Program& program, const std::string& path);
 // restores the program state from it). False after a message when the file cannot be
 // read or is defective; nothing has changed then.
 bool recallTrace(Program& program, const std::string& path);
+// The same without the message: 0 when added, else the file status.
+int recallTraceQuietly(Program& program, const std::string& path);
+
+// The trace file of step k of a frequency sweep: the pattern-plot name + ".F" + k.
+std::string sweepTraceFileName(const std::string& patternPlotName, int k);
 
 // "S", "R" and "D" of the plot menu: the file dialog and the file work.
 void saveTraceWithDialog(Program& program);

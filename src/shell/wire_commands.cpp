@@ -3,7 +3,6 @@
 #include "editor/item_editor.h"
 #include "editor/wires_kind.h"
 #include "shell/antenna_view_command.h"
-#include "shell/pending_features.h"
 #include "shell/file_commands.h"
 #include "shell/source_load_commands.h"
 #include "shell/pre_calc_checks.h"

@@ -80,6 +80,7 @@ void fillHandOverRecord(Program& program, const std::string& command) {
   h.sweepStep = s.sweep.step;
   h.sweepFileNames = {s.sweep.patternPlotName, s.sweep.microSmithName, s.sweep.sweepFileName};
   h.sweepOption = s.sweep.option;
+  h.microSmithZ0 = s.sweep.microSmithZ0;
   storeViewSettings(program.antennaView, s.antennaViewReset, h);
 }
 

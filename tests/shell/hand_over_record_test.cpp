@@ -75,6 +75,7 @@ HandOverRecord sampleRecord() {
   r.sweepStep = 0.05f;
   r.sweepFileNames = {"plots/SWEEP", "SMITH", "/tmp/SWEEP.TXT"};
   r.sweepOption = 2;
+  r.microSmithZ0 = 75.0f;
   return r;
 }
 
@@ -110,6 +111,7 @@ void expectSameFields(const HandOverRecord& a, const HandOverRecord& b) {
   EXPECT_EQ(a.sweepStep, b.sweepStep);
   EXPECT_EQ(a.sweepFileNames, b.sweepFileNames);
   EXPECT_EQ(a.sweepOption, b.sweepOption);
+  EXPECT_EQ(a.microSmithZ0, b.microSmithZ0);
 }
 
 // The bytes of the listed fields: [offset, offset + width).
@@ -117,7 +119,7 @@ const std::vector<std::pair<std::size_t, std::size_t>> kListedFields = {
     {0, 2},    {2, 64},  {66, 1},   {67, 1},   {68, 2},   {70, 64}, {134, 2}, {136, 4}, {140, 4},
     {144, 1},  {145, 4}, {149, 4},  {153, 4},  {157, 2},  {159, 2}, {161, 4}, {165, 2}, {167, 4},
     {245, 42}, {287, 4}, {295, 2},  {299, 2},  {301, 4},  {305, 2}, {307, 2}, {309, 4}, {313, 4},
-    {317, 4},  {321, 4}, {325, 64}, {389, 64}, {453, 64}, {517, 2}};
+    {317, 4},  {321, 4}, {325, 64}, {389, 64}, {453, 64}, {517, 2}, {519, 4}};
 
 Bytes patternBytes() {
   Bytes b(kHandOverBytes);
@@ -162,6 +164,7 @@ TEST(HandOverCodec, DecodesEveryFieldAtItsOffset) {
   putFloat(b, 321, want.sweepStep);
   for (std::size_t i = 0; i < 3; ++i) putString(b, 325 + 64 * i, 64, want.sweepFileNames[i]);
   put16(b, 517, want.sweepOption);
+  putFloat(b, 519, want.microSmithZ0);
 
   HandOverRecord got;
   ASSERT_TRUE(decodeHandOver(b, got));
@@ -207,6 +210,7 @@ TEST(HandOverCodec, EncodesEveryFieldAtItsOffsetAndKeepsOtherBytes) {
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_EQ(getString(b, 325 + 64 * i, 64), padded(r.sweepFileNames[i], 64));
   EXPECT_EQ(get16(b, 517), 2);
+  EXPECT_EQ(getFloat(b, 519), 75.0f);
 
   std::set<std::size_t> listed;
   for (const auto& [offset, width] : kListedFields)

@@ -10,6 +10,7 @@
 
 #include "exchange_fixtures.h"
 #include "fixtures.h"
+#include "report/micro_smith.h"
 #include "session.h"
 #include "solver/calculated_arrays.h"
 
@@ -419,6 +420,53 @@ TEST(LargeModelExchange, AHandOverPromisesAMatrixOnlyWhenItsFilesAreThere) {
     ASSERT_TRUE(shell::decodeHandOver(s.fileBytes("$ZBTEMP.M"), record));
     EXPECT_EQ(record.calcState, matrix ? 3 : 4);
   }
+}
+
+}  // namespace
+}  // namespace tarvo::testing
+
+namespace tarvo::testing {
+namespace {
+
+TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext) {
+  auto dir = std::make_shared<TempDirectory>();
+  const auto d = largeAntenna();
+  shell::HandOverRecord record = handedBack(1, 2);
+  record.sweepFlags = (1 << 0) | (1 << 14);
+  record.sweepIndex = 2;
+  record.sweepStart = 14.0f;
+  record.sweepStop = 14.1f;
+  record.sweepStep = 0.05f;
+  record.workingFrequency = report::sweepStepFrequency(14, 0.05f, 2);
+  record.sweepFileNames = {"", "MS", ""};
+  record.microSmithZ0 = 75.0f;
+  writeRestartFiles(*dir, d, record);
+  writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+  // What the first step wrote before the hand-over.
+  const report::MicroSmithSweep smith{50, 0, 14, 0.05f};
+  std::vector<std::string> gam = report::gamSettingLines(smith);
+  std::vector<std::string> dat = report::datSettingLines(smith, 3);
+  for (auto* lines : {&gam, &dat}) {
+    const auto point = report::reflectionLines(14, 60, 5, 50);
+    lines->insert(lines->end(), point.begin(), point.end());
+  }
+  writeBytes(dir->file("MS.GAM"), report::crlfBytes(gam));
+  writeBytes(dir->file("MS.DAT"), report::crlfBytes(dat));
+
+  Session s(dir, withZebu());
+  ASSERT_TRUE(s.ended()) << "step 3 needs the large-model program again";
+  EXPECT_TRUE(s.finish().handOver);
+  const std::vector<std::string> written = report::crlfLines(s.fileBytes("MS.GAM"));
+  ASSERT_EQ(written.size(), 7u);
+  EXPECT_EQ(written[4], " 14.05") << "step 2 at its own frequency";
+  EXPECT_EQ(report::crlfLines(s.fileBytes("MS.DAT")).size(), 35u + 6);
+  shell::HandOverRecord next;
+  ASSERT_TRUE(shell::decodeHandOver(s.fileBytes("$ZBTEMP.M"), next));
+  EXPECT_EQ(next.sweepIndex, 3);
+  EXPECT_EQ(next.workingFrequency, report::sweepStepFrequency(14, 0.05f, 3));
+  EXPECT_EQ(next.resumeCommand, "");
+  EXPECT_EQ(next.sweepFlags, record.sweepFlags);
+  EXPECT_EQ(next.microSmithZ0, 75.0f) << "the impedance level goes on too";
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+#include "shell/sweep_run.h"
+
+#include <algorithm>
+
+#include "description/derived_values.h"
+#include "report/micro_smith.h"
+#include "shell/pattern_commands.h"
+#include "shell/plot_commands.h"
+#include "shell/result_sending.h"
+#include "shell/size_estimates.h"
+#include "shell/sweep_menu.h"
+#include "shell/trace_files.h"
+#include "solver/result_tables.h"
+#include "ui/messages.h"
+#include "ui/screen_ops.h"
+
+namespace tarvo::shell {
+
+namespace {
+
+namespace fs = platform::file_status;
+
+constexpr int kAbandoned = -1;  // <ESC> during a pattern computation
+constexpr float kScaleFactor = 0.10936133f;
+constexpr float kOpenCircuit = 1e20f;
+
+struct SweepRun {
+  Program& program;
+  int count = 0;      // frequencies
+  int datPoints = 0;  // frequencies that go into the .DAT file
+  report::MicroSmithSweep smith{};
+  bool firstTable = true;
+  bool datBegun = false;  // the .DAT file holds this sweep's setting block
+};
+
+bool wanted(const Program& program, int bit) { return ui::testBit(program.state.sweep.flags, bit); }
+
+bool patternWanted(const Program& program) {
+  return wanted(program, kPatternPlotsBit) ||
+         (wanted(program, kSweepFileBit) &&
+          (wanted(program, kPatternTableBit) || wanted(program, kAnalysisBit)));
+}
+
+bool sweepFileWanted(const Program& program) {
+  return wanted(program, kSweepFileBit) && (program.state.sweep.flags & kContentBits) != 0;
+}
+
+void showWriteFailure(Program& program, int status) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  ui::showFileError(c, status);
+}
+
+// Every chosen output must fit in the directory of its file (messages 140 to 142).
+bool outputsFit(Program& program, int points) {
+  const SweepSettings& sweep = program.state.sweep;
+  struct Output {
+    int bit;
+    const std::string& name;
+    const char* estimate;
+    int message;
+  };
+  const Output outputs[] = {
+      {kPatternPlotsBit, sweep.patternPlotName, kPatternPlotFilesOutput, 140},
+      {kMicroSmithBit, sweep.microSmithName, kMicroSmithFilesOutput, 141},
+      {kSweepFileBit, sweep.sweepFileName, kSweepFileOutput, 142},
+  };
+  for (const Output& output : outputs) {
+    if (!wanted(program, output.bit)) continue;
+    const ui::SpaceCheck space =
+        ui::spaceCheck(program.files, output.name, estimateSize(program, output.estimate, points));
+    if (space.ok) continue;
+    ui::MessageArgs args;
+    args.required = space.required;
+    args.available = std::max<std::int64_t>(space.available, 0);
+    ui::showMessage(program.console, program.files, output.message, args);
+    return false;
+  }
+  return true;
+}
+
+// A .DAT file the sweep did not close gets the setting block and the closing block of the
+// points it holds; without a whole point no .DAT file is left.
+void finishDatFile(SweepRun& run) {
+  const platform::Files& files = run.program.files;
+  const std::string name = report::datFileName(run.program.state.sweep.microSmithName);
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> finished;
+  if (files.readAll(name, bytes) == fs::kOk) {
+    finished = report::finishedDatLines(report::crlfLines(bytes), run.smith, run.datPoints);
+  }
+  if (finished.empty()) {
+    files.remove(name);
+  } else {
+    files.writeAll(name, report::crlfBytes(finished));
+  }
+}
+
+// The sweep ends early: back to the design frequency, nothing calculated is valid.
+After endSweep(SweepRun& run, After after) {
+  auto& s = run.program.state;
+  s.workingFrequency = run.program.description.frequencyMHz;
+  s.calcState = 4;
+  if (run.datBegun) finishDatFile(run);
+  return after;
+}
+
+// The pattern of this step: the plot (which saves the step's file), or without graphics
+// the table on the screen after the step's file is saved. 0, kAbandoned, or the status
+// of a failed save.
+int producePattern(SweepRun& run) {
+  Program& program = run.program;
+  auto& s = program.state;
+  const int k = s.sweep.index;
+  const bool savePlots = wanted(program, kPatternPlotsBit);
+  const std::string stepFile = sweepTraceFileName(s.sweep.patternPlotName, k);
+  if (s.outputKind == 'P') {
+    plot::SweepPlot sweep{true, k, run.count, s.sweep.start, s.sweep.step, {}, {}};
+    if (savePlots) {
+      sweep.saveStep = [&program, stepFile] { return saveTrace(program, stepFile); };
+      sweep.recallStep = [&program](int step) {
+        const std::string name = sweepTraceFileName(program.state.sweep.patternPlotName, step);
+        return recallTraceQuietly(program, name) == fs::kOk;
+      };
+    }
+    const plot::PlotResult result = runPlotScreen(program, sweep);
+    if (result.aborted) return kAbandoned;
+    return result.fileStatus;
+  }
+  const auto lines = fieldTableLines(program);
+  if (!lines) return kAbandoned;
+  if (savePlots) {
+    if (const int status = saveTrace(program, stepFile); status != fs::kOk) return status;
+  }
+  sendResult(program, *lines, fieldTableSending(program));
+  return fs::kOk;
+}
+
+int appendTable(SweepRun& run, const std::vector<std::string>& lines) {
+  ResultSending how;
+  how.headerMode = run.firstTable ? 1 : 2;
+  run.firstTable = false;
+  const ui::ResultDestination file{'F', run.program.state.sweep.sweepFileName};
+  return sendResult(run.program, file, lines, how);
+}
+
+// The chosen tables of this frequency into the sweep file. 0, kAbandoned, or the status
+// of a failed write (already shown).
+int writeSweepFileStep(SweepRun& run) {
+  Program& program = run.program;
+  const auto& d = program.description;
+  const float frequency = program.state.workingFrequency;
+  if (wanted(program, kPatternTableBit)) {
+    const auto lines = fieldTableLines(program);
+    if (!lines) return kAbandoned;
+    if (const int status = appendTable(run, *lines); status != fs::kOk) return status;
+  }
+  std::vector<std::vector<std::string>> tables;
+  if (wanted(program, kSourceDataBit)) {
+    tables.push_back(solver::sourceTableLines(d, program.solution, frequency));
+  }
+  if (wanted(program, kLoadDataBit)) {
+    tables.push_back(solver::loadTableLines(d, program.solution, frequency));
+  }
+  if (wanted(program, kCurrentsBit)) {
+    tables.push_back(solver::currentTableLines(d, program.layout, program.solution, frequency));
+  }
+  if (wanted(program, kAnalysisBit)) tables.push_back(analysisLines(program));
+  for (const auto& lines : tables) {
+    if (const int status = appendTable(run, lines); status != fs::kOk) return status;
+  }
+  return fs::kOk;
+}
+
+int writePortion(const Program& program, const std::string& name, bool replace,
+                 const std::vector<std::string>& lines) {
+  const std::vector<std::uint8_t> bytes = report::crlfBytes(lines);
+  return replace ? program.files.writeAll(name, bytes) : program.files.append(name, bytes);
+}
+
+// This frequency's .GAM data and, for the first frequencies, its .DAT data.
+int writeMicroSmithStep(SweepRun& run) {
+  Program& program = run.program;
+  const auto& s = program.state;
+  const auto& d = program.description;
+  float resistance = kOpenCircuit, reactance = kOpenCircuit;
+  if (!d.sources.empty() && program.solution.valid()) {
+    const solver::PortValues port =
+        solver::portValues(solver::PortKind::Source, 1, d, program.solution);
+    resistance = port.resistance;
+    reactance = port.reactance;
+  }
+  const int k = s.sweep.index;
+  const std::string& base = s.sweep.microSmithName;
+  const std::vector<std::string> point =
+      report::reflectionLines(s.workingFrequency, resistance, reactance, run.smith.z0);
+
+  std::vector<std::string> gam =
+      k == 1 ? report::gamSettingLines(run.smith) : std::vector<std::string>{};
+  gam.insert(gam.end(), point.begin(), point.end());
+  if (const int status = writePortion(program, report::gamFileName(base), k == 1, gam);
+      status != fs::kOk) {
+    return status;
+  }
+  if (k > run.datPoints) return fs::kOk;
+  std::vector<std::string> dat =
+      k == 1 ? report::datSettingLines(run.smith, run.datPoints) : std::vector<std::string>{};
+  const std::vector<std::string> data =
+      run.count == 1 ? report::impedanceLines(resistance, reactance) : point;
+  dat.insert(dat.end(), data.begin(), data.end());
+  run.datBegun = true;
+  return writePortion(program, report::datFileName(base), k == 1, dat);
+}
+
+int closeDatFile(SweepRun& run) {
+  const float last = report::sweepStepFrequency(run.smith.start, run.smith.step, run.datPoints);
+  const std::string name = report::datFileName(run.program.state.sweep.microSmithName);
+  return writePortion(run.program, name, false, report::datClosingLines(run.smith, last));
+}
+
+}  // namespace
+
+After runSweep(Program& program) {
+  auto& s = program.state;
+  const auto& d = program.description;
+  SweepRun run{program};
+  run.count = sweepFrequencyCount(s.sweep);
+  if (!sweepRangeRefusal(s.sweep).empty()) return After::RedrawAll;
+  run.datPoints = std::min(run.count, program.cfg.microSmithDatMax);
+  program.range = description::computedRange(d.pattern);
+  if (!outputsFit(program, patternPointCount(program))) return After::RedrawAll;
+  if (s.sweep.microSmithZ0 == 0) s.sweep.microSmithZ0 = 50.0f;
+  const float startWavelength = description::frequencyValues(s.sweep.start).wavelength;
+  run.smith = {s.sweep.microSmithZ0, kScaleFactor / startWavelength, s.sweep.start, s.sweep.step};
+
+  const bool resuming = s.zebuReturn != 0 && s.sweep.index >= 1 && s.sweep.index <= run.count;
+  if (!resuming) {
+    s.workingFrequency = s.sweep.start;
+    s.sweep.index = 1;
+    s.calcState = 4;
+  }
+  // A resumed sweep continues files begun before the large-model run.
+  run.firstTable = s.sweep.index == 1;
+  run.datBegun = wanted(program, kMicroSmithBit) && s.sweep.index > 1;
+  bool resumedStep = resuming;
+  while (s.sweep.index <= run.count) {
+    if (auto after = preparePattern(program, "")) {
+      if (*after == After::HandOver) return *after;
+      return endSweep(run, *after);
+    }
+    s.zebuReturn = 0;
+    if (patternWanted(program)) {
+      const int status = producePattern(run);
+      if (status == kAbandoned) return endSweep(run, After::RedrawAll);
+      if (status != fs::kOk) {
+        showWriteFailure(program, status);
+        return endSweep(run, After::RedrawAll);
+      }
+    }
+    if (!resumedStep) {
+      program.console.normal();
+      program.console.screen.clear();
+    }
+    resumedStep = false;
+    if (sweepFileWanted(program)) {
+      const int status = writeSweepFileStep(run);
+      if (status != fs::kOk) return endSweep(run, After::RedrawAll);
+    }
+    if (wanted(program, kMicroSmithBit)) {
+      if (const int status = writeMicroSmithStep(run); status != fs::kOk) {
+        showWriteFailure(program, status);
+        return endSweep(run, After::RedrawAll);
+      }
+    }
+    s.workingFrequency += s.sweep.step;
+    s.sweep.index += 1;
+    s.calcState = 4;
+  }
+  s.workingFrequency = d.frequencyMHz;
+  if (run.datBegun) {
+    if (const int status = closeDatFile(run); status != fs::kOk) {
+      showWriteFailure(program, status);
+      return endSweep(run, After::RedrawAll);
+    }
+  }
+  s.lastRunEndTime = program.console.clock.secondsSinceMidnight();
+  return After::RedrawAll;
+}
+
+}  // namespace tarvo::shell
