@@ -295,9 +295,7 @@ class Reader {
       if (type == 1 && l.zlr == 0 && l.zli == 0 && l.zlc == 0) {
         return refuse(c, "a parallel circuit without any component is no load");
       }
-    } else if (type == 4) {
-      if (l.zlr < 0) return refuse(c, "the resistance must not be negative");
-    } else if (!(l.zlr > 0)) {
+    } else if (type == 5 && !(l.zlr > 0)) {
       return refuse(c, "the conductivity must be above 0");
     }
     // One load per segment of the range; an empty range (0, 0) loads at most every segment.
