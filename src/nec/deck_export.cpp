@@ -28,6 +28,19 @@ std::string exact(T value) {
   return std::string(buffer, result.ptr);
 }
 
+// The shortest conductivity whose inverse, as the importer takes it, is the resistivity.
+std::string conductivityText(float resistivity, float relativePermeability) {
+  const double conductivity = 1.0 / (static_cast<double>(resistivity) * relativePermeability);
+  for (int digits = 1; digits < 17; ++digits) {
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, conductivity, std::chars_format::general, digits);
+    double back = 0;
+    std::from_chars(buffer, result.ptr, back);
+    if (static_cast<float>(1.0 / back) == static_cast<float>(1.0 / conductivity)) return std::string(buffer, result.ptr);
+  }
+  return exact(conductivity);
+}
+
 std::string card(const char* name, std::initializer_list<std::string> fields) {
   std::string line = name;
   for (const std::string& f : fields) line += " " + f;
@@ -126,8 +139,7 @@ class Exporter {
       text += card("GN", {"2", "0", "0", "0", exact(d_.media[0].dielectricConstant), exact(d_.media[0].conductivity)});
     }
     if (d_.resistivity > 0) {
-      const double conductivity = 1.0 / (static_cast<double>(d_.resistivity) * d_.relativePermeability);
-      text += card("LD", {"5", "0", "0", "0", exact(conductivity)});
+      text += card("LD", {"5", "0", "0", "0", conductivityText(d_.resistivity, d_.relativePermeability)});
       if (d_.relativePermeability != 1.0f) {
         result_.notes.push_back("Wire loss: the conductivity written is 1 / (resistivity x relative permeability).");
       }
