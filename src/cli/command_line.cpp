@@ -107,7 +107,8 @@ int runSubcommand(const Subcommand& command, const std::vector<std::string>& arg
     }
   }
   if (operands.size() < 2) {
-    return usageError(err, command.name, operands.empty() ? "missing operands" : "missing operand after '" + operands[0] + "'");
+    return usageError(err, command.name,
+                      operands.empty() ? "missing operands" : "missing operand after '" + operands[0] + "'");
   }
   if (operands.size() > 2) return usageError(err, command.name, "extra operand '" + operands[2] + "'");
   const platform::Files files(directory);
@@ -116,8 +117,8 @@ int runSubcommand(const Subcommand& command, const std::vector<std::string>& arg
 
 }  // namespace
 
-std::optional<int> runCommand(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-                              std::ostream& out, std::ostream& err) {
+std::optional<int> runCommand(const std::vector<std::string>& arguments,
+                              const std::filesystem::path& directory, std::ostream& out, std::ostream& err) {
   if (!arguments.empty()) {
     for (const Subcommand& command : kSubcommands) {
       if (arguments[0] == command.name) return runSubcommand(command, arguments, directory, out, err);

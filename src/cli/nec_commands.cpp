@@ -29,14 +29,20 @@ std::string printable(std::string_view text) {
 std::string statusText(int status) {
   namespace fs = platform::file_status;
   switch (status) {
-    case fs::kNotFound: return "no such file";
-    case fs::kBadPath: return "no such directory";
-    case fs::kBadName: return "not a valid file name";
-    case fs::kDiskFull: return "the disk is full";
+    case fs::kNotFound:
+      return "no such file";
+    case fs::kBadPath:
+      return "no such directory";
+    case fs::kBadName:
+      return "not a valid file name";
+    case fs::kDiskFull:
+      return "the disk is full";
     case fs::kWriteProtected:
     case fs::kNotPermitted:
-    case fs::kPathAccess: return "permission denied";
-    default: return "input/output error (file status " + std::to_string(status) + ")";
+    case fs::kPathAccess:
+      return "permission denied";
+    default:
+      return "input/output error (file status " + std::to_string(status) + ")";
   }
 }
 
@@ -66,7 +72,8 @@ int importNec(const platform::Files& files, const std::string& deckPath, const s
   const std::string_view deck(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   nec::DeckImport result = nec::importDeck(deck);
   for (const nec::Diagnostic& n : result.notes) {
-    err << where(deckPath, n) << "note: " << (n.card.empty() ? "" : printable(n.card) + ": ") << n.text << "\n";
+    err << where(deckPath, n) << "note: " << (n.card.empty() ? "" : printable(n.card) + ": ") << n.text
+        << "\n";
   }
   if (!result.ok()) {
     std::vector<std::string> lines;
@@ -95,7 +102,8 @@ int exportNec(const platform::Files& files, const std::string& antennaPath, cons
   description::AntennaDescription d;
   description::setNewDescriptionDefaults(d);
   switch (description::decodeDescription(bytes, d)) {
-    case description::DecodeResult::Loaded: break;
+    case description::DecodeResult::Loaded:
+      break;
     case description::DecodeResult::Defaults:
       err << "tarvo: " << printable(antennaPath) << ": not a description file (its header is not valid)\n";
       return 1;
@@ -104,17 +112,20 @@ int exportNec(const platform::Files& files, const std::string& antennaPath, cons
       return 1;
     case description::DecodeResult::Defective:
       err << "tarvo: " << printable(antennaPath)
-          << ": the description file holds a number that is not finite, or more wires and segments than allowed\n";
+          << ": the description file holds a number that is not finite, or more wires and segments than "
+             "allowed\n";
       return 1;
   }
   const nec::DeckExport result = nec::exportDeck(d);
   if (!result.ok()) {
     std::vector<std::string> lines;
-    for (const std::string& r : result.refusals) lines.push_back("tarvo: " + printable(antennaPath) + ": " + r);
+    for (const std::string& r : result.refusals)
+      lines.push_back("tarvo: " + printable(antennaPath) + ": " + r);
     showRefusals(err, lines, deckPath);
     return 1;
   }
-  for (const std::string& n : result.notes) err << "tarvo: " << printable(antennaPath) << ": note: " << n << "\n";
+  for (const std::string& n : result.notes)
+    err << "tarvo: " << printable(antennaPath) << ": note: " << n << "\n";
   const std::vector<std::uint8_t> text(result.deck.begin(), result.deck.end());
   if (const int status = files.writeAll(deckPath, text); status != 0) {
     err << "tarvo: " << printable(deckPath) << ": " << statusText(status) << "\n";

@@ -33,10 +33,12 @@ std::string conductivityText(float resistivity, float relativePermeability) {
   const double conductivity = 1.0 / (static_cast<double>(resistivity) * relativePermeability);
   for (int digits = 1; digits < 17; ++digits) {
     char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, conductivity, std::chars_format::general, digits);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, conductivity, std::chars_format::general, digits);
     double back = 0;
     std::from_chars(buffer, result.ptr, back);
-    if (static_cast<float>(1.0 / back) == static_cast<float>(1.0 / conductivity)) return std::string(buffer, result.ptr);
+    if (static_cast<float>(1.0 / back) == static_cast<float>(1.0 / conductivity))
+      return std::string(buffer, result.ptr);
   }
   return exact(conductivity);
 }
@@ -85,9 +87,9 @@ class Exporter {
   void checks() {
     const solver::UnusableWire unusable = solver::firstUnusableWire(d_);
     if (unusable.problem != solver::WireProblem::None) {
-      const char* what = unusable.problem == solver::WireProblem::ZeroLength ? "has zero length"
+      const char* what = unusable.problem == solver::WireProblem::ZeroLength  ? "has zero length"
                          : unusable.problem == solver::WireProblem::Duplicate ? "duplicates an earlier wire"
-                                                                               : "has no diameter";
+                                                                              : "has no diameter";
       refuse("wire " + std::to_string(unusable.wire) + " " + what);
     }
     if (!solver::groundPlaneClear(d_)) refuse("a wire lies below or on the ground");
@@ -105,7 +107,9 @@ class Exporter {
     bool anyCurrent = false;
     for (const auto& s : d_.sources) anyCurrent = anyCurrent || s.type != 'V';
     if (anyCurrent && d_.sources.size() > 1) {
-      refuse("current sources are not written to a deck when there is more than one source (EX 0 is a voltage source)");
+      refuse(
+          "current sources are not written to a deck when there is more than one source (EX 0 is a voltage "
+          "source)");
     } else if (anyCurrent) {
       result_.notes.push_back("The current source is written as a voltage source of the same amplitude:");
       result_.notes.push_back("the impedance and the pattern are the same, the currents scale.");
@@ -136,12 +140,14 @@ class Exporter {
     std::string text;
     if (d_.groundType == 'P') text += "GN 1\n";
     if (d_.groundType == 'R') {
-      text += card("GN", {"2", "0", "0", "0", exact(d_.media[0].dielectricConstant), exact(d_.media[0].conductivity)});
+      text += card(
+          "GN", {"2", "0", "0", "0", exact(d_.media[0].dielectricConstant), exact(d_.media[0].conductivity)});
     }
     if (d_.resistivity > 0) {
       text += card("LD", {"5", "0", "0", "0", conductivityText(d_.resistivity, d_.relativePermeability)});
       if (d_.relativePermeability != 1.0f) {
-        result_.notes.push_back("Wire loss: the conductivity written is 1 / (resistivity x relative permeability).");
+        result_.notes.push_back(
+            "Wire loss: the conductivity written is 1 / (resistivity x relative permeability).");
       }
     }
     return text;
@@ -185,7 +191,8 @@ class Exporter {
       const double amplitude = s.amplitude;
       const double re = s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase);
       const double im = s.phaseDeg == 0 ? 0.0 : amplitude * std::sin(phase);
-      text += card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exact(re), exact(im)});
+      text +=
+          card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exact(re), exact(im)});
     }
     return text;
   }
@@ -202,9 +209,11 @@ class Exporter {
     const std::string count = std::to_string(static_cast<int>(points));
     const double start = p.rangeStart;
     if (p.plotType == 'A') {
-      text += card("RP", {"0", "1", count, "0", exact(90.0 - p.fixedAngle), exact(start), "0", exact(p.stepSize)});
+      text += card("RP",
+                   {"0", "1", count, "0", exact(90.0 - p.fixedAngle), exact(start), "0", exact(p.stepSize)});
     } else {
-      text += card("RP", {"0", count, "1", "0", exact(90.0 - start), exact(p.fixedAngle), exact(-p.stepSize), "0"});
+      text += card("RP",
+                   {"0", count, "1", "0", exact(90.0 - start), exact(p.fixedAngle), exact(-p.stepSize), "0"});
     }
     return text;
   }

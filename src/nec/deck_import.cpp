@@ -91,7 +91,8 @@ std::string placementFailure(int code, const WireSegment& ws) {
   if (code == solver::kAmbiguous) {
     return where + " lies at a junction of three or more wires, where the pulse is ambiguous";
   }
-  return where + " has no current pulse in TARVO's layout (a wire of one segment with both ends open carries none)";
+  return where +
+         " has no current pulse in TARVO's layout (a wire of one segment with both ends open carries none)";
 }
 
 class Importer {
@@ -127,13 +128,18 @@ class Importer {
   solver::PulseLayout layout_;
   std::vector<int> sourceLines_, loadLines_;
 
-  void refuse(int line, const char* card, std::string text) { result_.refusals.push_back({line, card, std::move(text)}); }
-  void note(int line, const char* card, std::string text) { result_.notes.push_back({line, card, std::move(text)}); }
+  void refuse(int line, const char* card, std::string text) {
+    result_.refusals.push_back({line, card, std::move(text)});
+  }
+  void note(int line, const char* card, std::string text) {
+    result_.notes.push_back({line, card, std::move(text)});
+  }
 
   void title() {
     std::string t = m_.title;
     if (t.size() > kTitleLength) {
-      note(m_.titleLine, "CM", "the title is cut to its first " + std::to_string(kTitleLength) + " characters");
+      note(m_.titleLine, "CM",
+           "the title is cut to its first " + std::to_string(kTitleLength) + " characters");
       t.resize(kTitleLength);
     }
     result_.description.title = t;
@@ -161,7 +167,7 @@ class Importer {
     }
     result_.sweep = DeckSweep{d.frequencyMHz, *step, fr.count};
     note(fr.line, "FR",
-         std::to_string(fr.count) +  " frequencies by " + number(fr.stepMHz) + " MHz: " + kept +
+         std::to_string(fr.count) + " frequencies by " + number(fr.stepMHz) + " MHz: " + kept +
              " (a description file holds no sweep)");
   }
 
@@ -173,7 +179,8 @@ class Importer {
     if (!m_.ground) {
       d.groundType = 'F';
       if (m_.geometryEndFlag != 0) {
-        note(m_.geometryEndLine, "GE", "GE marks a ground plane but no GN card follows: free space, as NEC reads it");
+        note(m_.geometryEndLine, "GE",
+             "GE marks a ground plane but no GN card follows: free space, as NEC reads it");
       }
       return;
     }
@@ -226,7 +233,8 @@ class Importer {
       if (d.wires[i].status == -3) refuse(line, "GW", "the wire is the same as an earlier one");
       if (d.groundType != 'F' && m_.geometryEndFlag == 0 &&
           (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) && d.wires[i].status == 0) {
-        note(line, "GW", "GE 0 leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
+        note(line, "GW",
+             "GE 0 leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
       }
     }
     return result_.ok();
@@ -303,7 +311,8 @@ class Importer {
   void wireConductivity(const DeckLoad& l, int segments, std::optional<double>& conductivity) {
     AntennaDescription& d = result_.description;
     if (segments != index_.total()) {
-      refuse(l.line, "LD", "LD 5 loads only part of the structure; a description has one wire material for all wires");
+      refuse(l.line, "LD",
+             "LD 5 loads only part of the structure; a description has one wire material for all wires");
       return;
     }
     if (conductivity && *conductivity != l.zlr) {
@@ -340,12 +349,14 @@ class Importer {
       k = description::parallelCoefficients(*r, *x, *c);
     } else if (*x >= 0) {
       k = description::seriesCoefficients(*r, *x / omega, 0);
-      note(l.line, "LD", "R + jX is held as a series R and L that match it at " + number(result_.description.frequencyMHz) +
-                             " MHz, since the deck's other loads are RLC circuits");
+      note(l.line, "LD",
+           "R + jX is held as a series R and L that match it at " + number(result_.description.frequencyMHz) +
+               " MHz, since the deck's other loads are RLC circuits");
     } else {
       k = description::seriesCoefficients(*r, 0, -1.0f / (omega * *x));
-      note(l.line, "LD", "R + jX is held as a series R and C that match it at " + number(result_.description.frequencyMHz) +
-                             " MHz, since the deck's other loads are RLC circuits");
+      note(l.line, "LD",
+           "R + jX is held as a series R and C that match it at " + number(result_.description.frequencyMHz) +
+               " MHz, since the deck's other loads are RLC circuits");
     }
     for (int i = 0; i < 6; ++i) {
       if (!std::isfinite(k.numerator[static_cast<std::size_t>(i)]) ||
@@ -367,8 +378,9 @@ class Importer {
       if (d.sources[i].duplicate == 0) continue;
       for (std::size_t j = 0; j < i; ++j) {
         if (d.sources[j].pulse == d.sources[i].pulse) {
-          refuse(sourceLines_[i], "EX", "this source lands on the same pulse as the source of line " +
-                                            std::to_string(sourceLines_[j]));
+          refuse(
+              sourceLines_[i], "EX",
+              "this source lands on the same pulse as the source of line " + std::to_string(sourceLines_[j]));
           break;
         }
       }

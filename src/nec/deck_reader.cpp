@@ -156,7 +156,8 @@ class Reader {
     f.reals.assign(static_cast<std::size_t>(shape.maxFields - shape.integers), 0.0);
     for (int i = 0; i < f.given; ++i) {
       const std::string& text = c.fields[static_cast<std::size_t>(i)];
-      const std::string which = "field " + std::to_string(i + 1) + " (" + shape.fieldNames[i] + ") \"" + text + "\"";
+      const std::string which =
+          "field " + std::to_string(i + 1) + " (" + shape.fieldNames[i] + ") \"" + text + "\"";
       if (i < shape.integers) {
         const auto value = parseInteger(text);
         if (!value) {

@@ -82,8 +82,8 @@ std::optional<double> parseReal(const std::string& field) {
     return std::nullopt;
   }
   for (char c : body) {
-    const bool allowed = std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' ||
-                         c == 'E' || c == '+' || c == '-';
+    const bool allowed = std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' ||
+                         c == '+' || c == '-';
     if (!allowed) return std::nullopt;
   }
   double value = 0;

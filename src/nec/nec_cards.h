@@ -9,10 +9,10 @@
 namespace tarvo::nec {
 
 struct Card {
-  int line = 0;              // 1-based line number in the deck
-  std::string name;          // the two letters, upper case ("GW", "CM", ...)
+  int line = 0;      // 1-based line number in the deck
+  std::string name;  // the two letters, upper case ("GW", "CM", ...)
   std::vector<std::string> fields;
-  std::string text;          // comment cards: the rest of the line, trimmed
+  std::string text;  // comment cards: the rest of the line, trimmed
 };
 
 // Splits a deck into cards; blank lines are skipped, a carriage return before a line end

@@ -9,9 +9,7 @@ namespace tarvo::nec {
 
 namespace {
 
-float junctionPercent(int junction, int segments) {
-  return static_cast<float>(100.0 * junction / segments);
-}
+float junctionPercent(int junction, int segments) { return static_cast<float>(100.0 * junction / segments); }
 
 int segmentsOf(const description::AntennaDescription& d, int wire) {
   return d.wires[static_cast<std::size_t>(wire - 1)].segments;
@@ -19,8 +17,8 @@ int segmentsOf(const description::AntennaDescription& d, int wire) {
 
 }  // namespace
 
-SegmentPlacement placeSegment(const description::AntennaDescription& d,
-                              const solver::PulseLayout& layout, int wire, int segment) {
+SegmentPlacement placeSegment(const description::AntennaDescription& d, const solver::PulseLayout& layout,
+                              int wire, int segment) {
   const int n = segmentsOf(d, wire);
   auto placeAt = [&](int junction) {
     const float position = junctionPercent(junction, n);
@@ -44,8 +42,7 @@ SegmentPlacement placeSegment(const description::AntennaDescription& d,
 }
 
 std::optional<WireSegment> segmentForPulse(const description::AntennaDescription& d,
-                                           const solver::PulseLayout& layout, int pulse,
-                                           int specifiedWire) {
+                                           const solver::PulseLayout& layout, int pulse, int specifiedWire) {
   const int wireCount = static_cast<int>(d.wires.size());
   auto tryWire = [&](int wire) -> std::optional<WireSegment> {
     if (wire < 1 || wire > wireCount) return std::nullopt;

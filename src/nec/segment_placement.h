@@ -16,13 +16,13 @@
 namespace tarvo::nec {
 
 struct SegmentPlacement {
-  int pulse = 0;        // the pulse, or a placement code (below 1) when none fits
-  float position = 0;   // percent from end 1 of the wire
+  int pulse = 0;       // the pulse, or a placement code (below 1) when none fits
+  float position = 0;  // percent from end 1 of the wire
 };
 
 // Wire 1-based, segment 1..segments of that wire.
-SegmentPlacement placeSegment(const description::AntennaDescription& d,
-                              const solver::PulseLayout& layout, int wire, int segment);
+SegmentPlacement placeSegment(const description::AntennaDescription& d, const solver::PulseLayout& layout,
+                              int wire, int segment);
 
 struct WireSegment {
   int wire = 0;     // 1-based
@@ -34,7 +34,6 @@ struct WireSegment {
 // segment maps onto that pulse (a pulse one junction from the end of a wire joined at
 // both ends).
 std::optional<WireSegment> segmentForPulse(const description::AntennaDescription& d,
-                                           const solver::PulseLayout& layout, int pulse,
-                                           int specifiedWire);
+                                           const solver::PulseLayout& layout, int pulse, int specifiedWire);
 
 }  // namespace tarvo::nec

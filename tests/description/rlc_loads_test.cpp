@@ -24,7 +24,8 @@ class PlainCircuit : public ::testing::TestWithParam<Circuit> {};
 
 TEST_P(PlainCircuit, ReadsBackFromItsCoefficients) {
   const Circuit x = GetParam();
-  const LaplaceCoefficients k = x.parallel ? parallelCoefficients(x.r, x.l, x.c) : seriesCoefficients(x.r, x.l, x.c);
+  const LaplaceCoefficients k =
+      x.parallel ? parallelCoefficients(x.r, x.l, x.c) : seriesCoefficients(x.r, x.l, x.c);
   const auto found = plainRlcCircuit(withCoefficients(k));
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->parallel, x.parallelFound);
@@ -40,16 +41,13 @@ TEST_P(PlainCircuit, ReadsBackFromItsCoefficients) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlainCircuit,
-                         ::testing::Values(Circuit{false, 50, 0, 0, false}, Circuit{false, 0, 1e-6f, 0, false},
-                                           Circuit{false, 2, 3e-6f, 0, false},
-                                           Circuit{false, 0, 0, 1e-9f, false},
-                                           Circuit{false, 1.5f, 2.2e-6f, 6.8e-11f, false},
-                                           Circuit{true, 0, 0, 1e-9f, false},
-                                           Circuit{true, 0, 1.2e-6f, 1e-10f, true},
-                                           Circuit{true, 470, 0, 1e-11f, true},
-                                           Circuit{true, 5000, 2e-6f, 0, true},
-                                           Circuit{true, 2200, 3e-6f, 1e-11f, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainCircuit,
+    ::testing::Values(Circuit{false, 50, 0, 0, false}, Circuit{false, 0, 1e-6f, 0, false},
+                      Circuit{false, 2, 3e-6f, 0, false}, Circuit{false, 0, 0, 1e-9f, false},
+                      Circuit{false, 1.5f, 2.2e-6f, 6.8e-11f, false}, Circuit{true, 0, 0, 1e-9f, false},
+                      Circuit{true, 0, 1.2e-6f, 1e-10f, true}, Circuit{true, 470, 0, 1e-11f, true},
+                      Circuit{true, 5000, 2e-6f, 0, true}, Circuit{true, 2200, 3e-6f, 1e-11f, true}));
 
 TEST(PlainCircuit, OtherRatiosAndNegativeComponentsAreNone) {
   Load l;

@@ -120,9 +120,12 @@ TEST(DeckImport, FreeFormatVariantsReadAlike) {
   const std::string plain =
       "CM x\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\nGE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\n";
   const std::vector<std::string> variants{
-      "CM x\r\nCE\r\nGW,1,11,0,0,-0.25,0,0,0.25,0.0005\r\nGE,0\r\nEX,0,1,6,0,1.0,0\r\nFR,0,1,0,0,299.7925,0\r\nEN\r\n",
+      "CM "
+      "x\r\nCE\r\nGW,1,11,0,0,-0.25,0,0,0.25,0.0005\r\nGE,0\r\nEX,0,1,6,0,1.0,0\r\nFR,0,1,0,0,299.7925,"
+      "0\r\nEN\r\n",
       "cm x\nce\ngw\t1  11 0. 0 -.25 0 0 +0.25 5E-4\n\nge\nex 0 1 6 0 1\nfr 0 1 0 0 2.997925e2\nen\n",
-      "CM x\nCE\nGW1 11 0 0 -0.25, 0 0 0.25 0.0005\n  GE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\nGA garbage after EN\n"};
+      "CM x\nCE\nGW1 11 0 0 -0.25, 0 0 0.25 0.0005\n  GE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\nGA "
+      "garbage after EN\n"};
   const DeckImport expected = importDeck(plain);
   ASSERT_TRUE(expected.ok());
   for (const std::string& deck : variants) {
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "is not a whole number"},
         Damaged{"a real as a count", dipoleWith(3, "GW 1 11.0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW",
                 "is not a whole number"},
-        Damaged{"infinity", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 inf 0.0005"), 3, "GW", "not a finite number"},
+        Damaged{"infinity", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 inf 0.0005"), 3, "GW",
+                "not a finite number"},
         Damaged{"not a number", dipoleWith(5, "EX 0 1 6 0 nan 0"), 5, "EX", "not a finite number"},
         Damaged{"beyond a double", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 1e999 0.0005"), 3, "GW",
                 "not a finite number"},
@@ -204,20 +208,23 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"comment among the cards", dipoleWith(6, "CM late"), 6, "CM", "before the geometry"},
         Damaged{"no source", dipoleWith(5, ""), 0, "", "no EX 0"},
         Damaged{"empty deck", std::string(), 0, "", "no GW wire"},
-        Damaged{"binary bytes", std::string("\x01\x02\xff GW\n", 6), 1, "\x01\x02", "not one the import reads"},
-        Damaged{"open one-segment wire",
-                "CE\nGW 1 1 0 0 0 0 0 1 .001\nGE 0\nEX 0 1 1 0 1 0\nEN\n", 4, "EX", "no current pulse"},
+        Damaged{"binary bytes", std::string("\x01\x02\xff GW\n", 6), 1, "\x01\x02",
+                "not one the import reads"},
+        Damaged{"open one-segment wire", "CE\nGW 1 1 0 0 0 0 0 1 .001\nGE 0\nEX 0 1 1 0 1 0\nEN\n", 4, "EX",
+                "no current pulse"},
         Damaged{"two sources on one pulse",
                 "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nEX 0 1 5 0 1 0\nEN\n", 5, "EX",
                 "same pulse as the source of line 4"},
-        Damaged{"wire below the ground",
-                "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 1\nGN 1\nEX 0 1 5 0 1 0\nEN\n", 2, "GW", "below or on the ground"},
+        Damaged{"wire below the ground", "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 1\nGN 1\nEX 0 1 5 0 1 0\nEN\n", 2,
+                "GW", "below or on the ground"},
         Damaged{"conductivity on one wire of two",
-                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 5 1 0 0 5.8e7\nEN\n",
+                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 5 1 0 0 "
+                "5.8e7\nEN\n",
                 6, "LD", "only part of the structure"},
         Damaged{"radial screen", dipoleWith(5, "GN 0 8 0 0 13 .005 5 .001"), 5, "GN", "NRADL"},
-        Damaged{"distributed load", "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 2 1 1 1 5 0\nEN\n", 5,
-                "LD", "LD 2 and LD 3"}));
+        Damaged{"distributed load",
+                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 2 1 1 1 5 0\nEN\n", 5, "LD",
+                "LD 2 and LD 3"}));
 
 }  // namespace
 }  // namespace tarvo::nec

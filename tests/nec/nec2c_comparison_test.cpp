@@ -48,7 +48,8 @@ TEST_P(Nec2cComparison, ExportedDeckGivesTheSameImpedanceInNec2c) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestAntennas, Nec2cComparison,
-                         ::testing::Values(Comparison{"dipole.nec", 0.03, 5.0}, Comparison{"yagi.nec", 0.03, 5.0},
+                         ::testing::Values(Comparison{"dipole.nec", 0.03, 5.0},
+                                           Comparison{"yagi.nec", 0.03, 5.0},
                                            Comparison{"loaded_vertical.nec", 0.03, 5.0}));
 
 }  // namespace

@@ -47,7 +47,9 @@ void expectRestored(const AntennaDescription& a, const AntennaDescription& b) {
     expectNear(a.sources[i].phaseDeg, b.sources[i].phaseDeg, "phase");
   }
   ASSERT_EQ(a.loads.size(), b.loads.size());
-  if (!a.loads.empty()) EXPECT_EQ(a.loadForm == 'S', b.loadForm == 'S');
+  if (!a.loads.empty()) {
+    EXPECT_EQ(a.loadForm == 'S', b.loadForm == 'S');
+  }
   for (std::size_t i = 0; i < a.loads.size(); ++i) {
     EXPECT_EQ(a.loads[i].wireNumber, b.loads[i].wireNumber);
     EXPECT_EQ(a.loads[i].position, b.loads[i].position);
@@ -177,7 +179,9 @@ TEST_P(RoundTrip, ExportThenImportRestoresTheDescription) {
 
 AntennaDescription importedDipole() { return importDeck(testing::readDeckFile("dipole.nec")).description; }
 AntennaDescription importedYagi() { return importDeck(testing::readDeckFile("yagi.nec")).description; }
-AntennaDescription importedVertical() { return importDeck(testing::readDeckFile("loaded_vertical.nec")).description; }
+AntennaDescription importedVertical() {
+  return importDeck(testing::readDeckFile("loaded_vertical.nec")).description;
+}
 
 INSTANTIATE_TEST_SUITE_P(TestAntennas, RoundTrip,
                          ::testing::Values(&importedDipole, &importedYagi, &importedVertical, &bentDipole,
@@ -192,8 +196,9 @@ TEST(Export, ALaplaceLoadThatIsNoPlainCircuitIsWrittenAtTheDesignFrequency) {
   const DeckExport exported = exportDeck(d);
   ASSERT_TRUE(exported.ok());
   ASSERT_EQ(exported.notes.size(), 1u);
-  EXPECT_NE(exported.deck.find("CM Load 2 is no plain series or parallel RLC: written as R + jX at 14.1 MHz."),
-            std::string::npos);
+  EXPECT_NE(
+      exported.deck.find("CM Load 2 is no plain series or parallel RLC: written as R + jX at 14.1 MHz."),
+      std::string::npos);
   AntennaDescription atFrequency = d;
   solver::evaluateLaplaceLoads(atFrequency, description::frequencyValues(d.frequencyMHz).omega);
   // Load 2 sits on segment 14 of wire 1 (its junction 13, the centre).
@@ -235,24 +240,33 @@ TEST_P(ExportRefusal, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExportRefusal,
-    ::testing::Values(
-        Refusal{"two media", [](AntennaDescription& d) { d.media.push_back({0.001f, 5, 30, 0, {}, {}}); },
-                "more than one medium"},
-        Refusal{"radials", [](AntennaDescription& d) { d.radials = {16, 0.002f, -1}; }, "radial ground screen"},
-        Refusal{"current source among two",
-                [](AntennaDescription& d) {
-                  d.sources.push_back(voltage(2, 50, 1, 0));
-                  d.sources[1].type = 'I';
-                },
-                "current sources"},
-        Refusal{"source on an open end", [](AntennaDescription& d) { d.sources[0] = voltage(2, 100, 1, 0); },
-                "open wire end"},
-        Refusal{"a pulse no segment maps onto",
-                [](AntennaDescription& d) {
-                  // Wire 1 of 26 segments is joined at both ends; its junction 25 has no segment.
-                  d.loads.push_back(load(1, 100.0f * 25 / 26, description::seriesCoefficients(1, 0, 0)));
-                },
-                "no NEC segment maps onto"}));
+    ::testing::Values(Refusal{"two media",
+                              [](AntennaDescription& d) {
+                                d.media.push_back({0.001f, 5, 30, 0, {}, {}});
+                              },
+                              "more than one medium"},
+                      Refusal{"radials",
+                              [](AntennaDescription& d) {
+                                d.radials = {16, 0.002f, -1};
+                              },
+                              "radial ground screen"},
+                      Refusal{"current source among two",
+                              [](AntennaDescription& d) {
+                                d.sources.push_back(voltage(2, 50, 1, 0));
+                                d.sources[1].type = 'I';
+                              },
+                              "current sources"},
+                      Refusal{"source on an open end",
+                              [](AntennaDescription& d) { d.sources[0] = voltage(2, 100, 1, 0); },
+                              "open wire end"},
+                      Refusal{"a pulse no segment maps onto",
+                              [](AntennaDescription& d) {
+                                // Wire 1 of 26 segments is joined at both ends; its junction 25 has no
+                                // segment.
+                                d.loads.push_back(
+                                    load(1, 100.0f * 25 / 26, description::seriesCoefficients(1, 0, 0)));
+                              },
+                              "no NEC segment maps onto"}));
 
 }  // namespace
 }  // namespace tarvo::nec
