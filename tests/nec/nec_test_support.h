@@ -27,6 +27,16 @@ inline std::string readDeckFile(const std::string& name) {
   return text.str();
 }
 
+inline description::Wire wire(description::Point3 a, description::Point3 b, int segments,
+                              float diameter = 0.001f) {
+  description::Wire w;
+  w.end1 = a;
+  w.end2 = b;
+  w.diameter = diameter;
+  w.segments = segments;
+  return w;
+}
+
 // The input impedance of source 1 as the built-in solver computes it.
 inline std::complex<float> tarvoImpedance(description::AntennaDescription d) {
   const solver::PulseLayout layout = solver::buildPulseLayout(d);

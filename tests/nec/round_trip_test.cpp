@@ -16,6 +16,7 @@ namespace {
 
 using description::AntennaDescription;
 using description::Point3;
+using testing::wire;
 
 void expectNear(float a, float b, const char* what) {
   EXPECT_NEAR(a, b, 2e-6f * std::max(std::abs(a), std::abs(b))) << what;
@@ -76,15 +77,6 @@ void expectRestored(const AntennaDescription& a, const AntennaDescription& b) {
   EXPECT_EQ(p.stepSize, q.stepSize);
 }
 
-description::Wire wire(Point3 a, Point3 b, int segments, float diameter = 0.002f) {
-  description::Wire w;
-  w.end1 = a;
-  w.end2 = b;
-  w.diameter = diameter;
-  w.segments = segments;
-  return w;
-}
-
 description::Source voltage(int wireNumber, float position, float amplitude, float phase) {
   description::Source s;
   s.wireNumber = wireNumber;
@@ -113,7 +105,7 @@ AntennaDescription bentDipole() {
   d.frequencyMHz = 50.1f;
   d.groundType = 'P';
   d.media.clear();
-  d.wires = {wire({-1.5f, 0, 6}, {0, 0, 6.5f}, 10), wire({0, 0, 6.5f}, {1.5f, 0.2f, 6}, 10)};
+  d.wires = {wire({-1.5f, 0, 6}, {0, 0, 6.5f}, 10, 0.002f), wire({0, 0, 6.5f}, {1.5f, 0.2f, 6}, 10, 0.002f)};
   d.sources = {voltage(2, 0, 2, 30)};
   description::Load a;
   a.wireNumber = 1;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "nec_test_support.h"
 #include "solver/placement.h"
 
 namespace tarvo::nec {
@@ -11,15 +12,7 @@ namespace {
 
 using description::AntennaDescription;
 using description::Point3;
-
-description::Wire wire(Point3 a, Point3 b, int segments) {
-  description::Wire w;
-  w.end1 = a;
-  w.end2 = b;
-  w.diameter = 0.001f;
-  w.segments = segments;
-  return w;
-}
+using testing::wire;
 
 AntennaDescription antenna(char ground, std::vector<description::Wire> wires) {
   AntennaDescription d;
