@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "description/derived_values.h"
 #include "nec_test_support.h"
+#include "solver/current_solution.h"
 
 namespace tarvo::nec {
 namespace {
@@ -138,6 +140,93 @@ TEST(DeckImport, FreeFormatVariantsReadAlike) {
     EXPECT_EQ(r.description.frequencyMHz, expected.description.frequencyMHz);
   }
 }
+
+TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
+  const DeckImport r = importDeck(
+      "CM in inches\nCE\n"
+      "GW 7 9 -100 0 400 0 0 410 .5\n"
+      "GW 7 9 0 0 410 100 0 400 .5\n"
+      "GW 0 3 0 50 400 0 60 400 .5\n"
+      "GS 0 0 .0254\n"
+      "GE 0\n"
+      "EX 0 7 10 0 0 2\n"
+      "LD 4 0 19 21 10 -5\n"
+      "EN\n");
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  const auto& d = r.description;
+  ASSERT_EQ(d.wires.size(), 3u);
+  EXPECT_EQ(d.wires[0].end1, (description::Point3{static_cast<float>(-100 * 0.0254), 0,
+                                                   static_cast<float>(400 * 0.0254)}));
+  EXPECT_FLOAT_EQ(d.wires[0].diameter, 0.0254f);
+  // The 10th segment of tag 7 is segment 1 of the second wire: the junction pulse at the apex.
+  ASSERT_EQ(d.sources.size(), 1u);
+  EXPECT_EQ(d.sources[0].wireNumber, 2);
+  EXPECT_FLOAT_EQ(d.sources[0].position, 0);
+  EXPECT_FLOAT_EQ(d.sources[0].amplitude, 2);
+  EXPECT_FLOAT_EQ(d.sources[0].phaseDeg, 90);
+  // Absolute segments 19 to 21: the three segments of the untagged wire, one load each;
+  // the wire's 2 pulses take them as its junctions 1, 1 and 2.
+  ASSERT_EQ(d.loads.size(), 3u);
+  EXPECT_EQ(d.loadForm, 'Z');
+  EXPECT_EQ(d.loads[0].wireNumber, 3);
+  EXPECT_FLOAT_EQ(d.loads[0].position, 100.0f / 3);
+  EXPECT_FLOAT_EQ(d.loads[1].position, 100.0f / 3);
+  EXPECT_FLOAT_EQ(d.loads[2].position, 200.0f / 3);
+  EXPECT_FLOAT_EQ(d.loads[2].resistance, 10);
+  EXPECT_FLOAT_EQ(d.loads[2].reactance, -5);
+  EXPECT_FLOAT_EQ(d.frequencyMHz, kNecDefaultFrequencyMHz);
+}
+
+TEST(DeckImport, RPlusJXBesideRlcLoadsMatchesAtTheFrequency) {
+  const DeckImport r = importDeck(
+      "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\n"
+      "LD 0 1 3 3 0 1e-6 0\nLD 4 1 7 7 5 -40\nFR 0 1 0 0 100 0\nEN\n");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.description.loadForm, 'S');
+  ASSERT_EQ(r.description.loads.size(), 2u);
+  description::AntennaDescription d = r.description;
+  solver::evaluateLaplaceLoads(d, description::frequencyValues(100).omega);
+  EXPECT_NEAR(d.loads[1].resistance, 5, 1e-4);
+  EXPECT_NEAR(d.loads[1].reactance, -40, 1e-3);
+  ASSERT_EQ(r.notes.size(), 1u);
+  EXPECT_EQ(r.notes[0].line, 6);
+  EXPECT_NE(r.notes[0].text.find("series R and C"), std::string::npos);
+}
+
+struct PatternCase {
+  const char* rp;
+  char ground;  // 'F' free space, else perfect ground
+  char plotType;
+  float fixedAngle, start, stop, step;
+  char rangeMode;
+};
+
+class PatternCard : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternCard, GivesThePatternSettings) {
+  const PatternCase c = GetParam();
+  const std::string ground = c.ground == 'F' ? "GE 0\n" : "GE 1\nGN 1\n";
+  const DeckImport r = importDeck("CE\nGW 1 10 0 0 1 0 0 2 .001\n" + ground + "EX 0 1 5 0 1 0\n" + c.rp + "\nEN\n");
+  ASSERT_TRUE(r.ok());
+  const auto& p = r.description.pattern;
+  EXPECT_EQ(p.plotType, c.plotType) << c.rp;
+  EXPECT_FLOAT_EQ(p.fixedAngle, c.fixedAngle) << c.rp;
+  EXPECT_FLOAT_EQ(p.rangeStart, c.start) << c.rp;
+  EXPECT_FLOAT_EQ(p.rangeStop, c.stop) << c.rp;
+  EXPECT_FLOAT_EQ(p.stepSize, c.step) << c.rp;
+  EXPECT_EQ(p.rangeMode, c.rangeMode) << c.rp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatternCard,
+    ::testing::Values(PatternCase{"RP 0 37 1 0 90 30 -5 0", 'P', 'E', 30, 0, 180, 5, 'F'},
+                      PatternCase{"RP 0 73 1 0 90 0 -5 0", 'F', 'E', 0, 0, 360, 5, 'F'},
+                      PatternCase{"RP 0 10 1 0 0 90 10 0", 'P', 'E', 90, 0, 90, 10, 'P'},
+                      PatternCase{"RP 0 1 73 0 90 0 0 5", 'F', 'A', 0, 0, 360, 5, 'F'},
+                      PatternCase{"RP 0 1 13 0 75 180 0 -15", 'P', 'A', 15, 0, 180, 15, 'P'},
+                      // Not one cut: the defaults stay (elevation at 45, full range).
+                      PatternCase{"RP 0 19 37 0 0 0 5 10", 'P', 'E', 45, 0, 180, 5, 'F'},
+                      PatternCase{"RP 1 10 2 0 0 0 10 10", 'F', 'E', 45, 0, 360, 5, 'F'}));
 
 // A small deck with one line replaced: the damaged decks below.
 std::string dipoleWith(int line, const std::string& text) {
