@@ -300,8 +300,10 @@ class Reader {
       return refuse(c, "the conductivity must be above 0");
     }
     // One load per segment of the range; an empty range (0, 0) loads at most every segment.
-    loadedSegments_ += l.first == 0 ? wiresPlusSegments_ : static_cast<long>(l.last) - l.first + 1;
-    if (type != 5 && loadedSegments_ > kMaxDeckItems) return refuse(c, "more loads than a description holds");
+    if (type != 5) {
+      loadedSegments_ += l.first == 0 ? wiresPlusSegments_ : static_cast<long>(l.last) - l.first + 1;
+      if (loadedSegments_ > kMaxDeckItems) return refuse(c, "more loads than a description holds");
+    }
     reading.model.loads.push_back(l);
   }
 
@@ -314,7 +316,8 @@ class Reader {
     fr.count = f.integers[1] == 0 ? 1 : static_cast<int>(f.integers[1]);
     fr.firstMHz = f.reals[0];
     fr.stepMHz = f.reals[1];
-    if (!(fr.firstMHz > 0) || !std::isfinite(static_cast<float>(fr.firstMHz))) {
+    const float single = static_cast<float>(fr.firstMHz);
+    if (!(fr.firstMHz > 0) || !std::isfinite(single) || single == 0) {
       return refuse(c, "the frequency must be above 0 and within single precision");
     }
     if (reading.model.frequency) return note(c, "only the first FR card is read; this one is left out");

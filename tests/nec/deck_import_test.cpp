@@ -155,8 +155,8 @@ TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
   ASSERT_TRUE(r.ok()) << r.refusals[0].text;
   const auto& d = r.description;
   ASSERT_EQ(d.wires.size(), 3u);
-  EXPECT_EQ(d.wires[0].end1, (description::Point3{static_cast<float>(-100 * 0.0254), 0,
-                                                   static_cast<float>(400 * 0.0254)}));
+  EXPECT_EQ(d.wires[0].end1,
+            (description::Point3{static_cast<float>(-100 * 0.0254), 0, static_cast<float>(400 * 0.0254)}));
   EXPECT_FLOAT_EQ(d.wires[0].diameter, 0.0254f);
   // The 10th segment of tag 7 is segment 1 of the second wire: the junction pulse at the apex.
   ASSERT_EQ(d.sources.size(), 1u);
@@ -206,7 +206,8 @@ class PatternCard : public ::testing::TestWithParam<PatternCase> {};
 TEST_P(PatternCard, GivesThePatternSettings) {
   const PatternCase c = GetParam();
   const std::string ground = c.ground == 'F' ? "GE 0\n" : "GE 1\nGN 1\n";
-  const DeckImport r = importDeck("CE\nGW 1 10 0 0 1 0 0 2 .001\n" + ground + "EX 0 1 5 0 1 0\n" + c.rp + "\nEN\n");
+  const DeckImport r =
+      importDeck("CE\nGW 1 10 0 0 1 0 0 2 .001\n" + ground + "EX 0 1 5 0 1 0\n" + c.rp + "\nEN\n");
   ASSERT_TRUE(r.ok());
   const auto& p = r.description.pattern;
   EXPECT_EQ(p.plotType, c.plotType) << c.rp;
@@ -290,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"segment past the wire", dipoleWith(5, "EX 0 1 12 0 1 0"), 5, "EX", "has 11 segments"},
         Damaged{"unknown tag", dipoleWith(5, "EX 0 7 1 0 1 0"), 5, "EX", "no wire has tag 7"},
         Damaged{"zero frequency", dipoleWith(6, "FR 0 1 0 0 0 0"), 6, "FR", "above 0"},
+        Damaged{"frequency below a single", dipoleWith(6, "FR 0 1 0 0 1e-50 0"), 6, "FR", "single precision"},
         Damaged{"plane-wave excitation", dipoleWith(5, "EX 1 1 1 0 90 0"), 5, "EX", "EX 0"},
         Damaged{"no EN", dipoleWith(7, ""), 0, "", "without an EN card"},
         Damaged{"no GE", dipoleWith(4, ""), 4, "EX", "before the GE card"},
