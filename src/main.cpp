@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "launcher/large_model_launcher.h"
 #include "platform/backend.h"
 #include "platform/environment.h"
@@ -55,6 +57,15 @@ bool displayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto status = tarvo::cli::runCommand(arguments, error ? std::filesystem::path(".") : here,
+                                                   std::cout, std::cerr)) {
+      return *status;
+    }
+  }
   const CommandLine line = parseCommandLine(argc, argv);
   if (line.terminal && line.window) {
     std::cerr << "tarvo: choose either --terminal or --window.\n";

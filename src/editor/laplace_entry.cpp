@@ -121,43 +121,6 @@ void denominatorCheck(ItemEditor& editor, const Load& load) {
 
 }  // namespace
 
-LaplaceCoefficients seriesCoefficients(float r, float l, float c) {
-  LaplaceCoefficients k;
-  if (c == 0) {
-    k.numerator[0] = r;
-    k.numerator[1] = l;
-    k.denominator[0] = 1;
-  } else {
-    k.numerator[0] = 1;
-    k.numerator[1] = r * c;
-    k.numerator[2] = l * c;
-    k.denominator[1] = c;
-  }
-  return k;
-}
-
-LaplaceCoefficients parallelCoefficients(float r, float l, float c) {
-  LaplaceCoefficients k;
-  if (r == 0 && l == 0) {
-    k.numerator[0] = 1;
-    k.denominator[1] = c;
-  } else if (r == 0) {
-    k.numerator[1] = l;
-    k.denominator[0] = 1;
-    k.denominator[2] = l * c;
-  } else if (l == 0) {
-    k.numerator[0] = r;
-    k.denominator[0] = 1;
-    k.denominator[1] = r * c;
-  } else {
-    k.numerator[1] = r * l;
-    k.denominator[0] = r;
-    k.denominator[1] = l;
-    k.denominator[2] = r * l * c;
-  }
-  return k;
-}
-
 bool denominatorAllZero(const Load& load) {
   for (float v : load.denominator) {
     if (v != 0) return false;

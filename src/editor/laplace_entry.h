@@ -5,20 +5,15 @@
 #include <string>
 
 #include "description/antenna_description.h"
+#include "description/rlc_loads.h"
 
 namespace tarvo::editor {
 
 class ItemEditor;
 
-struct LaplaceCoefficients {
-  std::array<float, 6> numerator{};    // s^0 .. s^5
-  std::array<float, 6> denominator{};  // s^0 .. s^5
-};
-
-// A zero value means the component is absent (a short for a series R or L, no series
-// capacitor, an open parallel branch).
-LaplaceCoefficients seriesCoefficients(float r, float l, float c);
-LaplaceCoefficients parallelCoefficients(float r, float l, float c);
+using description::LaplaceCoefficients;
+using description::parallelCoefficients;
+using description::seriesCoefficients;
 
 bool denominatorAllZero(const description::Load& load);
 

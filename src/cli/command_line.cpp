@@ -1,0 +1,141 @@
+#include "cli/command_line.h"
+
+#include <ostream>
+
+#include "cli/nec_commands.h"
+#include "platform/files.h"
+
+namespace tarvo::cli {
+
+namespace {
+
+constexpr const char* kVersion = "tarvo 1.0";
+
+constexpr const char* kProgramHelp =
+    "Usage: tarvo [--terminal | --window] [TV] [ZB]\n"
+    "  or:  tarvo import-nec DECK ANTENNA.VD\n"
+    "  or:  tarvo export-nec ANTENNA.VD DECK\n"
+    "Wire-antenna analysis. Without a command, start the interactive program in the\n"
+    "current directory with the description in use when it last ended (LAST.VD).\n"
+    "\n"
+    "Commands:\n"
+    "  import-nec   read a NEC-2 card deck into a description file\n"
+    "  export-nec   write a description file as a NEC-2 card deck\n"
+    "\n"
+    "Options:\n"
+    "      --terminal  run in the terminal, even when a display is available\n"
+    "      --window    run in a window, or fail when none can be opened\n"
+    "      --help      display this help and exit\n"
+    "      --version   output version information and exit\n"
+    "\n"
+    "Switches (anywhere in the command line, in any case):\n"
+    "  TV   TraceView: show stored trace files instead of calculating an antenna\n"
+    "  ZB   hand antennas above 127 pulses to the large-model program\n"
+    "\n"
+    "Run 'tarvo COMMAND --help' for the use of a command.\n";
+
+constexpr const char* kImportHelp =
+    "Usage: tarvo import-nec [OPTION]... DECK ANTENNA.VD\n"
+    "Read the NEC-2 card deck DECK and write it as the description file ANTENNA.VD.\n"
+    "\n"
+    "The deck is read in free format: a two-letter card name, then fields separated by\n"
+    "blanks, tabs or commas. The cards read are CM and CE (the first is the title), GW\n"
+    "(the radius becomes the wire diameter), GS, GE, GN (free space, perfect ground, or a\n"
+    "real ground of one medium), EX 0 (a voltage source), LD 0 and LD 1 (series and\n"
+    "parallel RLC, held as Laplace loads), LD 4 (R + jX), LD 5 (wire conductivity), FR\n"
+    "(its first frequency), RP (one pattern cut) and EN. A source or load on a segment\n"
+    "goes on the current pulse at that segment's joined wire end, else at its junction\n"
+    "towards end 1 of the wire. Any other card, and a damaged card, is refused with its\n"
+    "line; nothing is written then. An existing ANTENNA.VD is replaced only once the new\n"
+    "one is written in full. Notes on what was read in another form go to standard error.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "\n"
+    "Exit status: 0 written, 1 the deck was refused or a file failed, 2 wrong usage.\n";
+
+constexpr const char* kExportHelp =
+    "Usage: tarvo export-nec [OPTION]... ANTENNA.VD DECK\n"
+    "Write the description file ANTENNA.VD as the NEC-2 card deck DECK.\n"
+    "\n"
+    "Each wire becomes a GW card whose tag is the wire number; sources become EX 0\n"
+    "voltage sources and loads LD cards on the segment whose pulse they sit on; Laplace\n"
+    "loads that are plain series or parallel RLC circuits become LD 0 or LD 1, other\n"
+    "Laplace loads LD 4 at the design frequency, with a CM card saying so. The design\n"
+    "frequency becomes FR and the pattern settings RP. A description the deck cannot\n"
+    "hold (more than one ground medium, a radial screen, several sources with a current\n"
+    "source among them, a placement no segment maps onto) is refused and nothing is\n"
+    "written. An existing DECK is replaced only once the new one is written in full.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "\n"
+    "Exit status: 0 written, 1 the description was refused or a file failed, 2 wrong usage.\n";
+
+struct Subcommand {
+  const char* name;
+  const char* help;
+  int (*run)(const platform::Files&, const std::string&, const std::string&, std::ostream&);
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"import-nec", kImportHelp, importNec},
+    {"export-nec", kExportHelp, exportNec},
+};
+
+int usageError(std::ostream& err, const std::string& command, const std::string& message) {
+  err << "tarvo " << command << ": " << message << "\n"
+      << "Try 'tarvo " << command << " --help' for more information.\n";
+  return 2;
+}
+
+int runSubcommand(const Subcommand& command, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& directory, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && a == "--help") {
+      out << command.help;
+      return 0;
+    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+      return usageError(err, command.name,
+                        (a[1] == '-' ? "unrecognized option '" : "invalid option -- '") +
+                            (a[1] == '-' ? a : a.substr(1, 1)) + "'");
+    } else {
+      operands.push_back(a);
+    }
+  }
+  if (operands.size() < 2) {
+    return usageError(err, command.name,
+                      operands.empty() ? "missing operands" : "missing operand after '" + operands[0] + "'");
+  }
+  if (operands.size() > 2) return usageError(err, command.name, "extra operand '" + operands[2] + "'");
+  const platform::Files files(directory);
+  return command.run(files, operands[0], operands[1], err);
+}
+
+}  // namespace
+
+std::optional<int> runCommand(const std::vector<std::string>& arguments,
+                              const std::filesystem::path& directory, std::ostream& out, std::ostream& err) {
+  if (!arguments.empty()) {
+    for (const Subcommand& command : kSubcommands) {
+      if (arguments[0] == command.name) return runSubcommand(command, arguments, directory, out, err);
+    }
+  }
+  for (const std::string& a : arguments) {
+    if (a == "--") break;
+    if (a == "--help") {
+      out << kProgramHelp;
+      return 0;
+    }
+    if (a == "--version") {
+      out << kVersion << "\n";
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarvo::cli

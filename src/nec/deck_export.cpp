@@ -1,0 +1,226 @@
+#include "nec/deck_export.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "description/derived_values.h"
+#include "description/number_text.h"
+#include "description/rlc_loads.h"
+#include "nec/segment_placement.h"
+#include "solver/current_solution.h"
+#include "solver/geometry.h"
+#include "solver/placement.h"
+#include "solver/pulse_layout.h"
+
+namespace tarvo::nec {
+
+namespace {
+
+using description::AntennaDescription;
+
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+// The shortest text that reads back as the same value.
+template <typename T>
+std::string exact(T value) {
+  char buffer[40];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// The shortest conductivity whose inverse, as the importer takes it, is the resistivity.
+std::string conductivityText(float resistivity, float relativePermeability) {
+  const double conductivity = 1.0 / (static_cast<double>(resistivity) * relativePermeability);
+  for (int digits = 1; digits < 17; ++digits) {
+    char buffer[40];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, conductivity, std::chars_format::general, digits);
+    double back = 0;
+    std::from_chars(buffer, result.ptr, back);
+    if (static_cast<float>(1.0 / back) == static_cast<float>(1.0 / conductivity))
+      return std::string(buffer, result.ptr);
+  }
+  return exact(conductivity);
+}
+
+std::string card(const char* name, std::initializer_list<std::string> fields) {
+  std::string line = name;
+  for (const std::string& f : fields) line += " " + f;
+  return line + "\n";
+}
+
+std::string shown(float value) { return tarvo::standardNumberTrimmed(value); }
+
+class Exporter {
+ public:
+  explicit Exporter(const AntennaDescription& d) : d_(d) {}
+
+  DeckExport run() {
+    description::applyFullRange(d_.pattern, d_.groundType);
+    layout_ = solver::buildPulseLayout(d_);
+    solver::checkGeometry(d_);
+    checks();
+    if (!result_.ok()) return std::move(result_);
+    std::string body;
+    body += wires();
+    body += ground();
+    body += loads();
+    body += sources();
+    body += frequencyAndPattern();
+    body += "EN\n";
+    if (!result_.ok()) return std::move(result_);
+    std::string title = d_.title;
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    result_.deck = title.empty() ? "CM\n" : "CM " + title + "\n";
+    for (const std::string& n : result_.notes) result_.deck += "CM " + n + "\n";
+    result_.deck += "CE\n" + body;
+    return std::move(result_);
+  }
+
+ private:
+  AntennaDescription d_;
+  solver::PulseLayout layout_;
+  DeckExport result_;
+
+  void refuse(std::string text) { result_.refusals.push_back(std::move(text)); }
+
+  void checks() {
+    const solver::UnusableWire unusable = solver::firstUnusableWire(d_);
+    if (unusable.problem != solver::WireProblem::None) {
+      const char* what = unusable.problem == solver::WireProblem::ZeroLength  ? "has zero length"
+                         : unusable.problem == solver::WireProblem::Duplicate ? "duplicates an earlier wire"
+                                                                              : "has no diameter";
+      refuse("wire " + std::to_string(unusable.wire) + " " + what);
+    }
+    if (!solver::groundPlaneClear(d_)) refuse("a wire lies below or on the ground");
+    const solver::PlacementFlags flags = solver::placeAll(d_, layout_);
+    if (flags.sourceUnplaced) refuse("a source is placed on a nonexistent wire or an open wire end");
+    if (flags.loadUnplaced) refuse("a load is placed on a nonexistent wire or an open wire end");
+    if (solver::markDuplicateSources(d_)) refuse("two sources are placed on the same pulse");
+    if (d_.groundType == 'R') {
+      if (d_.media.size() > 1) refuse("the ground has more than one medium; a deck is written with one");
+      if (description::radialsInUse(d_) > 0) refuse("a radial ground screen is not written to a deck");
+      if (d_.media.empty() || !(d_.media[0].conductivity > 0) || !(d_.media[0].dielectricConstant >= 1)) {
+        refuse("the ground medium needs a conductivity above 0 and a dielectric constant of at least 1");
+      }
+    }
+    bool anyCurrent = false;
+    for (const auto& s : d_.sources) anyCurrent = anyCurrent || s.type != 'V';
+    if (anyCurrent && d_.sources.size() > 1) {
+      refuse(
+          "current sources are not written to a deck when there is more than one source (EX 0 is a voltage "
+          "source)");
+    } else if (anyCurrent) {
+      result_.notes.push_back("The current source is written as a voltage source of the same amplitude:");
+      result_.notes.push_back("the impedance and the pattern are the same, the currents scale.");
+    }
+  }
+
+  std::optional<WireSegment> segmentOf(int pulse, int wireNumber, const std::string& what) {
+    const auto ws = segmentForPulse(d_, layout_, pulse, wireNumber);
+    if (!ws) {
+      refuse(what + " sits on pulse " + std::to_string(pulse) +
+             ", which no NEC segment maps onto (one junction from the end of a wire joined at both ends)");
+    }
+    return ws;
+  }
+
+  std::string wires() {
+    std::string text;
+    for (std::size_t i = 0; i < d_.wires.size(); ++i) {
+      const auto& w = d_.wires[i];
+      text += card("GW", {std::to_string(i + 1), std::to_string(w.segments), exact(w.end1.x), exact(w.end1.y),
+                          exact(w.end1.z), exact(w.end2.x), exact(w.end2.y), exact(w.end2.z),
+                          exact(w.diameter / 2.0f)});
+    }
+    return text + card("GE", {d_.groundType == 'F' ? "0" : "1"});
+  }
+
+  std::string ground() {
+    std::string text;
+    if (d_.groundType == 'P') text += "GN 1\n";
+    if (d_.groundType == 'R') {
+      text += card(
+          "GN", {"2", "0", "0", "0", exact(d_.media[0].dielectricConstant), exact(d_.media[0].conductivity)});
+    }
+    if (d_.resistivity > 0) {
+      text += card("LD", {"5", "0", "0", "0", conductivityText(d_.resistivity, d_.relativePermeability)});
+      if (d_.relativePermeability != 1.0f) {
+        result_.notes.push_back(
+            "Wire loss: the conductivity written is 1 / (resistivity x relative permeability).");
+      }
+    }
+    return text;
+  }
+
+  std::string loads() {
+    std::string text;
+    AntennaDescription atFrequency = d_;
+    if (d_.loadForm == 'S') {
+      solver::evaluateLaplaceLoads(atFrequency, description::frequencyValues(d_.frequencyMHz).omega);
+    }
+    for (std::size_t i = 0; i < d_.loads.size(); ++i) {
+      const auto& load = d_.loads[i];
+      const std::string name = "load " + std::to_string(i + 1);
+      const auto ws = segmentOf(load.pulse, load.wireNumber, name);
+      if (!ws) continue;
+      const std::string tag = std::to_string(ws->wire), segment = std::to_string(ws->segment);
+      if (d_.loadForm == 'S') {
+        if (const auto rlc = description::plainRlcCircuit(load)) {
+          text += card("LD", {rlc->parallel ? "1" : "0", tag, segment, segment, exact(rlc->r), exact(rlc->l),
+                              exact(rlc->c)});
+          continue;
+        }
+        result_.notes.push_back("Load " + std::to_string(i + 1) +
+                                " is no plain series or parallel RLC: written as R + jX at " +
+                                shown(d_.frequencyMHz) + " MHz.");
+      }
+      const auto& value = atFrequency.loads[i];
+      text += card("LD", {"4", tag, segment, segment, exact(value.resistance), exact(value.reactance)});
+    }
+    return text;
+  }
+
+  std::string sources() {
+    std::string text;
+    for (std::size_t i = 0; i < d_.sources.size(); ++i) {
+      const auto& s = d_.sources[i];
+      const auto ws = segmentOf(s.pulse, s.wireNumber, "source " + std::to_string(i + 1));
+      if (!ws) continue;
+      const double phase = s.phaseDeg * kDegreesToRadians;
+      const double amplitude = s.amplitude;
+      const double re = s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase);
+      const double im = s.phaseDeg == 0 ? 0.0 : amplitude * std::sin(phase);
+      text +=
+          card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exact(re), exact(im)});
+    }
+    return text;
+  }
+
+  std::string frequencyAndPattern() {
+    std::string text = card("FR", {"0", "1", "0", "0", exact(d_.frequencyMHz), "0"});
+    const description::PatternSpec& p = d_.pattern;
+    const description::ComputedRange range = description::computedRange(p);
+    const double points = std::floor((range.stop - range.start) / p.stepSize) + 1;
+    if (!(points >= 1 && points <= 32767)) {
+      refuse("the pattern range and step give no usable number of points");
+      return text;
+    }
+    const std::string count = std::to_string(static_cast<int>(points));
+    const double start = p.rangeStart;
+    if (p.plotType == 'A') {
+      text += card("RP",
+                   {"0", "1", count, "0", exact(90.0 - p.fixedAngle), exact(start), "0", exact(p.stepSize)});
+    } else {
+      text += card("RP",
+                   {"0", count, "1", "0", exact(90.0 - start), exact(p.fixedAngle), exact(-p.stepSize), "0"});
+    }
+    return text;
+  }
+};
+
+}  // namespace
+
+DeckExport exportDeck(const AntennaDescription& d) { return Exporter(d).run(); }
+
+}  // namespace tarvo::nec

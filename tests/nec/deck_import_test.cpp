@@ -1,0 +1,321 @@
+#include "nec/deck_import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "description/derived_values.h"
+#include "nec_test_support.h"
+#include "solver/current_solution.h"
+
+namespace tarvo::nec {
+namespace {
+
+TEST(DeckImport, DipoleInFreeSpace) {
+  const DeckImport r = importDeck(testing::readDeckFile("dipole.nec"));
+  ASSERT_TRUE(r.ok());
+  const auto& d = r.description;
+  EXPECT_EQ(d.title, "Half-wave dipole, 14.2 MHz");
+  EXPECT_FLOAT_EQ(d.frequencyMHz, 14.2f);
+  EXPECT_EQ(d.groundType, 'F');
+  EXPECT_TRUE(d.media.empty());
+  ASSERT_EQ(d.wires.size(), 1u);
+  EXPECT_EQ(d.wires[0].end1, (description::Point3{0, -5.1f, 10}));
+  EXPECT_EQ(d.wires[0].end2, (description::Point3{0, 5.1f, 10}));
+  EXPECT_FLOAT_EQ(d.wires[0].diameter, 0.002f);  // twice the radius
+  EXPECT_EQ(d.wires[0].segments, 21);
+  EXPECT_EQ(d.wires[0].gauge, -1);
+  ASSERT_EQ(d.sources.size(), 1u);
+  // Segment 11 of 21: the junction towards end 1, the 10th of the wire's 20 pulses.
+  EXPECT_EQ(d.sources[0].wireNumber, 1);
+  EXPECT_FLOAT_EQ(d.sources[0].position, 100.0f * 10 / 21);
+  EXPECT_EQ(d.sources[0].pulse, 10);
+  EXPECT_EQ(d.sources[0].type, 'V');
+  EXPECT_FLOAT_EQ(d.sources[0].amplitude, 1);
+  EXPECT_FLOAT_EQ(d.sources[0].phaseDeg, 0);
+  EXPECT_TRUE(d.loads.empty());
+  EXPECT_EQ(d.resistivity, 0);
+  EXPECT_EQ(d.pulseCount, 20);
+  // RP 0 1 73 ... 60 0 0 5: an azimuth pattern at 30 degrees elevation, the full circle.
+  EXPECT_EQ(d.pattern.plotType, 'A');
+  EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 30);
+  EXPECT_EQ(d.pattern.rangeMode, 'F');
+  EXPECT_FLOAT_EQ(d.pattern.rangeStart, 0);
+  EXPECT_FLOAT_EQ(d.pattern.rangeStop, 360);
+  EXPECT_FLOAT_EQ(d.pattern.stepSize, 5);
+  EXPECT_TRUE(r.notes.empty());
+  EXPECT_FALSE(r.sweep.has_value());
+}
+
+TEST(DeckImport, YagiSourceOnTheDrivenElement) {
+  const DeckImport r = importDeck(testing::readDeckFile("yagi.nec"));
+  ASSERT_TRUE(r.ok());
+  const auto& d = r.description;
+  EXPECT_EQ(d.title, "3-element Yagi, 28.5 MHz");  // the first comment card
+  ASSERT_EQ(d.wires.size(), 3u);
+  EXPECT_EQ(d.wires[2].end1, (description::Point3{1.6f, -2.3f, 0}));
+  EXPECT_FLOAT_EQ(d.wires[2].diameter, 0.0127f);
+  ASSERT_EQ(d.sources.size(), 1u);
+  EXPECT_EQ(d.sources[0].wireNumber, 2);
+  EXPECT_EQ(d.sources[0].pulse, 20 + 10);
+  EXPECT_EQ(d.pattern.plotType, 'A');
+  EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 0);
+}
+
+TEST(DeckImport, LoadedVerticalOverRealGround) {
+  const DeckImport r = importDeck(testing::readDeckFile("loaded_vertical.nec"));
+  ASSERT_TRUE(r.ok());
+  const auto& d = r.description;
+  EXPECT_EQ(d.title, "Loaded vertical, real ground");
+  EXPECT_EQ(d.groundType, 'R');
+  ASSERT_EQ(d.media.size(), 1u);
+  EXPECT_FLOAT_EQ(d.media[0].conductivity, 0.005f);
+  EXPECT_FLOAT_EQ(d.media[0].dielectricConstant, 13);
+  EXPECT_EQ(d.media[0].boundaryCoord, 0);
+  EXPECT_EQ(d.radials.count, 0);
+  // The source on segment 1, which touches the ground: the ground pulse at the base.
+  ASSERT_EQ(d.sources.size(), 1u);
+  EXPECT_EQ(d.sources[0].pulse, 1);
+  EXPECT_FLOAT_EQ(d.sources[0].position, 0);
+  // The coil on segment 11 of 40: the junction 10 segments up, 25 percent.
+  ASSERT_EQ(d.loads.size(), 1u);
+  EXPECT_EQ(d.loadForm, 'S');
+  EXPECT_FLOAT_EQ(d.loads[0].position, 25);
+  EXPECT_EQ(d.loads[0].pulse, 11);
+  const std::array<float, 6> numerator{1, 4.8e-6f, 0, 0, 0, 0};
+  const std::array<float, 6> denominator{1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(d.loads[0].numerator, numerator);
+  EXPECT_EQ(d.loads[0].denominator, denominator);
+  // LD 5: copper as the wire material.
+  EXPECT_FLOAT_EQ(d.resistivity, static_cast<float>(1 / 5.8e7));
+  EXPECT_EQ(d.relativePermeability, 1.0f);
+  // A stepped FR: the first frequency, and the sweep beside the description.
+  EXPECT_FLOAT_EQ(d.frequencyMHz, 7);
+  ASSERT_TRUE(r.sweep.has_value());
+  EXPECT_FLOAT_EQ(r.sweep->startMHz, 7);
+  EXPECT_FLOAT_EQ(r.sweep->stepMHz, 0.01f);
+  EXPECT_EQ(r.sweep->count, 11);
+  ASSERT_EQ(r.notes.size(), 1u);
+  EXPECT_EQ(r.notes[0].line, 10);
+  EXPECT_EQ(r.notes[0].card, "FR");
+  // RP 0 37 1 ... 90 0 -5 0: an elevation pattern from the horizon over the zenith.
+  EXPECT_EQ(d.pattern.plotType, 'E');
+  EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 0);
+  EXPECT_EQ(d.pattern.rangeMode, 'F');
+  EXPECT_FLOAT_EQ(d.pattern.rangeStop, 180);
+}
+
+TEST(DeckImport, UnsupportedCardsAreRefusedWithTheirLines) {
+  const DeckImport r = importDeck(testing::readDeckFile("unsupported.nec"));
+  EXPECT_FALSE(r.ok());
+  ASSERT_EQ(r.refusals.size(), 2u);
+  EXPECT_EQ(r.refusals[0].line, 5);
+  EXPECT_EQ(r.refusals[0].card, "GA");
+  EXPECT_NE(r.refusals[0].text.find("arcs"), std::string::npos);
+  EXPECT_EQ(r.refusals[1].line, 8);
+  EXPECT_EQ(r.refusals[1].card, "TL");
+  EXPECT_NE(r.refusals[1].text.find("transmission lines"), std::string::npos);
+}
+
+TEST(DeckImport, FreeFormatVariantsReadAlike) {
+  const std::string plain =
+      "CM x\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\nGE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\n";
+  const std::vector<std::string> variants{
+      "CM "
+      "x\r\nCE\r\nGW,1,11,0,0,-0.25,0,0,0.25,0.0005\r\nGE,0\r\nEX,0,1,6,0,1.0,0\r\nFR,0,1,0,0,299.7925,"
+      "0\r\nEN\r\n",
+      "cm x\nce\ngw\t1  11 0. 0 -.25 0 0 +0.25 5E-4\n\nge\nex 0 1 6 0 1\nfr 0 1 0 0 2.997925e2\nen\n",
+      "CM x\nCE\nGW1 11 0 0 -0.25, 0 0 0.25 0.0005\n  GE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\nGA "
+      "garbage after EN\n"};
+  const DeckImport expected = importDeck(plain);
+  ASSERT_TRUE(expected.ok());
+  for (const std::string& deck : variants) {
+    const DeckImport r = importDeck(deck);
+    ASSERT_TRUE(r.ok()) << deck << r.refusals[0].text;
+    EXPECT_EQ(r.description.wires[0].end1, expected.description.wires[0].end1);
+    EXPECT_EQ(r.description.wires[0].end2, expected.description.wires[0].end2);
+    EXPECT_EQ(r.description.wires[0].diameter, expected.description.wires[0].diameter);
+    EXPECT_EQ(r.description.sources[0].pulse, expected.description.sources[0].pulse);
+    EXPECT_EQ(r.description.frequencyMHz, expected.description.frequencyMHz);
+  }
+}
+
+TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
+  const DeckImport r = importDeck(
+      "CM in inches\nCE\n"
+      "GW 7 9 -100 0 400 0 0 410 .5\n"
+      "GW 7 9 0 0 410 100 0 400 .5\n"
+      "GW 0 3 0 50 400 0 60 400 .5\n"
+      "GS 0 0 .0254\n"
+      "GE 0\n"
+      "EX 0 7 10 0 0 2\n"
+      "LD 4 0 19 21 10 -5\n"
+      "EN\n");
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  const auto& d = r.description;
+  ASSERT_EQ(d.wires.size(), 3u);
+  EXPECT_EQ(d.wires[0].end1,
+            (description::Point3{static_cast<float>(-100 * 0.0254), 0, static_cast<float>(400 * 0.0254)}));
+  EXPECT_FLOAT_EQ(d.wires[0].diameter, 0.0254f);
+  // The 10th segment of tag 7 is segment 1 of the second wire: the junction pulse at the apex.
+  ASSERT_EQ(d.sources.size(), 1u);
+  EXPECT_EQ(d.sources[0].wireNumber, 2);
+  EXPECT_FLOAT_EQ(d.sources[0].position, 0);
+  EXPECT_FLOAT_EQ(d.sources[0].amplitude, 2);
+  EXPECT_FLOAT_EQ(d.sources[0].phaseDeg, 90);
+  // Absolute segments 19 to 21: the three segments of the untagged wire, one load each;
+  // the wire's 2 pulses take them as its junctions 1, 1 and 2.
+  ASSERT_EQ(d.loads.size(), 3u);
+  EXPECT_EQ(d.loadForm, 'Z');
+  EXPECT_EQ(d.loads[0].wireNumber, 3);
+  EXPECT_FLOAT_EQ(d.loads[0].position, 100.0f / 3);
+  EXPECT_FLOAT_EQ(d.loads[1].position, 100.0f / 3);
+  EXPECT_FLOAT_EQ(d.loads[2].position, 200.0f / 3);
+  EXPECT_FLOAT_EQ(d.loads[2].resistance, 10);
+  EXPECT_FLOAT_EQ(d.loads[2].reactance, -5);
+  EXPECT_FLOAT_EQ(d.frequencyMHz, kNecDefaultFrequencyMHz);
+}
+
+TEST(DeckImport, RPlusJXBesideRlcLoadsMatchesAtTheFrequency) {
+  const DeckImport r = importDeck(
+      "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\n"
+      "LD 0 1 3 3 0 1e-6 0\nLD 4 1 7 7 5 -40\nFR 0 1 0 0 100 0\nEN\n");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.description.loadForm, 'S');
+  ASSERT_EQ(r.description.loads.size(), 2u);
+  description::AntennaDescription d = r.description;
+  solver::evaluateLaplaceLoads(d, description::frequencyValues(100).omega);
+  EXPECT_NEAR(d.loads[1].resistance, 5, 1e-4);
+  EXPECT_NEAR(d.loads[1].reactance, -40, 1e-3);
+  ASSERT_EQ(r.notes.size(), 1u);
+  EXPECT_EQ(r.notes[0].line, 6);
+  EXPECT_NE(r.notes[0].text.find("series R and C"), std::string::npos);
+}
+
+struct PatternCase {
+  const char* rp;
+  char ground;  // 'F' free space, else perfect ground
+  char plotType;
+  float fixedAngle, start, stop, step;
+  char rangeMode;
+};
+
+class PatternCard : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternCard, GivesThePatternSettings) {
+  const PatternCase c = GetParam();
+  const std::string ground = c.ground == 'F' ? "GE 0\n" : "GE 1\nGN 1\n";
+  const DeckImport r =
+      importDeck("CE\nGW 1 10 0 0 1 0 0 2 .001\n" + ground + "EX 0 1 5 0 1 0\n" + c.rp + "\nEN\n");
+  ASSERT_TRUE(r.ok());
+  const auto& p = r.description.pattern;
+  EXPECT_EQ(p.plotType, c.plotType) << c.rp;
+  EXPECT_FLOAT_EQ(p.fixedAngle, c.fixedAngle) << c.rp;
+  EXPECT_FLOAT_EQ(p.rangeStart, c.start) << c.rp;
+  EXPECT_FLOAT_EQ(p.rangeStop, c.stop) << c.rp;
+  EXPECT_FLOAT_EQ(p.stepSize, c.step) << c.rp;
+  EXPECT_EQ(p.rangeMode, c.rangeMode) << c.rp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatternCard,
+    ::testing::Values(PatternCase{"RP 0 37 1 0 90 30 -5 0", 'P', 'E', 30, 0, 180, 5, 'F'},
+                      PatternCase{"RP 0 73 1 0 90 0 -5 0", 'F', 'E', 0, 0, 360, 5, 'F'},
+                      PatternCase{"RP 0 10 1 0 0 90 10 0", 'P', 'E', 90, 0, 90, 10, 'P'},
+                      PatternCase{"RP 0 1 73 0 90 0 0 5", 'F', 'A', 0, 0, 360, 5, 'F'},
+                      PatternCase{"RP 0 1 13 0 75 180 0 -15", 'P', 'A', 15, 0, 180, 15, 'P'},
+                      // Not one cut: the defaults stay (elevation at 45, full range).
+                      PatternCase{"RP 0 19 37 0 0 0 5 10", 'P', 'E', 45, 0, 180, 5, 'F'},
+                      PatternCase{"RP 1 10 2 0 0 0 10 10", 'F', 'E', 45, 0, 360, 5, 'F'}));
+
+// A small deck with one line replaced: the damaged decks below.
+std::string dipoleWith(int line, const std::string& text) {
+  std::vector<std::string> lines{"CM dipole",
+                                 "CE",
+                                 "GW 1 11 0 0 -0.25 0 0 0.25 0.0005",
+                                 "GE 0",
+                                 "EX 0 1 6 0 1.0 0",
+                                 "FR 0 1 0 0 299.7925 0",
+                                 "EN"};
+  if (line >= 1) lines[static_cast<std::size_t>(line - 1)] = text;
+  std::string deck;
+  for (const std::string& l : lines) {
+    if (!l.empty()) deck += l + "\n";
+  }
+  return deck;
+}
+
+struct Damaged {
+  const char* what;
+  std::string deck;
+  int line;
+  const char* card;
+  const char* reason;
+};
+
+class DamagedDeck : public ::testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedDeck, IsRefusedWithItsLine) {
+  const Damaged& c = GetParam();
+  const DeckImport r = importDeck(c.deck);
+  ASSERT_FALSE(r.ok()) << c.what;
+  EXPECT_EQ(r.refusals[0].line, c.line) << c.what;
+  EXPECT_EQ(r.refusals[0].card, c.card) << c.what;
+  EXPECT_NE(r.refusals[0].text.find(c.reason), std::string::npos) << c.what << ": " << r.refusals[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedDeck,
+    ::testing::Values(
+        Damaged{"missing radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25"), 3, "GW", "(RAD) is missing"},
+        Damaged{"missing EX fields", dipoleWith(5, "EX 0 1"), 5, "EX", "missing"},
+        Damaged{"missing FR frequency", dipoleWith(6, "FR 0 1 0 0"), 6, "FR", "(FMHZ) is missing"},
+        Damaged{"letter in a real", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.2x5 0.0005"), 3, "GW",
+                "(ZW2) \"0.2x5\" is not a finite number"},
+        Damaged{"letter in a count", dipoleWith(3, "GW 1 1l 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW",
+                "is not a whole number"},
+        Damaged{"a real as a count", dipoleWith(3, "GW 1 11.0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW",
+                "is not a whole number"},
+        Damaged{"infinity", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 inf 0.0005"), 3, "GW",
+                "not a finite number"},
+        Damaged{"not a number", dipoleWith(5, "EX 0 1 6 0 nan 0"), 5, "EX", "not a finite number"},
+        Damaged{"beyond a double", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 1e999 0.0005"), 3, "GW",
+                "not a finite number"},
+        Damaged{"beyond a single", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 1e300 0.0005"), 3, "GW",
+                "out of single precision"},
+        Damaged{"zero segments", dipoleWith(3, "GW 1 0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW", "zero segments"},
+        Damaged{"zero length", dipoleWith(3, "GW 1 11 0 0 0.25 0 0 0.25 0.0005"), 3, "GW", "zero length"},
+        Damaged{"zero radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 0"), 3, "GW", "GC card"},
+        Damaged{"too many fields", dipoleWith(4, "GE 0 0"), 4, "GE", "at most 1"},
+        Damaged{"segment past the wire", dipoleWith(5, "EX 0 1 12 0 1 0"), 5, "EX", "has 11 segments"},
+        Damaged{"unknown tag", dipoleWith(5, "EX 0 7 1 0 1 0"), 5, "EX", "no wire has tag 7"},
+        Damaged{"zero frequency", dipoleWith(6, "FR 0 1 0 0 0 0"), 6, "FR", "above 0"},
+        Damaged{"frequency below a single", dipoleWith(6, "FR 0 1 0 0 1e-50 0"), 6, "FR", "single precision"},
+        Damaged{"plane-wave excitation", dipoleWith(5, "EX 1 1 1 0 90 0"), 5, "EX", "EX 0"},
+        Damaged{"no EN", dipoleWith(7, ""), 0, "", "without an EN card"},
+        Damaged{"no GE", dipoleWith(4, ""), 4, "EX", "before the GE card"},
+        Damaged{"GW after GE", dipoleWith(5, "GW 2 1 0 0 1 0 0 2 .001"), 5, "GW", "after the GE card"},
+        Damaged{"comment among the cards", dipoleWith(6, "CM late"), 6, "CM", "before the geometry"},
+        Damaged{"no source", dipoleWith(5, ""), 0, "", "no EX 0"},
+        Damaged{"empty deck", std::string(), 0, "", "no GW wire"},
+        Damaged{"binary bytes", std::string("\x01\x02\xff GW\n", 6), 1, "\x01\x02",
+                "not one the import reads"},
+        Damaged{"open one-segment wire", "CE\nGW 1 1 0 0 0 0 0 1 .001\nGE 0\nEX 0 1 1 0 1 0\nEN\n", 4, "EX",
+                "no current pulse"},
+        Damaged{"two sources on one pulse",
+                "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nEX 0 1 5 0 1 0\nEN\n", 5, "EX",
+                "same pulse as the source of line 4"},
+        Damaged{"wire below the ground", "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 1\nGN 1\nEX 0 1 5 0 1 0\nEN\n", 2,
+                "GW", "below or on the ground"},
+        Damaged{"conductivity on one wire of two",
+                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 5 1 0 0 "
+                "5.8e7\nEN\n",
+                6, "LD", "only part of the structure"},
+        Damaged{"radial screen", dipoleWith(5, "GN 0 8 0 0 13 .005 5 .001"), 5, "GN", "NRADL"},
+        Damaged{"distributed load",
+                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 2 1 1 1 5 0\nEN\n", 5, "LD",
+                "LD 2 and LD 3"}));
+
+}  // namespace
+}  // namespace tarvo::nec
