@@ -23,50 +23,57 @@ bool patternWanted(const RunSettings& settings) {
 std::string wireProblem(const solver::UnusableWire& unusable) {
   const std::string name = "wire " + std::to_string(unusable.wire);
   switch (unusable.problem) {
-    case solver::WireProblem::None: return {};
-    case solver::WireProblem::ZeroLength: return name + " has zero length";
-    case solver::WireProblem::Duplicate: return name + " duplicates another wire";
-    case solver::WireProblem::NoDiameter: return name + " has a diameter of 0 or less";
+    case solver::WireProblem::None:
+      return {};
+    case solver::WireProblem::ZeroLength:
+      return name + " has zero length";
+    case solver::WireProblem::Duplicate:
+      return name + " duplicates another wire";
+    case solver::WireProblem::NoDiameter:
+      return name + " has a diameter of 0 or less";
   }
   return {};
 }
 
 // The pattern of trace 0 over the computed range, and the analysis of it.
 void computePattern(const PreparedAntenna& antenna, description::AntennaDescription& d,
-                    const solver::CurrentSolution& solution,
-                    const description::FrequencyValues& frequency, const RunSettings& settings,
-                    FrequencyResult& result) {
+                    const solver::CurrentSolution& solution, const description::FrequencyValues& frequency,
+                    const RunSettings& settings, FrequencyResult& result) {
   description::computeMediaPermittivity(d, frequency.omega);
   const description::ComputedRange range = description::computedRange(d.pattern);
   farfield::TraceStore traces;
   traces.recreate(static_cast<int>(std::nearbyint((range.stop - range.start) / d.pattern.stepSize + 1)));
   const farfield::FieldInputs inputs{antenna.layout, solution, d, frequency.waveNumber};
   const farfield::FieldTableRequest request{
-      d.pattern, range, settings.tableUnits, result.frequencyMHz, true,
-      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); }, {}};
+      d.pattern,
+      range,
+      settings.tableUnits,
+      result.frequencyMHz,
+      true,
+      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
+      {}};
   farfield::FieldTable table = farfield::buildFieldTable(request, traces);
   if (settings.tables.pattern) result.fieldLines = std::move(table.lines);
   const int n = traces.pointCount(0);
   for (int p = 1; p <= n && settings.tables.pattern; ++p) {
-    result.pattern.push_back({traces.sample(p, farfield::kFieldAngle, 0),
-                              traces.sample(p, farfield::kFieldVertical, 0),
-                              traces.sample(p, farfield::kFieldHorizontal, 0),
-                              traces.sample(p, farfield::kFieldTotal, 0)});
+    result.pattern.push_back(
+        {traces.sample(p, farfield::kFieldAngle, 0), traces.sample(p, farfield::kFieldVertical, 0),
+         traces.sample(p, farfield::kFieldHorizontal, 0), traces.sample(p, farfield::kFieldTotal, 0)});
   }
   if (!settings.tables.analysis) return;
-  const farfield::AnalysisInputs analysisInputs{
-      traces, d.pattern, range,
-      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle).totalDb; }};
+  const farfield::AnalysisInputs analysisInputs{traces, d.pattern, range, [&inputs](float angle) {
+                                                  return farfield::fieldInDirection(inputs, angle).totalDb;
+                                                }};
   result.analysis = farfield::analysePattern(analysisInputs);
-  const farfield::AnalysisReportInputs report{result.analysis, d.pattern, d.groundType,
-                                              result.frequencyMHz, result.referenceLabel};
+  const farfield::AnalysisReportInputs report{result.analysis, d.pattern, d.groundType, result.frequencyMHz,
+                                              result.referenceLabel};
   result.analysisLines = farfield::analysisReportLines(report);
 }
 
 }  // namespace
 
-std::string prepareAntenna(const description::AntennaDescription& description,
-                           const RunSettings& settings, PreparedAntenna& prepared) {
+std::string prepareAntenna(const description::AntennaDescription& description, const RunSettings& settings,
+                           PreparedAntenna& prepared) {
   prepared.description = description;
   auto& d = prepared.description;
   description::applyFullRange(d.pattern, d.groundType);

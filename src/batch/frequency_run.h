@@ -25,8 +25,8 @@ struct TableChoice {
 
 struct RunSettings {
   TableChoice tables;
-  int tableUnits = 0;               // far-field table units, as the configuration's
-  float closeWireConst = 1.0001f;   // the close-wire threshold (correction on)
+  int tableUnits = 0;              // far-field table units, as the configuration's
+  float closeWireConst = 1.0001f;  // the close-wire threshold (correction on)
 };
 
 // A description ready for calculation: full range applied, pulses laid out, sources and
@@ -39,8 +39,8 @@ struct PreparedAntenna {
 // Why the description cannot be calculated as `settings` asks, or "" when it can; on
 // success `prepared` holds it ready. The checks are those the interactive program makes
 // before a calculation.
-std::string prepareAntenna(const description::AntennaDescription& description,
-                           const RunSettings& settings, PreparedAntenna& prepared);
+std::string prepareAntenna(const description::AntennaDescription& description, const RunSettings& settings,
+                           PreparedAntenna& prepared);
 
 struct PatternPoint {
   float angleDeg = 0, verticalDb = 0, horizontalDb = 0, totalDb = 0;  // dBi

@@ -116,7 +116,8 @@ int twoFiles(const char* name, const char* help, const CommandContext& context,
   return run(context.files, operands[0], operands[1], context.err);
 }
 
-int batchRun(const char*, const char*, const CommandContext& context, const std::vector<std::string>& arguments) {
+int batchRun(const char*, const char*, const CommandContext& context,
+             const std::vector<std::string>& arguments) {
   // The progress bar only on a terminal, and only on the process's own standard error.
   const bool terminal = &context.err == &std::cerr && isatty(STDERR_FILENO) == 1;
   return runAntenna(context.files, arguments, RunStreams{context.out, context.err, terminal});

@@ -104,7 +104,8 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
                       " pulses; tarvo run calculates at most " + std::to_string(batch::kMaxBuiltInPulses));
   }
   if (!o.s1pPath.empty() && antenna.description.sources.empty()) {
-    return refuse(err, o.antennaPath, "the antenna has no source: --s1p has no reflection coefficient to write");
+    return refuse(err, o.antennaPath,
+                  "the antenna has no source: --s1p has no reflection coefficient to write");
   }
   std::vector<float> frequencies = o.frequencies;
   if (frequencies.empty()) {

@@ -51,9 +51,9 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"loads", Takes::Nothing},    {"currents", Takes::Nothing}, {"pattern", Takes::Nothing},
+    {"loads", Takes::Nothing},    {"currents", Takes::Nothing},  {"pattern", Takes::Nothing},
     {"analysis", Takes::Nothing}, {"csv", Takes::OptionalValue}, {"json", Takes::Nothing},
-    {"freq", Takes::Value},       {"s1p", Takes::Value},        {"z0", Takes::Value},
+    {"freq", Takes::Value},       {"s1p", Takes::Value},         {"z0", Takes::Value},
     {"jobs", Takes::Value},       {"help", Takes::Nothing},
 };
 

@@ -1,12 +1,12 @@
 #include "cli/run_output.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 
 #include "description/derived_values.h"
+#include "description/number_text.h"
 #include "farfield/pattern_analysis.h"
 #include "platform/cp437.h"
 
@@ -22,10 +22,7 @@ constexpr float kInfiniteImpedance = 1e15f;
 // The shortest text that reads back to the same number; "" for a number that is not.
 template <typename Real>
 std::string number(Real value) {
-  if (!std::isfinite(value)) return {};
-  char text[40];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  return std::isfinite(value) ? exactText(value) : std::string();
 }
 
 std::string count(int value) { return std::to_string(value); }
@@ -73,7 +70,8 @@ std::vector<Row> tableRows(RunTable table, const FrequencyResult& r, float swrZ0
       }
       break;
     case RunTable::Load:
-      for (std::size_t n = 0; n < r.loads.size(); ++n) rows.push_back(portRow("load", int(n + 1), r.loads[n]));
+      for (std::size_t n = 0; n < r.loads.size(); ++n)
+        rows.push_back(portRow("load", int(n + 1), r.loads[n]));
       break;
     case RunTable::Current:
       for (std::size_t p = 1; p < r.currents.size(); ++p) {
@@ -113,11 +111,16 @@ std::vector<Row> tableRows(RunTable table, const FrequencyResult& r, float swrZ0
 
 const std::vector<std::string>& tableLines(RunTable table, const FrequencyResult& r) {
   switch (table) {
-    case RunTable::Pattern: return r.fieldLines;
-    case RunTable::Source: return r.sourceLines;
-    case RunTable::Load: return r.loadLines;
-    case RunTable::Current: return r.currentLines;
-    case RunTable::Analysis: return r.analysisLines;
+    case RunTable::Pattern:
+      return r.fieldLines;
+    case RunTable::Source:
+      return r.sourceLines;
+    case RunTable::Load:
+      return r.loadLines;
+    case RunTable::Current:
+      return r.currentLines;
+    case RunTable::Analysis:
+      return r.analysisLines;
   }
   return r.sourceLines;
 }
@@ -166,11 +169,16 @@ std::vector<RunTable> chosenTables(const batch::TableChoice& choice) {
 
 const char* tableName(RunTable table) {
   switch (table) {
-    case RunTable::Pattern: return "pattern";
-    case RunTable::Source: return "source";
-    case RunTable::Load: return "load";
-    case RunTable::Current: return "current";
-    case RunTable::Analysis: return "analysis";
+    case RunTable::Pattern:
+      return "pattern";
+    case RunTable::Source:
+      return "source";
+    case RunTable::Load:
+      return "load";
+    case RunTable::Current:
+      return "current";
+    case RunTable::Analysis:
+      return "analysis";
   }
   return "";
 }

@@ -27,8 +27,7 @@ std::string textOutput(const std::vector<batch::FrequencyResult>& results,
 // One table over all calculated frequencies: a header row, then one row per frequency
 // and item; the first column is the frequency. `swrZ0` is the description's SWR
 // reference.
-std::string csvTable(RunTable table, const std::vector<batch::FrequencyResult>& results,
-                     float swrZ0);
+std::string csvTable(RunTable table, const std::vector<batch::FrequencyResult>& results, float swrZ0);
 
 // The whole run: title, SWR reference, and per frequency its values (or its error).
 std::string jsonOutput(const std::string& title, float swrZ0,

@@ -191,7 +191,9 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << "nothing on standard output";
-    if (c.status == 2) EXPECT_NE(r.err.find("Try 'tarvo run --help'"), std::string::npos);
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("Try 'tarvo run --help'"), std::string::npos);
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("X.S1P")));
   const RunOutcome help = run({"--help"});

@@ -94,8 +94,8 @@ TEST(RunBesideInteractive, ASweepPrintsTheInteractiveSweepFile) {
   ASSERT_FALSE(expected.empty());
   tarvo::testing::TempDirectory dir;
   writeAntenna(dir.file("ANT.VD"), d);
-  const RunOutcome run = runIn(dir.path(), {"--freq=7:9.1:0.7", "--loads", "--currents", "--pattern",
-                                            "--analysis", "ANT.VD"});
+  const RunOutcome run =
+      runIn(dir.path(), {"--freq=7:9.1:0.7", "--loads", "--currents", "--pattern", "--analysis", "ANT.VD"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, expected);
 }

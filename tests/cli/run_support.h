@@ -25,8 +25,8 @@ inline description::AntennaDescription deckAntenna(const std::string& name) {
 
 inline void writeAntenna(const std::string& path, description::AntennaDescription d) {
   const std::vector<std::uint8_t> bytes = description::encodeDescription(d, {});
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 struct RunOutcome {
