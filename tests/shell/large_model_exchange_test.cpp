@@ -8,6 +8,7 @@
 #include <limits>
 #include <iostream>
 
+#include "description/number_text.h"
 #include "exchange_fixtures.h"
 #include "fixtures.h"
 #include "report/micro_smith.h"
@@ -467,6 +468,48 @@ TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext
   EXPECT_EQ(next.resumeCommand, "");
   EXPECT_EQ(next.sweepFlags, record.sweepFlags);
   EXPECT_EQ(next.microSmithZ0, 75.0f) << "the impedance level goes on too";
+}
+
+}  // namespace
+}  // namespace tarvo::testing
+
+namespace tarvo::testing {
+namespace {
+
+TEST(LargeModelExchange, ASweepWhoseLargeModelRunWasStoppedEndsWithItsDatFileClosed) {
+  auto dir = std::make_shared<TempDirectory>();
+  shell::HandOverRecord record = handedBack(2, 3);
+  record.sweepFlags = (1 << 0) | (1 << 14);
+  record.sweepIndex = 3;
+  record.sweepStart = 14.0f;
+  record.sweepStop = 14.35f;
+  record.sweepStep = 0.05f;
+  record.workingFrequency = report::sweepStepFrequency(14, 0.05f, 3);
+  record.sweepFileNames = {"", "MS", ""};
+  writeRestartFiles(*dir, largeAntenna(), record);
+  writeMatrixFiles(*dir, pulseCountOf(largeAntenna()));
+  // Steps 1 and 2 were written before the hand-over at step 3.
+  const report::MicroSmithSweep smith{50, 0, 14, 0.05f};
+  std::vector<std::string> dat = report::datSettingLines(smith, 8);
+  for (int k = 1; k <= 2; ++k) {
+    const float frequency = report::sweepStepFrequency(14, 0.05f, k);
+    const auto point = report::reflectionLines(frequency, 60, 5, 50);
+    dat.insert(dat.end(), point.begin(), point.end());
+  }
+  writeBytes(dir->file("MS.DAT"), report::crlfBytes(dat));
+
+  Session s(dir, withZebu());
+  ASSERT_TRUE(screenHas(s, "The large-model calculation was stopped."));
+  s.type(" ");
+  const auto& state = s.program().state;
+  EXPECT_EQ(state.workingFrequency, s.program().description.frequencyMHz);
+  EXPECT_EQ(state.calcState, 4) << "the matrix handed back is of the abandoned step";
+  EXPECT_TRUE(state.sweep.on());
+  const std::vector<std::string> closed = report::crlfLines(s.fileBytes("MS.DAT"));
+  ASSERT_EQ(closed.size(), 35u + 6 + 7) << "the two points and the closing block";
+  EXPECT_EQ(closed[34], " 2");
+  EXPECT_EQ(closed[41], "6");
+  EXPECT_EQ(closed[43], standardNumber(report::sweepStepFrequency(14, 0.05f, 2)));
 }
 
 }  // namespace
