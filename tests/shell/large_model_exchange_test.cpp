@@ -429,17 +429,24 @@ TEST(LargeModelExchange, AHandOverPromisesAMatrixOnlyWhenItsFilesAreThere) {
 namespace tarvo::testing {
 namespace {
 
+// The record of a sweep with MicroSmith files MS from 14 MHz in steps of 0.05 MHz,
+// handed over at step k.
+shell::HandOverRecord sweepHandedBack(int zebuReturn, int state, int k, float stop) {
+  shell::HandOverRecord record = handedBack(zebuReturn, state);
+  record.sweepFlags = (1 << 0) | (1 << 14);
+  record.sweepIndex = k;
+  record.sweepStart = 14.0f;
+  record.sweepStop = stop;
+  record.sweepStep = 0.05f;
+  record.workingFrequency = report::sweepStepFrequency(14, 0.05f, k);
+  record.sweepFileNames = {"", "MS", ""};
+  return record;
+}
+
 TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext) {
   auto dir = std::make_shared<TempDirectory>();
   const auto d = largeAntenna();
-  shell::HandOverRecord record = handedBack(1, 2);
-  record.sweepFlags = (1 << 0) | (1 << 14);
-  record.sweepIndex = 2;
-  record.sweepStart = 14.0f;
-  record.sweepStop = 14.1f;
-  record.sweepStep = 0.05f;
-  record.workingFrequency = report::sweepStepFrequency(14, 0.05f, 2);
-  record.sweepFileNames = {"", "MS", ""};
+  shell::HandOverRecord record = sweepHandedBack(1, 2, 2, 14.1f);
   record.microSmithZ0 = 75.0f;
   writeRestartFiles(*dir, d, record);
   writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
@@ -470,23 +477,9 @@ TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext
   EXPECT_EQ(next.microSmithZ0, 75.0f) << "the impedance level goes on too";
 }
 
-}  // namespace
-}  // namespace tarvo::testing
-
-namespace tarvo::testing {
-namespace {
-
 TEST(LargeModelExchange, ASweepWhoseLargeModelRunWasStoppedEndsWithItsDatFileClosed) {
   auto dir = std::make_shared<TempDirectory>();
-  shell::HandOverRecord record = handedBack(2, 3);
-  record.sweepFlags = (1 << 0) | (1 << 14);
-  record.sweepIndex = 3;
-  record.sweepStart = 14.0f;
-  record.sweepStop = 14.35f;
-  record.sweepStep = 0.05f;
-  record.workingFrequency = report::sweepStepFrequency(14, 0.05f, 3);
-  record.sweepFileNames = {"", "MS", ""};
-  writeRestartFiles(*dir, largeAntenna(), record);
+  writeRestartFiles(*dir, largeAntenna(), sweepHandedBack(2, 3, 3, 14.35f));
   writeMatrixFiles(*dir, pulseCountOf(largeAntenna()));
   // Steps 1 and 2 were written before the hand-over at step 3.
   const report::MicroSmithSweep smith{50, 0, 14, 0.05f};
