@@ -10,6 +10,7 @@
 #include "shell/array_files.h"
 #include "shell/description_files.h"
 #include "shell/pre_calc_checks.h"
+#include "shell/sweep_run.h"
 #include "shell/trace_view.h"
 #include "shell/view_settings_record.h"
 #include "ui/input.h"
@@ -250,6 +251,8 @@ StartUpResult startUp(Program& program) {
   if (s.zebuReturn != 0) {
     restoreFromHandOver(program);
     if (s.zebuReturn == 1) result.resumeCommand = trimText(s.resumeCommand);
+    // Only a sweep's step hands over while the sweep is on; not carried on, it ends.
+    if (s.zebuReturn != 1 && s.sweep.on()) endInterruptedSweep(program);
     if (s.zebuReturn == 2 && !program.options.endAtStart) showCalculationStopped(program);
   } else if (restart) {
     // The large-model program did nothing: the edited description stays, under its name.

@@ -214,6 +214,18 @@ int writeMicroSmithStep(SweepRun& run) {
   return writePortion(program, report::datFileName(base), k == 1, dat);
 }
 
+// The values that hold for the whole sweep; its range must be one that can sweep.
+SweepRun sweepRun(Program& program) {
+  auto& s = program.state;
+  SweepRun run{program};
+  run.count = sweepFrequencyCount(s.sweep);
+  run.datPoints = std::min(run.count, program.cfg.microSmithDatMax);
+  if (s.sweep.microSmithZ0 == 0) s.sweep.microSmithZ0 = 50.0f;
+  const float startWavelength = description::frequencyValues(s.sweep.start).wavelength;
+  run.smith = {s.sweep.microSmithZ0, kScaleFactor / startWavelength, s.sweep.start, s.sweep.step};
+  return run;
+}
+
 int closeDatFile(SweepRun& run) {
   const float last = report::sweepStepFrequency(run.smith.start, run.smith.step, run.datPoints);
   const std::string name = report::datFileName(run.program.state.sweep.microSmithName);
@@ -225,15 +237,10 @@ int closeDatFile(SweepRun& run) {
 After runSweep(Program& program) {
   auto& s = program.state;
   const auto& d = program.description;
-  SweepRun run{program};
-  run.count = sweepFrequencyCount(s.sweep);
   if (!sweepRangeRefusal(s.sweep).empty()) return After::RedrawAll;
-  run.datPoints = std::min(run.count, program.cfg.microSmithDatMax);
+  SweepRun run = sweepRun(program);
   program.range = description::computedRange(d.pattern);
   if (!outputsFit(program, patternPointCount(program))) return After::RedrawAll;
-  if (s.sweep.microSmithZ0 == 0) s.sweep.microSmithZ0 = 50.0f;
-  const float startWavelength = description::frequencyValues(s.sweep.start).wavelength;
-  run.smith = {s.sweep.microSmithZ0, kScaleFactor / startWavelength, s.sweep.start, s.sweep.step};
 
   const bool resuming = s.zebuReturn != 0 && s.sweep.index >= 1 && s.sweep.index <= run.count;
   if (!resuming) {
@@ -287,6 +294,14 @@ After runSweep(Program& program) {
   }
   s.lastRunEndTime = program.console.clock.secondsSinceMidnight();
   return After::RedrawAll;
+}
+
+void endInterruptedSweep(Program& program) {
+  const bool usable = sweepRangeRefusal(program.state.sweep).empty();
+  SweepRun run = usable ? sweepRun(program) : SweepRun{program};
+  // Steps before the one handed over wrote their points.
+  run.datBegun = usable && wanted(program, kMicroSmithBit) && program.state.sweep.index > 1;
+  endSweep(run, After::RedrawAll);
 }
 
 }  // namespace tarvo::shell

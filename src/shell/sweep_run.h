@@ -10,4 +10,8 @@ namespace tarvo::shell {
 
 After runSweep(Program& program);
 
+// A sweep step handed to the large-model program whose run was stopped: the sweep ends
+// there as after <ESC>, at the design frequency with its .DAT file closed.
+void endInterruptedSweep(Program& program);
+
 }  // namespace tarvo::shell

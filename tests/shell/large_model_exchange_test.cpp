@@ -8,6 +8,7 @@
 #include <limits>
 #include <iostream>
 
+#include "description/number_text.h"
 #include "exchange_fixtures.h"
 #include "fixtures.h"
 #include "report/micro_smith.h"
@@ -428,17 +429,24 @@ TEST(LargeModelExchange, AHandOverPromisesAMatrixOnlyWhenItsFilesAreThere) {
 namespace tarvo::testing {
 namespace {
 
+// The record of a sweep with MicroSmith files MS from 14 MHz in steps of 0.05 MHz,
+// handed over at step k.
+shell::HandOverRecord sweepHandedBack(int zebuReturn, int state, int k, float stop) {
+  shell::HandOverRecord record = handedBack(zebuReturn, state);
+  record.sweepFlags = (1 << 0) | (1 << 14);
+  record.sweepIndex = k;
+  record.sweepStart = 14.0f;
+  record.sweepStop = stop;
+  record.sweepStep = 0.05f;
+  record.workingFrequency = report::sweepStepFrequency(14, 0.05f, k);
+  record.sweepFileNames = {"", "MS", ""};
+  return record;
+}
+
 TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext) {
   auto dir = std::make_shared<TempDirectory>();
   const auto d = largeAntenna();
-  shell::HandOverRecord record = handedBack(1, 2);
-  record.sweepFlags = (1 << 0) | (1 << 14);
-  record.sweepIndex = 2;
-  record.sweepStart = 14.0f;
-  record.sweepStop = 14.1f;
-  record.sweepStep = 0.05f;
-  record.workingFrequency = report::sweepStepFrequency(14, 0.05f, 2);
-  record.sweepFileNames = {"", "MS", ""};
+  shell::HandOverRecord record = sweepHandedBack(1, 2, 2, 14.1f);
   record.microSmithZ0 = 75.0f;
   writeRestartFiles(*dir, d, record);
   writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
@@ -467,6 +475,34 @@ TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext
   EXPECT_EQ(next.resumeCommand, "");
   EXPECT_EQ(next.sweepFlags, record.sweepFlags);
   EXPECT_EQ(next.microSmithZ0, 75.0f) << "the impedance level goes on too";
+}
+
+TEST(LargeModelExchange, ASweepWhoseLargeModelRunWasStoppedEndsWithItsDatFileClosed) {
+  auto dir = std::make_shared<TempDirectory>();
+  writeRestartFiles(*dir, largeAntenna(), sweepHandedBack(2, 3, 3, 14.35f));
+  writeMatrixFiles(*dir, pulseCountOf(largeAntenna()));
+  // Steps 1 and 2 were written before the hand-over at step 3.
+  const report::MicroSmithSweep smith{50, 0, 14, 0.05f};
+  std::vector<std::string> dat = report::datSettingLines(smith, 8);
+  for (int k = 1; k <= 2; ++k) {
+    const float frequency = report::sweepStepFrequency(14, 0.05f, k);
+    const auto point = report::reflectionLines(frequency, 60, 5, 50);
+    dat.insert(dat.end(), point.begin(), point.end());
+  }
+  writeBytes(dir->file("MS.DAT"), report::crlfBytes(dat));
+
+  Session s(dir, withZebu());
+  ASSERT_TRUE(screenHas(s, "The large-model calculation was stopped."));
+  s.type(" ");
+  const auto& state = s.program().state;
+  EXPECT_EQ(state.workingFrequency, s.program().description.frequencyMHz);
+  EXPECT_EQ(state.calcState, 4) << "the matrix handed back is of the abandoned step";
+  EXPECT_TRUE(state.sweep.on());
+  const std::vector<std::string> closed = report::crlfLines(s.fileBytes("MS.DAT"));
+  ASSERT_EQ(closed.size(), 35u + 6 + 7) << "the two points and the closing block";
+  EXPECT_EQ(closed[34], " 2");
+  EXPECT_EQ(closed[41], "6");
+  EXPECT_EQ(closed[43], standardNumber(report::sweepStepFrequency(14, 0.05f, 2)));
 }
 
 }  // namespace
