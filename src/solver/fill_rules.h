@@ -1,0 +1,79 @@
+#pragma once
+// The rules of the impedance-matrix fill that do not depend on the order of the fill:
+// the wire-pair table, the element state, the share flag, when an element may be copied
+// instead of computed, and the element itself in the precision T. The built-in fill
+// visits the elements one by one in single precision; the large-model program plans the
+// same copies first and computes the remaining elements in double precision in parallel.
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "solver/impedance_matrix.h"
+
+namespace tarvo::solver {
+
+// A pulse's doubled length vector in the precision T.
+template <class T>
+struct PulseVector {
+  T x = 0, y = 0, z = 0;
+};
+
+class FillRules {
+ public:
+  explicit FillRules(const FillInputs& inputs);
+
+  int pulseCount() const { return n_; }
+  // Direct and image passes over a ground plane, the direct pass alone in free space.
+  bool twoPasses() const { return twoPasses_; }
+
+  // S: the wires of pulses i and j share a junction owner.
+  bool sharesJunction(int i, int j) const;
+  // 0: compute everything; 1: both pulses on one straight wire, so charge-segment
+  // integrals follow from the pulse integrals; 2: the pulse with itself.
+  int elementState(int i, int j, int sign) const;
+  // A ground pulse already holds its own image half: its image column is left alone.
+  bool passSkipped(int j, int sign) const;
+  // For i < j: element (j, i) of the pass may take element (i, j) (the image pass only
+  // while (j, i) is still 0, which is the caller's test).
+  bool mirrorCopy(int i, int j, int sign, int state) const;
+  // For i <= j: element (i + 1, j + 1) may take element (i, j), a shift along a straight
+  // uniformly segmented wire (the image pass only while it is still 0).
+  bool shiftCopy(int i, int j, int state) const;
+
+  // Twice the geometric length vector of match pulse i; a ground pulse counts its image
+  // half as running up the wire.
+  template <class T>
+  PulseVector<T> matchPulseVector(int i) const;
+
+  // sign * (vector part + scalar part) of element (i, j) in one pass, before the common
+  // factor j / (4 pi epsilon0 omega), with the wave number k and the close-wire constant.
+  template <class T>
+  std::complex<T> elementTerm(int i, int j, int sign, int state, const PulseVector<T>& pulseVector,
+                              bool shares, T waveNumber, T closeWireConst) const;
+
+ private:
+  const Pulse& pulse(int p) const { return layout_.pulses[static_cast<std::size_t>(p)]; }
+  int pairCode(int wireA, int wireB) const;
+
+  const PulseLayout& layout_;
+  int n_;
+  int wireCount_;
+  bool twoPasses_;
+  std::vector<float> diameter_;     // per wire 1..W
+  std::vector<std::uint8_t> thin_;  // d <= lambda / 5000, per wire
+  std::vector<std::uint8_t> pairs_;  // wire-pair table, (W + 1) x (W + 1), a < b
+};
+
+extern template PulseVector<float> FillRules::matchPulseVector<float>(int) const;
+extern template PulseVector<double> FillRules::matchPulseVector<double>(int) const;
+extern template std::complex<float> FillRules::elementTerm<float>(int, int, int, int,
+                                                                  const PulseVector<float>&, bool,
+                                                                  float, float) const;
+extern template std::complex<double> FillRules::elementTerm<double>(int, int, int, int,
+                                                                    const PulseVector<double>&,
+                                                                    bool, double, double) const;
+
+// 1 / (4 pi epsilon0) as the method states it.
+inline constexpr double kCoulombConstant = 8987550720.0;
+
+}  // namespace tarvo::solver
