@@ -135,4 +135,46 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
   return true;
 }
 
+Complex directElement(const solver::FillInputs& inputs, const FillRules& rules, int i, int j) {
+  const DoubleFrequency frequency = doubleFrequency(inputs.frequency.frequencyMHz);
+  const PulseVector<double> vector = rules.matchPulseVector<double>(i);
+  const bool shares = rules.sharesJunction(i, j);
+  Complex sum;
+  for (int sign : {+1, -1}) {
+    if (sign < 0 && !rules.twoPasses()) break;
+    if (rules.passSkipped(j, sign)) continue;
+    sum += rules.elementTerm<double>(i, j, sign, rules.elementState(i, j, sign), vector, shares,
+                                     frequency.waveNumber, inputs.closeWireConst);
+  }
+  const double beta = solver::kCoulombConstant / frequency.omega;
+  return {-beta * sum.imag(), beta * sum.real()};
+}
+
+double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix) {
+  const FillRules rules(inputs);
+  const int n = rules.pulseCount();
+  if (matrix.size != n || n < 1) return 1;
+  double largest = 0, worst = 0;
+  const auto sample = [&](int i, int j) {
+    const Complex expected = directElement(inputs, rules, i, j);
+    largest = std::max(largest, std::abs(expected));
+    worst = std::max(worst, std::abs(matrix(i, j) - expected));
+  };
+  // A fixed spread of elements off the lines: a linear congruential walk.
+  std::uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n)) + 1;
+  };
+  for (int k = 1; k <= n; ++k) {
+    sample(k, k);
+    sample(1, k);
+    sample(k, 1);
+    sample(n, k);
+    sample(k, n);
+    sample(next(), next());
+  }
+  return largest > 0 ? worst / largest : 1;
+}
+
 }  // namespace tarvo::largemodel

@@ -36,4 +36,14 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround);
 bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& control,
                       ComplexMatrix& matrix);
 
+// Element (i, j) of Z computed directly, without any copy.
+Complex directElement(const solver::FillInputs& inputs, const solver::FillRules& rules, int i, int j);
+
+// How far `matrix` (read from matrix files) is from the antenna: the largest difference
+// between its elements and the same elements computed directly, relative to the largest
+// of them, over the diagonal, the first and last rows and columns and a spread of others
+// (about 6 N elements). Files of another geometry differ by far more than the rounding
+// of singles.
+double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix);
+
 }  // namespace tarvo::largemodel

@@ -25,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxDescriptionBytes = std::size_t(description::kRecordBytes) * 65536;
 constexpr std::size_t kMaxRecordBytes = 65536;
+// Matrix files of this antenna, from the built-in solver's singles or this program's,
+// agree with elements computed afresh to within this part of the largest element.
+constexpr double kFilesTolerance = 1e-3;
 constexpr std::int64_t kWorkingBytes = 64LL << 20;  // vectors, pivots, a block, the program
 
 double secondsSince(Clock::time_point start) {
@@ -59,8 +62,7 @@ class Run {
     frequency_ = description::frequencyValues(record_.workingFrequency);
     const solver::FillInputs fill{layout_, description_, frequency_, record_.closeWireConst};
 
-    report_.matrixReused = record_.calcState == 3 && matrixFilesMatch();
-    const bool overGround = !report_.matrixReused && description_.groundType != 'F';
+    const bool overGround = description_.groundType != 'F';
     const std::int64_t memoryNeed = doubleFillBytes(n_, overGround) + 64LL * n_ + kWorkingBytes;
     const std::int64_t memory =
         options_.availableMemory >= 0 ? options_.availableMemory : availableMemoryBytes();
@@ -68,9 +70,13 @@ class Run {
       return refuse("Not enough memory: " + std::to_string(memoryNeed) + " bytes are needed, " +
                     std::to_string(memory) + " are available.");
     }
-    const std::int64_t diskNeed = report_.matrixReused
-                                      ? arrays::arraySpaceNeeded(n_, 2, 0) - arrays::arraySpaceNeeded(n_, 3, 0)
-                                      : arrays::arraySpaceNeeded(n_, 2, 0);
+    // Only the currents are stale: the matrix comes from its files when they are this
+    // antenna's.
+    report_.matrixReused = record_.calcState == 3 && matrixFilesMatch() && readMatrixFiles() &&
+                           sampledDeviation(fill, matrix_) <= kFilesTolerance;
+    const std::int64_t vectorsNeed =
+        arrays::arraySpaceNeeded(n_, 2, 0) - arrays::arraySpaceNeeded(n_, 3, 0);
+    const std::int64_t diskNeed = report_.matrixReused ? vectorsNeed : arrays::arraySpaceNeeded(n_, 2, 0);
     const std::int64_t disk = options_.freeDisk >= 0 ? options_.freeDisk : freeDiskBytes(stem_);
     if (disk >= 0 && disk < diskNeed) {
       return refuse("Not enough disk space: " + std::to_string(diskNeed) + " bytes are needed, " +
@@ -81,7 +87,6 @@ class Run {
     removeFile(stem_ + ".I");
     removeFile(stem_ + ".V");
     if (report_.matrixReused) {
-      if (!readMatrixFiles()) return refuse("The matrix files of " + stem_ + " cannot be read.");
       matrixComplete_ = true;
     } else {
       removeMatrixFiles(stem_);
