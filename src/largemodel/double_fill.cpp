@@ -74,7 +74,8 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround) {
 
 bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& control,
                       ComplexMatrix& matrix) {
-  const FillRules rules(inputs);
+  const solver::DoubleGeometry geometry = solver::doubleGeometry(inputs.description, inputs.layout);
+  const FillRules rules(inputs, &geometry, true);
   const int n = rules.pulseCount();
   const bool twoPasses = rules.twoPasses();
   const bool shortcuts = inputs.useCopyShortcuts;
@@ -151,7 +152,8 @@ Complex directElement(const solver::FillInputs& inputs, const FillRules& rules, 
 }
 
 double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix) {
-  const FillRules rules(inputs);
+  const solver::DoubleGeometry geometry = solver::doubleGeometry(inputs.description, inputs.layout);
+  const FillRules rules(inputs, &geometry, true);
   const int n = rules.pulseCount();
   if (matrix.size != n || n < 1) return 1;
   double largest = 0, worst = 0;

@@ -36,7 +36,8 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround);
 bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& control,
                       ComplexMatrix& matrix);
 
-// Element (i, j) of Z computed directly, without any copy.
+// Element (i, j) of Z computed directly, without any copy (`rules` with the layout's
+// double geometry).
 Complex directElement(const solver::FillInputs& inputs, const solver::FillRules& rules, int i, int j);
 
 // How far `matrix` (read from matrix files) is from the antenna: the largest difference

@@ -30,7 +30,7 @@ bool levelPair(float uzA, float uzB) {
 // their mirror element (parallel wires of equal segment length and equal or thin
 // diameters), bit 1 when image elements may be.
 std::uint8_t wirePairCode(const PulseLayout& layout, const description::AntennaDescription& d,
-                          float thinLimit, int a, int b) {
+                          float thinLimit, bool exactCopiesOnly, int a, int b) {
   const auto wa = static_cast<std::size_t>(a);
   const auto wb = static_cast<std::size_t>(b);
   const float diameterA = d.wires[wa - 1].diameter;
@@ -39,7 +39,7 @@ std::uint8_t wirePairCode(const PulseLayout& layout, const description::AntennaD
   const bool sameLength = layout.segmentLength[wa] == layout.segmentLength[wb];
   const bool sameDiameter = diameterA == diameterB;
   const bool bothThin = diameterA <= thinLimit && diameterB <= thinLimit;
-  const bool level = levelPair(layout.unitVector[wa].z, layout.unitVector[wb].z);
+  const bool level = !exactCopiesOnly && levelPair(layout.unitVector[wa].z, layout.unitVector[wb].z);
   const bool code1 = (bothThin || sameDiameter) && parallel && sameLength;
   const bool code2 = (level || (sameDiameter && parallel)) && sameLength;
   return static_cast<std::uint8_t>((code1 ? 1 : 0) | (code2 ? 2 : 0));
@@ -47,8 +47,10 @@ std::uint8_t wirePairCode(const PulseLayout& layout, const description::AntennaD
 
 }  // namespace
 
-FillRules::FillRules(const FillInputs& inputs)
+FillRules::FillRules(const FillInputs& inputs, const DoubleGeometry* geometry, bool exactCopiesOnly)
     : layout_(inputs.layout),
+      geometry_(geometry),
+      exactCopiesOnly_(exactCopiesOnly),
       n_(inputs.layout.pulseCount),
       wireCount_(static_cast<int>(inputs.description.wires.size())),
       twoPasses_(inputs.description.groundType != 'F') {
@@ -64,9 +66,34 @@ FillRules::FillRules(const FillInputs& inputs)
   for (int a = 1; a <= wireCount_; ++a) {
     for (int b = a + 1; b <= wireCount_; ++b) {
       pairs_[static_cast<std::size_t>(a) * (wires + 1) + static_cast<std::size_t>(b)] =
-          wirePairCode(layout_, inputs.description, thinLimit, a, b);
+          wirePairCode(layout_, inputs.description, thinLimit, exactCopiesOnly_, a, b);
     }
   }
+}
+
+template <>
+const std::vector<Point3>& FillRules::points<float>() const {
+  return layout_.points;
+}
+template <>
+const std::vector<PointD>& FillRules::points<double>() const {
+  return geometry_->points;
+}
+template <>
+const Point3& FillRules::unitVector<float>(int wire) const {
+  return layout_.unitVector[static_cast<std::size_t>(wire)];
+}
+template <>
+const PointD& FillRules::unitVector<double>(int wire) const {
+  return geometry_->unitVector[static_cast<std::size_t>(wire)];
+}
+template <>
+float FillRules::segmentLength<float>(int wire) const {
+  return layout_.segmentLength[static_cast<std::size_t>(wire)];
+}
+template <>
+double FillRules::segmentLength<double>(int wire) const {
+  return geometry_->segmentLength[static_cast<std::size_t>(wire)];
 }
 
 int FillRules::pairCode(int wireA, int wireB) const {
@@ -102,7 +129,7 @@ bool FillRules::mirrorCopy(int i, int j, int sign, int state) const {
   if (!isSimple(pi) || !isSimple(pj)) return false;
   const int c = pairCode(pi.wire, pj.wire);
   if (sign > 0) return c == 1 || c == 3;
-  return c == 2 || c == 3 || (pi.kind == 4 && pj.kind == 4);
+  return c == 2 || c == 3 || (!exactCopiesOnly_ && pi.kind == 4 && pj.kind == 4);
 }
 
 bool FillRules::shiftCopy(int i, int j, int state) const {
@@ -117,16 +144,16 @@ bool FillRules::shiftCopy(int i, int j, int state) const {
 template <class T>
 PulseVector<T> FillRules::matchPulseVector(int i) const {
   const Pulse& p = pulse(i);
-  const auto w1 = static_cast<std::size_t>(std::abs(p.halfWire1));
-  const auto w2 = static_cast<std::size_t>(std::abs(p.halfWire2));
-  const Point3& u1 = layout_.unitVector[w1];
-  const Point3& u2 = layout_.unitVector[w2];
-  const T length1 = T(layout_.segmentLength[w1]);
-  const T length2 = T(layout_.segmentLength[w2]);
-  if (isGroundPulse(p)) return {0, 0, (T(u1.z) + T(u2.z)) * length1};
+  const int w1 = std::abs(p.halfWire1);
+  const int w2 = std::abs(p.halfWire2);
+  const LayoutPoint<T>& u1 = unitVector<T>(w1);
+  const LayoutPoint<T>& u2 = unitVector<T>(w2);
+  const T length1 = segmentLength<T>(w1);
+  const T length2 = segmentLength<T>(w2);
+  if (isGroundPulse(p)) return {0, 0, (u1.z + u2.z) * length1};
   const T s1 = static_cast<T>(signOf(p.halfWire1)) * length1;
   const T s2 = static_cast<T>(signOf(p.halfWire2)) * length2;
-  return {s1 * T(u1.x) + s2 * T(u2.x), s1 * T(u1.y) + s2 * T(u2.y), s1 * T(u1.z) + s2 * T(u2.z)};
+  return {s1 * u1.x + s2 * u2.x, s1 * u1.y + s2 * u2.y, s1 * u1.z + s2 * u2.z};
 }
 
 template <class T>
@@ -144,17 +171,14 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
   const int v2 = std::abs(pj.halfWire2);
   const auto tau1 = static_cast<T>(signOf(pj.halfWire1));
   const auto tau2 = static_cast<T>(signOf(pj.halfWire2));
-  const BasicKernelContext<T> context{layout_.points, k, closeWireConst, sign, i == j, shares};
-  const auto segmentLength = [&](int wire) {
-    return T(layout_.segmentLength[static_cast<std::size_t>(wire)]);
-  };
+  const BasicKernelContext<T> context{points<T>(), k, closeWireConst, sign, i == j, shares};
   const auto kernel = [&](double observation, double from, double to, int wire, bool whole) {
     const auto w = static_cast<std::size_t>(wire);
     BasicKernelStretch<T> stretch;
     stretch.observation = observation;
     stretch.from = from;
     stretch.to = to;
-    stretch.segmentLength = T(layout_.segmentLength[w]);
+    stretch.segmentLength = segmentLength<T>(wire);
     stretch.diameter = T(diameter_[w]);
     stretch.wholeIndex = whole;
     stretch.thin = thin_[w] != 0;
@@ -165,15 +189,15 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
   const Complex psi1 = state == 2 ? psi2 : kernel(K, L - 0.5, L, v1, true);
 
   // Vector potential part: the pulse's two halves along their (mirrored) unit vectors.
-  const Point3& u1 = layout_.unitVector[static_cast<std::size_t>(v1)];
-  const Point3& u2 = layout_.unitVector[static_cast<std::size_t>(v2)];
+  const LayoutPoint<T>& u1 = unitVector<T>(v1);
+  const LayoutPoint<T>& u2 = unitVector<T>(v2);
   const auto z1 = static_cast<T>(sign * g1);
   const auto z2 = static_cast<T>(sign * g2);
   const Complex h1 = tau1 * psi1;
   const Complex h2 = tau2 * psi2;
-  const Complex ax = h2 * T(u2.x) + h1 * T(u1.x);
-  const Complex ay = h2 * T(u2.y) + h1 * T(u1.y);
-  const Complex az = h2 * (T(u2.z) * z2) + h1 * (T(u1.z) * z1);
+  const Complex ax = h2 * u2.x + h1 * u1.x;
+  const Complex ay = h2 * u2.y + h1 * u1.y;
+  const Complex az = h2 * (u2.z * z2) + h1 * (u1.z * z1);
   const Complex vectorPart =
       (k * k / 2) * (pulseVector.x * ax + pulseVector.y * ay + pulseVector.z * az);
 
@@ -182,13 +206,13 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
   Complex scalarPart;
   if (state == 2) {
     const Complex neighbour = kernel(K - 0.5, L, L + 1, v2, false);
-    scalarPart = (T(2) * neighbour - T(4) * psi2) / segmentLength(v1);
+    scalarPart = (T(2) * neighbour - T(4) * psi2) / segmentLength<T>(v1);
   } else {
     const Complex pp = state == 1 ? psi1 + psi2 : kernel(K + 0.5, L, L + 1, v2, false);
     const Complex pm = kernel(K - 0.5, L, L + 1, v2, false);
     const Complex mp = kernel(K + 0.5, L - 1, L, v1, false);
     const Complex mm = state == 1 ? pp : kernel(K - 0.5, L - 1, L, v1, false);
-    scalarPart = (pm - pp) / segmentLength(v2) + (mp - mm) / segmentLength(v1);
+    scalarPart = (pm - pp) / segmentLength<T>(v2) + (mp - mm) / segmentLength<T>(v1);
   }
   return static_cast<T>(sign) * (vectorPart + scalarPart);
 }

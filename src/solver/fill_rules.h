@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solver/impedance_matrix.h"
+#include "solver/kernel_integral.h"
 
 namespace tarvo::solver {
 
@@ -20,7 +21,15 @@ struct PulseVector {
 
 class FillRules {
  public:
-  explicit FillRules(const FillInputs& inputs);
+  // `geometry`, when given, is the layout's double geometry, which elements in double
+  // precision are computed on; the decisions (pair table, states, copies) always follow
+  // the layout itself. With `exactCopiesOnly` image elements are copied only where the
+  // copy is exact (parallel wires of equal diameter and segment length), not between
+  // level pairs or vertical wires of other segment lengths, where point matching makes
+  // the mirror element differ in its seventh digit: well within a single, not within a
+  // double.
+  explicit FillRules(const FillInputs& inputs, const DoubleGeometry* geometry = nullptr,
+                     bool exactCopiesOnly = false);
 
   int pulseCount() const { return n_; }
   // Direct and image passes over a ground plane, the direct pass alone in free space.
@@ -55,7 +64,16 @@ class FillRules {
   const Pulse& pulse(int p) const { return layout_.pulses[static_cast<std::size_t>(p)]; }
   int pairCode(int wireA, int wireB) const;
 
+  template <class T>
+  const std::vector<LayoutPoint<T>>& points() const;
+  template <class T>
+  const LayoutPoint<T>& unitVector(int wire) const;
+  template <class T>
+  T segmentLength(int wire) const;
+
   const PulseLayout& layout_;
+  const DoubleGeometry* geometry_;
+  bool exactCopiesOnly_;
   int n_;
   int wireCount_;
   bool twoPasses_;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <span>
+#include <type_traits>
 
 namespace tarvo::solver {
 
@@ -15,6 +17,7 @@ struct GaussPair {
   double weight;
 };
 
+// The rules as the method states them (the single-precision solver)...
 constexpr std::array<GaussPair, 1> kGauss2{{{0.2886751, 0.5}}};
 constexpr std::array<GaussPair, 2> kGauss4{{{0.430568188, 0.173927397},  //
                                             {0.169990495, 0.326072603}}};
@@ -22,6 +25,20 @@ constexpr std::array<GaussPair, 4> kGauss8{{{0.480144888, 0.0506142713},
                                             {0.398333192, 0.111190498},
                                             {0.262766212, 0.156853303},
                                             {0.0917173177, 0.181341901}}};
+// ... and the same Gauss-Legendre rules to double precision. In double the stated
+// digits would not do: with thousands of thin segments the matrix is so ill-conditioned
+// that an abscissa off in its eighth digit (or 8-point weights summing to 0.99999995)
+// moves the feed impedance by ten per cent.
+constexpr std::array<GaussPair, 1> kExactGauss2{{{0.28867513459481288225, 0.5}}};
+constexpr std::array<GaussPair, 2> kExactGauss4{{{0.43056815579702628761, 0.17392742256872692869},
+                                                 {0.16999052179242813240, 0.32607257743127307131}}};
+constexpr std::array<GaussPair, 4> kExactGauss8{{{0.48014492824876811584, 0.05061426814518812958},
+                                                 {0.39833323870681336980, 0.11119051722668723527},
+                                                 {0.26276620495816449291, 0.15685332293894364367},
+                                                 {0.09171732124782490247, 0.18134189168918099148}}};
+
+template <class T>
+constexpr bool kDouble = std::is_same_v<T, double>;
 
 // Complete elliptic integral of the first kind from the complementary parameter v:
 // K = sum a_n v^n - ln(v) sum b_n v^n.
@@ -30,20 +47,31 @@ constexpr std::array<double, 5> kEllipticA{1.386294, 0.0966634378, 0.0359009206,
 constexpr std::array<double, 5> kEllipticB{0.5, 0.124985904, 0.0688024908, 0.0332835503,
                                            0.00441787019};
 
-// pi as the program stores it, in the working precision (as a single: description::kPi).
+// pi as the program stores it (as a single: description::kPi).
 constexpr double kStoredPi = 3.1415929794;
 
-// Every constant is written once, as the decimal text of the method, and rounded to the
-// working precision where it is used; for singles that gives the same values as single
-// literals of the same text.
+// The single-precision constants are written as the decimal text of the method and
+// rounded to a single where used, which gives the same values as single literals.
 template <class T>
 T polynomial(const std::array<double, 5>& c, T v) {
   return T(c[0]) + v * (T(c[1]) + v * (T(c[2]) + v * (T(c[3]) + v * T(c[4]))));
 }
 
+// In single precision the method's polynomial; in double the integral itself, from the
+// arithmetic-geometric mean: K = pi / (2 AGM(1, sqrt(v))).
 template <class T>
 T ellipticK(T v) {
-  return polynomial(kEllipticA, v) - std::log(v) * polynomial(kEllipticB, v);
+  if constexpr (kDouble<T>) {
+    double a = 1, b = std::sqrt(v);
+    for (int step = 0; step < 64 && std::fabs(a - b) > 1e-15 * a; ++step) {
+      const double mean = (a + b) / 2;
+      b = std::sqrt(a * b);
+      a = mean;
+    }
+    return std::numbers::pi / (a + b);
+  } else {
+    return polynomial(kEllipticA, v) - std::log(v) * polynomial(kEllipticB, v);
+  }
 }
 
 template <class T>
@@ -51,8 +79,8 @@ struct Vector3 {
   T x = 0, y = 0, z = 0;
 };
 
-template <class T>
-Vector3<T> widened(const Point3& p) {
+template <class T, class P>
+Vector3<T> widened(const P& p) {
   return {T(p.x), T(p.y), T(p.z)};
 }
 
@@ -67,8 +95,8 @@ T lengthOf(const Vector3<T>& v) {
 }
 
 // The point at index n, or for n + 0.5 the midpoint of points n and n + 1.
-template <class T>
-Vector3<T> pointAt(const std::vector<Point3>& points, double index) {
+template <class T, class P>
+Vector3<T> pointAt(const std::vector<P>& points, double index) {
   const auto lower = static_cast<std::size_t>(std::floor(index));
   const auto upper = static_cast<std::size_t>(std::floor(index + 0.6));
   const Vector3<T> p = widened<T>(points[lower]);
@@ -87,7 +115,20 @@ std::complex<T> thinSelfTerm(T segmentLength, T diameter, T waveNumber, bool who
 }
 
 template <class T>
+std::span<const GaussPair> eightPoints() {
+  if constexpr (kDouble<T>) return kExactGauss8;
+  return kGauss8;
+}
+
+template <class T>
 std::span<const GaussPair> ruleForDistance(T h) {
+  if constexpr (kDouble<T>) {
+    // The same rules, each only where its error (about h^-2n for n points) stays
+    // below 1e-13.
+    if (h > 2000) return kExactGauss2;
+    if (h > 50) return kExactGauss4;
+    return kExactGauss8;
+  }
   if (h > 10) return kGauss2;
   if (h > 6) return kGauss4;
   return kGauss8;
@@ -127,7 +168,7 @@ std::complex<T> kernelIntegral(const BasicKernelContext<T>& context,
   const T radiusSquared = d * d / 4;
   const T stretchLength = static_cast<T>(stretch.to - stretch.from) * s;
   const T h = (lengthOf(a) + lengthOf(b)) / s;
-  const T pi = T(kStoredPi);
+  const T pi = kDouble<T> ? T(std::numbers::pi) : T(kStoredPi);
 
   // Close case: the observation point lies on or next to a stretch of the same wire or of
   // a wire at a shared junction. A thin wire takes the closed form; a thick one the exact
@@ -140,7 +181,7 @@ std::complex<T> kernelIntegral(const BasicKernelContext<T>& context,
     if (stretch.thin) return thinSelfTerm(s, d, k, stretch.wholeIndex);
     pointsDivisor = 2 * static_cast<T>(stretch.to - stretch.from);
     singularPart = 2 * (1 - std::log(stretchLength / (4 * pointsDivisor * d))) / (pi * d);
-    rule = kGauss8;
+    rule = eightPoints<T>();
   } else {
     rule = ruleForDistance(h);
   }

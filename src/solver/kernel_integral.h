@@ -4,18 +4,24 @@
 // close-wire (elliptic-integral) kernel for thick neighbouring stretches. Computed in the
 // precision T: single for the built-in solver, double for the large-model program.
 #include <complex>
+#include <type_traits>
 #include <vector>
 
 #include "description/antenna_description.h"
+#include "solver/pulse_layout.h"
 
 namespace tarvo::solver {
 
 using description::Point3;
 
+// The layout's points in the precision T: the layout's own singles, or its double geometry.
+template <class T>
+using LayoutPoint = std::conditional_t<std::is_same_v<T, float>, Point3, PointD>;
+
 // What the kernel knows about the element being filled.
 template <class T>
 struct BasicKernelContext {
-  const std::vector<Point3>& points;  // the layout's integration points, 1-based
+  const std::vector<LayoutPoint<T>>& points;  // the layout's integration points, 1-based
   T waveNumber = 0;                   // k
   T closeWireConst = T(1.0001);       // CWC
   int passSign = 1;                   // +1 direct, -1 image (z mirrored in z = 0)

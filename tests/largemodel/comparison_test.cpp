@@ -121,7 +121,8 @@ TEST(LargeModelComparison, TheCopyPlanIsTheBuiltInFillsOrderOfVisits) {
     const solver::PulseLayout layout = solver::buildPulseLayout(d);
     const auto frequency = description::frequencyValues(d.frequencyMHz);
     const solver::FillInputs inputs{layout, d, frequency, 1.0001f};
-    const solver::FillRules rules(inputs);
+    for (const bool exactCopiesOnly : {false, true}) {
+    const solver::FillRules rules(inputs, nullptr, exactCopiesOnly);
     const int n = layout.pulseCount;
     int copies = 0;
     for (int sign : {+1, -1}) {
@@ -137,6 +138,7 @@ TEST(LargeModelComparison, TheCopyPlanIsTheBuiltInFillsOrderOfVisits) {
       }
     }
     EXPECT_GT(copies, 0) << "the shortcuts are in use";
+    }
   }
 }
 
@@ -150,8 +152,8 @@ TEST(LargeModelComparison, CopiedElementsEqualTheComputedOnes) {
       largest = std::max(largest, std::abs(computed.matrix.values[e]));
       worst = std::max(worst, std::abs(copied.matrix.values[e] - computed.matrix.values[e]));
     }
-    // The shortcuts hold by symmetry, up to the rounding of the single-precision geometry.
-    EXPECT_LT(worst, 1e-5 * largest);
+    // The shortcuts hold by symmetry; in double precision with exact rules to rounding.
+    EXPECT_LT(worst, 1e-10 * largest);
   }
 }
 
