@@ -13,6 +13,7 @@
 #include "description/description_file.h"
 #include "launcher/large_model_launcher.h"
 #include "platform/headless_backend.h"
+#include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
 #include "solver/placement.h"
 #include "solver/result_tables.h"
@@ -145,6 +146,59 @@ TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows
        {"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.I", "$ZBTEMP.ZR2", "$ZBTEMP.C", "$ZBTEMP.LOG"}) {
     EXPECT_FALSE(std::filesystem::exists(dir->file(gone))) << gone << " removed at exit";
   }
+}
+
+// Four parallel dipoles of 100 pulses: 400 pulses, beyond the built-in solver.
+description::AntennaDescription fourHundredPulses() {
+  auto d = defaultDescription();
+  d.groundType = 'F';
+  d.media.clear();
+  d.frequencyMHz = 14.0f;
+  d.wires.clear();
+  for (int k = 0; k < 4; ++k) {
+    const float x = 3.0f * float(k);
+    d.wires.push_back(straightWire({x, 0, -5.1f}, {x, 0, 5.1f}, 101));
+  }
+  d.sources[0].wireNumber = 2;
+  d.sources[0].position = 50;
+  return d;
+}
+
+TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
+  const auto d = fourHundredPulses();
+  ASSERT_EQ(pulseCountOf(d), 400);
+  auto dir = directoryWith(d);
+  LauncherRun run(dir, TARVO_ZEBU);
+  run.type("SD");
+  run.type("S");
+  EXPECT_TRUE(run.screenHas("SOURCE DATA")) << "SD carried on after the restart";
+  // The source table of the currents the large-model program left.
+  std::vector<std::uint8_t> bytes;
+  platform::Files files(dir->path());
+  ASSERT_EQ(files.readAll("$ZBTEMP.I", bytes), 0);
+  solver::CurrentSolution solution;
+  solution.currents = *solver::arrays::decodeVector(bytes, 400, {});
+  ASSERT_EQ(files.readAll("$ZBTEMP.V", bytes), 0);
+  solution.excitation = *solver::arrays::decodeVector(bytes, 400, {});
+  auto placed = d;
+  solver::PulseLayout layout = solver::buildPulseLayout(placed);
+  solver::placeAll(placed, layout);
+  solution.totalPower = solver::arrays::totalPowerAtSources(placed, solution);
+  std::string impedance = "no impedance line";
+  for (const std::string& line : solver::sourceTableLines(placed, solution, d.frequencyMHz)) {
+    if (line.find("Impedance =") != std::string::npos) impedance = line.substr(line.find("Impedance ="));
+  }
+  EXPECT_TRUE(run.screenHas(impedance)) << impedance;
+  shell::HandOverRecord record;
+  ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes), 0);
+  ASSERT_TRUE(shell::decodeHandOver(bytes, record));
+  EXPECT_EQ(record.zebuReturn, 1);
+  EXPECT_EQ(record.calcState, 2);
+  EXPECT_EQ(readText(dir->file("$ZBTEMP.LOG")).find("400 pulses on"), 0u) << readText(dir->file("$ZBTEMP.LOG"));
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
+  run.type("QU");
+  EXPECT_TRUE(run.finish().farewell);
 }
 
 TEST(Launcher, APartnerThatDoesNothingBringsBackTheEditsAndMessage113) {
