@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   installStopHandlers();
-  const int cores = tarvo::largemodel::availableCores();
+  const int cores = tarvo::largemodel::threadsForRun(std::getenv("TARVO_ZEBU_THREADS"));
   tarvo::largemodel::setBlasThreads(cores);
   ProgressLines lines;
   tarvo::largemodel::RunOptions options;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   switch (report.outcome) {
     case RunOutcome::Solved:
       std::fprintf(stderr,
-                   "%d pulses on %d cores: fill %.3f s, matrix files %.3f s, factorisation %.3f s, "
+                   "%d pulses on %d threads: fill %.3f s, matrix files %.3f s, factorisation %.3f s, "
                    "solution %.3f s%s\n",
                    report.pulseCount, cores, report.fillSeconds, report.writeSeconds,
                    report.factorSeconds, report.solveSeconds,

@@ -2,6 +2,10 @@
 
 #include <sched.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
 namespace tarvo::largemodel {
 
 int availableCores() {
@@ -9,6 +13,20 @@ int availableCores() {
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
   return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+int threadsForRun(const char* requested) {
+  if (requested) {
+    char* end = nullptr;
+    const long count = std::strtol(requested, &end, 10);
+    if (end != requested && *end == '\0' && count > 0) return static_cast<int>(std::min(count, 1024L));
+  }
+  const int cores = availableCores();
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  if (!std::isfinite(load) || load < 0) load = 0;
+  const int busy = static_cast<int>(std::min(std::floor(load + 0.5), double(cores)));
+  return std::max(cores - busy, 1);
 }
 
 }  // namespace tarvo::largemodel

@@ -11,6 +11,12 @@ namespace tarvo::largemodel {
 // The cores this process may run on (its CPU affinity, so `taskset` counts), at least 1.
 int availableCores();
 
+// Threads for a run: `requested` when it is a count above 0 (TARVO_ZEBU_THREADS), else
+// the available cores less the load of other work (the one-minute load average), at
+// least 1. More threads than free cores make the BLAS threads, which wait by spinning,
+// many times slower.
+int threadsForRun(const char* requested);
+
 // Runs work(item) for every item on `threads` threads (the caller's among them) until
 // `stop` turns true; items already started finish. `done` counts the finished items.
 template <class Work>

@@ -320,5 +320,14 @@ TEST(LargeModelRun, RecordFieldsAtTheirOffsets) {
   EXPECT_FALSE(decodeExchangeRecord(shell::encodeHandOver(record)));
 }
 
+TEST(LargeModelRun, ThreadsAsRequestedOrTheFreeCores) {
+  EXPECT_EQ(threadsForRun("3"), 3);
+  for (const char* notACount : {static_cast<const char*>(nullptr), "", "0", "-2", "4x"}) {
+    const int threads = threadsForRun(notACount);
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, availableCores());
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::largemodel::testing

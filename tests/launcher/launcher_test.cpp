@@ -194,11 +194,32 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
   ASSERT_TRUE(shell::decodeHandOver(bytes, record));
   EXPECT_EQ(record.zebuReturn, 1);
   EXPECT_EQ(record.calcState, 2);
-  EXPECT_EQ(readText(dir->file("$ZBTEMP.LOG")).find("400 pulses on"), 0u) << readText(dir->file("$ZBTEMP.LOG"));
+  EXPECT_EQ(readText(dir->file("$ZBTEMP.LOG")).find("400 pulses on "), 0u) << readText(dir->file("$ZBTEMP.LOG"));
   run.type(kEsc);
   if (!run.screenHas("BRowse file")) run.type(" ");
   run.type("QU");
   EXPECT_TRUE(run.finish().farewell);
+}
+
+// A large-model program that refuses: its reason (the last line of its log) is shown
+// with the notice that the calculation stopped.
+TEST(Launcher, WhatTheLargeModelProgramRefusesIsSaidAfterTheRestart) {
+  auto dir = directoryWith(largeAntenna());
+  const std::string refusing = dir->file("REFUSING");
+  std::ofstream(refusing) << "#!/bin/sh\n"
+                             "echo 'Not enough memory: 900 bytes are needed, 100 are available.' >&2\n"
+                             "printf '\\002\\000' | dd of=\"$1.M\" bs=1 seek=159 conv=notrunc 2>/dev/null\n";
+  std::filesystem::permissions(refusing, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  LauncherRun run(dir, refusing);
+  run.type("SD");
+  run.type("S");
+  EXPECT_TRUE(run.screenHas("The large-model calculation was stopped."));
+  EXPECT_TRUE(run.screenHas("Not enough memory: 900 bytes are needed, 100 are available."));
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("BRowse file")) << "the main menu";
+  run.type("EXy");
+  run.finish();
 }
 
 TEST(Launcher, APartnerThatDoesNothingBringsBackTheEditsAndMessage113) {
