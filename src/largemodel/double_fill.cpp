@@ -96,16 +96,19 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
     const int j = item + 1;
     Complex* direct = matrix.column(j);
     Complex* mirrored = twoPasses ? image.column(j) : nullptr;
+    solver::ChargeReuse<double> directReuse, imageReuse;
     for (int i = 1; i <= n; ++i) {
       const bool shares = rules.sharesJunction(i, j);
       const PulseVector<double>& vector = pulseVectors[static_cast<std::size_t>(i)];
       if (elementSource(rules, i, j, +1, shortcuts) == ElementSource::Computed) {
-        direct[i - 1] = rules.elementTerm<double>(i, j, +1, rules.elementState(i, j, +1), vector,
-                                                  shares, frequency.waveNumber, closeWireConst);
+        direct[i - 1] =
+            rules.elementTerm<double>(i, j, +1, rules.elementState(i, j, +1), vector, shares,
+                                      frequency.waveNumber, closeWireConst, &directReuse);
       }
       if (twoPasses && elementSource(rules, i, j, -1, shortcuts) == ElementSource::Computed) {
-        mirrored[i - 1] = rules.elementTerm<double>(i, j, -1, rules.elementState(i, j, -1), vector,
-                                                    shares, frequency.waveNumber, closeWireConst);
+        mirrored[i - 1] =
+            rules.elementTerm<double>(i, j, -1, rules.elementState(i, j, -1), vector, shares,
+                                      frequency.waveNumber, closeWireConst, &imageReuse);
       }
     }
     if (control.progress) control.progress(0.95 * done.load(std::memory_order_relaxed) / n);

@@ -159,7 +159,7 @@ PulseVector<T> FillRules::matchPulseVector(int i) const {
 template <class T>
 std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
                                        const PulseVector<T>& pulseVector, bool shares, T k,
-                                       T closeWireConst) const {
+                                       T closeWireConst, ChargeReuse<T>* reuse) const {
   using Complex = std::complex<T>;
   const Pulse& pj = pulse(j);
   const bool ground = isGroundPulse(pj);
@@ -208,10 +208,12 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
     const Complex neighbour = kernel(K - 0.5, L, L + 1, v2, false);
     scalarPart = (T(2) * neighbour - T(4) * psi2) / segmentLength<T>(v1);
   } else {
+    const bool reused = reuse && state == 0 && reuse->column == j && reuse->observation == K - 1;
     const Complex pp = state == 1 ? psi1 + psi2 : kernel(K + 0.5, L, L + 1, v2, false);
-    const Complex pm = kernel(K - 0.5, L, L + 1, v2, false);
+    const Complex pm = reused ? reuse->plusPlus : kernel(K - 0.5, L, L + 1, v2, false);
     const Complex mp = kernel(K + 0.5, L - 1, L, v1, false);
-    const Complex mm = state == 1 ? pp : kernel(K - 0.5, L - 1, L, v1, false);
+    const Complex mm = state == 1 ? pp : reused ? reuse->minusPlus : kernel(K - 0.5, L - 1, L, v1, false);
+    if (reuse && state == 0) *reuse = {K, j, pp, mp};
     scalarPart = (pm - pp) / segmentLength<T>(v2) + (mp - mm) / segmentLength<T>(v1);
   }
   return static_cast<T>(sign) * (vectorPart + scalarPart);
@@ -221,9 +223,10 @@ template PulseVector<float> FillRules::matchPulseVector<float>(int) const;
 template PulseVector<double> FillRules::matchPulseVector<double>(int) const;
 template std::complex<float> FillRules::elementTerm<float>(int, int, int, int,
                                                            const PulseVector<float>&, bool, float,
-                                                           float) const;
+                                                           float, ChargeReuse<float>*) const;
 template std::complex<double> FillRules::elementTerm<double>(int, int, int, int,
                                                              const PulseVector<double>&, bool,
-                                                             double, double) const;
+                                                             double, double,
+                                                             ChargeReuse<double>*) const;
 
 }  // namespace tarvo::solver

@@ -19,6 +19,16 @@ struct PulseVector {
   T x = 0, y = 0, z = 0;
 };
 
+// The two charge-segment integrals of an element seen from K + 0.5, kept for the element
+// one row further down the same column: on the same wire its K is one more, and its
+// integrals from K' - 0.5 are these, to the bit. For fills that go down columns.
+template <class T>
+struct ChargeReuse {
+  double observation = -1;  // K of the element they were computed for
+  int column = 0;
+  std::complex<T> plusPlus, minusPlus;  // Psi(K + 0.5; L, L + 1), Psi(K + 0.5; L - 1, L)
+};
+
 class FillRules {
  public:
   // `geometry`, when given, is the layout's double geometry, which elements in double
@@ -56,9 +66,12 @@ class FillRules {
 
   // sign * (vector part + scalar part) of element (i, j) in one pass, before the common
   // factor j / (4 pi epsilon0 omega), with the wave number k and the close-wire constant.
+  // `reuse` (one per pass), when given, takes and keeps charge integrals between
+  // successive rows of one column.
   template <class T>
   std::complex<T> elementTerm(int i, int j, int sign, int state, const PulseVector<T>& pulseVector,
-                              bool shares, T waveNumber, T closeWireConst) const;
+                              bool shares, T waveNumber, T closeWireConst,
+                              ChargeReuse<T>* reuse = nullptr) const;
 
  private:
   const Pulse& pulse(int p) const { return layout_.pulses[static_cast<std::size_t>(p)]; }
@@ -86,10 +99,12 @@ extern template PulseVector<float> FillRules::matchPulseVector<float>(int) const
 extern template PulseVector<double> FillRules::matchPulseVector<double>(int) const;
 extern template std::complex<float> FillRules::elementTerm<float>(int, int, int, int,
                                                                   const PulseVector<float>&, bool,
-                                                                  float, float) const;
+                                                                  float, float,
+                                                                  ChargeReuse<float>*) const;
 extern template std::complex<double> FillRules::elementTerm<double>(int, int, int, int,
                                                                     const PulseVector<double>&,
-                                                                    bool, double, double) const;
+                                                                    bool, double, double,
+                                                                    ChargeReuse<double>*) const;
 
 // 1 / (4 pi epsilon0) as the method states it.
 inline constexpr double kCoulombConstant = 8987550720.0;

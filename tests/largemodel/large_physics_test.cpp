@@ -45,9 +45,11 @@ TEST(LargeModelPhysics, DipoleImpedanceConvergesAndResonatesJustBelowHalfAWavele
     RecordProperty("resonance_" + std::to_string(segments), std::to_string(resonance));
     EXPECT_GT(longer.real(), 60);
     EXPECT_LT(longer.real(), 90);
-    if (previousStep > 0 || previous != Complex()) {
+    if (previous != Complex()) {
       const double step = std::abs(longer - previous);
-      if (previousStep > 0) EXPECT_LT(step, previousStep) << "refinements come closer";
+      if (previousStep > 0) {
+        EXPECT_LT(step, previousStep) << "refinements come closer";
+      }
       previousStep = step;
     }
     previous = longer;

@@ -57,6 +57,16 @@ struct HandOver {
     EXPECT_TRUE(shell::decodeHandOver(readBytes(stem + ".M"), back));
     return back;
   }
+  // The next hand-over after a run: the description `d` with the record as that run
+  // left it, saying the matrix is valid (state 3, its check value kept).
+  RunReport runWithMatrixValid(description::AntennaDescription d) {
+    writeBytes(stem, description::encodeDescription(d, {}));
+    record = readRecord();
+    record.calcState = 3;
+    record.zebuReturn = 0;
+    writeRecord();
+    return run();
+  }
   RunReport run(RunOptions options = {}) const {
     options.threads = availableCores();
     return runLargeModel(stem, options);
@@ -110,7 +120,9 @@ TEST(LargeModelRun, WritesTheMatrixBlocksTheVectorsAndTheFourRecordFields) {
   // Every other byte as it was: offsets 149..160 (times, state, return) and 167..170.
   for (std::size_t k = 0; k < before.size(); ++k) {
     const bool set = (k >= 149 && k < 161) || (k >= 167 && k < 171);
-    if (!set) EXPECT_EQ(after[k], before[k]) << "byte " << k;
+    if (!set) {
+      EXPECT_EQ(after[k], before[k]) << "byte " << k;
+    }
   }
   // The currents read back as the program reads them.
   EXPECT_TRUE(arrays::decodeVector(readBytes(handOver.stem + ".I"), n, {}));
@@ -126,28 +138,20 @@ TEST(LargeModelRun, WithTheMatrixValidItOnlySolvesAndNeverUsesAnotherAntennasFil
 
   // A load changed: state 3 with the check value handed back; the matrix comes from the
   // files, which stay as they were.
-  first.record = first.readRecord();
-  first.record.calcState = 3;
-  first.record.zebuReturn = 0;
   d.loads[0].resistance = 200;
-  writeBytes(first.stem, description::encodeDescription(d, {}));
-  first.writeRecord();
-  const RunReport again = first.run();
+  const RunReport again = first.runWithMatrixValid(d);
   ASSERT_EQ(again.outcome, RunOutcome::Solved) << again.message;
   EXPECT_TRUE(again.matrixReused);
   EXPECT_EQ(readBytes(first.stem + ".ZR"), matrixFile);
   EXPECT_NE(readBytes(first.stem + ".I"), currentsBefore);
   EXPECT_EQ(first.readRecord().zCalcSeconds, 0.0f) << "no fill in this run";
 
-  // Another geometry of the same pulse count handed over with state 3: the check value
-  // differs, so the matrix is filled again.
+  // Another geometry of the same pulse count handed over with state 3 and the files'
+  // own check value: elements computed afresh differ from the files, so the matrix is
+  // filled again.
   d.wires[2].end1.x = -2.3f;
   d.wires[2].end2.x = 2.3f;
-  writeBytes(first.stem, description::encodeDescription(d, {}));
-  first.record = first.readRecord();
-  first.record.calcState = 3;
-  first.writeRecord();
-  const RunReport other = first.run();
+  const RunReport other = first.runWithMatrixValid(d);
   ASSERT_EQ(other.outcome, RunOutcome::Solved);
   EXPECT_FALSE(other.matrixReused);
   EXPECT_NE(readBytes(first.stem + ".ZR"), matrixFile);
@@ -155,11 +159,7 @@ TEST(LargeModelRun, WithTheMatrixValidItOnlySolvesAndNeverUsesAnotherAntennasFil
   // Matrix files of another pulse count are refilled too, and their extra blocks go.
   writeBytes(first.stem + ".ZR7", Bytes(100, 0));
   d.wires[0].segments = 31;
-  writeBytes(first.stem, description::encodeDescription(d, {}));
-  first.record = first.readRecord();
-  first.record.calcState = 3;
-  first.writeRecord();
-  const RunReport resized = first.run();
+  const RunReport resized = first.runWithMatrixValid(d);
   ASSERT_EQ(resized.outcome, RunOutcome::Solved);
   EXPECT_FALSE(resized.matrixReused);
   EXPECT_FALSE(std::filesystem::exists(first.stem + ".ZR7"));
