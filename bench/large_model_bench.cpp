@@ -113,7 +113,8 @@ void BM_Factorisation(benchmark::State& state) {
 
 void BM_WholeRun(benchmark::State& state) {
   const auto d = yagi(static_cast<int>(state.range(0)));
-  const auto directory = std::filesystem::temp_directory_path() / ("tarvo-bench-" + std::to_string(state.range(0)));
+  const auto directory =
+      std::filesystem::temp_directory_path() / ("tarvo-bench-" + std::to_string(state.range(0)));
   std::filesystem::create_directories(directory);
   const std::string stem = (directory / "$ZBTEMP").string();
   const int threads = largemodel::availableCores();
@@ -123,19 +124,21 @@ void BM_WholeRun(benchmark::State& state) {
     state.PauseTiming();
     auto copy = d;
     const auto bytes = description::encodeDescription(copy, {});
-    std::ofstream(stem, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(stem, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     shell::HandOverRecord record;
     record.resumeCommand = "SD";
     record.workingFrequency = kFrequencyMHz;
     const auto recordBytes = shell::encodeHandOver(record);
     std::ofstream(stem + ".M", std::ios::binary)
-        .write(reinterpret_cast<const char*>(recordBytes.data()), std::streamsize(recordBytes.size()));
+        .write(reinterpret_cast<const char*>(recordBytes.data()),
+               std::streamsize(recordBytes.size()));
     state.ResumeTiming();
     largemodel::RunOptions options;
     options.threads = threads;
     const largemodel::RunReport report = largemodel::runLargeModel(stem, options);
-    if (report.outcome != largemodel::RunOutcome::Solved) state.SkipWithError(report.message.c_str());
+    if (report.outcome != largemodel::RunOutcome::Solved)
+      state.SkipWithError(report.message.c_str());
     pulses = report.pulseCount;
     state.counters["fill_s"] = report.fillSeconds;
     state.counters["files_s"] = report.writeSeconds;

@@ -52,19 +52,21 @@ void applyCopies(const FillRules& rules, int sign, bool shortcuts, int threads,
 
 }  // namespace
 
-ElementSource elementSource(const FillRules& rules, int i, int j, int sign,
-                            bool useCopyShortcuts) {
-  const ElementSource own = rules.passSkipped(j, sign) ? ElementSource::Zero : ElementSource::Computed;
+ElementSource elementSource(const FillRules& rules, int i, int j, int sign, bool useCopyShortcuts) {
+  const ElementSource own =
+      rules.passSkipped(j, sign) ? ElementSource::Zero : ElementSource::Computed;
   if (!useCopyShortcuts) return own;
   if (i > j) {
     // Only the visit of (j, i) can have written here, before this element's own visit.
     if (rules.passSkipped(i, sign)) return own;
-    return rules.mirrorCopy(j, i, sign, rules.elementState(j, i, sign)) ? ElementSource::Mirror : own;
+    return rules.mirrorCopy(j, i, sign, rules.elementState(j, i, sign)) ? ElementSource::Mirror
+                                                                        : own;
   }
   // On or above the diagonal only the visit of (i - 1, j - 1) can have written here.
   if (i == 1 || rules.passSkipped(j - 1, sign)) return own;
-  return rules.shiftCopy(i - 1, j - 1, rules.elementState(i - 1, j - 1, sign)) ? ElementSource::Shift
-                                                                              : own;
+  return rules.shiftCopy(i - 1, j - 1, rules.elementState(i - 1, j - 1, sign))
+             ? ElementSource::Shift
+             : own;
 }
 
 std::int64_t doubleFillBytes(int pulseCount, bool overGround) {
@@ -88,7 +90,8 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
   ComplexMatrix image;
   if (twoPasses) image.reset(n);
   std::vector<PulseVector<double>> pulseVectors(static_cast<std::size_t>(n) + 1);
-  for (int i = 1; i <= n; ++i) pulseVectors[static_cast<std::size_t>(i)] = rules.matchPulseVector<double>(i);
+  for (int i = 1; i <= n; ++i)
+    pulseVectors[static_cast<std::size_t>(i)] = rules.matchPulseVector<double>(i);
 
   // The elements computed directly, column by column in parallel.
   std::atomic<int> done{0};

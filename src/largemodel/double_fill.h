@@ -24,8 +24,8 @@ ElementSource elementSource(const solver::FillRules& rules, int i, int j, int si
 
 struct FillControl {
   int threads = 1;
-  const std::atomic<bool>* stop = nullptr;          // true: abandon the fill
-  std::function<void(double fraction)> progress;    // may be called from any thread
+  const std::atomic<bool>* stop = nullptr;        // true: abandon the fill
+  std::function<void(double fraction)> progress;  // may be called from any thread
 };
 
 // Bytes the fill holds: the matrix and, over a ground plane, the image accumulation.
@@ -38,7 +38,8 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
 
 // Element (i, j) of Z computed directly, without any copy (`rules` with the layout's
 // double geometry).
-Complex directElement(const solver::FillInputs& inputs, const solver::FillRules& rules, int i, int j);
+Complex directElement(const solver::FillInputs& inputs, const solver::FillRules& rules, int i,
+                      int j);
 
 // How far `matrix` (read from matrix files) is from the antenna: the largest difference
 // between its elements and the same elements computed directly, relative to the largest

@@ -111,9 +111,12 @@ std::vector<std::uint8_t> encodeRecordResult(std::vector<std::uint8_t> bytes,
   record_bytes::putI16(bytes, exchange::kZebuReturn, result.zebuReturn);
   if (result.calcState >= 0 && result.calcState <= 4)
     record_bytes::putI16(bytes, exchange::kCalcState, result.calcState);
-  if (result.zCalcSeconds) record_bytes::putSingle(bytes, exchange::kZCalcSeconds, *result.zCalcSeconds);
-  if (result.iCalcSeconds) record_bytes::putSingle(bytes, exchange::kICalcSeconds, *result.iCalcSeconds);
-  if (result.arrayCheckZ) record_bytes::putSingle(bytes, exchange::kArrayCheckZ, *result.arrayCheckZ);
+  if (result.zCalcSeconds)
+    record_bytes::putSingle(bytes, exchange::kZCalcSeconds, *result.zCalcSeconds);
+  if (result.iCalcSeconds)
+    record_bytes::putSingle(bytes, exchange::kICalcSeconds, *result.iCalcSeconds);
+  if (result.arrayCheckZ)
+    record_bytes::putSingle(bytes, exchange::kArrayCheckZ, *result.arrayCheckZ);
   return bytes;
 }
 

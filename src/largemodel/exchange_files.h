@@ -43,8 +43,8 @@ struct ExchangeRecord {
 std::optional<ExchangeRecord> decodeExchangeRecord(std::vector<std::uint8_t> bytes);
 
 struct RecordResult {
-  int zebuReturn = 2;      // 1 carry on, 2 main menu
-  int calcState = -1;      // written when 0..4, else left as it was
+  int zebuReturn = 2;  // 1 carry on, 2 main menu
+  int calcState = -1;  // written when 0..4, else left as it was
   std::optional<float> zCalcSeconds, iCalcSeconds, arrayCheckZ;
 };
 // The record bytes with the result fields set.

@@ -76,7 +76,8 @@ class Run {
                            sampledDeviation(fill, matrix_) <= kFilesTolerance;
     const std::int64_t vectorsNeed =
         arrays::arraySpaceNeeded(n_, 2, 0) - arrays::arraySpaceNeeded(n_, 3, 0);
-    const std::int64_t diskNeed = report_.matrixReused ? vectorsNeed : arrays::arraySpaceNeeded(n_, 2, 0);
+    const std::int64_t diskNeed =
+        report_.matrixReused ? vectorsNeed : arrays::arraySpaceNeeded(n_, 2, 0);
     const std::int64_t disk = options_.freeDisk >= 0 ? options_.freeDisk : freeDiskBytes(stem_);
     if (disk >= 0 && disk < diskNeed) {
       return refuse("Not enough disk space: " + std::to_string(diskNeed) + " bytes are needed, " +
@@ -96,7 +97,8 @@ class Run {
       if (!fillDoubleMatrix(fill, control, matrix_)) return stopped();
       report_.fillSeconds = secondsSince(start);
       if (!allFinite(matrix_.values))
-        return refuse("The impedance matrix of this antenna is not finite (an impossible geometry).");
+        return refuse(
+            "The impedance matrix of this antenna is not finite (an impossible geometry).");
       const auto written = Clock::now();
       if (!writeMatrixFiles()) return stopped();
       report_.writeSeconds = secondsSince(written);
@@ -149,12 +151,12 @@ class Run {
   arrays::ReadRules readRules() const { return arrays::ReadRules{options_.sizeCheck}; }
 
   std::optional<std::vector<float>> readBlock(int block, bool imaginary) const {
-    const auto bytes = readWholeFile(blockPath(stem_, block, imaginary),
-                                     std::size_t(arrays::matrixBlockFileBytes(n_, block)) + (1u << 20));
+    const auto bytes =
+        readWholeFile(blockPath(stem_, block, imaginary),
+                      std::size_t(arrays::matrixBlockFileBytes(n_, block)) + (1u << 20));
     if (!bytes) return std::nullopt;
-    return arrays::decodeSingles(*bytes,
-                                 std::size_t(n_) * std::size_t(arrays::blockColumns(n_, block).count),
-                                 readRules());
+    return arrays::decodeSingles(
+        *bytes, std::size_t(n_) * std::size_t(arrays::blockColumns(n_, block).count), readRules());
   }
 
   // Complete matrix files of this pulse count whose check value is the one handed over:
@@ -229,9 +231,9 @@ class Run {
 
   RunReport solve() {
     auto start = Clock::now();
-    SystemSources sources = buildSystem(layout_, description_, double(record_.workingFrequency) *
-                                                                   double(description::kTwoPiMega),
-                                        matrix_);
+    SystemSources sources =
+        buildSystem(layout_, description_,
+                    double(record_.workingFrequency) * double(description::kTwoPiMega), matrix_);
     Factors factors;
     if (factorise(matrix_, factors, options_.stop, [this](double f) { progress("factor", f); }) ==
         FactorOutcome::Stopped) {
@@ -243,7 +245,8 @@ class Run {
     progress("solve", 0);
     std::vector<Complex> unknowns(sources.excitation.begin() + 1, sources.excitation.end());
     solveFactorised(matrix_, factors, unknowns);
-    const DoubleSolution solution = postProcess(layout_, description_, unknowns, std::move(sources));
+    const DoubleSolution solution =
+        postProcess(layout_, description_, unknowns, std::move(sources));
     report_.solveSeconds = secondsSince(start);
     progress("solve", 1);
     matrix_.release();
@@ -251,8 +254,10 @@ class Run {
     std::vector<std::complex<float>> currents(std::size_t(n_) + 1), excitation(std::size_t(n_) + 1);
     for (std::size_t p = 1; p <= std::size_t(n_); ++p) {
       currents[p] = {toSingle(solution.currents[p].real()), toSingle(solution.currents[p].imag())};
-      excitation[p] = {toSingle(solution.excitation[p].real()), toSingle(solution.excitation[p].imag())};
-      for (float v : {currents[p].real(), currents[p].imag(), excitation[p].real(), excitation[p].imag()}) {
+      excitation[p] = {toSingle(solution.excitation[p].real()),
+                       toSingle(solution.excitation[p].imag())};
+      for (float v :
+           {currents[p].real(), currents[p].imag(), excitation[p].real(), excitation[p].imag()}) {
         if (std::isnan(v)) return refuse("The currents of this antenna are not finite.");
       }
     }
@@ -280,7 +285,8 @@ class Run {
   RecordResult baseResult() const {
     RecordResult result;
     if (matrixComplete_ && record_.calcState > 3) result.calcState = 3;
-    if (matrixWritten_) result.arrayCheckZ = checkParts_[0] + checkParts_[1] + checkParts_[2] + checkParts_[3];
+    if (matrixWritten_)
+      result.arrayCheckZ = checkParts_[0] + checkParts_[1] + checkParts_[2] + checkParts_[3];
     return result;
   }
 

@@ -81,12 +81,12 @@ int main(int argc, char** argv) {
   using tarvo::largemodel::RunOutcome;
   switch (report.outcome) {
     case RunOutcome::Solved:
-      std::fprintf(stderr,
-                   "%d pulses on %d threads: fill %.3f s, matrix files %.3f s, factorisation %.3f s, "
-                   "solution %.3f s%s\n",
-                   report.pulseCount, cores, report.fillSeconds, report.writeSeconds,
-                   report.factorSeconds, report.solveSeconds,
-                   report.matrixReused ? " (matrix from its files)" : "");
+      std::fprintf(
+          stderr,
+          "%d pulses on %d threads: fill %.3f s, matrix files %.3f s, factorisation %.3f s, "
+          "solution %.3f s%s\n",
+          report.pulseCount, cores, report.fillSeconds, report.writeSeconds, report.factorSeconds,
+          report.solveSeconds, report.matrixReused ? " (matrix from its files)" : "");
       return 0;
     case RunOutcome::Stopped:
       std::fprintf(stderr, "Stopped.\n");

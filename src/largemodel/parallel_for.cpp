@@ -19,7 +19,8 @@ int threadsForRun(const char* requested) {
   if (requested) {
     char* end = nullptr;
     const long count = std::strtol(requested, &end, 10);
-    if (end != requested && *end == '\0' && count > 0) return static_cast<int>(std::min(count, 1024L));
+    if (end != requested && *end == '\0' && count > 0)
+      return static_cast<int>(std::min(count, 1024L));
   }
   const int cores = availableCores();
   double load = 0;

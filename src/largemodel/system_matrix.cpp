@@ -41,8 +41,8 @@ void addLoads(const solver::PulseLayout& layout, const AntennaDescription& d, do
   for (const Load& load : d.loads) {
     const int p = load.pulse;
     if (p < 1 || p > m.size) continue;  // the program refuses these before a hand-over
-    const Complex ohms =
-        d.loadForm == 'S' ? solver::laplaceLoadOhms(load, omega) : Complex(load.resistance, load.reactance);
+    const Complex ohms = d.loadForm == 'S' ? solver::laplaceLoadOhms(load, omega)
+                                           : Complex(load.resistance, load.reactance);
     // A load on a ground pulse sits in the gap of the pulse and of its image.
     m(p, p) += (isGroundPulse(pulseOf(layout, p)) ? 2.0 : 1.0) * ohms;
   }
@@ -72,7 +72,8 @@ SystemSources buildSystem(const solver::PulseLayout& layout, const AntennaDescri
     // at its pulse becomes minus its voltage over the self term.
     sources.selfZ[s + 1] = m(e, e);
     Complex* column = m.column(e);
-    for (int f = 1; f <= n; ++f) sources.excitation[static_cast<std::size_t>(f)] -= value * column[f - 1];
+    for (int f = 1; f <= n; ++f)
+      sources.excitation[static_cast<std::size_t>(f)] -= value * column[f - 1];
     for (int f = 1; f <= n; ++f) {
       if (f != e) column[f - 1] = Complex{};
     }
@@ -85,7 +86,8 @@ DoubleSolution postProcess(const solver::PulseLayout& layout, const AntennaDescr
   const int n = static_cast<int>(unknowns.size());
   DoubleSolution solution;
   solution.currents.assign(static_cast<std::size_t>(n) + 1, Complex{});
-  for (int p = 1; p <= n; ++p) solution.currents[static_cast<std::size_t>(p)] = unknowns[static_cast<std::size_t>(p - 1)];
+  for (int p = 1; p <= n; ++p)
+    solution.currents[static_cast<std::size_t>(p)] = unknowns[static_cast<std::size_t>(p - 1)];
   solution.excitation = std::move(sources.excitation);
   for (std::size_t s = 0; s < d.sources.size(); ++s) {
     const Source& source = d.sources[s];

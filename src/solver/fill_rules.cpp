@@ -39,7 +39,8 @@ std::uint8_t wirePairCode(const PulseLayout& layout, const description::AntennaD
   const bool sameLength = layout.segmentLength[wa] == layout.segmentLength[wb];
   const bool sameDiameter = diameterA == diameterB;
   const bool bothThin = diameterA <= thinLimit && diameterB <= thinLimit;
-  const bool level = !exactCopiesOnly && levelPair(layout.unitVector[wa].z, layout.unitVector[wb].z);
+  const bool level =
+      !exactCopiesOnly && levelPair(layout.unitVector[wa].z, layout.unitVector[wb].z);
   const bool code1 = (bothThin || sameDiameter) && parallel && sameLength;
   const bool code2 = (level || (sameDiameter && parallel)) && sameLength;
   return static_cast<std::uint8_t>((code1 ? 1 : 0) | (code2 ? 2 : 0));
@@ -212,7 +213,9 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
     const Complex pp = state == 1 ? psi1 + psi2 : kernel(K + 0.5, L, L + 1, v2, false);
     const Complex pm = reused ? reuse->plusPlus : kernel(K - 0.5, L, L + 1, v2, false);
     const Complex mp = kernel(K + 0.5, L - 1, L, v1, false);
-    const Complex mm = state == 1 ? pp : reused ? reuse->minusPlus : kernel(K - 0.5, L - 1, L, v1, false);
+    const Complex mm = state == 1 ? pp
+                       : reused   ? reuse->minusPlus
+                                  : kernel(K - 0.5, L - 1, L, v1, false);
     if (reuse && state == 0) *reuse = {K, j, pp, mp};
     scalarPart = (pm - pp) / segmentLength<T>(v2) + (mp - mm) / segmentLength<T>(v1);
   }

@@ -90,8 +90,8 @@ class FillRules {
   int n_;
   int wireCount_;
   bool twoPasses_;
-  std::vector<float> diameter_;     // per wire 1..W
-  std::vector<std::uint8_t> thin_;  // d <= lambda / 5000, per wire
+  std::vector<float> diameter_;      // per wire 1..W
+  std::vector<std::uint8_t> thin_;   // d <= lambda / 5000, per wire
   std::vector<std::uint8_t> pairs_;  // wire-pair table, (W + 1) x (W + 1), a < b
 };
 

@@ -22,11 +22,11 @@ using LayoutPoint = std::conditional_t<std::is_same_v<T, float>, Point3, PointD>
 template <class T>
 struct BasicKernelContext {
   const std::vector<LayoutPoint<T>>& points;  // the layout's integration points, 1-based
-  T waveNumber = 0;                   // k
-  T closeWireConst = T(1.0001);       // CWC
-  int passSign = 1;                   // +1 direct, -1 image (z mirrored in z = 0)
-  bool samePulse = false;             // match pulse and source pulse are one pulse
-  bool sharesJunction = false;        // S: the pulses' wires share a junction owner
+  T waveNumber = 0;                           // k
+  T closeWireConst = T(1.0001);               // CWC
+  int passSign = 1;                           // +1 direct, -1 image (z mirrored in z = 0)
+  bool samePulse = false;                     // match pulse and source pulse are one pulse
+  bool sharesJunction = false;                // S: the pulses' wires share a junction owner
 };
 using KernelContext = BasicKernelContext<float>;
 

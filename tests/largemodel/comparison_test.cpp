@@ -33,8 +33,8 @@ SingleSolved solveInSingle(description::AntennaDescription d) {
   return s;
 }
 
-Complex sourceImpedance(const std::vector<Complex>& excitation, const std::vector<Complex>& currents,
-                        int pulse) {
+Complex sourceImpedance(const std::vector<Complex>& excitation,
+                        const std::vector<Complex>& currents, int pulse) {
   return excitation[std::size_t(pulse)] / currents[std::size_t(pulse)];
 }
 
@@ -60,11 +60,12 @@ TEST(LargeModelComparison, SourceImpedancesAndCurrentsAgreeWithTheBuiltInSolver)
           << "pulse " << source.pulse << ": " << actual << " vs " << expected;
     }
     double largest = 0;
-    for (int p = 1; p <= n; ++p) largest = std::max(largest, std::abs(singleCurrents[std::size_t(p)]));
+    for (int p = 1; p <= n; ++p)
+      largest = std::max(largest, std::abs(singleCurrents[std::size_t(p)]));
     double worst = 0;
     for (int p = 1; p <= n; ++p) {
-      worst = std::max(worst, std::abs(twin.solution.currents[std::size_t(p)] -
-                                       singleCurrents[std::size_t(p)]));
+      worst = std::max(
+          worst, std::abs(twin.solution.currents[std::size_t(p)] - singleCurrents[std::size_t(p)]));
     }
     EXPECT_LT(worst, 2e-3 * largest);
     EXPECT_NEAR(twin.solution.totalPower, single.solution.totalPower,
@@ -122,22 +123,22 @@ TEST(LargeModelComparison, TheCopyPlanIsTheBuiltInFillsOrderOfVisits) {
     const auto frequency = description::frequencyValues(d.frequencyMHz);
     const solver::FillInputs inputs{layout, d, frequency, 1.0001f};
     for (const bool exactCopiesOnly : {false, true}) {
-    const solver::FillRules rules(inputs, nullptr, exactCopiesOnly);
-    const int n = layout.pulseCount;
-    int copies = 0;
-    for (int sign : {+1, -1}) {
-      if (sign < 0 && !rules.twoPasses()) continue;
-      const auto visited = visitedSources(rules, sign);
-      for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) {
-          const ElementSource planned = elementSource(rules, i, j, sign, true);
-          ASSERT_EQ(planned, visited[std::size_t(i - 1) * n + std::size_t(j - 1)])
-              << "element " << i << ", " << j << " of pass " << sign;
-          if (planned == ElementSource::Mirror || planned == ElementSource::Shift) ++copies;
+      const solver::FillRules rules(inputs, nullptr, exactCopiesOnly);
+      const int n = layout.pulseCount;
+      int copies = 0;
+      for (int sign : {+1, -1}) {
+        if (sign < 0 && !rules.twoPasses()) continue;
+        const auto visited = visitedSources(rules, sign);
+        for (int i = 1; i <= n; ++i) {
+          for (int j = 1; j <= n; ++j) {
+            const ElementSource planned = elementSource(rules, i, j, sign, true);
+            ASSERT_EQ(planned, visited[std::size_t(i - 1) * n + std::size_t(j - 1)])
+                << "element " << i << ", " << j << " of pass " << sign;
+            if (planned == ElementSource::Mirror || planned == ElementSource::Shift) ++copies;
+          }
         }
       }
-    }
-    EXPECT_GT(copies, 0) << "the shortcuts are in use";
+      EXPECT_GT(copies, 0) << "the shortcuts are in use";
     }
   }
 }

@@ -21,8 +21,8 @@ namespace tarvo::largemodel::testing {
 struct DoubleSolved {
   description::AntennaDescription d;
   solver::PulseLayout layout;
-  ComplexMatrix matrix;   // the impedance matrix itself
-  ComplexMatrix system;   // with loss, loads and the current sources' columns moved
+  ComplexMatrix matrix;                // the impedance matrix itself
+  ComplexMatrix system;                // with loss, loads and the current sources' columns moved
   std::vector<Complex> rightHandSide;  // 0-based
   std::vector<Complex> unknowns;       // 0-based, the solution of the system
   DoubleSolution solution;

@@ -82,7 +82,8 @@ TEST(LargeModelPhysics, PowerBalancesOnA2000PulseArray) {
 
   // Re(I^H Z_loaded I) over all pulses: the impedance matrix with the loads.
   std::vector<Complex> loaded(std::size_t(n) + 1);
-  for (const description::Load& l : s.d.loads) loaded[std::size_t(l.pulse)] += Complex(l.resistance, l.reactance);
+  for (const description::Load& l : s.d.loads)
+    loaded[std::size_t(l.pulse)] += Complex(l.resistance, l.reactance);
   double fromSystem = 0;
   for (int i = 1; i <= n; ++i) {
     Complex row = loaded[std::size_t(i)] * s.solution.currents[std::size_t(i)];

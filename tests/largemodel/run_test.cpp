@@ -201,9 +201,14 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
   noDisk.freeDisk = 1000;
   const Case cases[] = {
       {"more than 8191 pulses",
-       antenna('F', 1.0f, {wire({0, 0, -100}, {0, 0, 100}, 8193)}, {source(1, 50)}), {}},
-      {"a source off the antenna", antenna('F', 14.0f, {wire({0, 0, -1}, {0, 0, 1}, 9)}, {source(3, 50)}), {}},
-      {"a wire without length", antenna('F', 14.0f, {wire({0, 0, 1}, {0, 0, 1}, 9)}, {source(1, 50)}), {}},
+       antenna('F', 1.0f, {wire({0, 0, -100}, {0, 0, 100}, 8193)}, {source(1, 50)}),
+       {}},
+      {"a source off the antenna",
+       antenna('F', 14.0f, {wire({0, 0, -1}, {0, 0, 1}, 9)}, {source(3, 50)}),
+       {}},
+      {"a wire without length",
+       antenna('F', 14.0f, {wire({0, 0, 1}, {0, 0, 1}, 9)}, {source(1, 50)}),
+       {}},
       {"too little memory", yagi(), noMemory},
       {"too little disk", yagi(), noDisk},
   };

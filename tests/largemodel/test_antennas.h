@@ -65,15 +65,18 @@ inline std::vector<NamedAntenna> comparisonAntennas() {
   // The shell tests' azimuth dipole and the launcher's long vertical wire, cut to the
   // built-in solver's 127 pulses (at its 150 pulses the single-precision matrix alone
   // moves this high-impedance feed by 2e-3).
-  all.push_back({"azimuth dipole", antenna('F', 299.7925f, {wire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)},
-                                           {source(1, 50)})});
+  all.push_back(
+      {"azimuth dipole",
+       antenna('F', 299.7925f, {wire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)}, {source(1, 50)})});
   all.push_back({"long vertical wire",
                  antenna('F', 14.0f, {wire({0, 0, -7.5f}, {0, 0, 7.5f}, 101)}, {source(1, 50)})});
   // The physics tests' thin dipole and a thick one (close-wire kernel).
-  all.push_back({"thin dipole", antenna('F', 299.7925f, {wire({0, 0, 0.76f}, {0, 0, 1.24f}, 40, 1e-4f)},
-                                        {source(1, 50)})});
-  all.push_back({"thick dipole", antenna('F', 299.7925f, {wire({0, 0, 0.76f}, {0, 0, 1.24f}, 20, 0.02f)},
-                                         {source(1, 50)})});
+  all.push_back(
+      {"thin dipole",
+       antenna('F', 299.7925f, {wire({0, 0, 0.76f}, {0, 0, 1.24f}, 40, 1e-4f)}, {source(1, 50)})});
+  all.push_back(
+      {"thick dipole",
+       antenna('F', 299.7925f, {wire({0, 0, 0.76f}, {0, 0, 1.24f}, 20, 0.02f)}, {source(1, 50)})});
   // A quarter-wave monopole fed at its ground pulse over perfect ground.
   all.push_back({"monopole", antenna('P', 299.7925f, {wire({0, 0, 0}, {0, 0, 0.25f}, 20, 1e-4f)},
                                      {source(1, 0)})});
