@@ -162,7 +162,8 @@ void takeBackFromZebu(Program& program) {
 // The last line the large-model program wrote to its log: why it refused, if it did.
 std::string largeModelReason(Program& program) {
   std::vector<std::uint8_t> bytes;
-  if (program.files.readAll(program.state.zebuTempBase + ".LOG", bytes) != platform::file_status::kOk)
+  if (program.files.readAll(program.state.zebuTempBase + ".LOG", bytes) !=
+      platform::file_status::kOk)
     return {};
   std::string text(bytes.begin(), bytes.end());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

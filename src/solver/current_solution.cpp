@@ -324,7 +324,9 @@ std::complex<double> laplaceLoadOhms(const Load& load, double omega) {
 }
 
 std::complex<float> sourceValue(const Source& source) { return sourceValueIn<float>(source); }
-std::complex<double> sourceValueDouble(const Source& source) { return sourceValueIn<double>(source); }
+std::complex<double> sourceValueDouble(const Source& source) {
+  return sourceValueIn<double>(source);
+}
 
 void evaluateLaplaceLoads(AntennaDescription& description, float omega) {
   for (Load& load : description.loads) {

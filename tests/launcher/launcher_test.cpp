@@ -186,7 +186,8 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
   solution.totalPower = solver::arrays::totalPowerAtSources(placed, solution);
   std::string impedance = "no impedance line";
   for (const std::string& line : solver::sourceTableLines(placed, solution, d.frequencyMHz)) {
-    if (line.find("Impedance =") != std::string::npos) impedance = line.substr(line.find("Impedance ="));
+    if (line.find("Impedance =") != std::string::npos)
+      impedance = line.substr(line.find("Impedance ="));
   }
   EXPECT_TRUE(run.screenHas(impedance)) << impedance;
   shell::HandOverRecord record;
@@ -194,7 +195,8 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
   ASSERT_TRUE(shell::decodeHandOver(bytes, record));
   EXPECT_EQ(record.zebuReturn, 1);
   EXPECT_EQ(record.calcState, 2);
-  EXPECT_EQ(readText(dir->file("$ZBTEMP.LOG")).find("400 pulses on "), 0u) << readText(dir->file("$ZBTEMP.LOG"));
+  EXPECT_EQ(readText(dir->file("$ZBTEMP.LOG")).find("400 pulses on "), 0u)
+      << readText(dir->file("$ZBTEMP.LOG"));
   run.type(kEsc);
   if (!run.screenHas("BRowse file")) run.type(" ");
   run.type("QU");
@@ -206,9 +208,10 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
 TEST(Launcher, WhatTheLargeModelProgramRefusesIsSaidAfterTheRestart) {
   auto dir = directoryWith(largeAntenna());
   const std::string refusing = dir->file("REFUSING");
-  std::ofstream(refusing) << "#!/bin/sh\n"
-                             "echo 'Not enough memory: 900 bytes are needed, 100 are available.' >&2\n"
-                             "printf '\\002\\000' | dd of=\"$1.M\" bs=1 seek=159 conv=notrunc 2>/dev/null\n";
+  std::ofstream(refusing)
+      << "#!/bin/sh\n"
+         "echo 'Not enough memory: 900 bytes are needed, 100 are available.' >&2\n"
+         "printf '\\002\\000' | dd of=\"$1.M\" bs=1 seek=159 conv=notrunc 2>/dev/null\n";
   std::filesystem::permissions(refusing, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   LauncherRun run(dir, refusing);
