@@ -74,6 +74,15 @@ description::AntennaDescription largeAntenna() {
   return d;
 }
 
+// The impedance line of the source table of a placed description and its currents.
+std::string impedanceLine(const description::AntennaDescription& d,
+                          const solver::CurrentSolution& solution) {
+  for (const std::string& line : solver::sourceTableLines(d, solution, d.frequencyMHz)) {
+    if (line.find("Impedance =") != std::string::npos) return line.substr(line.find("Impedance ="));
+  }
+  return "no impedance line";
+}
+
 // The impedance line of the source table, from the built-in solver.
 std::string expectedImpedanceLine(description::AntennaDescription d) {
   solver::PulseLayout layout = solver::buildPulseLayout(d);
@@ -84,10 +93,7 @@ std::string expectedImpedanceLine(description::AntennaDescription d) {
   solver::CurrentSolution solution;
   solver::SolverWorkspace workspace;
   solver::solveCurrents({layout, matrix, frequency}, d, solution, workspace);
-  for (const std::string& line : solver::sourceTableLines(d, solution, d.frequencyMHz)) {
-    if (line.find("Impedance =") != std::string::npos) return line.substr(line.find("Impedance ="));
-  }
-  return "no impedance line";
+  return impedanceLine(d, solution);
 }
 
 std::string readText(const std::string& path) {
@@ -184,11 +190,7 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
   solver::PulseLayout layout = solver::buildPulseLayout(placed);
   solver::placeAll(placed, layout);
   solution.totalPower = solver::arrays::totalPowerAtSources(placed, solution);
-  std::string impedance = "no impedance line";
-  for (const std::string& line : solver::sourceTableLines(placed, solution, d.frequencyMHz)) {
-    if (line.find("Impedance =") != std::string::npos)
-      impedance = line.substr(line.find("Impedance ="));
-  }
+  const std::string impedance = impedanceLine(placed, solution);
   EXPECT_TRUE(run.screenHas(impedance)) << impedance;
   shell::HandOverRecord record;
   ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes), 0);
