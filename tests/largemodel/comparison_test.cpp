@@ -143,15 +143,24 @@ TEST(LargeModelComparison, TheCopyPlanIsTheBuiltInFillsOrderOfVisits) {
   }
 }
 
+// Every element of the parallel fill (copies, charge integrals reused down the columns)
+// against the same element computed alone.
 TEST(LargeModelComparison, CopiedElementsEqualTheComputedOnes) {
   for (const NamedAntenna& antenna : comparisonAntennas()) {
     SCOPED_TRACE(antenna.name);
-    const DoubleSolved copied = solveInDouble(antenna.description, false, true);
-    const DoubleSolved computed = solveInDouble(antenna.description, false, false);
+    const DoubleSolved filled = solveInDouble(antenna.description, false, true);
+    const solver::FillInputs inputs{filled.layout, filled.d,
+                                    description::frequencyValues(filled.d.frequencyMHz), 1.0001f};
+    const solver::DoubleGeometry geometry = solver::doubleGeometry(filled.d, filled.layout);
+    const solver::FillRules rules(inputs, &geometry, true);
+    const int n = filled.layout.pulseCount;
     double largest = 0, worst = 0;
-    for (std::size_t e = 0; e < computed.matrix.values.size(); ++e) {
-      largest = std::max(largest, std::abs(computed.matrix.values[e]));
-      worst = std::max(worst, std::abs(copied.matrix.values[e] - computed.matrix.values[e]));
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        const Complex alone = directElement(inputs, rules, i, j);
+        largest = std::max(largest, std::abs(alone));
+        worst = std::max(worst, std::abs(filled.matrix(i, j) - alone));
+      }
     }
     // The shortcuts hold by symmetry; in double precision with exact rules to rounding.
     EXPECT_LT(worst, 1e-10 * largest);

@@ -28,7 +28,9 @@ struct DoubleSolved {
   DoubleSolution solution;
 };
 
-inline int testThreads() { return availableCores(); }
+// As the program does: the free cores, so tests running side by side do not make the
+// BLAS threads spin against each other.
+inline int testThreads() { return threadsForRun(nullptr); }
 
 inline DoubleSolved solveInDouble(description::AntennaDescription d, bool keepSystem = true,
                                   bool useCopyShortcuts = true) {

@@ -68,7 +68,7 @@ struct HandOver {
     return run();
   }
   RunReport run(RunOptions options = {}) const {
-    options.threads = availableCores();
+    options.threads = threadsForRun(nullptr);
     return runLargeModel(stem, options);
   }
 };
