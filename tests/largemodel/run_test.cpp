@@ -189,6 +189,24 @@ TEST(LargeModelRun, MatrixBlocksOfALargeAntennaAreColumnsOfSingles) {
   EXPECT_EQ(handOver.readRecord().arrayCheckZ, filesCheckValue(handOver.stem, 200));
 }
 
+TEST(LargeModelRun, ASinglePulseIsOneElementInOneBlock) {
+  HandOver handOver(antenna('F', 14.0f, {wire({0, 0, -5}, {0, 0, 5}, 2)}, {source(1, 50)}));
+  const RunReport report = handOver.run();
+  ASSERT_EQ(report.outcome, RunOutcome::Solved) << report.message;
+  EXPECT_EQ(report.pulseCount, 1);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".ZR"), 11u);
+  const auto z = *arrays::decodeSingles(readBytes(handOver.stem + ".ZR"), 1, {});
+  const auto currents = *arrays::decodeVector(readBytes(handOver.stem + ".I"), 1, {});
+  const auto voltages = *arrays::decodeVector(readBytes(handOver.stem + ".V"), 1, {});
+  EXPECT_EQ(voltages[1], std::complex<float>(1, 0));
+  EXPECT_GT(std::abs(currents[1]), 0.0f);
+  EXPECT_EQ(handOver.readRecord().arrayCheckZ, filesCheckValue(handOver.stem, 1));
+  // The one current is the voltage over the one element.
+  const auto zi = *arrays::decodeSingles(readBytes(handOver.stem + ".ZI"), 1, {});
+  const std::complex<double> element(z[0], zi[0]);
+  EXPECT_LT(std::abs(std::complex<double>(currents[1]) * element - 1.0), 1e-5);
+}
+
 TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
   struct Case {
     const char* name;
