@@ -91,6 +91,7 @@ class Run {
       matrixComplete_ = true;
     } else {
       removeMatrixFiles(stem_);
+      matrixRemoved_ = true;
       const auto start = Clock::now();
       FillControl control{options_.threads, options_.stop,
                           [this](double f) { progress("fill", f); }};
@@ -285,6 +286,8 @@ class Run {
   RecordResult baseResult() const {
     RecordResult result;
     if (matrixComplete_ && record_.calcState > 3) result.calcState = 3;
+    // The matrix files handed over were removed and not written again.
+    if (matrixRemoved_ && !matrixComplete_ && record_.calcState == 3) result.calcState = 4;
     if (matrixWritten_)
       result.arrayCheckZ = checkParts_[0] + checkParts_[1] + checkParts_[2] + checkParts_[3];
     return result;
@@ -321,6 +324,7 @@ class Run {
   int n_ = 0;
   ComplexMatrix matrix_;
   bool matrixComplete_ = false;
+  bool matrixRemoved_ = false;
   bool matrixWritten_ = false;
   float checkParts_[4] = {0, 0, 0, 0};
 };

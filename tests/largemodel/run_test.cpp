@@ -295,6 +295,27 @@ TEST(LargeModelRun, AStopEndsWithTheMainMenuAndTheMatrixValidWhenItsFilesAreComp
     EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".I"));
   }
   {
+    // Handed over with the matrix valid, but the files are another antenna's: they are
+    // removed, and stopped during the new fill the state says the matrix is stale.
+    HandOver handOver(d);
+    ASSERT_EQ(handOver.run().outcome, RunOutcome::Solved);
+    auto other = d;
+    other.wires[0].end1.x = -2.5f;
+    stop = false;
+    RunOptions options;
+    options.stop = &stop;
+    options.progress = [&](const char* phase, double) {
+      if (std::string(phase) == "fill") stop = true;
+    };
+    writeBytes(handOver.stem, description::encodeDescription(other, {}));
+    handOver.record = handOver.readRecord();
+    handOver.record.calcState = 3;
+    handOver.writeRecord();
+    EXPECT_EQ(handOver.run(options).outcome, RunOutcome::Stopped);
+    EXPECT_EQ(handOver.readRecord().calcState, 4);
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
+  }
+  {
     // Stopped at once: nothing complete, the state stays.
     stop = true;
     HandOver handOver(d);
