@@ -31,7 +31,11 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
 }
 
 bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = path + ".TMP";
+  // Hidden beside the target, as the program's own writes do: never listed, never taken
+  // for one of the exchange files.
+  const fs::path target(path);
+  const std::string temporary =
+      (target.parent_path() / ("." + target.filename().string() + ".tmp")).string();
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

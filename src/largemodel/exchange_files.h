@@ -13,8 +13,8 @@ namespace tarvo::largemodel {
 // The whole file, or nothing when it is missing, unreadable or longer than `maxBytes`.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
                                                        std::size_t maxBytes);
-// Writes path + ".TMP" and renames it over `path`; false (and no temporary left) on any
-// failure.
+// Writes a hidden temporary file beside `path` and renames it over `path`; false (and no
+// temporary left) on any failure.
 bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Length of the file, -1 when it does not exist.

@@ -106,7 +106,7 @@ TEST(LargeModelRun, WritesTheMatrixBlocksTheVectorsAndTheFourRecordFields) {
   EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".I"), 7u + 8u * 60);
   EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".V"), 7u + 8u * 60);
   for (const auto& entry : std::filesystem::directory_iterator(handOver.dir.path()))
-    EXPECT_NE(entry.path().extension(), ".TMP") << "no temporary file left";
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "no temporary file left";
 
   const Bytes after = readBytes(handOver.stem + ".M");
   ASSERT_EQ(after.size(), before.size());
