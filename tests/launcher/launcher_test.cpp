@@ -170,7 +170,7 @@ description::AntennaDescription fourHundredPulses() {
   return d;
 }
 
-TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
+TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataAndFarFieldFollow) {
   const auto d = fourHundredPulses();
   ASSERT_EQ(pulseCountOf(d), 400);
   auto dir = directoryWith(d);
@@ -199,6 +199,12 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataFollow) {
   EXPECT_EQ(record.calcState, 2);
   EXPECT_EQ(readText(dir->file("$ZBTEMP.LOG")).find("400 pulses on "), 0u)
       << readText(dir->file("$ZBTEMP.LOG"));
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
+  // The far-field table of the large antenna from the currents read back.
+  run.type("TA");
+  run.type("S");
+  EXPECT_TRUE(run.screenHas("FAR-FIELD PATTERN DATA"));
   run.type(kEsc);
   if (!run.screenHas("BRowse file")) run.type(" ");
   run.type("QU");
