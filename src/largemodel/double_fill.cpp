@@ -86,9 +86,10 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
   const std::atomic<bool> never{false};
   const std::atomic<bool>& stop = control.stop ? *control.stop : never;
 
-  matrix.reset(n);
+  // Each column is zeroed by the thread that fills it.
+  matrix.allocate(n);
   ComplexMatrix image;
-  if (twoPasses) image.reset(n);
+  if (twoPasses) image.allocate(n);
   std::vector<PulseVector<double>> pulseVectors(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i)
     pulseVectors[static_cast<std::size_t>(i)] = rules.matchPulseVector<double>(i);
@@ -99,6 +100,8 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
     const int j = item + 1;
     Complex* direct = matrix.column(j);
     Complex* mirrored = twoPasses ? image.column(j) : nullptr;
+    std::fill(direct, direct + n, Complex{});
+    if (mirrored) std::fill(mirrored, mirrored + n, Complex{});
     solver::ChargeReuse<double> directReuse, imageReuse;
     for (int i = 1; i <= n; ++i) {
       const bool shares = rules.sharesJunction(i, j);

@@ -97,7 +97,7 @@ class Run {
                           [this](double f) { progress("fill", f); }};
       if (!fillDoubleMatrix(fill, control, matrix_)) return stopped();
       report_.fillSeconds = secondsSince(start);
-      if (!allFinite(matrix_.values))
+      if (!allFinite(matrix_))
         return refuse(
             "The impedance matrix of this antenna is not finite (an impossible geometry).");
       const auto written = Clock::now();
@@ -191,8 +191,8 @@ class Run {
     return true;
   }
 
-  static bool allFinite(const std::vector<Complex>& values) {
-    for (const Complex& v : values) {
+  static bool allFinite(const ComplexMatrix& matrix) {
+    for (const Complex& v : matrix.values) {
       if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
     }
     return true;
