@@ -1,9 +1,11 @@
 #pragma once
 // The impedance matrix of the built-in solver's method in double precision, filled on
-// all cores. The copy shortcuts of the method are kept: which elements are copied and
-// from where follows from the pulses alone (every element below the diagonal can only be
-// a mirror copy, every other one only a shift copy along the diagonal), so the elements
-// computed directly are computed in parallel first and the copies are applied after.
+// all cores, on the layout's double geometry with the Gauss rules to double precision.
+// The copy shortcuts of the method are kept where they are exact: which elements are
+// copied and from where follows from the pulses alone (every element below the diagonal
+// can only be a mirror copy, every other one only a shift copy along the diagonal), so
+// the elements computed directly are computed in parallel first and the copies are
+// applied after.
 #include <atomic>
 #include <cstdint>
 #include <functional>
