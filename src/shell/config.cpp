@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "shell/record_bytes.h"
+#include "description/record_bytes.h"
 
 namespace tarvo::shell {
 

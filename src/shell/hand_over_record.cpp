@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstddef>
 
-#include "shell/record_bytes.h"
+#include "description/record_bytes.h"
+#include "solver/exchange_record.h"
 
 namespace tarvo::shell {
 
 namespace {
 
 using namespace record_bytes;
+namespace exchange = solver::exchange;
 
 constexpr std::size_t kNameWidth = 64;
 
@@ -18,7 +20,7 @@ constexpr std::size_t kZebuForced = 0;
 constexpr std::size_t kCurrentFileName = 2;
 constexpr std::size_t kOutputKind = 66;
 constexpr std::size_t kOutputDest = 67;
-constexpr std::size_t kResumeCommand = 68;
+constexpr std::size_t kResumeCommand = exchange::kResumeCommand;
 constexpr std::size_t kResumeCommandWidth = 2;
 constexpr std::size_t kOutputFileName = 70;
 constexpr std::size_t kStartScreenAttr = 134;
@@ -26,21 +28,21 @@ constexpr std::size_t kOtherFixedAngle = 136;
 constexpr std::size_t kOtherRangeStop = 140;
 constexpr std::size_t kOtherRangeMode = 144;
 constexpr std::size_t kOtherRangeStart = 145;
-constexpr std::size_t kZCalcSeconds = 149;
-constexpr std::size_t kICalcSeconds = 153;
-constexpr std::size_t kCalcState = 157;
-constexpr std::size_t kZebuReturn = 159;
+constexpr std::size_t kZCalcSeconds = exchange::kZCalcSeconds;
+constexpr std::size_t kICalcSeconds = exchange::kICalcSeconds;
+constexpr std::size_t kCalcState = exchange::kCalcState;
+constexpr std::size_t kZebuReturn = exchange::kZebuReturn;
 constexpr std::size_t kStartFreeMemory = 161;
-constexpr std::size_t kMark = 165;
-constexpr std::size_t kArrayCheckZ = 167;
+constexpr std::size_t kMark = exchange::kMarkOffset;
+constexpr std::size_t kArrayCheckZ = exchange::kArrayCheckZ;
 constexpr std::size_t kAntennaView = 245;
-constexpr std::size_t kCloseWireConst = 287;
+constexpr std::size_t kCloseWireConst = exchange::kCloseWireConst;
 constexpr std::size_t kAntennaViewReset = 295;
 constexpr std::size_t kAntennaViewPageFlip = 299;
 constexpr std::size_t kRunStartTime = 301;
 constexpr std::size_t kSweepFlags = 305;
 constexpr std::size_t kSweepIndex = 307;
-constexpr std::size_t kWorkingFrequency = 309;
+constexpr std::size_t kWorkingFrequency = exchange::kWorkingFrequency;
 constexpr std::size_t kSweepStart = 313;
 constexpr std::size_t kSweepStop = 317;
 constexpr std::size_t kSweepStep = 321;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "solver/exchange_record.h"
+
 namespace tarvo::shell {
 
-inline constexpr int kHandOverBytes = 1028;
-inline constexpr int kHandOverMark = 1011;
+inline constexpr int kHandOverBytes = solver::exchange::kRecordBytes;
+inline constexpr int kHandOverMark = solver::exchange::kMark;
 
 struct HandOverRecord {
   int zebuForced = 0;

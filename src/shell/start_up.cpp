@@ -161,13 +161,31 @@ void takeBackFromZebu(Program& program) {
   s.calcState = std::max(h.calcState, achieved);
 }
 
+// The last line the large-model program wrote to its log: why it refused, if it did.
+std::string largeModelReason(Program& program) {
+  std::vector<std::uint8_t> bytes;
+  if (program.files.readAll(program.state.zebuTempBase + ".LOG", bytes) !=
+      platform::file_status::kOk)
+    return {};
+  std::string text(bytes.begin(), bytes.end());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::string line = text.substr(text.find_last_of('\n') + 1);
+  for (char& ch : line) {
+    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = ' ';
+  }
+  if (line == "Stopped.") return {};
+  return line.size() > 72 ? line.substr(0, 72) : line;
+}
+
 void showCalculationStopped(Program& program) {
   ui::Console& c = program.console;
+  const std::string reason = largeModelReason(program);
   c.normal();
   c.screen.clear();
   c.colour(ui::kWarningColour);
   c.printAt(10, 5, "The large-model calculation was stopped.");
   c.normal();
+  if (!reason.empty()) c.printAt(11, 5, reason);
   c.printAt(12, 5, "The main menu shows what was completed.");
   c.at(16, 1);
   ui::pressAnyKey(c, 8, 8);

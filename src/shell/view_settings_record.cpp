@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "plot/antenna_view_geometry.h"
-#include "shell/record_bytes.h"
+#include "description/record_bytes.h"
 
 namespace tarvo::shell {
 

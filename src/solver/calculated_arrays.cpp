@@ -124,6 +124,13 @@ std::vector<std::uint8_t> encodeMatrixBlock(const ImpedanceMatrix& matrix, int b
   return bytes;
 }
 
+std::vector<std::uint8_t> encodeSingles(std::span<const float> values) {
+  const std::size_t count = std::min<std::size_t>(values.size(), kMaxBlockElements);
+  std::vector<std::uint8_t> bytes = fileWithSingles(count);
+  for (std::size_t k = 0; k < count; ++k) putSingle(bytes, kHeaderBytes + 4 * k, values[k]);
+  return bytes;
+}
+
 std::vector<std::uint8_t> encodeVector(const std::vector<std::complex<float>>& values,
                                        int pulseCount) {
   std::vector<std::uint8_t> bytes = fileWithSingles(2 * std::size_t(std::max(pulseCount, 0)));

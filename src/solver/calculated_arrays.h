@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ int savableState(int pulseCount, int state, int patternPoints);
 // from the row-major matrix in memory.
 std::vector<std::uint8_t> encodeMatrixBlock(const ImpedanceMatrix& matrix, int block,
                                             bool imaginary);
+// A file holding the given singles as its data (at most 16383 of them), for writers whose
+// matrix is laid out otherwise (the large-model program's columns of doubles).
+std::vector<std::uint8_t> encodeSingles(std::span<const float> values);
 // Elements 1..N of a vector indexed from 1 (index 0 unused), real then imaginary.
 std::vector<std::uint8_t> encodeVector(const std::vector<std::complex<float>>& values,
                                        int pulseCount);

@@ -99,9 +99,22 @@ void addLoads(const PulseLayout& layout, const AntennaDescription& description,
   }
 }
 
-std::complex<float> sourceValue(const Source& source) {
-  const float angle = source.phaseDeg * kDegreesToRadians;
-  return {source.amplitude * std::cos(angle), source.amplitude * std::sin(angle)};
+template <class T>
+std::complex<T> sourceValueIn(const Source& source) {
+  const T angle = T(source.phaseDeg) * T(kDegreesToRadians);
+  return {T(source.amplitude) * std::cos(angle), T(source.amplitude) * std::sin(angle)};
+}
+
+template <class T>
+T lossPerMetreIn(T resistivity, T relativePermeability, T frequencyMHz, T diameter) {
+  if (resistivity == 0) return 0;
+  const T skinDepth =
+      std::sqrt(resistivity / (relativePermeability * frequencyMHz * T(kMu0) * T(kPiMega)));
+  // A wire thicker than twice the skin depth conducts in an annulus one skin depth deep.
+  const T pi = T(description::kPi);
+  const T area = diameter <= 2 * skinDepth ? pi * diameter * diameter / 4
+                                           : pi * skinDepth * (diameter - skinDepth);
+  return resistivity / area;
 }
 
 // The right-hand side from the sources. A current source's known current is moved to the
@@ -299,34 +312,38 @@ void invalidate(CurrentSolution& solution) {
 
 float lossPerMetre(float resistivity, float relativePermeability, float frequencyMHz,
                    float diameter) {
-  if (resistivity == 0.0f) return 0.0f;
-  const float skinDepth =
-      std::sqrt(resistivity / (relativePermeability * frequencyMHz * kMu0 * kPiMega));
-  // A wire thicker than twice the skin depth conducts in an annulus one skin depth deep.
-  const float area = diameter <= 2.0f * skinDepth
-                         ? description::kPi * diameter * diameter / 4.0f
-                         : description::kPi * skinDepth * (diameter - skinDepth);
-  return resistivity / area;
+  return lossPerMetreIn<float>(resistivity, relativePermeability, frequencyMHz, diameter);
+}
+
+double lossPerMetreDouble(double resistivity, double relativePermeability, double frequencyMHz,
+                          double diameter) {
+  return lossPerMetreIn<double>(resistivity, relativePermeability, frequencyMHz, diameter);
+}
+
+std::complex<double> laplaceLoadOhms(const Load& load, double omega) {
+  // Above 1 rad/s both polynomials are divided by the highest power of omega they hold:
+  // the ratio is the same, and no power, product or square can overflow (at 1e20 MHz an
+  // s^5 term would, and the impedance would come out NaN).
+  const int shift = omega > 1 ? highestPower(load) : 0;
+  const std::complex<double> numerator = polynomialAtJOmega(load.numerator, omega, shift);
+  const std::complex<double> denominator = polynomialAtJOmega(load.denominator, omega, shift);
+  const double divisor = std::norm(denominator);
+  if (divisor == 0.0) return {kOpenCircuitOhms, kOpenCircuitOhms};
+  const double nr = numerator.real(), ni = numerator.imag();
+  const double dr = denominator.real(), di = denominator.imag();
+  return {(nr * dr + ni * di) / divisor, (ni * dr - nr * di) / divisor};
+}
+
+std::complex<float> sourceValue(const Source& source) { return sourceValueIn<float>(source); }
+std::complex<double> sourceValueDouble(const Source& source) {
+  return sourceValueIn<double>(source);
 }
 
 void evaluateLaplaceLoads(AntennaDescription& description, float omega) {
   for (Load& load : description.loads) {
-    // Above 1 rad/s both polynomials are divided by the highest power of omega they
-    // hold: the ratio is the same, and no power, product or square can overflow (at
-    // 1e20 MHz an s^5 term would, and the impedance would come out NaN).
-    const int shift = omega > 1 ? highestPower(load) : 0;
-    const std::complex<double> numerator = polynomialAtJOmega(load.numerator, omega, shift);
-    const std::complex<double> denominator = polynomialAtJOmega(load.denominator, omega, shift);
-    const double divisor = std::norm(denominator);
-    if (divisor == 0.0) {
-      load.resistance = kOpenCircuitOhms;
-      load.reactance = kOpenCircuitOhms;
-      continue;
-    }
-    const double nr = numerator.real(), ni = numerator.imag();
-    const double dr = denominator.real(), di = denominator.imag();
-    load.resistance = limitedOhms((nr * dr + ni * di) / divisor);
-    load.reactance = limitedOhms((ni * dr - nr * di) / divisor);
+    const std::complex<double> ohms = laplaceLoadOhms(load, omega);
+    load.resistance = limitedOhms(ohms.real());
+    load.reactance = limitedOhms(ohms.imag());
   }
 }
 

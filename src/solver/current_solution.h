@@ -43,6 +43,18 @@ struct SolveInputs {
 float lossPerMetre(float resistivity, float relativePermeability, float frequencyMHz,
                    float diameter);
 
+// The same in double precision (the large-model program).
+double lossPerMetreDouble(double resistivity, double relativePermeability, double frequencyMHz,
+                          double diameter);
+
+// A Laplace load's R + jX at j omega in double: N(j omega) / D(j omega), or
+// 1e20 + j1e20 when D is 0 there; not limited in size.
+std::complex<double> laplaceLoadOhms(const description::Load& load, double omega);
+
+// A source's complex value from its amplitude and phase, in single or double precision.
+std::complex<float> sourceValue(const description::Source& source);
+std::complex<double> sourceValueDouble(const description::Source& source);
+
 // Evaluates every Laplace load at j omega into its resistance and reactance
 // (1e20 + j1e20 when the denominator is 0 there). Only for load form "S".
 void evaluateLaplaceLoads(description::AntennaDescription& description, float omega);

@@ -2,68 +2,133 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <span>
+#include <type_traits>
 
 namespace tarvo::solver {
 
 namespace {
 
-using description::kPi;
-
 // One symmetric pair of Gauss-Legendre points on the unit interval: the points lie at
 // 0.5 +- offset and each carries `weight`; the weights of a rule sum to 1.
 struct GaussPair {
-  float offset;
-  float weight;
+  double offset;
+  double weight;
 };
 
-constexpr std::array<GaussPair, 1> kGauss2{{{0.2886751f, 0.5f}}};
-constexpr std::array<GaussPair, 2> kGauss4{{{0.430568188f, 0.173927397f},  //
-                                            {0.169990495f, 0.326072603f}}};
-constexpr std::array<GaussPair, 4> kGauss8{{{0.480144888f, 0.0506142713f},
-                                            {0.398333192f, 0.111190498f},
-                                            {0.262766212f, 0.156853303f},
-                                            {0.0917173177f, 0.181341901f}}};
+// The rules as the method states them (the single-precision solver)...
+constexpr std::array<GaussPair, 1> kGauss2{{{0.2886751, 0.5}}};
+constexpr std::array<GaussPair, 2> kGauss4{{{0.430568188, 0.173927397},  //
+                                            {0.169990495, 0.326072603}}};
+constexpr std::array<GaussPair, 4> kGauss8{{{0.480144888, 0.0506142713},
+                                            {0.398333192, 0.111190498},
+                                            {0.262766212, 0.156853303},
+                                            {0.0917173177, 0.181341901}}};
+// ... and the same Gauss-Legendre rules to double precision. In double the stated
+// digits would not do: with thousands of thin segments the matrix is so ill-conditioned
+// that an abscissa off in its eighth digit (or 8-point weights summing to 0.99999995)
+// moves the feed impedance by ten per cent.
+constexpr std::array<GaussPair, 1> kExactGauss2{{{0.28867513459481288225, 0.5}}};
+constexpr std::array<GaussPair, 2> kExactGauss4{{{0.43056815579702628761, 0.17392742256872692869},
+                                                 {0.16999052179242813240, 0.32607257743127307131}}};
+constexpr std::array<GaussPair, 4> kExactGauss8{{{0.48014492824876811584, 0.05061426814518812958},
+                                                 {0.39833323870681336980, 0.11119051722668723527},
+                                                 {0.26276620495816449291, 0.15685332293894364367},
+                                                 {0.09171732124782490247, 0.18134189168918099148}}};
+
+template <class T>
+constexpr bool kDouble = std::is_same_v<T, double>;
 
 // Complete elliptic integral of the first kind from the complementary parameter v:
 // K = sum a_n v^n - ln(v) sum b_n v^n.
-constexpr std::array<float, 5> kEllipticA{1.386294f, 0.0966634378f, 0.0359009206f, 0.037425641f,
-                                          0.0145119596f};
-constexpr std::array<float, 5> kEllipticB{0.5f, 0.124985904f, 0.0688024908f, 0.0332835503f,
-                                          0.00441787019f};
+constexpr std::array<double, 5> kEllipticA{1.386294, 0.0966634378, 0.0359009206, 0.037425641,
+                                           0.0145119596};
+constexpr std::array<double, 5> kEllipticB{0.5, 0.124985904, 0.0688024908, 0.0332835503,
+                                           0.00441787019};
 
-float polynomial(const std::array<float, 5>& c, float v) {
-  return c[0] + v * (c[1] + v * (c[2] + v * (c[3] + v * c[4])));
+// pi as the program stores it (as a single: description::kPi).
+constexpr double kStoredPi = 3.1415929794;
+
+// The single-precision constants are written as the decimal text of the method and
+// rounded to a single where used, which gives the same values as single literals.
+template <class T>
+T polynomial(const std::array<double, 5>& c, T v) {
+  return T(c[0]) + v * (T(c[1]) + v * (T(c[2]) + v * (T(c[3]) + v * T(c[4]))));
 }
 
-float ellipticK(float v) {
-  return polynomial(kEllipticA, v) - std::log(v) * polynomial(kEllipticB, v);
+// In single precision the method's polynomial; in double the integral itself, from the
+// arithmetic-geometric mean: K = pi / (2 AGM(1, sqrt(v))).
+template <class T>
+T ellipticK(T v) {
+  if constexpr (kDouble<T>) {
+    double a = 1, b = std::sqrt(v);
+    for (int step = 0; step < 64 && std::fabs(a - b) > 1e-15 * a; ++step) {
+      const double mean = (a + b) / 2;
+      b = std::sqrt(a * b);
+      a = mean;
+    }
+    return std::numbers::pi / (a + b);
+  } else {
+    return polynomial(kEllipticA, v) - std::log(v) * polynomial(kEllipticB, v);
+  }
 }
 
-Point3 difference(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+template <class T>
+struct Vector3 {
+  T x = 0, y = 0, z = 0;
+};
 
-float lengthOf(const Point3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+template <class T, class P>
+Vector3<T> widened(const P& p) {
+  return {T(p.x), T(p.y), T(p.z)};
+}
+
+template <class T>
+Vector3<T> difference(const Vector3<T>& a, const Vector3<T>& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+template <class T>
+T lengthOf(const Vector3<T>& v) {
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 // The point at index n, or for n + 0.5 the midpoint of points n and n + 1.
-Point3 pointAt(const std::vector<Point3>& points, double index) {
+template <class T, class P>
+Vector3<T> pointAt(const std::vector<P>& points, double index) {
   const auto lower = static_cast<std::size_t>(std::floor(index));
   const auto upper = static_cast<std::size_t>(std::floor(index + 0.6));
-  const Point3& p = points[lower];
+  const Vector3<T> p = widened<T>(points[lower]);
   if (upper == lower) return p;
-  const Point3& q = points[upper];
+  const Vector3<T> q = widened<T>(points[upper]);
   return {(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
 }
 
 // The closed-form self term of a thin wire: a half pulse seen from its own centre point
 // (whole index), or a charge segment seen from its own midpoint.
-std::complex<float> thinSelfTerm(float segmentLength, float diameter, float waveNumber,
-                                 bool wholeIndex) {
-  const float logTerm = std::log(2 * segmentLength / diameter);
+template <class T>
+std::complex<T> thinSelfTerm(T segmentLength, T diameter, T waveNumber, bool wholeIndex) {
+  const T logTerm = std::log(2 * segmentLength / diameter);
   if (wholeIndex) return {logTerm, -waveNumber * segmentLength / 2};
   return {2 * logTerm, -waveNumber * segmentLength};
 }
 
-std::span<const GaussPair> ruleForDistance(float h) {
+template <class T>
+std::span<const GaussPair> eightPoints() {
+  if constexpr (kDouble<T>) return kExactGauss8;
+  return kGauss8;
+}
+
+template <class T>
+std::span<const GaussPair> ruleForDistance(T h) {
+  if constexpr (kDouble<T>) {
+    // The same rules, each only where its error (about h^-2n for n points) stays
+    // below 1e-13.
+    if (h > 2000) return kExactGauss2;
+    if (h > 50) return kExactGauss4;
+    return kExactGauss8;
+  }
   if (h > 10) return kGauss2;
   if (h > 6) return kGauss4;
   return kGauss8;
@@ -73,10 +138,12 @@ std::span<const GaussPair> ruleForDistance(float h) {
 
 float thinWireLimit(float frequencyMHz) { return 59958.5f / (frequencyMHz * 1e6f); }
 
-std::complex<float> kernelIntegral(const KernelContext& context, const KernelStretch& stretch) {
-  const float s = stretch.segmentLength;
-  const float d = stretch.diameter;
-  const float k = context.waveNumber;
+template <class T>
+std::complex<T> kernelIntegral(const BasicKernelContext<T>& context,
+                               const BasicKernelStretch<T>& stretch) {
+  const T s = stretch.segmentLength;
+  const T d = stretch.diameter;
+  const T k = context.waveNumber;
   const bool direct = context.passSign > 0;
 
   if (direct && stretch.thin) {
@@ -86,67 +153,74 @@ std::complex<float> kernelIntegral(const KernelContext& context, const KernelStr
     }
   }
 
-  const Point3 observation = stretch.wholeIndex
-                                 ? context.points[static_cast<std::size_t>(stretch.observation)]
-                                 : pointAt(context.points, stretch.observation);
-  Point3 start = pointAt(context.points, stretch.from);
-  Point3 end = pointAt(context.points, stretch.to);
+  const Vector3<T> observation =
+      stretch.wholeIndex ? widened<T>(context.points[static_cast<std::size_t>(stretch.observation)])
+                         : pointAt<T>(context.points, stretch.observation);
+  Vector3<T> start = pointAt<T>(context.points, stretch.from);
+  Vector3<T> end = pointAt<T>(context.points, stretch.to);
   if (!direct) {
     start.z = -start.z;
     end.z = -end.z;
   }
-  const Point3 a = difference(start, observation);
-  const Point3 b = difference(end, observation);
+  const Vector3<T> a = difference(start, observation);
+  const Vector3<T> b = difference(end, observation);
 
-  const float radiusSquared = d * d / 4;
-  const float stretchLength = static_cast<float>(stretch.to - stretch.from) * s;
-  const float h = (lengthOf(a) + lengthOf(b)) / s;
+  const T radiusSquared = d * d / 4;
+  const T stretchLength = static_cast<T>(stretch.to - stretch.from) * s;
+  const T h = (lengthOf(a) + lengthOf(b)) / s;
+  const T pi = kDouble<T> ? T(std::numbers::pi) : T(kStoredPi);
 
   // Close case: the observation point lies on or next to a stretch of the same wire or of
   // a wire at a shared junction. A thin wire takes the closed form; a thick one the exact
   // tubular kernel with its logarithmic singularity integrated analytically (C).
   const bool close = h <= context.closeWireConst && context.sharesJunction;
-  float pointsDivisor = 1;  // F
-  float singularPart = 0;   // C
+  T pointsDivisor = 1;  // F
+  T singularPart = 0;   // C
   std::span<const GaussPair> rule;
   if (close) {
     if (stretch.thin) return thinSelfTerm(s, d, k, stretch.wholeIndex);
-    pointsDivisor = 2 * static_cast<float>(stretch.to - stretch.from);
-    singularPart = 2 * (1 - std::log(stretchLength / (4 * pointsDivisor * d))) / (kPi * d);
-    rule = kGauss8;
+    pointsDivisor = 2 * static_cast<T>(stretch.to - stretch.from);
+    singularPart = 2 * (1 - std::log(stretchLength / (4 * pointsDivisor * d))) / (pi * d);
+    rule = eightPoints<T>();
   } else {
     rule = ruleForDistance(h);
   }
 
   // Direct pass: from the start towards the end; image pass: from the end backwards.
-  const Point3 origin = direct ? a : b;
-  const Point3 span = direct ? difference(b, a) : difference(a, b);
+  const Vector3<T> origin = direct ? a : b;
+  const Vector3<T> span = direct ? difference(b, a) : difference(a, b);
   const bool thickClose = close && !stretch.thin;
 
-  float sumReal = 0;
-  float sumImag = 0;
+  T sumReal = 0;
+  T sumImag = 0;
   for (const GaussPair& pair : rule) {
-    float e = 0;
-    float g = 0;
-    const std::array<float, 2> positions{(0.5f + pair.offset) / pointsDivisor,
-                                         (0.5f - pair.offset) / pointsDivisor};
-    for (const float t : positions) {
-      const Point3 r{origin.x + t * span.x, origin.y + t * span.y, origin.z + t * span.z};
-      const float rhoSquared = r.x * r.x + r.y * r.y + r.z * r.z;
-      const float distance =
+    T e = 0;
+    T g = 0;
+    const T offset = T(pair.offset);
+    const std::array<T, 2> positions{(T(0.5) + offset) / pointsDivisor,
+                                     (T(0.5) - offset) / pointsDivisor};
+    for (const T t : positions) {
+      const Vector3<T> r{origin.x + t * span.x, origin.y + t * span.y, origin.z + t * span.z};
+      const T rhoSquared = r.x * r.x + r.y * r.y + r.z * r.z;
+      const T distance =
           stretch.thin ? std::sqrt(rhoSquared) : std::sqrt(rhoSquared + radiusSquared);
       if (thickClose) {
-        const float v = rhoSquared / (4 * radiusSquared + rhoSquared);
-        const float tubular = 2 * std::sqrt(1 - v) * ellipticK(v);
-        e += (tubular + std::log(rhoSquared / (64 * radiusSquared))) / (kPi * d) - 1 / distance;
+        const T v = rhoSquared / (4 * radiusSquared + rhoSquared);
+        const T tubular = 2 * std::sqrt(1 - v) * ellipticK(v);
+        e += (tubular + std::log(rhoSquared / (64 * radiusSquared))) / (pi * d) - 1 / distance;
       }
       e += std::cos(k * distance) / distance;
       g -= std::sin(k * distance) / distance;
     }
-    sumReal += pair.weight * e;
-    sumImag += pair.weight * g;
+    sumReal += T(pair.weight) * e;
+    sumImag += T(pair.weight) * g;
   }
   return {(sumReal + singularPart) * stretchLength, sumImag * stretchLength};
 }
+
+template std::complex<float> kernelIntegral(const BasicKernelContext<float>&,
+                                            const BasicKernelStretch<float>&);
+template std::complex<double> kernelIntegral(const BasicKernelContext<double>&,
+                                             const BasicKernelStretch<double>&);
 
 }  // namespace tarvo::solver

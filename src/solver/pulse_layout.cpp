@@ -45,16 +45,61 @@ EndConnections connectEnds(const AntennaDescription& d, int e, PulseLayout& layo
   return c;
 }
 
+template <class P>
+P pointFrom(const Point3& p) {
+  return {p.x, p.y, p.z};
+}
+
 // The extra point beyond a connected end: one segment of the partner wire into it, or the
 // mirror image below the ground of the point one segment up the wire.
-Point3 extraPoint(const Point3& from, int connection, int e, const PulseLayout& layout,
-                  int direction) {
+template <class T, class P>
+P extraPoint(const P& from, int connection, int e, const std::vector<P>& unitVector,
+             const std::vector<T>& segmentLength, int direction) {
   const auto g = static_cast<std::size_t>(std::abs(connection));
-  const float step = static_cast<float>(signOf(connection)) * layout.segmentLength[g];
-  const float stepXY = static_cast<float>(direction) * step;
-  const float stepZ = connection == -e ? -stepXY : stepXY;
-  const Point3& u = layout.unitVector[g];
+  const T step = static_cast<T>(signOf(connection)) * segmentLength[g];
+  const T stepXY = static_cast<T>(direction) * step;
+  const T stepZ = connection == -e ? -stepXY : stepXY;
+  const P& u = unitVector[g];
   return {from.x + stepXY * u.x, from.y + stepXY * u.y, from.z + stepZ * u.z};
+}
+
+// Unit vector, segment length and points of wire e in the precision T (points of type P),
+// with the pulses first..last and the end connections c1, c2.
+template <class T, class P>
+void placeWire(const Wire& wire, int e, int c1, int c2, int first, int last, std::vector<P>& points,
+               std::vector<P>& unitVector, std::vector<T>& segmentLength) {
+  const auto we = static_cast<std::size_t>(e);
+  const P delta{T(wire.end2.x) - T(wire.end1.x), T(wire.end2.y) - T(wire.end1.y),
+                T(wire.end2.z) - T(wire.end1.z)};
+  const T length = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
+  // A zero-length wire (refused before any calculation) gets a zero unit vector rather
+  // than NaN, so its points stay finite.
+  if (length > 0) unitVector[we] = {delta.x / length, delta.y / length, delta.z / length};
+  segmentLength[we] = length / static_cast<T>(wire.segments);
+
+  const int firstPoint = first + 2 * e - 2;
+  const int lastPoint = 2 * e + last;
+  auto point = [&points](int q) -> P& { return points[static_cast<std::size_t>(q)]; };
+  const P end1 = pointFrom<P>(wire.end1);
+  if (last < first) {
+    point(firstPoint) = end1;
+    point(firstPoint + 1) = pointFrom<P>(wire.end2);
+    return;
+  }
+  point(firstPoint) =
+      c1 != 0 ? extraPoint<T>(end1, c1, e, unitVector, segmentLength, -1) : end1;
+  const int end1Point = c1 != 0 ? firstPoint + 1 : firstPoint;
+  for (int q = firstPoint + 1; q <= lastPoint; ++q) {
+    const T t = static_cast<T>(q - end1Point) / static_cast<T>(wire.segments);
+    point(q) = {end1.x + t * delta.x, end1.y + t * delta.y, end1.z + t * delta.z};
+  }
+  if (c2 != 0)
+    point(lastPoint) = extraPoint<T>(point(lastPoint - 1), c2, e, unitVector, segmentLength, +1);
+}
+
+// Pulses of wire e after the pulses up to `lastPulse`.
+int lastPulseOf(const Wire& wire, int firstPulse, int c1, int c2) {
+  return firstPulse + wire.segments - (c1 == 0 ? 1 : 0) - (c2 == 0 ? 1 : 0);
 }
 
 int pulseKind(const Pulse& pulse, const Point3& u) {
@@ -81,6 +126,7 @@ PulseLayout buildPulseLayout(AntennaDescription& d) {
   layout.segmentLength.assign(perWire, 0.0f);
   layout.endPulse.assign(perWire, {0, 0});
   layout.junctionOwner.assign(perWire, {0, 0});
+  layout.connection.assign(perWire, {0, 0});
   layout.points.assign(static_cast<std::size_t>(pointCapacity + 1), Point3{});
   layout.pulses.assign(1, Pulse{});
 
@@ -92,16 +138,9 @@ PulseLayout buildPulseLayout(AntennaDescription& d) {
     const int c1 = c.value[0];
     const int c2 = c.value[1];
 
-    const Point3 delta{wire.end2.x - wire.end1.x, wire.end2.y - wire.end1.y,
-                       wire.end2.z - wire.end1.z};
-    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
-    // A zero-length wire (refused before any calculation) gets a zero unit vector rather
-    // than NaN, so its points stay finite.
-    if (length > 0) layout.unitVector[we] = {delta.x / length, delta.y / length, delta.z / length};
-    layout.segmentLength[we] = length / static_cast<float>(wire.segments);
-
+    layout.connection[we] = {c1, c2};
     const int first = lastPulse + 1;
-    const int last = first + wire.segments - (c1 == 0 ? 1 : 0) - (c2 == 0 ? 1 : 0);
+    const int last = lastPulseOf(wire, first, c1, c2);
     lastPulse = last;
     layout.endPulse[we] = {first, last};
     if (wire.segments == 1) {
@@ -114,22 +153,8 @@ PulseLayout buildPulseLayout(AntennaDescription& d) {
       layout.pulses[static_cast<std::size_t>(first)].halfWire1 = c1;
       layout.pulses[static_cast<std::size_t>(last)].halfWire2 = c2;
     }
-
-    const int firstPoint = first + 2 * e - 2;
-    const int lastPoint = 2 * e + last;
-    auto point = [&layout](int q) -> Point3& { return layout.points[static_cast<std::size_t>(q)]; };
-    if (last < first) {
-      point(firstPoint) = wire.end1;
-      point(firstPoint + 1) = wire.end2;
-      continue;
-    }
-    point(firstPoint) = c1 != 0 ? extraPoint(wire.end1, c1, e, layout, -1) : wire.end1;
-    const int end1Point = c1 != 0 ? firstPoint + 1 : firstPoint;
-    for (int q = firstPoint + 1; q <= lastPoint; ++q) {
-      const float t = static_cast<float>(q - end1Point) / static_cast<float>(wire.segments);
-      point(q) = {wire.end1.x + t * delta.x, wire.end1.y + t * delta.y, wire.end1.z + t * delta.z};
-    }
-    if (c2 != 0) point(lastPoint) = extraPoint(point(lastPoint - 1), c2, e, layout, +1);
+    placeWire<float>(wire, e, c1, c2, first, last, layout.points, layout.unitVector,
+                     layout.segmentLength);
   }
 
   layout.pulseCount = lastPulse;
@@ -141,6 +166,25 @@ PulseLayout buildPulseLayout(AntennaDescription& d) {
   }
   d.pulseCount = layout.pulseCount;
   return layout;
+}
+
+DoubleGeometry doubleGeometry(const AntennaDescription& d, const PulseLayout& layout) {
+  DoubleGeometry g;
+  const std::size_t perWire = d.wires.size() + 1;
+  g.points.assign(layout.points.size(), PointD{});
+  g.unitVector.assign(perWire, PointD{});
+  g.segmentLength.assign(perWire, 0.0);
+  int lastPulse = 0;
+  for (std::size_t we = 1; we < perWire && we < layout.connection.size(); ++we) {
+    const Wire& wire = d.wires[we - 1];
+    const auto [c1, c2] = layout.connection[we];
+    const int first = lastPulse + 1;
+    const int last = lastPulseOf(wire, first, c1, c2);
+    lastPulse = last;
+    placeWire<double>(wire, static_cast<int>(we), c1, c2, first, last, g.points, g.unitVector,
+                      g.segmentLength);
+  }
+  return g;
 }
 
 }  // namespace tarvo::solver

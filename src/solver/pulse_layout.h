@@ -18,6 +18,11 @@ struct Pulse {
   int kind = 0;       // 0..4, see buildPulseLayout
 };
 
+// A point or vector of the layout computed in double precision.
+struct PointD {
+  double x = 0, y = 0, z = 0;
+};
+
 struct PulseLayout {
   int pulseCount = 0;
   // 1-based containers: index 0 is unused so that numbers read as in the tables.
@@ -27,10 +32,23 @@ struct PulseLayout {
   std::vector<float> segmentLength;    // per wire 1..W
   std::vector<std::array<int, 2>> endPulse;       // per wire 1..W, ends 0 (end 1), 1 (end 2)
   std::vector<std::array<int, 2>> junctionOwner;  // per wire 1..W
+  // Per wire 1..W, ends 1 and 2: 0 open, -e on the ground, -g / +g joined to the same /
+  // the other end of the earlier wire g.
+  std::vector<std::array<int, 2>> connection;
 
   // Point number of the centre of pulse p.
   int centrePoint(int p) const { return 2 * pulses[p].wire + p - 1; }
 };
+
+// The layout's points, unit vectors and segment lengths computed again in double
+// precision from the same wire ends (the large-model program: with thousands of segments
+// single-precision points are too coarse to tell a stretch's end from its neighbourhood).
+struct DoubleGeometry {
+  std::vector<PointD> points;         // 1-based, as `points`
+  std::vector<PointD> unitVector;     // per wire 1..W
+  std::vector<double> segmentLength;  // per wire 1..W
+};
+DoubleGeometry doubleGeometry(const description::AntennaDescription& d, const PulseLayout& layout);
 
 // Builds the layout for the description's ground type; sets wires with fewer than one
 // segment to one segment and stores the pulse count in the description.

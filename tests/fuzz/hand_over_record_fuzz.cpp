@@ -1,12 +1,15 @@
 // libFuzzer target for the hand-over record reader and the checks a restart makes on it.
 // A record the restart would use has a calculation state of 0 to 4, a known command and
-// a finite working frequency above 0, and encodes back to the same 1028 bytes.
+// a finite working frequency above 0, and encodes back to the same 1028 bytes. The same
+// bytes go through the large-model program's reader of the record: what it accepts has
+// usable values, and setting its result fields changes no other byte.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "largemodel/exchange_files.h"
 #include "shell/hand_over_record.h"
 
 namespace {
@@ -15,10 +18,31 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
+void checkLargeModelReader(const std::vector<std::uint8_t>& bytes) {
+  const auto record = tarvo::largemodel::decodeExchangeRecord(bytes);
+  if (!record) return;
+  require(bytes.size() >= std::size_t(tarvo::shell::kHandOverBytes));
+  require(record->calcState >= 0 && record->calcState <= 4);
+  require(std::isfinite(record->workingFrequency) && record->workingFrequency > 0);
+  require(std::isfinite(record->closeWireConst) && record->closeWireConst > 0);
+  tarvo::largemodel::RecordResult result;
+  result.zebuReturn = 1;
+  result.calcState = 2;
+  result.zCalcSeconds = 1.0f;
+  result.iCalcSeconds = 2.0f;
+  result.arrayCheckZ = 3.0f;
+  const auto written = tarvo::largemodel::encodeRecordResult(record->bytes, result);
+  require(written.size() == bytes.size());
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if ((k < 149 || k >= 161) && (k < 167 || k >= 171)) require(written[k] == bytes[k]);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
+  checkLargeModelReader(bytes);
   tarvo::shell::HandOverRecord record;
   if (!tarvo::shell::decodeHandOver(bytes, record)) {
     require(size < std::size_t(tarvo::shell::kHandOverBytes));

@@ -13,6 +13,7 @@
 #include "description/description_file.h"
 #include "launcher/large_model_launcher.h"
 #include "platform/headless_backend.h"
+#include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
 #include "solver/placement.h"
 #include "solver/result_tables.h"
@@ -73,6 +74,15 @@ description::AntennaDescription largeAntenna() {
   return d;
 }
 
+// The impedance line of the source table of a placed description and its currents.
+std::string impedanceLine(const description::AntennaDescription& d,
+                          const solver::CurrentSolution& solution) {
+  for (const std::string& line : solver::sourceTableLines(d, solution, d.frequencyMHz)) {
+    if (line.find("Impedance =") != std::string::npos) return line.substr(line.find("Impedance ="));
+  }
+  return "no impedance line";
+}
+
 // The impedance line of the source table, from the built-in solver.
 std::string expectedImpedanceLine(description::AntennaDescription d) {
   solver::PulseLayout layout = solver::buildPulseLayout(d);
@@ -83,10 +93,7 @@ std::string expectedImpedanceLine(description::AntennaDescription d) {
   solver::CurrentSolution solution;
   solver::SolverWorkspace workspace;
   solver::solveCurrents({layout, matrix, frequency}, d, solution, workspace);
-  for (const std::string& line : solver::sourceTableLines(d, solution, d.frequencyMHz)) {
-    if (line.find("Impedance =") != std::string::npos) return line.substr(line.find("Impedance ="));
-  }
-  return "no impedance line";
+  return impedanceLine(d, solution);
 }
 
 std::string readText(const std::string& path) {
@@ -145,6 +152,85 @@ TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows
        {"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.I", "$ZBTEMP.ZR2", "$ZBTEMP.C", "$ZBTEMP.LOG"}) {
     EXPECT_FALSE(std::filesystem::exists(dir->file(gone))) << gone << " removed at exit";
   }
+}
+
+// Four parallel dipoles of 100 pulses: 400 pulses, beyond the built-in solver.
+description::AntennaDescription fourHundredPulses() {
+  auto d = defaultDescription();
+  d.groundType = 'F';
+  d.media.clear();
+  d.frequencyMHz = 14.0f;
+  d.wires.clear();
+  for (int k = 0; k < 4; ++k) {
+    const float x = 3.0f * float(k);
+    d.wires.push_back(straightWire({x, 0, -5.1f}, {x, 0, 5.1f}, 101));
+  }
+  d.sources[0].wireNumber = 2;
+  d.sources[0].position = 50;
+  return d;
+}
+
+TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataAndFarFieldFollow) {
+  const auto d = fourHundredPulses();
+  ASSERT_EQ(pulseCountOf(d), 400);
+  auto dir = directoryWith(d);
+  LauncherRun run(dir, TARVO_ZEBU);
+  run.type("SD");
+  run.type("S");
+  EXPECT_TRUE(run.screenHas("SOURCE DATA")) << "SD carried on after the restart";
+  // The source table of the currents the large-model program left.
+  std::vector<std::uint8_t> bytes;
+  platform::Files files(dir->path());
+  ASSERT_EQ(files.readAll("$ZBTEMP.I", bytes), 0);
+  solver::CurrentSolution solution;
+  solution.currents = *solver::arrays::decodeVector(bytes, 400, {});
+  ASSERT_EQ(files.readAll("$ZBTEMP.V", bytes), 0);
+  solution.excitation = *solver::arrays::decodeVector(bytes, 400, {});
+  auto placed = d;
+  solver::PulseLayout layout = solver::buildPulseLayout(placed);
+  solver::placeAll(placed, layout);
+  solution.totalPower = solver::arrays::totalPowerAtSources(placed, solution);
+  const std::string impedance = impedanceLine(placed, solution);
+  EXPECT_TRUE(run.screenHas(impedance)) << impedance;
+  shell::HandOverRecord record;
+  ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes), 0);
+  ASSERT_TRUE(shell::decodeHandOver(bytes, record));
+  EXPECT_EQ(record.zebuReturn, 1);
+  EXPECT_EQ(record.calcState, 2);
+  EXPECT_EQ(readText(dir->file("$ZBTEMP.LOG")).find("400 pulses on "), 0u)
+      << readText(dir->file("$ZBTEMP.LOG"));
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
+  // The far-field table of the large antenna from the currents read back.
+  run.type("TA");
+  run.type("S");
+  EXPECT_TRUE(run.screenHas("FAR-FIELD PATTERN DATA"));
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
+  run.type("QU");
+  EXPECT_TRUE(run.finish().farewell);
+}
+
+// A large-model program that refuses: its reason (the last line of its log) is shown
+// with the notice that the calculation stopped.
+TEST(Launcher, WhatTheLargeModelProgramRefusesIsSaidAfterTheRestart) {
+  auto dir = directoryWith(largeAntenna());
+  const std::string refusing = dir->file("REFUSING");
+  std::ofstream(refusing)
+      << "#!/bin/sh\n"
+         "echo 'Not enough memory: 900 bytes are needed, 100 are available.' >&2\n"
+         "printf '\\002\\000' | dd of=\"$1.M\" bs=1 seek=159 conv=notrunc 2>/dev/null\n";
+  std::filesystem::permissions(refusing, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  LauncherRun run(dir, refusing);
+  run.type("SD");
+  run.type("S");
+  EXPECT_TRUE(run.screenHas("The large-model calculation was stopped."));
+  EXPECT_TRUE(run.screenHas("Not enough memory: 900 bytes are needed, 100 are available."));
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("BRowse file")) << "the main menu";
+  run.type("EXy");
+  run.finish();
 }
 
 TEST(Launcher, APartnerThatDoesNothingBringsBackTheEditsAndMessage113) {

@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian fields of the shell's fixed-layout records (configuration, hand-over):
+// Little-endian fields of fixed-layout records (configuration, hand-over):
 // 16- and 32-bit signed integers, IEEE singles and blank-padded texts at explicit offsets.
 #include <bit>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvo::shell::record_bytes {
+namespace tarvo::record_bytes {
 
 inline std::uint32_t getU32(const std::uint8_t* bytes, std::size_t offset) {
   return static_cast<std::uint32_t>(bytes[offset]) |
@@ -66,4 +66,4 @@ inline void putText(std::vector<std::uint8_t>& bytes, std::size_t offset, std::s
     bytes[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
 }
 
-}  // namespace tarvo::shell::record_bytes
+}  // namespace tarvo::record_bytes

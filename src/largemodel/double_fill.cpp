@@ -1,0 +1,191 @@
+#include "largemodel/double_fill.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "largemodel/parallel_for.h"
+
+namespace tarvo::largemodel {
+
+namespace {
+
+using solver::FillRules;
+using solver::PulseVector;
+
+// Wave number and angular frequency from the working frequency with the method's
+// constants (2 pi 1e6 = 6283186, c = 299792512), in double.
+struct DoubleFrequency {
+  double omega = 0;
+  double waveNumber = 0;
+};
+
+DoubleFrequency doubleFrequency(float frequencyMHz) {
+  const double omega = static_cast<double>(frequencyMHz) * double(description::kTwoPiMega);
+  return {omega, omega / double(description::kSpeedOfLight)};
+}
+
+// Copies of one pass after its computed elements are in place: the shifts above the
+// diagonal column by column (each comes from the column before), then the mirrors below
+// it, which come from above.
+void applyCopies(const FillRules& rules, int sign, bool shortcuts, int threads,
+                 const std::atomic<bool>& stop, ComplexMatrix& m) {
+  if (!shortcuts) return;
+  const int n = m.size;
+  for (int j = 2; j <= n; ++j) {
+    if (stop.load(std::memory_order_relaxed)) return;
+    Complex* column = m.column(j);
+    const Complex* previous = m.column(j - 1);
+    for (int i = 2; i <= j; ++i) {
+      if (elementSource(rules, i, j, sign, true) == ElementSource::Shift)
+        column[i - 1] = previous[i - 2];
+    }
+  }
+  std::atomic<int> done{0};
+  parallelFor(n, threads, stop, done, [&](int item) {
+    const int c = item + 1;
+    Complex* column = m.column(c);
+    for (int r = c + 1; r <= n; ++r) {
+      if (elementSource(rules, r, c, sign, true) == ElementSource::Mirror) column[r - 1] = m(c, r);
+    }
+  });
+}
+
+}  // namespace
+
+ElementSource elementSource(const FillRules& rules, int i, int j, int sign, bool useCopyShortcuts) {
+  const ElementSource own =
+      rules.passSkipped(j, sign) ? ElementSource::Zero : ElementSource::Computed;
+  if (!useCopyShortcuts) return own;
+  if (i > j) {
+    // Only the visit of (j, i) can have written here, before this element's own visit.
+    if (rules.passSkipped(i, sign)) return own;
+    return rules.mirrorCopy(j, i, sign, rules.elementState(j, i, sign)) ? ElementSource::Mirror
+                                                                        : own;
+  }
+  // On or above the diagonal only the visit of (i - 1, j - 1) can have written here.
+  if (i == 1 || rules.passSkipped(j - 1, sign)) return own;
+  return rules.shiftCopy(i - 1, j - 1, rules.elementState(i - 1, j - 1, sign))
+             ? ElementSource::Shift
+             : own;
+}
+
+std::int64_t doubleFillBytes(int pulseCount, bool overGround) {
+  const std::int64_t matrix = std::int64_t(pulseCount) * pulseCount * std::int64_t(sizeof(Complex));
+  return overGround ? 2 * matrix : matrix;
+}
+
+bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& control,
+                      ComplexMatrix& matrix) {
+  const solver::DoubleGeometry geometry = solver::doubleGeometry(inputs.description, inputs.layout);
+  const FillRules rules(inputs, &geometry, true);
+  const int n = rules.pulseCount();
+  const bool twoPasses = rules.twoPasses();
+  const bool shortcuts = inputs.useCopyShortcuts;
+  const DoubleFrequency frequency = doubleFrequency(inputs.frequency.frequencyMHz);
+  const double closeWireConst = inputs.closeWireConst;
+  const std::atomic<bool> never{false};
+  const std::atomic<bool>& stop = control.stop ? *control.stop : never;
+
+  // Each column is zeroed by the thread that fills it.
+  matrix.allocate(n);
+  ComplexMatrix image;
+  if (twoPasses) image.allocate(n);
+  std::vector<PulseVector<double>> pulseVectors(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i)
+    pulseVectors[static_cast<std::size_t>(i)] = rules.matchPulseVector<double>(i);
+
+  // The elements computed directly, column by column in parallel.
+  std::atomic<int> done{0};
+  parallelFor(n, control.threads, stop, done, [&](int item) {
+    const int j = item + 1;
+    Complex* direct = matrix.column(j);
+    Complex* mirrored = twoPasses ? image.column(j) : nullptr;
+    std::fill(direct, direct + n, Complex{});
+    if (mirrored) std::fill(mirrored, mirrored + n, Complex{});
+    solver::ChargeReuse<double> directReuse, imageReuse;
+    for (int i = 1; i <= n; ++i) {
+      const bool shares = rules.sharesJunction(i, j);
+      const PulseVector<double>& vector = pulseVectors[static_cast<std::size_t>(i)];
+      if (elementSource(rules, i, j, +1, shortcuts) == ElementSource::Computed) {
+        direct[i - 1] =
+            rules.elementTerm<double>(i, j, +1, rules.elementState(i, j, +1), vector, shares,
+                                      frequency.waveNumber, closeWireConst, &directReuse);
+      }
+      if (twoPasses && elementSource(rules, i, j, -1, shortcuts) == ElementSource::Computed) {
+        mirrored[i - 1] =
+            rules.elementTerm<double>(i, j, -1, rules.elementState(i, j, -1), vector, shares,
+                                      frequency.waveNumber, closeWireConst, &imageReuse);
+      }
+    }
+    if (control.progress) control.progress(0.95 * done.load(std::memory_order_relaxed) / n);
+  });
+  applyCopies(rules, +1, shortcuts, control.threads, stop, matrix);
+  if (twoPasses) applyCopies(rules, -1, shortcuts, control.threads, stop, image);
+  if (stop.load()) {
+    matrix.release();
+    return false;
+  }
+
+  // Z = j beta (direct + image), beta = 1 / (4 pi epsilon0 omega).
+  const double beta = solver::kCoulombConstant / frequency.omega;
+  std::atomic<int> combined{0};
+  parallelFor(n, control.threads, stop, combined, [&](int item) {
+    Complex* column = matrix.column(item + 1);
+    const Complex* imageColumn = twoPasses ? image.column(item + 1) : nullptr;
+    for (int i = 0; i < n; ++i) {
+      const Complex sum = twoPasses ? column[i] + imageColumn[i] : column[i];
+      column[i] = Complex(-beta * sum.imag(), beta * sum.real());
+    }
+  });
+  if (stop.load()) {
+    matrix.release();
+    return false;
+  }
+  if (control.progress) control.progress(1.0);
+  return true;
+}
+
+Complex directElement(const solver::FillInputs& inputs, const FillRules& rules, int i, int j) {
+  const DoubleFrequency frequency = doubleFrequency(inputs.frequency.frequencyMHz);
+  const PulseVector<double> vector = rules.matchPulseVector<double>(i);
+  const bool shares = rules.sharesJunction(i, j);
+  Complex sum;
+  for (int sign : {+1, -1}) {
+    if (sign < 0 && !rules.twoPasses()) break;
+    if (rules.passSkipped(j, sign)) continue;
+    sum += rules.elementTerm<double>(i, j, sign, rules.elementState(i, j, sign), vector, shares,
+                                     frequency.waveNumber, inputs.closeWireConst);
+  }
+  const double beta = solver::kCoulombConstant / frequency.omega;
+  return {-beta * sum.imag(), beta * sum.real()};
+}
+
+double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix) {
+  const solver::DoubleGeometry geometry = solver::doubleGeometry(inputs.description, inputs.layout);
+  const FillRules rules(inputs, &geometry, true);
+  const int n = rules.pulseCount();
+  if (matrix.size != n || n < 1) return 1;
+  double largest = 0, worst = 0;
+  const auto sample = [&](int i, int j) {
+    const Complex expected = directElement(inputs, rules, i, j);
+    largest = std::max(largest, std::abs(expected));
+    worst = std::max(worst, std::abs(matrix(i, j) - expected));
+  };
+  // A fixed spread of elements off the lines: a linear congruential walk.
+  std::uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n)) + 1;
+  };
+  for (int k = 1; k <= n; ++k) {
+    sample(k, k);
+    sample(1, k);
+    sample(k, 1);
+    sample(n, k);
+    sample(k, n);
+    sample(next(), next());
+  }
+  return largest > 0 ? worst / largest : 1;
+}
+
+}  // namespace tarvo::largemodel

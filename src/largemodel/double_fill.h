@@ -1,0 +1,53 @@
+#pragma once
+// The impedance matrix of the built-in solver's method in double precision, filled on
+// all cores, on the layout's double geometry with the Gauss rules to double precision.
+// The copy shortcuts of the method are kept where they are exact: which elements are
+// copied and from where follows from the pulses alone (every element below the diagonal
+// can only be a mirror copy, every other one only a shift copy along the diagonal), so
+// the elements computed directly are computed in parallel first and the copies are
+// applied after.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "largemodel/complex_matrix.h"
+#include "solver/fill_rules.h"
+#include "solver/impedance_matrix.h"
+
+namespace tarvo::largemodel {
+
+// How an element of one pass gets its value.
+enum class ElementSource : std::uint8_t { Zero, Computed, Mirror, Shift };
+
+// The source of element (i, j) in the pass of `sign`, as the built-in fill's order of
+// visits decides it.
+ElementSource elementSource(const solver::FillRules& rules, int i, int j, int sign,
+                            bool useCopyShortcuts);
+
+struct FillControl {
+  int threads = 1;
+  const std::atomic<bool>* stop = nullptr;        // true: abandon the fill
+  std::function<void(double fraction)> progress;  // may be called from any thread
+};
+
+// Bytes the fill holds: the matrix and, over a ground plane, the image accumulation.
+std::int64_t doubleFillBytes(int pulseCount, bool overGround);
+
+// Fills `matrix` (re-created for the pulse count) with Z = j beta (direct + image).
+// False when stopped (the matrix is then released).
+bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& control,
+                      ComplexMatrix& matrix);
+
+// Element (i, j) of Z computed directly, without any copy (`rules` with the layout's
+// double geometry).
+Complex directElement(const solver::FillInputs& inputs, const solver::FillRules& rules, int i,
+                      int j);
+
+// How far `matrix` (read from matrix files) is from the antenna: the largest difference
+// between its elements and the same elements computed directly, relative to the largest
+// of them, over the diagonal, the first and last rows and columns and a spread of others
+// (about 6 N elements). Files of another geometry differ by far more than the rounding
+// of singles.
+double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix);
+
+}  // namespace tarvo::largemodel

@@ -1,0 +1,339 @@
+#include "largemodel/large_model_run.h"
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "description/derived_values.h"
+#include "description/description_file.h"
+#include "largemodel/double_fill.h"
+#include "largemodel/exchange_files.h"
+#include "largemodel/factorisation.h"
+#include "largemodel/system_matrix.h"
+#include "solver/calculated_arrays.h"
+#include "solver/geometry.h"
+#include "solver/placement.h"
+#include "solver/pulse_layout.h"
+
+namespace tarvo::largemodel {
+
+namespace {
+
+namespace arrays = solver::arrays;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxDescriptionBytes = std::size_t(description::kRecordBytes) * 65536;
+constexpr std::size_t kMaxRecordBytes = 65536;
+// Matrix files of this antenna, from the built-in solver's singles or this program's,
+// agree with elements computed afresh to within this part of the largest element.
+constexpr double kFilesTolerance = 1e-3;
+constexpr std::int64_t kWorkingBytes = 64LL << 20;  // vectors, pivots, a block, the program
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A double as a single held within the single range (a nearly singular system gives huge
+// numbers, never infinities); NaN stays NaN and is refused by the caller.
+float toSingle(double x) {
+  if (x > FLT_MAX) return FLT_MAX;
+  if (x < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(x);
+}
+
+std::string blockPath(const std::string& stem, int block, bool imaginary) {
+  return stem + "." + arrays::blockExtension(block, imaginary);
+}
+
+class Run {
+ public:
+  Run(const std::string& stem, const RunOptions& options) : stem_(stem), options_(options) {}
+
+  RunReport go() {
+    const auto recordBytes = readWholeFile(stem_ + ".M", kMaxRecordBytes);
+    if (!recordBytes) return refuse("The hand-over record " + stem_ + ".M cannot be read.", false);
+    auto record = decodeExchangeRecord(*recordBytes);
+    if (!record) return refuse("The hand-over record " + stem_ + ".M is damaged.", false);
+    record_ = std::move(*record);
+
+    if (!loadDescription()) return report_;
+    report_.pulseCount = n_;
+    frequency_ = description::frequencyValues(record_.workingFrequency);
+    const solver::FillInputs fill{layout_, description_, frequency_, record_.closeWireConst};
+
+    const bool overGround = description_.groundType != 'F';
+    const std::int64_t memoryNeed = doubleFillBytes(n_, overGround) + 64LL * n_ + kWorkingBytes;
+    const std::int64_t memory =
+        options_.availableMemory >= 0 ? options_.availableMemory : availableMemoryBytes();
+    if (memory >= 0 && memory < memoryNeed) {
+      return refuse("Not enough memory: " + std::to_string(memoryNeed) + " bytes are needed, " +
+                    std::to_string(memory) + " are available.");
+    }
+    // Only the currents are stale: the matrix comes from its files when they are this
+    // antenna's.
+    report_.matrixReused = record_.calcState == 3 && matrixFilesMatch() && readMatrixFiles() &&
+                           sampledDeviation(fill, matrix_) <= kFilesTolerance;
+    const std::int64_t vectorsNeed =
+        arrays::arraySpaceNeeded(n_, 2, 0) - arrays::arraySpaceNeeded(n_, 3, 0);
+    const std::int64_t diskNeed =
+        report_.matrixReused ? vectorsNeed : arrays::arraySpaceNeeded(n_, 2, 0);
+    const std::int64_t disk = options_.freeDisk >= 0 ? options_.freeDisk : freeDiskBytes(stem_);
+    if (disk >= 0 && disk < diskNeed) {
+      return refuse("Not enough disk space: " + std::to_string(diskNeed) + " bytes are needed, " +
+                    std::to_string(disk) + " are free.");
+    }
+
+    // Results of an earlier run never pass for this one's.
+    removeFile(stem_ + ".I");
+    removeFile(stem_ + ".V");
+    if (report_.matrixReused) {
+      matrixComplete_ = true;
+    } else {
+      removeMatrixFiles(stem_);
+      matrixRemoved_ = true;
+      const auto start = Clock::now();
+      FillControl control{options_.threads, options_.stop,
+                          [this](double f) { progress("fill", f); }};
+      if (!fillDoubleMatrix(fill, control, matrix_)) return stopped();
+      report_.fillSeconds = secondsSince(start);
+      if (!allFinite(matrix_))
+        return refuse(
+            "The impedance matrix of this antenna is not finite (an impossible geometry).");
+      const auto written = Clock::now();
+      if (!writeMatrixFiles()) return stopped();
+      report_.writeSeconds = secondsSince(written);
+    }
+    if (stopRequested()) return stopped();
+    return solve();
+  }
+
+ private:
+  bool stopRequested() const { return options_.stop && options_.stop->load(); }
+
+  void progress(const char* phase, double fraction) const {
+    if (options_.progress) options_.progress(phase, fraction);
+  }
+
+  bool loadDescription() {
+    const auto bytes = readWholeFile(stem_, kMaxDescriptionBytes);
+    if (!bytes) {
+      refuse("The description " + stem_ + " cannot be read.");
+      return false;
+    }
+    if (description::decodeDescription(*bytes, description_) != description::DecodeResult::Loaded) {
+      refuse("The description " + stem_ + " is damaged.");
+      return false;
+    }
+    solver::checkGeometry(description_);
+    if (solver::firstUnusableWire(description_).problem != solver::WireProblem::None) {
+      refuse("A wire of the description has no length or no diameter, or repeats another.");
+      return false;
+    }
+    layout_ = solver::buildPulseLayout(description_);
+    n_ = layout_.pulseCount;
+    if (n_ > kMaxPulses) {
+      refuse("The antenna has " + std::to_string(n_) + " pulses; at most " +
+             std::to_string(kMaxPulses) + " can be calculated.");
+      return false;
+    }
+    if (n_ < 1) {
+      refuse("The antenna has no pulses.");
+      return false;
+    }
+    const solver::PlacementFlags flags = solver::placeAll(description_, layout_);
+    if (flags.sourceUnplaced || flags.loadUnplaced || solver::markDuplicateSources(description_)) {
+      refuse("A source or load of the description is not on a pulse, or two sources share one.");
+      return false;
+    }
+    return true;
+  }
+
+  arrays::ReadRules readRules() const { return arrays::ReadRules{options_.sizeCheck}; }
+
+  std::optional<std::vector<float>> readBlock(int block, bool imaginary) const {
+    const auto bytes =
+        readWholeFile(blockPath(stem_, block, imaginary),
+                      std::size_t(arrays::matrixBlockFileBytes(n_, block)) + (1u << 20));
+    if (!bytes) return std::nullopt;
+    return arrays::decodeSingles(
+        *bytes, std::size_t(n_) * std::size_t(arrays::blockColumns(n_, block).count), readRules());
+  }
+
+  // Complete matrix files of this pulse count whose check value is the one handed over:
+  // files of another antenna are never used.
+  bool matrixFilesMatch() const {
+    const int blocks = arrays::blockCount(n_);
+    for (int k = 1; k <= blocks; ++k) {
+      for (bool imaginary : {false, true}) {
+        const std::int64_t length = fileLength(blockPath(stem_, k, imaginary));
+        const std::int64_t expected = arrays::matrixBlockFileBytes(n_, k);
+        if (options_.sizeCheck ? length != expected : length < expected) return false;
+      }
+    }
+    const auto re1 = readBlock(1, false);
+    const auto im1 = readBlock(1, true);
+    const auto reLast = blocks == 1 ? re1 : readBlock(blocks, false);
+    if (!re1 || !im1 || !reLast) return false;
+    const float check = (*re1)[0] + (*im1)[0] + reLast->back() + (*im1)[std::size_t(n_) - 1];
+    return std::isfinite(check) && check == record_.arrayCheckZ;
+  }
+
+  bool readMatrixFiles() {
+    matrix_.reset(n_);
+    for (int k = 1; k <= arrays::blockCount(n_); ++k) {
+      const auto re = readBlock(k, false);
+      const auto im = readBlock(k, true);
+      if (!re || !im) return false;
+      Complex* column = matrix_.column(arrays::blockColumns(n_, k).first);
+      for (std::size_t e = 0; e < re->size(); ++e) column[e] = Complex((*re)[e], (*im)[e]);
+    }
+    return true;
+  }
+
+  static bool allFinite(const ComplexMatrix& matrix) {
+    for (const Complex& v : matrix.values) {
+      if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
+    }
+    return true;
+  }
+
+  // The matrix itself (no loads), block after block as singles; its check value is the
+  // sum of the singles written.
+  bool writeMatrixFiles() {
+    const int blocks = arrays::blockCount(n_);
+    std::vector<float> part;
+    for (int k = 1; k <= blocks; ++k) {
+      if (stopRequested()) return false;
+      const arrays::BlockColumns columns = arrays::blockColumns(n_, k);
+      const Complex* first = matrix_.column(columns.first);
+      const std::size_t count = std::size_t(n_) * std::size_t(columns.count);
+      for (bool imaginary : {false, true}) {
+        part.resize(count);
+        for (std::size_t e = 0; e < count; ++e)
+          part[e] = toSingle(imaginary ? first[e].imag() : first[e].real());
+        if (k == 1 && !imaginary) checkParts_[0] = part[0];
+        if (k == 1 && imaginary) {
+          checkParts_[1] = part[0];
+          checkParts_[3] = part[std::size_t(n_) - 1];
+        }
+        if (k == blocks && !imaginary) checkParts_[2] = part.back();
+        if (!writeFileReplacing(blockPath(stem_, k, imaginary), arrays::encodeSingles(part))) {
+          refuse("The matrix file " + blockPath(stem_, k, imaginary) + " cannot be written.");
+          return false;
+        }
+      }
+      progress("write", double(k) / blocks);
+    }
+    matrixComplete_ = true;
+    matrixWritten_ = true;
+    return true;
+  }
+
+  RunReport solve() {
+    auto start = Clock::now();
+    SystemSources sources =
+        buildSystem(layout_, description_,
+                    double(record_.workingFrequency) * double(description::kTwoPiMega), matrix_);
+    Factors factors;
+    if (factorise(matrix_, factors, options_.stop, [this](double f) { progress("factor", f); }) ==
+        FactorOutcome::Stopped) {
+      return stopped();
+    }
+    report_.factorSeconds = secondsSince(start);
+    if (factors.singularAt != 0) return refuse("The system of this antenna is singular.");
+    start = Clock::now();
+    progress("solve", 0);
+    std::vector<Complex> unknowns(sources.excitation.begin() + 1, sources.excitation.end());
+    solveFactorised(matrix_, factors, unknowns);
+    const DoubleSolution solution =
+        postProcess(layout_, description_, unknowns, std::move(sources));
+    report_.solveSeconds = secondsSince(start);
+    progress("solve", 1);
+    matrix_.release();
+
+    std::vector<std::complex<float>> currents(std::size_t(n_) + 1), excitation(std::size_t(n_) + 1);
+    for (std::size_t p = 1; p <= std::size_t(n_); ++p) {
+      currents[p] = {toSingle(solution.currents[p].real()), toSingle(solution.currents[p].imag())};
+      excitation[p] = {toSingle(solution.excitation[p].real()),
+                       toSingle(solution.excitation[p].imag())};
+      for (float v :
+           {currents[p].real(), currents[p].imag(), excitation[p].real(), excitation[p].imag()}) {
+        if (std::isnan(v)) return refuse("The currents of this antenna are not finite.");
+      }
+    }
+    if (stopRequested()) return stopped();
+    if (!writeFileReplacing(stem_ + ".I", arrays::encodeVector(currents, n_)) ||
+        !writeFileReplacing(stem_ + ".V", arrays::encodeVector(excitation, n_))) {
+      removeFile(stem_ + ".I");
+      return refuse("The current files of " + stem_ + " cannot be written.");
+    }
+    RecordResult result = baseResult();
+    result.zebuReturn = 1;
+    result.calcState = 2;
+    result.zCalcSeconds = static_cast<float>(report_.fillSeconds + report_.writeSeconds);
+    result.iCalcSeconds = static_cast<float>(report_.factorSeconds + report_.solveSeconds);
+    report_.outcome = RunOutcome::Solved;
+    if (!writeRecord(result)) {
+      report_.outcome = RunOutcome::Refused;
+      report_.message = "The hand-over record " + stem_ + ".M cannot be written.";
+    }
+    return report_;
+  }
+
+  // What every ending writes: the check value of a matrix written in this run, and a
+  // state of 3 when the matrix files are complete.
+  RecordResult baseResult() const {
+    RecordResult result;
+    if (matrixComplete_ && record_.calcState > 3) result.calcState = 3;
+    // The matrix files handed over were removed and not written again.
+    if (matrixRemoved_ && !matrixComplete_ && record_.calcState == 3) result.calcState = 4;
+    if (matrixWritten_)
+      result.arrayCheckZ = checkParts_[0] + checkParts_[1] + checkParts_[2] + checkParts_[3];
+    return result;
+  }
+
+  bool writeRecord(const RecordResult& result) {
+    report_.recordWritten =
+        writeFileReplacing(stem_ + ".M", encodeRecordResult(record_.bytes, result));
+    return report_.recordWritten;
+  }
+
+  RunReport stopped() {
+    if (report_.outcome == RunOutcome::Refused && !report_.message.empty()) return report_;
+    report_.outcome = RunOutcome::Stopped;
+    writeRecord(baseResult());
+    return report_;
+  }
+
+  // Refused: the message, and (when the record was read) a return to the main menu.
+  RunReport refuse(const std::string& message, bool recordRead = true) {
+    report_.outcome = RunOutcome::Refused;
+    report_.message = message;
+    if (recordRead) writeRecord(baseResult());
+    return report_;
+  }
+
+  const std::string stem_;
+  const RunOptions& options_;
+  RunReport report_;
+  ExchangeRecord record_;
+  description::AntennaDescription description_;
+  solver::PulseLayout layout_;
+  description::FrequencyValues frequency_;
+  int n_ = 0;
+  ComplexMatrix matrix_;
+  bool matrixComplete_ = false;
+  bool matrixRemoved_ = false;
+  bool matrixWritten_ = false;
+  float checkParts_[4] = {0, 0, 0, 0};
+};
+
+}  // namespace
+
+RunReport runLargeModel(const std::string& stem, const RunOptions& options) {
+  Run run(stem, options);
+  return run.go();
+}
+
+}  // namespace tarvo::largemodel

@@ -1,0 +1,377 @@
+// One run of the large-model program on its exchange files: what it reads, what it
+// writes, which record bytes it sets and which it leaves, when it takes the matrix from
+// its files, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "description/description_file.h"
+#include "largemodel/exchange_files.h"
+#include "largemodel/large_model_run.h"
+#include "largemodel/parallel_for.h"
+#include "largemodel/test_antennas.h"
+#include "shell/hand_over_record.h"
+#include "solver/calculated_arrays.h"
+#include "solver/pulse_layout.h"
+#include "support/temp_directory.h"
+
+namespace tarvo::largemodel::testing {
+namespace {
+
+namespace arrays = solver::arrays;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A hand-over as the program makes it: the description at the stem and the record.
+struct HandOver {
+  tarvo::testing::TempDirectory dir;
+  std::string stem = dir.file("$ZBTEMP");
+  shell::HandOverRecord record;
+
+  explicit HandOver(description::AntennaDescription d, int calcState = 4) {
+    writeBytes(stem, description::encodeDescription(d, {}));
+    record.currentFileName = "ANTENNA.VD";
+    record.resumeCommand = "SD";
+    record.calcState = calcState;
+    record.workingFrequency = d.frequencyMHz;
+    record.closeWireConst = 1.0001f;
+    record.zCalcSeconds = 77;
+    record.sweepFileNames = {"A", "B", "C"};
+    for (std::size_t k = 600; k < record.raw.size(); ++k) record.raw[k] = std::uint8_t(k);
+    writeRecord();
+  }
+  void writeRecord() { writeBytes(stem + ".M", shell::encodeHandOver(record)); }
+  shell::HandOverRecord readRecord() const {
+    shell::HandOverRecord back;
+    EXPECT_TRUE(shell::decodeHandOver(readBytes(stem + ".M"), back));
+    return back;
+  }
+  // The next hand-over after a run: the description `d` with the record as that run
+  // left it, saying the matrix is valid (state 3, its check value kept).
+  RunReport runWithMatrixValid(description::AntennaDescription d) {
+    writeBytes(stem, description::encodeDescription(d, {}));
+    record = readRecord();
+    record.calcState = 3;
+    record.zebuReturn = 0;
+    writeRecord();
+    return run();
+  }
+  RunReport run(RunOptions options = {}) const {
+    options.threads = threadsForRun(nullptr);
+    return runLargeModel(stem, options);
+  }
+};
+
+description::AntennaDescription yagi() {
+  for (auto& a : comparisonAntennas()) {
+    if (a.name == "Yagi with loads") return a.description;
+  }
+  return {};
+}
+
+// The Z check value of the matrix files at the stem, as the program computes it.
+float filesCheckValue(const std::string& stem, int n) {
+  const int blocks = arrays::blockCount(n);
+  const auto block = [&](int k, bool imaginary) {
+    return *arrays::decodeSingles(readBytes(stem + "." + arrays::blockExtension(k, imaginary)),
+                                  std::size_t(n) * arrays::blockColumns(n, k).count, {});
+  };
+  return block(1, false)[0] + block(1, true)[0] + block(blocks, false).back() +
+         block(1, true)[std::size_t(n) - 1];
+}
+
+TEST(LargeModelRun, WritesTheMatrixBlocksTheVectorsAndTheFourRecordFields) {
+  const auto d = yagi();
+  HandOver handOver(d);
+  const Bytes before = readBytes(handOver.stem + ".M");
+  const RunReport report = handOver.run();
+  ASSERT_EQ(report.outcome, RunOutcome::Solved) << report.message;
+  const int n = report.pulseCount;
+  ASSERT_EQ(n, 60);
+  EXPECT_FALSE(report.matrixReused);
+  // 16383 div 60 = 273 columns: one block of 60 x 60 singles.
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".ZR"), 7u + 4u * 60 * 60);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".ZI"), 7u + 4u * 60 * 60);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".I"), 7u + 8u * 60);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".V"), 7u + 8u * 60);
+  for (const auto& entry : std::filesystem::directory_iterator(handOver.dir.path()))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "no temporary file left";
+
+  const Bytes after = readBytes(handOver.stem + ".M");
+  ASSERT_EQ(after.size(), before.size());
+  const shell::HandOverRecord back = handOver.readRecord();
+  EXPECT_EQ(back.zebuReturn, 1);
+  EXPECT_EQ(back.calcState, 2);
+  EXPECT_GE(back.zCalcSeconds, 0.0f);
+  EXPECT_NE(back.zCalcSeconds, 77.0f);
+  EXPECT_GE(back.iCalcSeconds, 0.0f);
+  EXPECT_EQ(back.arrayCheckZ, filesCheckValue(handOver.stem, n));
+  // Every other byte as it was: offsets 149..160 (times, state, return) and 167..170.
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const bool set = (k >= 149 && k < 161) || (k >= 167 && k < 171);
+    if (!set) {
+      EXPECT_EQ(after[k], before[k]) << "byte " << k;
+    }
+  }
+  // The currents read back as the program reads them.
+  EXPECT_TRUE(arrays::decodeVector(readBytes(handOver.stem + ".I"), n, {}));
+  EXPECT_TRUE(arrays::decodeVector(readBytes(handOver.stem + ".V"), n, {}));
+}
+
+TEST(LargeModelRun, WithTheMatrixValidItOnlySolvesAndNeverUsesAnotherAntennasFiles) {
+  auto d = yagi();
+  HandOver first(d);
+  ASSERT_EQ(first.run().outcome, RunOutcome::Solved);
+  const Bytes matrixFile = readBytes(first.stem + ".ZR");
+  const Bytes currentsBefore = readBytes(first.stem + ".I");
+
+  // A load changed: state 3 with the check value handed back; the matrix comes from the
+  // files, which stay as they were.
+  d.loads[0].resistance = 200;
+  const RunReport again = first.runWithMatrixValid(d);
+  ASSERT_EQ(again.outcome, RunOutcome::Solved) << again.message;
+  EXPECT_TRUE(again.matrixReused);
+  EXPECT_EQ(readBytes(first.stem + ".ZR"), matrixFile);
+  EXPECT_NE(readBytes(first.stem + ".I"), currentsBefore);
+  EXPECT_EQ(first.readRecord().zCalcSeconds, 0.0f) << "no fill in this run";
+
+  // Another geometry of the same pulse count handed over with state 3 and the files'
+  // own check value: elements computed afresh differ from the files, so the matrix is
+  // filled again.
+  d.wires[2].end1.x = -2.3f;
+  d.wires[2].end2.x = 2.3f;
+  const RunReport other = first.runWithMatrixValid(d);
+  ASSERT_EQ(other.outcome, RunOutcome::Solved);
+  EXPECT_FALSE(other.matrixReused);
+  EXPECT_NE(readBytes(first.stem + ".ZR"), matrixFile);
+
+  // Matrix files of another pulse count are refilled too, and their extra blocks go.
+  writeBytes(first.stem + ".ZR7", Bytes(100, 0));
+  d.wires[0].segments = 31;
+  const RunReport resized = first.runWithMatrixValid(d);
+  ASSERT_EQ(resized.outcome, RunOutcome::Solved);
+  EXPECT_FALSE(resized.matrixReused);
+  EXPECT_FALSE(std::filesystem::exists(first.stem + ".ZR7"));
+}
+
+TEST(LargeModelRun, MatrixBlocksOfALargeAntennaAreColumnsOfSingles) {
+  // 200 pulses: 81 columns per block, blocks of 81, 81 and 38 columns.
+  auto d = antenna('F', 14.0f, {wire({0, 0, -7.5f}, {0, 0, 7.5f}, 201)}, {source(1, 50)});
+  HandOver handOver(d);
+  const RunReport report = handOver.run();
+  ASSERT_EQ(report.outcome, RunOutcome::Solved) << report.message;
+  ASSERT_EQ(report.pulseCount, 200);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".ZR"), 7u + 4u * 200 * 81);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".ZI2"), 7u + 4u * 200 * 81);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".ZR3"), 7u + 4u * 200 * 38);
+  EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR4"));
+  // A straight thin wire: symmetric, and column 100 (block 2) is column 1 shifted.
+  const auto re1 = *arrays::decodeSingles(readBytes(handOver.stem + ".ZR"), 200 * 81, {});
+  const auto re2 = *arrays::decodeSingles(readBytes(handOver.stem + ".ZR2"), 200 * 81, {});
+  const auto element = [&](int i, int j) {  // columns 1..162
+    return j <= 81 ? re1[std::size_t(j - 1) * 200 + std::size_t(i - 1)]
+                   : re2[std::size_t(j - 82) * 200 + std::size_t(i - 1)];
+  };
+  EXPECT_EQ(element(3, 150), element(150, 3));
+  EXPECT_EQ(element(100, 100), element(1, 1));
+  EXPECT_EQ(element(120, 101), element(20, 1));
+  EXPECT_EQ(handOver.readRecord().arrayCheckZ, filesCheckValue(handOver.stem, 200));
+}
+
+TEST(LargeModelRun, ASinglePulseIsOneElementInOneBlock) {
+  HandOver handOver(antenna('F', 14.0f, {wire({0, 0, -5}, {0, 0, 5}, 2)}, {source(1, 50)}));
+  const RunReport report = handOver.run();
+  ASSERT_EQ(report.outcome, RunOutcome::Solved) << report.message;
+  EXPECT_EQ(report.pulseCount, 1);
+  EXPECT_EQ(std::filesystem::file_size(handOver.stem + ".ZR"), 11u);
+  const auto z = *arrays::decodeSingles(readBytes(handOver.stem + ".ZR"), 1, {});
+  const auto currents = *arrays::decodeVector(readBytes(handOver.stem + ".I"), 1, {});
+  const auto voltages = *arrays::decodeVector(readBytes(handOver.stem + ".V"), 1, {});
+  EXPECT_EQ(voltages[1], std::complex<float>(1, 0));
+  EXPECT_GT(std::abs(currents[1]), 0.0f);
+  EXPECT_EQ(handOver.readRecord().arrayCheckZ, filesCheckValue(handOver.stem, 1));
+  // The one current is the voltage over the one element.
+  const auto zi = *arrays::decodeSingles(readBytes(handOver.stem + ".ZI"), 1, {});
+  const std::complex<double> element(z[0], zi[0]);
+  EXPECT_LT(std::abs(std::complex<double>(currents[1]) * element - 1.0), 1e-5);
+}
+
+TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
+  struct Case {
+    const char* name;
+    description::AntennaDescription d;
+    RunOptions options;
+  };
+  RunOptions noMemory;
+  noMemory.availableMemory = 1000;
+  RunOptions noDisk;
+  noDisk.freeDisk = 1000;
+  const Case cases[] = {
+      {"more than 8191 pulses",
+       antenna('F', 1.0f, {wire({0, 0, -100}, {0, 0, 100}, 8193)}, {source(1, 50)}),
+       {}},
+      {"a source off the antenna",
+       antenna('F', 14.0f, {wire({0, 0, -1}, {0, 0, 1}, 9)}, {source(3, 50)}),
+       {}},
+      {"a wire without length",
+       antenna('F', 14.0f, {wire({0, 0, 1}, {0, 0, 1}, 9)}, {source(1, 50)}),
+       {}},
+      {"too little memory", yagi(), noMemory},
+      {"too little disk", yagi(), noDisk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandOver handOver(c.d);
+    const RunReport report = handOver.run(c.options);
+    EXPECT_EQ(report.outcome, RunOutcome::Refused);
+    EXPECT_FALSE(report.message.empty());
+    const shell::HandOverRecord back = handOver.readRecord();
+    EXPECT_EQ(back.zebuReturn, 2);
+    EXPECT_EQ(back.calcState, 4);
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".I"));
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
+  }
+}
+
+TEST(LargeModelRun, RefusesADamagedOrMissingInput) {
+  const auto d = yagi();
+  {
+    HandOver handOver(d);
+    writeBytes(handOver.stem, Bytes(100, 7));  // not a description
+    EXPECT_EQ(handOver.run().outcome, RunOutcome::Refused);
+    EXPECT_EQ(handOver.readRecord().zebuReturn, 2);
+  }
+  {
+    HandOver handOver(d);
+    std::filesystem::remove(handOver.stem);
+    EXPECT_EQ(handOver.run().outcome, RunOutcome::Refused);
+    EXPECT_EQ(handOver.readRecord().zebuReturn, 2);
+  }
+  for (const std::size_t length : {std::size_t(0), std::size_t(1027)}) {
+    HandOver handOver(d);
+    Bytes record = readBytes(handOver.stem + ".M");
+    record.resize(length);
+    writeBytes(handOver.stem + ".M", record);
+    EXPECT_EQ(handOver.run().outcome, RunOutcome::Refused);
+    EXPECT_EQ(readBytes(handOver.stem + ".M"), record) << "a record it cannot read is left alone";
+  }
+  {
+    HandOver handOver(d);
+    handOver.record.mark = 1010;
+    handOver.writeRecord();
+    EXPECT_EQ(handOver.run().outcome, RunOutcome::Refused);
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
+  }
+}
+
+TEST(LargeModelRun, AStopEndsWithTheMainMenuAndTheMatrixValidWhenItsFilesAreComplete) {
+  const auto d = yagi();
+  std::atomic<bool> stop{false};
+  {
+    // Stopped during the factorisation: the matrix files are complete.
+    HandOver handOver(d);
+    RunOptions options;
+    options.stop = &stop;
+    options.progress = [&](const char* phase, double) {
+      if (std::string(phase) == "factor") stop = true;
+    };
+    const RunReport report = handOver.run(options);
+    EXPECT_EQ(report.outcome, RunOutcome::Stopped);
+    const shell::HandOverRecord back = handOver.readRecord();
+    EXPECT_EQ(back.zebuReturn, 2);
+    EXPECT_EQ(back.calcState, 3);
+    EXPECT_EQ(back.arrayCheckZ, filesCheckValue(handOver.stem, report.pulseCount));
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".I"));
+  }
+  {
+    // Handed over with the matrix valid, but the files are another antenna's: they are
+    // removed, and stopped during the new fill the state says the matrix is stale.
+    HandOver handOver(d);
+    ASSERT_EQ(handOver.run().outcome, RunOutcome::Solved);
+    auto other = d;
+    other.wires[0].end1.x = -2.5f;
+    stop = false;
+    RunOptions options;
+    options.stop = &stop;
+    options.progress = [&](const char* phase, double) {
+      if (std::string(phase) == "fill") stop = true;
+    };
+    writeBytes(handOver.stem, description::encodeDescription(other, {}));
+    handOver.record = handOver.readRecord();
+    handOver.record.calcState = 3;
+    handOver.writeRecord();
+    EXPECT_EQ(handOver.run(options).outcome, RunOutcome::Stopped);
+    EXPECT_EQ(handOver.readRecord().calcState, 4);
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
+  }
+  {
+    // Stopped at once: nothing complete, the state stays.
+    stop = true;
+    HandOver handOver(d);
+    RunOptions options;
+    options.stop = &stop;
+    EXPECT_EQ(handOver.run(options).outcome, RunOutcome::Stopped);
+    const shell::HandOverRecord back = handOver.readRecord();
+    EXPECT_EQ(back.zebuReturn, 2);
+    EXPECT_EQ(back.calcState, 4);
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
+  }
+}
+
+TEST(LargeModelRun, RecordFieldsAtTheirOffsets) {
+  shell::HandOverRecord record;
+  record.calcState = 3;
+  record.arrayCheckZ = 12.5f;
+  record.closeWireConst = 1.1f;
+  record.workingFrequency = 7.05f;
+  const auto decoded = decodeExchangeRecord(shell::encodeHandOver(record));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->calcState, 3);
+  EXPECT_EQ(decoded->arrayCheckZ, 12.5f);
+  EXPECT_EQ(decoded->closeWireConst, 1.1f);
+  EXPECT_EQ(decoded->workingFrequency, 7.05f);
+
+  RecordResult result;
+  result.zebuReturn = 1;
+  result.calcState = 2;
+  result.zCalcSeconds = 1.5f;
+  result.iCalcSeconds = 2.5f;
+  result.arrayCheckZ = -3.25f;
+  shell::HandOverRecord back;
+  ASSERT_TRUE(shell::decodeHandOver(encodeRecordResult(decoded->bytes, result), back));
+  EXPECT_EQ(back.zebuReturn, 1);
+  EXPECT_EQ(back.calcState, 2);
+  EXPECT_EQ(back.zCalcSeconds, 1.5f);
+  EXPECT_EQ(back.iCalcSeconds, 2.5f);
+  EXPECT_EQ(back.arrayCheckZ, -3.25f);
+  EXPECT_EQ(back.workingFrequency, 7.05f);
+
+  record.workingFrequency = 0;
+  EXPECT_FALSE(decodeExchangeRecord(shell::encodeHandOver(record)));
+  record.workingFrequency = 7.05f;
+  record.calcState = 5;
+  EXPECT_FALSE(decodeExchangeRecord(shell::encodeHandOver(record)));
+}
+
+TEST(LargeModelRun, ThreadsAsRequestedOrTheFreeCores) {
+  EXPECT_EQ(threadsForRun("3"), 3);
+  for (const char* notACount : {static_cast<const char*>(nullptr), "", "0", "-2", "4x"}) {
+    const int threads = threadsForRun(notACount);
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, availableCores());
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::largemodel::testing
