@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "batch/large_model_solve.h"
 #include "description/derived_values.h"
 #include "description/number_text.h"
 #include "farfield/field_direction.h"
@@ -88,6 +89,10 @@ std::string prepareAntenna(const description::AntennaDescription& description, c
     return problem;
   }
   if (d.pulseCount < 1) return "the antenna has no current pulses";
+  if (d.pulseCount > kMaxLargeModelPulses) {
+    return "the antenna has " + std::to_string(d.pulseCount) + " pulses; at most " +
+           std::to_string(kMaxLargeModelPulses) + " can be calculated";
+  }
   if (patternWanted(settings) && !(d.pattern.stepSize >= description::kSmallestAngleStep)) {
     return "the pattern step size must be above 0";
   }
@@ -105,11 +110,17 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
   result.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   const description::FrequencyValues frequency = description::frequencyValues(frequencyMHz);
 
-  solver::ImpedanceMatrix matrix;
-  solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst}, matrix);
   solver::CurrentSolution solution;
-  solver::SolverWorkspace workspace;
-  solver::solveCurrents({antenna.layout, matrix, frequency}, d, solution, workspace);
+  if (antenna.layout.pulseCount > kMaxBuiltInPulses) {
+    if (d.loadForm == 'S') solver::evaluateLaplaceLoads(d, frequency.omega);
+    result.failure = solveLargeModel(antenna, d, frequencyMHz, settings, solution);
+    if (!result.failure.empty()) return result;
+  } else {
+    solver::ImpedanceMatrix matrix;
+    solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst}, matrix);
+    solver::SolverWorkspace workspace;
+    solver::solveCurrents({antenna.layout, matrix, frequency}, d, solution, workspace);
+  }
   if (!solver::solutionFinite(solution)) {
     result.failure =
         "the currents cannot be calculated: the dimensions or loads lie beyond the range of "

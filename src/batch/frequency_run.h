@@ -15,8 +15,10 @@
 
 namespace tarvo::batch {
 
-// The most pulses the built-in single-precision solver takes.
+// The most pulses the built-in single-precision solver takes; above, the large-model
+// program's code calculates, up to kMaxLargeModelPulses.
 inline constexpr int kMaxBuiltInPulses = 127;
+inline constexpr int kMaxLargeModelPulses = 8191;
 
 // The results wanted besides the source data.
 struct TableChoice {
@@ -27,6 +29,7 @@ struct RunSettings {
   TableChoice tables;
   int tableUnits = 0;              // far-field table units, as the configuration's
   float closeWireConst = 1.0001f;  // the close-wire threshold (correction on)
+  int largeModelThreads = 1;       // threads of one large-model fill
 };
 
 // A description ready for calculation: full range applied, pulses laid out, sources and

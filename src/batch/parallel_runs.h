@@ -2,6 +2,7 @@
 // The frequencies of a batch run computed on several threads: each thread takes the next
 // frequency not yet taken and calculates it with its own solver state; the results come
 // back in frequency order, the same whatever the number of threads.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -13,9 +14,21 @@ namespace tarvo::batch {
 // threads at once).
 using RunProgress = std::function<void(int done, int total)>;
 
+// How `jobs` threads are spent: frequencies calculated at once, and the threads of each
+// large-model calculation (1 for the built-in solver).
+struct RunShape {
+  int concurrent = 1;
+  int threadsEach = 1;
+  bool fits = true;  // one large-model calculation fits in the memory available
+};
+
+// For the built-in solver every job calculates frequencies; a large model (above 127
+// pulses) runs as many frequencies at once as `memory` bytes hold (-1: the memory
+// available now; 0: unknown, no limit) and gives each the threads left.
+RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory);
+
 std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
-                                            const std::vector<float>& frequencies,
-                                            const RunSettings& settings, int jobs,
-                                            const RunProgress& progress = {});
+                                            const std::vector<float>& frequencies, RunSettings settings,
+                                            const RunShape& shape, const RunProgress& progress = {});
 
 }  // namespace tarvo::batch

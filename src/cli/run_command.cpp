@@ -3,6 +3,7 @@
 #include <ostream>
 #include <thread>
 
+#include "batch/large_model_solve.h"
 #include "batch/parallel_runs.h"
 #include "cli/file_messages.h"
 #include "cli/run_options.h"
@@ -98,11 +99,6 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   if (const std::string reason = prepareAntenna(d, settings, antenna); !reason.empty()) {
     return refuse(err, o.antennaPath, reason);
   }
-  if (antenna.description.pulseCount > batch::kMaxBuiltInPulses) {
-    return refuse(err, o.antennaPath,
-                  "the antenna has " + std::to_string(antenna.description.pulseCount) +
-                      " pulses; tarvo run calculates at most " + std::to_string(batch::kMaxBuiltInPulses));
-  }
   if (!o.s1pPath.empty() && antenna.description.sources.empty()) {
     return refuse(err, o.antennaPath,
                   "the antenna has no source: --s1p has no reflection coefficient to write");
@@ -115,8 +111,15 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
 
   batch::RunProgress progress;
   if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
+  const batch::RunShape shape =
+      batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : allCores(), -1);
+  if (!shape.fits) {
+    return refuse(err, o.antennaPath,
+                  "not enough memory for " + std::to_string(antenna.description.pulseCount) + " pulses (" +
+                      std::to_string(batch::largeModelBytes(antenna)) + " bytes)");
+  }
   const std::vector<batch::FrequencyResult> results =
-      batch::runFrequencies(antenna, frequencies, settings, o.jobs > 0 ? o.jobs : allCores(), progress);
+      batch::runFrequencies(antenna, frequencies, settings, shape, progress);
 
   int status = 0;
   for (const batch::FrequencyResult& r : results) {

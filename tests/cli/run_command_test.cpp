@@ -152,7 +152,7 @@ TEST_F(Run, CsvTablesHaveOneHeaderRowAndTheTablesNumbers) {
 
 TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
   description::AntennaDescription big = deckAntenna("dipole.nec");
-  big.wires[0].segments = 140;
+  big.wires[0].segments = 8193;
   writeAntenna(dir.file("BIG.VD"), big);
   description::AntennaDescription unplaced = deckAntenna("dipole.nec");
   unplaced.sources[0].wireNumber = 7;
@@ -183,7 +183,7 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
       {{"DAMAGED.VD"}, 1, "tarvo: DAMAGED.VD: the description file is cut short\n"},
       {{"UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on a current pulse of its wire\n"},
       {{"--s1p=X.S1P", "UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on"},
-      {{"BIG.VD"}, 1, "tarvo: BIG.VD: the antenna has 139 pulses"},
+      {{"BIG.VD"}, 1, "tarvo: BIG.VD: the antenna has 8192 pulses; at most 8191 can be calculated\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
