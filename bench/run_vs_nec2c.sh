@@ -29,6 +29,10 @@ sed 's/^FR .*/FR 0 100 0 0 27 0.03/' single.nec > sweep.nec
 sed 's/^RP .*/XQ 0/' single.nec > single_z.nec
 # Without RP, XQ makes nec2c calculate (input impedance only).
 sed 's/^RP .*/XQ 0/' sweep.nec > sweep_z.nec
+# A 200-segment dipole (199 pulses: the large-model code in tarvo run).
+printf 'CM dipole of 200 segments\nCE\nGW 1 200 0 -5.1 0 0 5.1 0 0.002\nGE 0\nEX 0 1 100 0 1 0\nFR 0 1 0 0 14.2 0\nRP 0 1 361 0 90 0 0 1\nEN\n' > dipole200.nec
+"$tarvo" import-nec dipole200.nec dipole200.vd 2>/dev/null
+"$tarvo" export-nec dipole200.vd dipole200_out.nec
 points=$("$tarvo" run --pattern yagi.vd | grep -c '^[0-9]')
 frequencies=$("$tarvo" run --freq=27:29.97:0.03 yagi.vd | grep -c 'SOURCE DATA')
 [ "$points" = 361 ] && [ "$frequencies" = 100 ] || { echo "unexpected $points points, $frequencies frequencies" >&2; exit 1; }
@@ -54,10 +58,11 @@ echo "nec2c: ${nec2c:-not installed}"
 echo
 printf '%-44s %12s %12s\n' "case (whole process, ms per run)" "tarvo" "nec2c"
 row() {
-  local name=$1 deck=$2
+  local name=$1 deck=$2 antenna=yagi.vd
   shift 2
+  [ "$deck" = dipole200_out.nec ] && antenna=dipole200.vd
   local t n="-"
-  t=$(timed "$tarvo" run "$@" yagi.vd)
+  t=$(timed "$tarvo" run "$@" "$antenna")
   [ -n "$nec2c" ] && n=$(timed "$nec2c" -i "$deck" -o out.txt)
   printf '%-44s %12s %12s\n' "$name" "$t" "$n"
 }
@@ -67,6 +72,7 @@ row "one frequency, impedance only" single_z.nec
 row "one frequency, 361-point pattern" single.nec --pattern
 row "100 frequencies, 361-point pattern each" sweep.nec --freq=27:29.97:0.03 --pattern
 row "100 frequencies, impedance only" sweep_z.nec --freq=27:29.97:0.03
+row "200-segment dipole, 361-point pattern" dipole200_out.nec --pattern
 echo
 echo "sweep scaling (100 frequencies, 361-point pattern each):"
 jobs=1

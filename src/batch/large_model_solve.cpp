@@ -22,6 +22,7 @@ void setLargeModelBlasThreads(int threads) { largemodel::setBlasThreads(threads)
 std::string solveLargeModel(const PreparedAntenna& antenna, const description::AntennaDescription& d,
                             float frequencyMHz, const RunSettings& settings,
                             solver::CurrentSolution& solution) {
+  if (const std::string problem = largemodel::lapackProblem(); !problem.empty()) return problem;
   const description::FrequencyValues frequency = description::frequencyValues(frequencyMHz);
   const solver::FillInputs fill{antenna.layout, d, frequency, settings.closeWireConst};
   largemodel::ComplexMatrix matrix;

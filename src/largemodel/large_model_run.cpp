@@ -49,6 +49,7 @@ class Run {
     auto record = decodeExchangeRecord(*recordBytes);
     if (!record) return refuse("The hand-over record " + stem_ + ".M is damaged.", false);
     record_ = std::move(*record);
+    if (const std::string problem = lapackProblem(); !problem.empty()) return refuse(problem + ".");
 
     if (!loadDescription()) return report_;
     report_.pulseCount = n_;
