@@ -6,6 +6,7 @@
 #include "largemodel/double_fill.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/factorisation.h"
+#include "largemodel/parallel_for.h"
 #include "largemodel/system_solution.h"
 #include "solver/calculated_arrays.h"
 
@@ -16,6 +17,8 @@ std::int64_t largeModelBytes(const PreparedAntenna& antenna) {
 }
 
 std::int64_t availableMemory() { return largemodel::availableMemoryBytes(); }
+
+int largeModelFreeCores() { return largemodel::threadsForRun(nullptr); }
 
 void setLargeModelBlasThreads(int threads) { largemodel::setBlasThreads(threads); }
 

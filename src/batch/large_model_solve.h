@@ -16,6 +16,8 @@ namespace tarvo::batch {
 std::int64_t largeModelBytes(const PreparedAntenna& antenna);
 // The machine's available memory in bytes (-1 when unknown).
 std::int64_t availableMemory();
+// The cores not busy with other work (the large-model program's count), at least 1.
+int largeModelFreeCores();
 
 // Threads the factorisation's BLAS routines use from now on (process-wide).
 void setLargeModelBlasThreads(int threads);

@@ -9,19 +9,28 @@
 
 namespace tarvo::batch {
 
-RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory) {
+RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory,
+                  int freeCores) {
   RunShape shape;
   shape.concurrent = std::clamp(jobs, 1, std::max(frequencies, 1));
   if (antenna.layout.pulseCount <= kMaxBuiltInPulses) return shape;
-  // A large model holds its matrix in double precision: as many at once as memory takes,
-  // and the threads left over go into each fill and factorisation.
+  // A large model holds its matrix in double precision, and its BLAS threads wait by
+  // spinning, so more threads than free cores make it many times slower: as many
+  // frequencies at once as memory and the free cores take, the threads left to each.
+  // The results do not depend on these counts (checked from 1 to 15 threads).
   if (memory < 0) memory = availableMemory();
-  const std::int64_t need = largeModelBytes(antenna);
+  if (freeCores < 1) freeCores = largeModelFreeCores();
+  const int usable = std::clamp(std::min(jobs, freeCores), 1, std::max(jobs, 1));
+  shape.concurrent = std::clamp(usable, 1, std::max(frequencies, 1));
   if (memory > 0) {
+    const std::int64_t need = largeModelBytes(antenna);
     shape.fits = memory >= need;
     shape.concurrent = int(std::clamp<std::int64_t>(memory / need, 1, shape.concurrent));
   }
-  shape.threadsEach = std::max(1, jobs / shape.concurrent);
+  // Below some hundreds of pulses more threads cost more than they save (measured: 199
+  // pulses, 7 ms on one thread, 36 ms on six of a busy machine; 800 pulses, 54 ms on one,
+  // 35 ms on four).
+  shape.threadsEach = std::clamp(usable / shape.concurrent, 1, std::max(1, antenna.layout.pulseCount / 200));
   return shape;
 }
 

@@ -22,10 +22,13 @@ struct RunShape {
   bool fits = true;  // one large-model calculation fits in the memory available
 };
 
-// For the built-in solver every job calculates frequencies; a large model (above 127
-// pulses) runs as many frequencies at once as `memory` bytes hold (-1: the memory
-// available now; 0: unknown, no limit) and gives each the threads left.
-RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory);
+// For the built-in solver every job calculates frequencies. A large model (above 127
+// pulses) uses at most `freeCores` of the jobs (0: the cores not busy with other work
+// now), runs as many frequencies at once as those and `memory` bytes take (-1: the memory
+// available now; 0: unknown, no limit) and gives each the threads left, one per 200
+// pulses at most.
+RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory = -1,
+                  int freeCores = 0);
 
 std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
                                             const std::vector<float>& frequencies, RunSettings settings,

@@ -31,7 +31,10 @@ const char* const kRunHelp =
     "      --freq=F1,F2,...  calculate at each frequency of the list (MHz)\n"
     "                      without --freq: the description's design frequency\n"
     "  -j, --jobs=N        calculate N frequencies at once (default: all cores); the\n"
-    "                      results are the same and in the same order for any N\n"
+    "                      results are the same and in the same order for any N.\n"
+    "                      Above 127 pulses the large-model calculation uses at most\n"
+    "                      the cores not busy with other work, shared between the\n"
+    "                      frequencies it has memory for\n"
     "\n"
     "Output (results go to standard output):\n"
     "      --csv           CSV (RFC 4180: one header row, CR LF) of the one table chosen\n"
@@ -112,7 +115,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   batch::RunProgress progress;
   if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
   const batch::RunShape shape =
-      batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : allCores(), -1);
+      batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : allCores());
   if (!shape.fits) {
     return refuse(err, o.antennaPath,
                   "not enough memory for " + std::to_string(antenna.description.pulseCount) + " pulses (" +

@@ -14,12 +14,13 @@
 namespace tarvo::cli {
 namespace {
 
-// A 199-pulse dipole, fed at its centre, with a 37-point azimuth pattern.
-description::AntennaDescription largeDipole() {
+// A dipole of 199 pulses (or segments - 1), fed at its centre, with a 37-point azimuth
+// pattern.
+description::AntennaDescription largeDipole(int segments = 200) {
   description::AntennaDescription d = tarvo::testing::defaultDescription();
   d.groundType = 'F';
   d.media.clear();
-  d.wires = {tarvo::testing::straightWire({0, -5.1f, 0}, {0, 5.1f, 0}, 200)};
+  d.wires = {tarvo::testing::straightWire({0, -5.1f, 0}, {0, 5.1f, 0}, segments)};
   d.wires[0].diameter = 0.004f;
   d.frequencyMHz = 14.2f;
   d.sources[0].wireNumber = 1;
@@ -72,14 +73,16 @@ TEST(RunLargeModel, TheSourceTableIsTheInteractiveOneAfterTheLargeModelProgram) 
 TEST(RunLargeModel, FourJobsGiveTheBytesOfOne) {
   tarvo::testing::TempDirectory dir;
   writeAntenna(dir.file("BIG.VD"), largeDipole());
-  // Seven frequencies (one thread each) and one frequency (four threads in its fill and
-  // factorisation).
+  writeAntenna(dir.file("HUGE.VD"), largeDipole(801));
+  // Seven frequencies (one thread each) and one frequency of 800 pulses (four threads in
+  // its fill and factorisation when the machine has them free).
   for (const char* frequencies : {"--freq=13.9:14.5:0.1", "--freq=14.2"}) {
+    const std::string antenna = std::string(frequencies) == "--freq=14.2" ? "HUGE.VD" : "BIG.VD";
     SCOPED_TRACE(frequencies);
     const std::vector<std::string> common = {frequencies, "--currents", "--pattern", "--analysis"};
     std::vector<std::string> one = common, four = common;
-    one.insert(one.end(), {"--jobs=1", "BIG.VD"});
-    four.insert(four.end(), {"--jobs=4", "BIG.VD"});
+    one.insert(one.end(), {"--jobs=1", antenna});
+    four.insert(four.end(), {"--jobs=4", antenna});
     const RunOutcome a = runIn(dir.path(), one);
     const RunOutcome b = runIn(dir.path(), four);
     ASSERT_EQ(a.status, 0) << a.err;
