@@ -17,19 +17,10 @@ namespace {
 // A dipole of 199 pulses (or segments - 1), fed at its centre, with a 37-point azimuth
 // pattern.
 description::AntennaDescription largeDipole(int segments = 200) {
-  description::AntennaDescription d = tarvo::testing::defaultDescription();
-  d.groundType = 'F';
-  d.media.clear();
+  description::AntennaDescription d = tarvo::testing::azimuthDipole();
   d.wires = {tarvo::testing::straightWire({0, -5.1f, 0}, {0, 5.1f, 0}, segments)};
   d.wires[0].diameter = 0.004f;
   d.frequencyMHz = 14.2f;
-  d.sources[0].wireNumber = 1;
-  d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
-  d.pattern.fixedAngle = 0;
-  d.pattern.rangeMode = 'F';
-  d.pattern.stepSize = 10;
-  d.pattern.analysisResolution = 10;
   return d;
 }
 
