@@ -6,8 +6,11 @@
 #include <thread>
 
 #include "batch/large_model_solve.h"
+#include "largemodel/parallel_for.h"
 
 namespace tarvo::batch {
+
+int availableCores() { return largemodel::availableCores(); }
 
 RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory,
                   int freeCores) {

@@ -14,6 +14,10 @@ namespace tarvo::batch {
 // threads at once).
 using RunProgress = std::function<void(int done, int total)>;
 
+// The cores this process may run on (its CPU affinity, so `taskset` counts), at least 1:
+// the default number of jobs.
+int availableCores();
+
 // How `jobs` threads are spent: frequencies calculated at once, and the threads of each
 // large-model calculation (1 for the built-in solver).
 struct RunShape {

@@ -1,7 +1,6 @@
 #include "cli/run_command.h"
 
 #include <ostream>
-#include <thread>
 
 #include "batch/large_model_solve.h"
 #include "batch/parallel_runs.h"
@@ -30,11 +29,11 @@ const char* const kRunHelp =
     "                      interactive sweep counts and steps them\n"
     "      --freq=F1,F2,...  calculate at each frequency of the list (MHz)\n"
     "                      without --freq: the description's design frequency\n"
-    "  -j, --jobs=N        calculate N frequencies at once (default: all cores); the\n"
-    "                      results are the same and in the same order for any N.\n"
-    "                      Above 127 pulses the large-model calculation uses at most\n"
-    "                      the cores not busy with other work, shared between the\n"
-    "                      frequencies it has memory for\n"
+    "  -j, --jobs=N        calculate N frequencies at once (default: all the cores this\n"
+    "                      process may use); the results are the same and in the\n"
+    "                      same order for any N. Above 127 pulses the large-model\n"
+    "                      calculation uses at most the cores not busy with other\n"
+    "                      work, shared between the frequencies it has memory for\n"
     "\n"
     "Output (results go to standard output):\n"
     "      --csv           CSV (RFC 4180: one header row, CR LF) of the one table chosen\n"
@@ -76,11 +75,6 @@ void drawProgress(std::ostream& err, int done, int total) {
       << "] " << done << "/" << total << (done == total ? "\n" : "") << std::flush;
 }
 
-int allCores() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? int(cores) : 1;
-}
-
 }  // namespace
 
 int runAntenna(const platform::Files& files, const std::vector<std::string>& arguments,
@@ -115,7 +109,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   batch::RunProgress progress;
   if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
   const batch::RunShape shape =
-      batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : allCores());
+      batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : batch::availableCores());
   if (!shape.fits) {
     return refuse(err, o.antennaPath,
                   "not enough memory for " + std::to_string(antenna.description.pulseCount) + " pulses (" +
