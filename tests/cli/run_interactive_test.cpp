@@ -27,14 +27,19 @@ std::string linesAfter(const std::vector<std::uint8_t>& bytes, std::size_t skip)
 struct TestAntenna {
   const char* deck;
   bool hasLoads;
+  char ground = 0;  // another ground than the deck's
 };
 
-const TestAntenna kAntennas[] = {{"dipole.nec", false}, {"yagi.nec", false}, {"loaded_vertical.nec", true}};
+const TestAntenna kAntennas[] = {{"dipole.nec", false},
+                                 {"yagi.nec", false},
+                                 {"loaded_vertical.nec", true},
+                                 {"loaded_vertical.nec", true, 'P'}};
 
 TEST(RunBesideInteractive, TablesEqualTheInteractiveFileOutputs) {
   for (const TestAntenna& antenna : kAntennas) {
-    SCOPED_TRACE(antenna.deck);
-    const description::AntennaDescription d = deckAntenna(antenna.deck);
+    SCOPED_TRACE(antenna.deck + std::string(antenna.ground != 0 ? " over perfect ground" : ""));
+    description::AntennaDescription d = deckAntenna(antenna.deck);
+    if (antenna.ground != 0) d.groundType = antenna.ground;
     Session s(tarvo::testing::directoryWith(d), SessionOptions{});
     // The interactive order of the sweep file: table, source, load, currents, analysis.
     std::vector<std::string> commands = {"TA", "SD"};
