@@ -1,5 +1,7 @@
-// Picks a backend (window, or terminal), builds the program in the current directory
-// and runs it, with the large-model program between a hand-over and the restart.
+// The interactive program `tarvo-screen`: picks a backend (window, or terminal), builds
+// the program in the current directory and runs it, with the large-model program between
+// a hand-over and the restart. `tarvo` (command_main.cpp) carries out the commands without
+// a screen and starts this program for everything else.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "launcher/large_model_launcher.h"
 #include "platform/backend.h"
 #include "platform/environment.h"
@@ -57,15 +58,6 @@ bool displayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (const auto status = tarvo::cli::runCommand(arguments, error ? std::filesystem::path(".") : here,
-                                                   std::cout, std::cerr)) {
-      return *status;
-    }
-  }
   const CommandLine line = parseCommandLine(argc, argv);
   if (line.terminal && line.window) {
     std::cerr << "tarvo: choose either --terminal or --window.\n";

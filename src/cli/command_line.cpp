@@ -1,8 +1,12 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
+#include <iostream>
 #include <ostream>
 
 #include "cli/nec_commands.h"
+#include "cli/run_command.h"
 #include "platform/files.h"
 
 namespace tarvo::cli {
@@ -15,10 +19,12 @@ constexpr const char* kProgramHelp =
     "Usage: tarvo [--terminal | --window] [TV] [ZB]\n"
     "  or:  tarvo import-nec DECK ANTENNA.VD\n"
     "  or:  tarvo export-nec ANTENNA.VD DECK\n"
+    "  or:  tarvo run [OPTION]... ANTENNA.VD\n"
     "Wire-antenna analysis. Without a command, start the interactive program in the\n"
     "current directory with the description in use when it last ended (LAST.VD).\n"
     "\n"
     "Commands:\n"
+    "  run          calculate a description file without a screen and print its tables\n"
     "  import-nec   read a NEC-2 card deck into a description file\n"
     "  export-nec   write a description file as a NEC-2 card deck\n"
     "\n"
@@ -70,36 +76,32 @@ constexpr const char* kExportHelp =
     "\n"
     "Exit status: 0 written, 1 the description was refused or a file failed, 2 wrong usage.\n";
 
-struct Subcommand {
-  const char* name;
-  const char* help;
-  int (*run)(const platform::Files&, const std::string&, const std::string&, std::ostream&);
-};
-
-constexpr Subcommand kSubcommands[] = {
-    {"import-nec", kImportHelp, importNec},
-    {"export-nec", kExportHelp, exportNec},
-};
-
 int usageError(std::ostream& err, const std::string& command, const std::string& message) {
   err << "tarvo " << command << ": " << message << "\n"
       << "Try 'tarvo " << command << " --help' for more information.\n";
   return 2;
 }
 
-int runSubcommand(const Subcommand& command, const std::vector<std::string>& arguments,
-                  const std::filesystem::path& directory, std::ostream& out, std::ostream& err) {
+struct CommandContext {
+  const platform::Files& files;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// A command of two file operands (import-nec, export-nec): arguments after its name.
+template <int (*run)(const platform::Files&, const std::string&, const std::string&, std::ostream&)>
+int twoFiles(const char* name, const char* help, const CommandContext& context,
+             const std::vector<std::string>& arguments) {
   std::vector<std::string> operands;
   bool optionsEnded = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
+  for (const std::string& a : arguments) {
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && a == "--help") {
-      out << command.help;
+      context.out << help;
       return 0;
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      return usageError(err, command.name,
+      return usageError(context.err, name,
                         (a[1] == '-' ? "unrecognized option '" : "invalid option -- '") +
                             (a[1] == '-' ? a : a.substr(1, 1)) + "'");
     } else {
@@ -107,13 +109,31 @@ int runSubcommand(const Subcommand& command, const std::vector<std::string>& arg
     }
   }
   if (operands.size() < 2) {
-    return usageError(err, command.name,
+    return usageError(context.err, name,
                       operands.empty() ? "missing operands" : "missing operand after '" + operands[0] + "'");
   }
-  if (operands.size() > 2) return usageError(err, command.name, "extra operand '" + operands[2] + "'");
-  const platform::Files files(directory);
-  return command.run(files, operands[0], operands[1], err);
+  if (operands.size() > 2) return usageError(context.err, name, "extra operand '" + operands[2] + "'");
+  return run(context.files, operands[0], operands[1], context.err);
 }
+
+int batchRun(const char*, const char*, const CommandContext& context,
+             const std::vector<std::string>& arguments) {
+  // The progress bar only on a terminal, and only on the process's own standard error.
+  const bool terminal = &context.err == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return runAntenna(context.files, arguments, RunStreams{context.out, context.err, terminal});
+}
+
+struct Subcommand {
+  const char* name;
+  const char* help;
+  int (*run)(const char* name, const char* help, const CommandContext&, const std::vector<std::string>&);
+};
+
+const Subcommand kSubcommands[] = {
+    {"import-nec", kImportHelp, twoFiles<importNec>},
+    {"export-nec", kExportHelp, twoFiles<exportNec>},
+    {"run", kRunHelp, batchRun},
+};
 
 }  // namespace
 
@@ -121,7 +141,10 @@ std::optional<int> runCommand(const std::vector<std::string>& arguments,
                               const std::filesystem::path& directory, std::ostream& out, std::ostream& err) {
   if (!arguments.empty()) {
     for (const Subcommand& command : kSubcommands) {
-      if (arguments[0] == command.name) return runSubcommand(command, arguments, directory, out, err);
+      if (arguments[0] != command.name) continue;
+      const platform::Files files(directory);
+      const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+      return command.run(command.name, command.help, CommandContext{files, out, err}, rest);
     }
   }
   for (const std::string& a : arguments) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/file_messages.h"
 #include "description/description_file.h"
 #include "nec/deck_export.h"
 #include "nec/deck_import.h"
@@ -15,36 +16,6 @@ namespace {
 
 // Refusals shown before the rest are only counted.
 constexpr std::size_t kMostRefusalsShown = 20;
-
-// Bytes of a damaged file as printable text.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += (byte >= 32 && byte < 127) ? c : '?';
-  }
-  return out;
-}
-
-std::string statusText(int status) {
-  namespace fs = platform::file_status;
-  switch (status) {
-    case fs::kNotFound:
-      return "no such file";
-    case fs::kBadPath:
-      return "no such directory";
-    case fs::kBadName:
-      return "not a valid file name";
-    case fs::kDiskFull:
-      return "the disk is full";
-    case fs::kWriteProtected:
-    case fs::kNotPermitted:
-    case fs::kPathAccess:
-      return "permission denied";
-    default:
-      return "input/output error (file status " + std::to_string(status) + ")";
-  }
-}
 
 std::string where(const std::string& path, const nec::Diagnostic& d) {
   std::string text = "tarvo: " + printable(path);
@@ -94,28 +65,8 @@ int importNec(const platform::Files& files, const std::string& deckPath, const s
 
 int exportNec(const platform::Files& files, const std::string& antennaPath, const std::string& deckPath,
               std::ostream& err) {
-  std::vector<std::uint8_t> bytes;
-  if (const int status = files.readAll(antennaPath, bytes); status != 0) {
-    err << "tarvo: " << printable(antennaPath) << ": " << statusText(status) << "\n";
-    return 1;
-  }
   description::AntennaDescription d;
-  description::setNewDescriptionDefaults(d);
-  switch (description::decodeDescription(bytes, d)) {
-    case description::DecodeResult::Loaded:
-      break;
-    case description::DecodeResult::Defaults:
-      err << "tarvo: " << printable(antennaPath) << ": not a description file (its header is not valid)\n";
-      return 1;
-    case description::DecodeResult::Truncated:
-      err << "tarvo: " << printable(antennaPath) << ": the description file is cut short\n";
-      return 1;
-    case description::DecodeResult::Defective:
-      err << "tarvo: " << printable(antennaPath)
-          << ": the description file holds a number that is not finite, or more wires and segments than "
-             "allowed\n";
-      return 1;
-  }
+  if (!readDescriptionFile(files, antennaPath, d, err)) return 1;
   const nec::DeckExport result = nec::exportDeck(d);
   if (!result.ok()) {
     std::vector<std::string> lines;
@@ -126,12 +77,7 @@ int exportNec(const platform::Files& files, const std::string& antennaPath, cons
   }
   for (const std::string& n : result.notes)
     err << "tarvo: " << printable(antennaPath) << ": note: " << n << "\n";
-  const std::vector<std::uint8_t> text(result.deck.begin(), result.deck.end());
-  if (const int status = files.writeAll(deckPath, text); status != 0) {
-    err << "tarvo: " << printable(deckPath) << ": " << statusText(status) << "\n";
-    return 1;
-  }
-  return 0;
+  return writeWholeFile(files, deckPath, result.deck, err) ? 0 : 1;
 }
 
 }  // namespace tarvo::cli

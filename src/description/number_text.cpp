@@ -198,6 +198,20 @@ std::string formatCount(int n, int width) {
   return text + std::string(static_cast<std::size_t>(width - length), ' ');
 }
 
+namespace {
+
+template <typename Real>
+std::string shortestText(Real x) {
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, x);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+std::string exactText(float x) { return shortestText(x); }
+std::string exactText(double x) { return shortestText(x); }
+
 std::string countText(long n) { return std::to_string(n); }
 
 std::string trimText(const std::string& text) {

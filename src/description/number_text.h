@@ -28,6 +28,10 @@ std::string formatSci(float x, int digits);
 std::string formatCount(int n, int width);
 // Integer without blanks.
 std::string countText(long n);
+// The shortest decimal text that reads back to the same value ("1e+20", "-0.1"), for
+// files other programs read.
+std::string exactText(float x);
+std::string exactText(double x);
 
 std::string trimText(const std::string& text);
 std::string upperTrim(const std::string& text);

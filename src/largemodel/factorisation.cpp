@@ -14,7 +14,11 @@ int defaultPanelColumns(int n) { return std::clamp(n / 16, 64, 256); }
 
 }  // namespace
 
-void setBlasThreads(int threads) { openblas_set_num_threads(std::max(threads, 1)); }
+std::string lapackProblem() { return lapack().error; }
+
+void setBlasThreads(int threads) {
+  if (lapack().loaded()) lapack().setNumThreads(std::max(threads, 1));
+}
 
 FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atomic<bool>* stop,
                         const std::function<void(double)>& progress, int panelColumns) {
@@ -34,22 +38,22 @@ FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atom
     const int rest = n - k - jb;
     Complex* panel = matrix.values.data() + static_cast<std::size_t>(k) * lda + k;
     int info = 0;
-    zgetrf_(&rows, &jb, panel, &lda, factors.pivots.data() + k, &info);
+    lapack().zgetrf(&rows, &jb, panel, &lda, factors.pivots.data() + k, &info);
     if (info > 0 && factors.singularAt == 0) factors.singularAt = info + k;
     for (int p = k; p < k + jb; ++p) factors.pivots[static_cast<std::size_t>(p)] += k;
 
     // The panel's row exchanges on the columns to its left and to its right.
     const int k1 = k + 1, k2 = k + jb;
-    if (k > 0) zlaswp_(&k, matrix.values.data(), &lda, &k1, &k2, factors.pivots.data(), &increment);
+    if (k > 0) lapack().zlaswp(&k, matrix.values.data(), &lda, &k1, &k2, factors.pivots.data(), &increment);
     if (rest > 0) {
       Complex* right = matrix.values.data() + static_cast<std::size_t>(k + jb) * lda;
-      zlaswp_(&rest, right, &lda, &k1, &k2, factors.pivots.data(), &increment);
+      lapack().zlaswp(&rest, right, &lda, &k1, &k2, factors.pivots.data(), &increment);
       // U12 = L11^-1 A12, then A22 -= L21 U12.
       Complex* u12 = right + k;
-      ztrsm_("L", "L", "N", "U", &jb, &rest, &one, panel, &lda, u12, &lda, 1, 1, 1, 1);
+      lapack().ztrsm("L", "L", "N", "U", &jb, &rest, &one, panel, &lda, u12, &lda, 1, 1, 1, 1);
       Complex* l21 = panel + jb;
       Complex* a22 = u12 + jb;
-      zgemm_("N", "N", &rest, &rest, &jb, &minusOne, l21, &lda, u12, &lda, &one, a22, &lda, 1, 1);
+      lapack().zgemm("N", "N", &rest, &rest, &jb, &minusOne, l21, &lda, u12, &lda, &one, a22, &lda, 1, 1);
     }
     if (progress) {
       const double left = double(rest);
@@ -64,7 +68,7 @@ int factoriseAtOnce(ComplexMatrix& matrix, std::vector<int>& pivots) {
   const int lda = std::max(n, 1);
   pivots.assign(static_cast<std::size_t>(n), 0);
   int info = 0;
-  zgetrf_(&n, &n, matrix.values.data(), &lda, pivots.data(), &info);
+  lapack().zgetrf(&n, &n, matrix.values.data(), &lda, pivots.data(), &info);
   return info;
 }
 
@@ -74,7 +78,7 @@ void solveFactorised(const ComplexMatrix& factorised, const Factors& factors,
   const int lda = std::max(n, 1);
   const int columns = 1;
   int info = 0;
-  zgetrs_("N", &n, &columns, factorised.values.data(), &lda, factors.pivots.data(),
+  lapack().zgetrs("N", &n, &columns, factorised.values.data(), &lda, factors.pivots.data(),
           rightHandSide.data(), &lda, &info, 1);
 }
 

@@ -5,11 +5,16 @@
 // can report progress and stop between panels; the solution is zgetrs.
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "largemodel/complex_matrix.h"
 
 namespace tarvo::largemodel {
+
+// Why the LAPACK routines cannot be used (OpenBLAS missing), or "" when they can; the
+// functions below need them.
+std::string lapackProblem();
 
 // Threads the BLAS routines use from now on.
 void setBlasThreads(int threads);

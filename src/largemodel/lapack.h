@@ -1,24 +1,35 @@
 #pragma once
 // The LAPACK and BLAS routines of OpenBLAS this program uses (Fortran calling
 // convention: every argument by address, the lengths of character arguments last).
+// OpenBLAS is loaded when they are first needed, not when the program starts: loading it
+// starts its thread pool (some milliseconds), which a program that links this folder
+// but calculates no large model (the `tarvo` command) should not pay.
 #include <complex>
 #include <cstddef>
+#include <string>
 
-extern "C" {
-void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* ipiv,
-             int* info);
-void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
-             const int* lda, const int* ipiv, std::complex<double>* b, const int* ldb, int* info,
-             std::size_t transLength);
-void zlaswp_(const int* n, std::complex<double>* a, const int* lda, const int* k1, const int* k2,
-             const int* ipiv, const int* incx);
-void ztrsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m,
-            const int* n, const std::complex<double>* alpha, const std::complex<double>* a,
-            const int* lda, std::complex<double>* b, const int* ldb, std::size_t, std::size_t,
-            std::size_t, std::size_t);
-void zgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
-            const std::complex<double>* alpha, const std::complex<double>* a, const int* lda,
-            const std::complex<double>* b, const int* ldb, const std::complex<double>* beta,
-            std::complex<double>* c, const int* ldc, std::size_t, std::size_t);
-void openblas_set_num_threads(int threads);
-}
+namespace tarvo::largemodel {
+
+using Z = std::complex<double>;
+
+struct Lapack {
+  void (*zgetrf)(const int* m, const int* n, Z* a, const int* lda, int* ipiv, int* info) = nullptr;
+  void (*zgetrs)(const char* trans, const int* n, const int* nrhs, const Z* a, const int* lda,
+                 const int* ipiv, Z* b, const int* ldb, int* info, std::size_t transLength) = nullptr;
+  void (*zlaswp)(const int* n, Z* a, const int* lda, const int* k1, const int* k2, const int* ipiv,
+                 const int* incx) = nullptr;
+  void (*ztrsm)(const char* side, const char* uplo, const char* transa, const char* diag, const int* m,
+                const int* n, const Z* alpha, const Z* a, const int* lda, Z* b, const int* ldb, std::size_t,
+                std::size_t, std::size_t, std::size_t) = nullptr;
+  void (*zgemm)(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+                const Z* alpha, const Z* a, const int* lda, const Z* b, const int* ldb, const Z* beta, Z* c,
+                const int* ldc, std::size_t, std::size_t) = nullptr;
+  void (*setNumThreads)(int threads) = nullptr;
+  std::string error;  // why OpenBLAS could not be loaded; "" when every routine is there
+  bool loaded() const { return error.empty(); }
+};
+
+// The routines, loaded on the first call (thread-safe) and unchanged after.
+const Lapack& lapack();
+
+}  // namespace tarvo::largemodel

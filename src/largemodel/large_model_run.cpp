@@ -11,6 +11,7 @@
 #include "largemodel/exchange_files.h"
 #include "largemodel/factorisation.h"
 #include "largemodel/system_matrix.h"
+#include "largemodel/system_solution.h"
 #include "solver/calculated_arrays.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
@@ -34,14 +35,6 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A double as a single held within the single range (a nearly singular system gives huge
-// numbers, never infinities); NaN stays NaN and is refused by the caller.
-float toSingle(double x) {
-  if (x > FLT_MAX) return FLT_MAX;
-  if (x < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(x);
-}
-
 std::string blockPath(const std::string& stem, int block, bool imaginary) {
   return stem + "." + arrays::blockExtension(block, imaginary);
 }
@@ -56,6 +49,7 @@ class Run {
     auto record = decodeExchangeRecord(*recordBytes);
     if (!record) return refuse("The hand-over record " + stem_ + ".M is damaged.", false);
     record_ = std::move(*record);
+    if (const std::string problem = lapackProblem(); !problem.empty()) return refuse(problem + ".");
 
     if (!loadDescription()) return report_;
     report_.pulseCount = n_;
@@ -211,7 +205,7 @@ class Run {
       for (bool imaginary : {false, true}) {
         part.resize(count);
         for (std::size_t e = 0; e < count; ++e)
-          part[e] = toSingle(imaginary ? first[e].imag() : first[e].real());
+          part[e] = heldSingle(imaginary ? first[e].imag() : first[e].real());
         if (k == 1 && !imaginary) checkParts_[0] = part[0];
         if (k == 1 && imaginary) {
           checkParts_[1] = part[0];
@@ -231,37 +225,18 @@ class Run {
   }
 
   RunReport solve() {
-    auto start = Clock::now();
-    SystemSources sources =
-        buildSystem(layout_, description_,
-                    double(record_.workingFrequency) * double(description::kTwoPiMega), matrix_);
-    Factors factors;
-    if (factorise(matrix_, factors, options_.stop, [this](double f) { progress("factor", f); }) ==
-        FactorOutcome::Stopped) {
-      return stopped();
-    }
-    report_.factorSeconds = secondsSince(start);
-    if (factors.singularAt != 0) return refuse("The system of this antenna is singular.");
-    start = Clock::now();
-    progress("solve", 0);
-    std::vector<Complex> unknowns(sources.excitation.begin() + 1, sources.excitation.end());
-    solveFactorised(matrix_, factors, unknowns);
-    const DoubleSolution solution =
-        postProcess(layout_, description_, unknowns, std::move(sources));
-    report_.solveSeconds = secondsSince(start);
-    progress("solve", 1);
+    SingleSolution solution;
+    const SolveOutcome outcome = solveSystem(
+        layout_, description_, double(record_.workingFrequency) * double(description::kTwoPiMega), matrix_,
+        options_.stop, [this](const char* phase, double f) { progress(phase, f); }, solution);
+    report_.factorSeconds = solution.factorSeconds;
+    report_.solveSeconds = solution.solveSeconds;
+    if (outcome == SolveOutcome::Stopped) return stopped();
+    if (outcome == SolveOutcome::Singular) return refuse("The system of this antenna is singular.");
     matrix_.release();
-
-    std::vector<std::complex<float>> currents(std::size_t(n_) + 1), excitation(std::size_t(n_) + 1);
-    for (std::size_t p = 1; p <= std::size_t(n_); ++p) {
-      currents[p] = {toSingle(solution.currents[p].real()), toSingle(solution.currents[p].imag())};
-      excitation[p] = {toSingle(solution.excitation[p].real()),
-                       toSingle(solution.excitation[p].imag())};
-      for (float v :
-           {currents[p].real(), currents[p].imag(), excitation[p].real(), excitation[p].imag()}) {
-        if (std::isnan(v)) return refuse("The currents of this antenna are not finite.");
-      }
-    }
+    if (outcome == SolveOutcome::NotFinite) return refuse("The currents of this antenna are not finite.");
+    const std::vector<std::complex<float>>& currents = solution.currents;
+    const std::vector<std::complex<float>>& excitation = solution.excitation;
     if (stopRequested()) return stopped();
     if (!writeFileReplacing(stem_ + ".I", arrays::encodeVector(currents, n_)) ||
         !writeFileReplacing(stem_ + ".V", arrays::encodeVector(excitation, n_))) {

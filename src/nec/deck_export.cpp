@@ -20,14 +20,6 @@ using description::AntennaDescription;
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
-// The shortest text that reads back as the same value.
-template <typename T>
-std::string exact(T value) {
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 // The shortest conductivity whose inverse, as the importer takes it, is the resistivity.
 std::string conductivityText(float resistivity, float relativePermeability) {
   const double conductivity = 1.0 / (static_cast<double>(resistivity) * relativePermeability);
@@ -40,7 +32,7 @@ std::string conductivityText(float resistivity, float relativePermeability) {
     if (static_cast<float>(1.0 / back) == static_cast<float>(1.0 / conductivity))
       return std::string(buffer, result.ptr);
   }
-  return exact(conductivity);
+  return exactText(conductivity);
 }
 
 std::string card(const char* name, std::initializer_list<std::string> fields) {
@@ -129,9 +121,9 @@ class Exporter {
     std::string text;
     for (std::size_t i = 0; i < d_.wires.size(); ++i) {
       const auto& w = d_.wires[i];
-      text += card("GW", {std::to_string(i + 1), std::to_string(w.segments), exact(w.end1.x), exact(w.end1.y),
-                          exact(w.end1.z), exact(w.end2.x), exact(w.end2.y), exact(w.end2.z),
-                          exact(w.diameter / 2.0f)});
+      text += card("GW", {std::to_string(i + 1), std::to_string(w.segments), exactText(w.end1.x),
+                          exactText(w.end1.y), exactText(w.end1.z), exactText(w.end2.x), exactText(w.end2.y),
+                          exactText(w.end2.z), exactText(w.diameter / 2.0f)});
     }
     return text + card("GE", {d_.groundType == 'F' ? "0" : "1"});
   }
@@ -140,8 +132,8 @@ class Exporter {
     std::string text;
     if (d_.groundType == 'P') text += "GN 1\n";
     if (d_.groundType == 'R') {
-      text += card(
-          "GN", {"2", "0", "0", "0", exact(d_.media[0].dielectricConstant), exact(d_.media[0].conductivity)});
+      text += card("GN", {"2", "0", "0", "0", exactText(d_.media[0].dielectricConstant),
+                          exactText(d_.media[0].conductivity)});
     }
     if (d_.resistivity > 0) {
       text += card("LD", {"5", "0", "0", "0", conductivityText(d_.resistivity, d_.relativePermeability)});
@@ -167,8 +159,8 @@ class Exporter {
       const std::string tag = std::to_string(ws->wire), segment = std::to_string(ws->segment);
       if (d_.loadForm == 'S') {
         if (const auto rlc = description::plainRlcCircuit(load)) {
-          text += card("LD", {rlc->parallel ? "1" : "0", tag, segment, segment, exact(rlc->r), exact(rlc->l),
-                              exact(rlc->c)});
+          text += card("LD", {rlc->parallel ? "1" : "0", tag, segment, segment, exactText(rlc->r),
+                              exactText(rlc->l), exactText(rlc->c)});
           continue;
         }
         result_.notes.push_back("Load " + std::to_string(i + 1) +
@@ -176,7 +168,8 @@ class Exporter {
                                 shown(d_.frequencyMHz) + " MHz.");
       }
       const auto& value = atFrequency.loads[i];
-      text += card("LD", {"4", tag, segment, segment, exact(value.resistance), exact(value.reactance)});
+      text +=
+          card("LD", {"4", tag, segment, segment, exactText(value.resistance), exactText(value.reactance)});
     }
     return text;
   }
@@ -191,14 +184,14 @@ class Exporter {
       const double amplitude = s.amplitude;
       const double re = s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase);
       const double im = s.phaseDeg == 0 ? 0.0 : amplitude * std::sin(phase);
-      text +=
-          card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exact(re), exact(im)});
+      text += card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exactText(re),
+                          exactText(im)});
     }
     return text;
   }
 
   std::string frequencyAndPattern() {
-    std::string text = card("FR", {"0", "1", "0", "0", exact(d_.frequencyMHz), "0"});
+    std::string text = card("FR", {"0", "1", "0", "0", exactText(d_.frequencyMHz), "0"});
     const description::PatternSpec& p = d_.pattern;
     const description::ComputedRange range = description::computedRange(p);
     const double points = std::floor((range.stop - range.start) / p.stepSize) + 1;
@@ -209,11 +202,11 @@ class Exporter {
     const std::string count = std::to_string(static_cast<int>(points));
     const double start = p.rangeStart;
     if (p.plotType == 'A') {
-      text += card("RP",
-                   {"0", "1", count, "0", exact(90.0 - p.fixedAngle), exact(start), "0", exact(p.stepSize)});
+      text += card("RP", {"0", "1", count, "0", exactText(90.0 - p.fixedAngle), exactText(start), "0",
+                          exactText(p.stepSize)});
     } else {
-      text += card("RP",
-                   {"0", count, "1", "0", exact(90.0 - start), exact(p.fixedAngle), exact(-p.stepSize), "0"});
+      text += card("RP", {"0", count, "1", "0", exactText(90.0 - start), exactText(p.fixedAngle),
+                          exactText(-p.stepSize), "0"});
     }
     return text;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "description/number_text.h"
+#include "description/sweep_frequencies.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -51,10 +52,7 @@ int patternPointCount(const Program& program) {
 }
 
 int sweepFrequencyCount(const SweepSettings& sweep) {
-  if (!(sweep.step > 0) || !std::isfinite(sweep.start) || !std::isfinite(sweep.stop)) return 0;
-  const float count = (sweep.stop - sweep.start) / sweep.step + 1.00001f;
-  if (!(count < float(kMaxSweepFrequencies) + 0.5f)) return kMaxSweepFrequencies + 1;
-  return count > 0 ? int(roundEven(count)) : 0;
+  return description::sweepFrequencyCount(sweep.start, sweep.stop, sweep.step);
 }
 
 SizeCounts sizeCounts(const Program& program, int pointCount) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "description/sweep_frequencies.h"
 #include "shell/program.h"
 
 namespace tarvo::shell {
@@ -34,11 +35,9 @@ std::int64_t estimateSize(const Program& program, const std::string& command, in
 
 // Pattern points of the computed range: (stop - start) / step + 1, rounded.
 int patternPointCount(const Program& program);
-// The most frequencies a sweep may have (its step number is a 16-bit field).
-inline constexpr int kMaxSweepFrequencies = 32767;
-// Frequencies of the sweep: (stop - start) / step + 1.00001 in single precision, rounded;
-// 0 without a usable range, and kMaxSweepFrequencies + 1 for any count above the largest.
-// The sweep, the plot's recall of its steps and the size estimates all count with this.
+using description::kMaxSweepFrequencies;
+// Frequencies of the sweep (description::sweepFrequencyCount of its range). The sweep,
+// the plot's recall of its steps, the size estimates and the batch run count with this.
 int sweepFrequencyCount(const SweepSettings& sweep);
 
 }  // namespace tarvo::shell

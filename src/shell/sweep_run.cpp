@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "description/derived_values.h"
+#include "description/sweep_frequencies.h"
 #include "report/micro_smith.h"
 #include "shell/pattern_commands.h"
 #include "shell/plot_commands.h"
@@ -280,7 +281,7 @@ After runSweep(Program& program) {
         return endSweep(run, After::RedrawAll);
       }
     }
-    s.workingFrequency += s.sweep.step;
+    s.workingFrequency = description::nextSweepFrequency(s.workingFrequency, s.sweep.step);
     s.sweep.index += 1;
     s.calcState = 4;
   }

@@ -46,7 +46,7 @@ class CommandLine : public ::testing::Test {
 
 TEST_F(CommandLine, WithoutACommandTheInteractiveProgramStarts) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"TV"}, {"zb"}, {"--terminal"}, {"--window", "ZB"}, {"run", "x.vd"}}) {
+       {std::vector<std::string>{}, {"TV"}, {"zb"}, {"--terminal"}, {"--window", "ZB"}, {"rerun", "x.vd"}}) {
     EXPECT_FALSE(run(arguments).status.has_value());
   }
 }

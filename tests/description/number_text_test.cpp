@@ -220,6 +220,20 @@ TEST(NumericValue, ReadsBackTheStandardForm) {
   }
 }
 
+TEST(ExactText, TheShortestTextThatReadsBackToTheSameValue) {
+  struct Case {
+    float single;
+    const char* text;
+  };
+  for (const Case& c : {Case{28.5f, "28.5"}, Case{0.1f, "0.1"}, Case{9.099999f, "9.099999"},
+                        Case{1e20f, "1e+20"}, Case{-0.00635f, "-0.00635"}, Case{0.0f, "0"}}) {
+    EXPECT_EQ(exactText(c.single), c.text);
+    EXPECT_EQ(std::stof(exactText(c.single)), c.single);
+  }
+  EXPECT_EQ(exactText(0.1), "0.1") << "a double keeps its own shortest text";
+  EXPECT_EQ(exactText(double(0.1f)), "0.10000000149011612");
+}
+
 TEST(RoundEven, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(roundEven(2.5), 2);
   EXPECT_EQ(roundEven(3.5), 4);

@@ -1,0 +1,41 @@
+#pragma once
+// The frequencies of a batch run computed on several threads: each thread takes the next
+// frequency not yet taken and calculates it with its own solver state; the results come
+// back in frequency order, the same whatever the number of threads.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "batch/frequency_run.h"
+
+namespace tarvo::batch {
+
+// Called after each frequency with the number done so far, under a lock (never from two
+// threads at once).
+using RunProgress = std::function<void(int done, int total)>;
+
+// The cores this process may run on (its CPU affinity, so `taskset` counts), at least 1:
+// the default number of jobs.
+int availableCores();
+
+// How `jobs` threads are spent: frequencies calculated at once, and the threads of each
+// large-model calculation (1 for the built-in solver).
+struct RunShape {
+  int concurrent = 1;
+  int threadsEach = 1;
+  bool fits = true;  // one large-model calculation fits in the memory available
+};
+
+// For the built-in solver every job calculates frequencies. A large model (above 127
+// pulses) uses at most `freeCores` of the jobs (0: the cores not busy with other work
+// now), runs as many frequencies at once as those and `memory` bytes take (-1: the memory
+// available now; 0: unknown, no limit) and gives each the threads left, one per 200
+// pulses at most.
+RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory = -1,
+                  int freeCores = 0);
+
+std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
+                                            const std::vector<float>& frequencies, RunSettings settings,
+                                            const RunShape& shape, const RunProgress& progress = {});
+
+}  // namespace tarvo::batch

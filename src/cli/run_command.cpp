@@ -1,0 +1,159 @@
+#include "cli/run_command.h"
+
+#include <ostream>
+
+#include "batch/large_model_solve.h"
+#include "batch/parallel_runs.h"
+#include "cli/file_messages.h"
+#include "cli/run_options.h"
+#include "cli/run_output.h"
+#include "cli/touchstone.h"
+
+namespace tarvo::cli {
+
+const char* const kRunHelp =
+    "Usage: tarvo run [OPTION]... ANTENNA.VD\n"
+    "Calculate the antenna of the description file ANTENNA.VD without any screen and\n"
+    "print its source data (impedance, SWR at 50 ohms and at the description's Z0,\n"
+    "power), and with the options below its other tables. The numbers are those of\n"
+    "the interactive tables, which the same code builds.\n"
+    "\n"
+    "Tables (the source data is always printed):\n"
+    "      --loads         the load data\n"
+    "      --currents      the current at every pulse\n"
+    "      --pattern       the far-field table of the description's pattern cut\n"
+    "      --analysis      the pattern analysis (forward gain, ratios, beamwidth, sidelobe)\n"
+    "\n"
+    "Frequencies:\n"
+    "      --freq=START:STOP:STEP  sweep from START to STOP MHz in steps of STEP, as the\n"
+    "                      interactive sweep counts and steps them\n"
+    "      --freq=F1,F2,...  calculate at each frequency of the list (MHz)\n"
+    "                      without --freq: the description's design frequency\n"
+    "  -j, --jobs=N        calculate N frequencies at once (default: all the cores this\n"
+    "                      process may use); the results are the same and in the\n"
+    "                      same order for any N. Above 127 pulses the large-model\n"
+    "                      calculation uses at most the cores not busy with other\n"
+    "                      work, shared between the frequencies it has memory for\n"
+    "\n"
+    "Output (results go to standard output):\n"
+    "      --csv           CSV (RFC 4180: one header row, CR LF) of the one table chosen\n"
+    "      --csv=PREFIX    one CSV file per table: PREFIX-source.csv, PREFIX-load.csv,\n"
+    "                      PREFIX-current.csv, PREFIX-pattern.csv, PREFIX-analysis.csv;\n"
+    "                      each holds every frequency, its first column frequency_mhz\n"
+    "      --json          one JSON document of the whole run\n"
+    "      --s1p=FILE      also write FILE as Touchstone 1.1 data (# MHZ S RI R Z0):\n"
+    "                      the reflection coefficient of source 1 at each frequency\n"
+    "      --z0=OHMS       the reference of --s1p (default 50)\n"
+    "      --help          display this help and exit\n"
+    "\n"
+    "Without --csv or --json each table is printed as the interactive program writes it\n"
+    "to a file (without the file's 4-line header), for each frequency in the order far-\n"
+    "field table, source data, load data, currents, pattern analysis, with one empty\n"
+    "line between tables. Files are replaced only once they are written in full. A\n"
+    "progress bar is shown on standard error when it is a terminal.\n"
+    "\n"
+    "Exit status: 0 done, 1 the description was refused, a frequency could not be\n"
+    "calculated or a file failed, 2 wrong usage.\n";
+
+namespace {
+
+int usageError(std::ostream& err, const std::string& message) {
+  err << "tarvo run: " << message << "\n"
+      << "Try 'tarvo run --help' for more information.\n";
+  return 2;
+}
+
+int refuse(std::ostream& err, const std::string& path, const std::string& reason) {
+  err << "tarvo: " << printable(path) << ": " << reason << "\n";
+  return 1;
+}
+
+void drawProgress(std::ostream& err, int done, int total) {
+  constexpr int kWidth = 40;
+  const int filled = total > 0 ? done * kWidth / total : kWidth;
+  err << "\r[" << std::string(std::size_t(filled), '#') << std::string(std::size_t(kWidth - filled), ' ')
+      << "] " << done << "/" << total << (done == total ? "\n" : "") << std::flush;
+}
+
+}  // namespace
+
+int runAntenna(const platform::Files& files, const std::vector<std::string>& arguments,
+               const RunStreams& streams) {
+  std::ostream& err = streams.err;
+  const ParsedRunOptions parsed = parseRunOptions(arguments);
+  if (!parsed.usageError.empty()) return usageError(err, parsed.usageError);
+  const RunOptions& o = parsed.options;
+  if (o.help) {
+    streams.out << kRunHelp;
+    return 0;
+  }
+
+  description::AntennaDescription d;
+  if (!readDescriptionFile(files, o.antennaPath, d, err)) return 1;
+  batch::RunSettings settings;
+  settings.tables = o.tables;
+  batch::PreparedAntenna antenna;
+  if (const std::string reason = prepareAntenna(d, settings, antenna); !reason.empty()) {
+    return refuse(err, o.antennaPath, reason);
+  }
+  if (!o.s1pPath.empty() && antenna.description.sources.empty()) {
+    return refuse(err, o.antennaPath,
+                  "the antenna has no source: --s1p has no reflection coefficient to write");
+  }
+  std::vector<float> frequencies = o.frequencies;
+  if (frequencies.empty()) {
+    if (!(d.frequencyMHz > 0)) return refuse(err, o.antennaPath, "the design frequency is not above 0");
+    frequencies.push_back(d.frequencyMHz);
+  }
+
+  batch::RunProgress progress;
+  if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
+  const batch::RunShape shape =
+      batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : batch::availableCores());
+  if (!shape.fits) {
+    return refuse(err, o.antennaPath,
+                  "not enough memory for " + std::to_string(antenna.description.pulseCount) + " pulses (" +
+                      std::to_string(batch::largeModelBytes(antenna)) + " bytes)");
+  }
+  const std::vector<batch::FrequencyResult> results =
+      batch::runFrequencies(antenna, frequencies, settings, shape, progress);
+
+  int status = 0;
+  for (const batch::FrequencyResult& r : results) {
+    if (r.failure.empty()) continue;
+    err << "tarvo: " << printable(o.antennaPath) << ": at " << r.frequencyMHz << " MHz " << r.failure << "\n";
+    status = 1;
+  }
+
+  const std::vector<RunTable> tables = chosenTables(o.tables);
+  const float z0 = antenna.description.swrZ0;
+  switch (o.format) {
+    case RunFormat::Text:
+      streams.out << textOutput(results, tables);
+      break;
+    case RunFormat::Json:
+      streams.out << jsonOutput(d.title, z0, results, tables);
+      break;
+    case RunFormat::Csv:
+      if (o.csvPrefix.empty()) {
+        streams.out << csvTable(tables.front(), results, z0);
+        break;
+      }
+      for (const RunTable table : tables) {
+        const std::string path = o.csvPrefix + "-" + tableName(table) + ".csv";
+        if (!writeWholeFile(files, path, csvTable(table, results, z0), err)) status = 1;
+      }
+      break;
+  }
+  streams.out.flush();
+  if (!o.s1pPath.empty()) {
+    if (status != 0) {
+      err << "tarvo: nothing written to " << printable(o.s1pPath) << " (a frequency was not calculated)\n";
+    } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results), err)) {
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace tarvo::cli

@@ -1,0 +1,26 @@
+#pragma once
+// `tarvo run [OPTION]... ANTENNA.VD`: the antenna calculated without a screen, at its
+// design frequency or over a sweep, its tables printed as text, CSV or JSON, and the
+// reflection coefficient of source 1 written as Touchstone data.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace tarvo::cli {
+
+extern const char* const kRunHelp;
+
+struct RunStreams {
+  std::ostream& out;
+  std::ostream& err;
+  bool progressBar = false;  // standard error is a terminal
+};
+
+// `arguments` are those after "run" (--help already handled). Exit status 0, 1 (bad
+// input, a failed calculation or file) or 2 (wrong usage).
+int runAntenna(const platform::Files& files, const std::vector<std::string>& arguments,
+               const RunStreams& streams);
+
+}  // namespace tarvo::cli

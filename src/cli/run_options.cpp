@@ -1,0 +1,197 @@
+#include "cli/run_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "description/sweep_frequencies.h"
+
+namespace tarvo::cli {
+
+namespace {
+
+// A decimal number, the whole text (no blanks, no "inf", "nan" or hex), finite.
+std::optional<float> decimal(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  float value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<float> positive(const std::string& text) {
+  const auto value = decimal(text);
+  if (!value || !(*value > 0)) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+std::vector<float> refuse(std::string& error, std::string reason) {
+  error = std::move(reason);
+  return {};
+}
+
+enum class Takes { Nothing, Value, OptionalValue };
+
+struct OptionSpec {
+  const char* name;
+  Takes takes;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"loads", Takes::Nothing},    {"currents", Takes::Nothing},  {"pattern", Takes::Nothing},
+    {"analysis", Takes::Nothing}, {"csv", Takes::OptionalValue}, {"json", Takes::Nothing},
+    {"freq", Takes::Value},       {"s1p", Takes::Value},         {"z0", Takes::Value},
+    {"jobs", Takes::Value},       {"help", Takes::Nothing},
+};
+
+// Applies one option; the usage error or "".
+std::string apply(const std::string& name, const std::optional<std::string>& value, RunOptions& o) {
+  const std::string shown = "'" + value.value_or("") + "' for --" + name;
+  if (name == "loads") o.tables.loads = true;
+  if (name == "currents") o.tables.currents = true;
+  if (name == "pattern") o.tables.pattern = true;
+  if (name == "analysis") o.tables.analysis = true;
+  if (name == "help") o.help = true;
+  if (name == "json") o.format = RunFormat::Json;
+  if (name == "csv") {
+    o.format = RunFormat::Csv;
+    o.csvPrefix = value.value_or("");
+    if (value && value->empty()) return "empty file prefix for --csv";
+  }
+  if (name == "freq") {
+    std::string error;
+    o.frequencies = parseFrequencies(*value, error);
+    if (!error.empty()) return "invalid argument " + shown + ": " + error;
+  }
+  if (name == "s1p") {
+    if (value->empty()) return "empty file name for --s1p";
+    o.s1pPath = *value;
+  }
+  if (name == "z0") {
+    const auto z0 = positive(*value);
+    if (!z0) return "invalid argument " + shown + ": a reference impedance above 0 ohms";
+    o.z0 = *z0;
+  }
+  if (name == "jobs") {
+    int jobs = 0;
+    const char* end = value->data() + value->size();
+    const auto result = std::from_chars(value->data(), end, jobs);
+    if (result.ec != std::errc() || result.ptr != end || jobs < 1) {
+      return "invalid argument " + shown + ": a whole number of at least 1";
+    }
+    o.jobs = jobs;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<float> parseFrequencies(const std::string& text, std::string& error) {
+  error.clear();
+  const std::vector<std::string> range = split(text, ':');
+  if (range.size() == 3) {
+    auto start = positive(range[0]), stop = positive(range[1]), step = positive(range[2]);
+    if (!start || !stop || !step) return refuse(error, "START, STOP and STEP must be numbers above 0");
+    if (*start > *stop) std::swap(start, stop);
+    const int count = description::sweepFrequencyCount(*start, *stop, *step);
+    if (count > description::kMaxSweepFrequencies) {
+      return refuse(error, "more than " + std::to_string(description::kMaxSweepFrequencies) +
+                               " frequencies: choose a larger STEP");
+    }
+    std::vector<float> frequencies;
+    float frequency = *start;
+    for (int k = 1; k <= count; ++k) {
+      frequencies.push_back(frequency);
+      frequency = description::nextSweepFrequency(frequency, *step);
+    }
+    return frequencies;
+  }
+  if (range.size() != 1) return refuse(error, "expected START:STOP:STEP or a list F1,F2,...");
+  std::vector<float> frequencies;
+  for (const std::string& item : split(text, ',')) {
+    const auto frequency = positive(item);
+    if (!frequency) return refuse(error, "every frequency must be a number above 0");
+    frequencies.push_back(*frequency);
+  }
+  if (frequencies.size() > std::size_t(description::kMaxSweepFrequencies)) {
+    return refuse(error, "more than " + std::to_string(description::kMaxSweepFrequencies) + " frequencies");
+  }
+  return frequencies;
+}
+
+ParsedRunOptions parseRunOptions(const std::vector<std::string>& arguments) {
+  ParsedRunOptions parsed;
+  RunOptions& o = parsed.options;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  bool csv = false, json = false;
+  const auto fail = [&parsed](std::string message) {
+    parsed.usageError = std::move(message);
+    return parsed;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
+      operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (a.rfind("--", 0) != 0) {
+      // Short options: only -j N.
+      if (a[1] != 'j') return fail("invalid option -- '" + a.substr(1, 1) + "'");
+      std::string value = a.substr(2);
+      if (value.empty()) {
+        if (i + 1 >= arguments.size()) return fail("option requires an argument -- 'j'");
+        value = arguments[++i];
+      }
+      if (std::string error = apply("jobs", value, o); !error.empty()) return fail(error);
+      continue;
+    }
+    const std::size_t equals = a.find('=');
+    const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& option : kOptions) {
+      if (name == option.name) spec = &option;
+    }
+    if (!spec) return fail("unrecognized option '" + a.substr(0, equals) + "'");
+    std::optional<std::string> value;
+    if (equals != std::string::npos) {
+      if (spec->takes == Takes::Nothing) return fail("option '--" + name + "' doesn't allow an argument");
+      value = a.substr(equals + 1);
+    } else if (spec->takes == Takes::Value) {
+      if (i + 1 >= arguments.size()) return fail("option '--" + name + "' requires an argument");
+      value = arguments[++i];
+    }
+    if (name == "csv") csv = true;
+    if (name == "json") json = true;
+    if (std::string error = apply(name, value, o); !error.empty()) return fail(error);
+  }
+  if (o.help) return parsed;
+  if (csv && json) return fail("--csv and --json cannot be used together");
+  if (operands.empty()) return fail("missing operand");
+  if (operands.size() > 1) return fail("extra operand '" + operands[1] + "'");
+  o.antennaPath = operands[0];
+  const int tables = 1 + o.tables.loads + o.tables.currents + o.tables.pattern + o.tables.analysis;
+  if (o.format == RunFormat::Csv && o.csvPrefix.empty() && tables > 1) {
+    return fail("several tables need a file each: give --csv=PREFIX");
+  }
+  return parsed;
+}
+
+}  // namespace tarvo::cli

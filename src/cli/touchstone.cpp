@@ -1,0 +1,33 @@
+#include "cli/touchstone.h"
+
+#include "cli/file_messages.h"
+#include "description/number_text.h"
+
+namespace tarvo::cli {
+
+namespace {
+
+constexpr float kInfiniteImpedance = 1e15f;
+
+}  // namespace
+
+std::complex<double> reflectionCoefficient(float resistance, float reactance, float z0) {
+  if (resistance >= kInfiniteImpedance) return 1.0;
+  const std::complex<double> z(resistance, reactance);
+  return (z - double(z0)) / (z + double(z0));
+}
+
+std::string touchstoneText(const std::string& title, float z0,
+                           const std::vector<batch::FrequencyResult>& results) {
+  std::string out = "! TARVO: reflection coefficient of source 1";
+  if (!title.empty()) out += " of " + printable(title);
+  out += "\n# MHZ S RI R " + exactText(z0) + "\n";
+  for (const batch::FrequencyResult& r : results) {
+    const solver::PortValues& port = r.sources.front();
+    const std::complex<double> s11 = reflectionCoefficient(port.resistance, port.reactance, z0);
+    out += exactText(r.frequencyMHz) + " " + exactText(s11.real()) + " " + exactText(s11.imag()) + "\n";
+  }
+  return out;
+}
+
+}  // namespace tarvo::cli

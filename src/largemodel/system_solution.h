@@ -1,0 +1,38 @@
+#pragma once
+// The currents of a filled system: loads and sources applied, LU factorisation and
+// solution through LAPACK, the source voltages, and the results held as singles as the
+// exchange files and the program's tables hold them. Used by the large-model program
+// and, in-process, by the batch run.
+#include <atomic>
+#include <complex>
+#include <functional>
+#include <vector>
+
+#include "description/antenna_description.h"
+#include "largemodel/complex_matrix.h"
+#include "solver/pulse_layout.h"
+
+namespace tarvo::largemodel {
+
+// A double as a single held within the single range (a nearly singular system gives huge
+// numbers, never infinities); NaN stays NaN.
+float heldSingle(double x);
+
+enum class SolveOutcome { Solved, Stopped, Singular, NotFinite };
+
+struct SingleSolution {
+  std::vector<std::complex<float>> currents;    // 1..N (index 0 unused)
+  std::vector<std::complex<float>> excitation;  // 1..N: the voltage at the source pulses
+  double factorSeconds = 0, solveSeconds = 0;
+};
+
+// Solves the system of `matrix` (the impedance matrix without loads; it holds the factors
+// afterwards) at omega (rad/s). `progress` gets "factor" and "solve" with the fraction
+// done; `stop` is looked at between panels of the factorisation.
+SolveOutcome solveSystem(const solver::PulseLayout& layout,
+                         const description::AntennaDescription& description, double omega,
+                         ComplexMatrix& matrix, const std::atomic<bool>* stop,
+                         const std::function<void(const char* phase, double fraction)>& progress,
+                         SingleSolution& solution);
+
+}  // namespace tarvo::largemodel
