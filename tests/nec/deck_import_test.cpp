@@ -127,7 +127,10 @@ TEST(DeckImport, FreeFormatVariantsReadAlike) {
       "0\r\nEN\r\n",
       "cm x\nce\ngw\t1  11 0. 0 -.25 0 0 +0.25 5E-4\n\nge\nex 0 1 6 0 1\nfr 0 1 0 0 2.997925e2\nen\n",
       "CM x\nCE\nGW1 11 0 0 -0.25, 0 0 0.25 0.0005\n  GE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\nGA "
-      "garbage after EN\n"};
+      "garbage after EN\n",
+      // NEC's fixed layout, every field written and the unused ones as zeros.
+      "CM x\nCE\nGW 1 11 0 0 -.25 0 0 .25 .0005\nGS 0 0 1 0 0 0 0 0 0\nGE 0 0 0 0 0 0 0 0 0\n"
+      "EX 0 1 6 0 1 0 0 0 0 0\nFR 0 1 0 0 299.7925 0 0 0 0 0\nEN 0 0 0 0 0 0 0 0 0 0\n"};
   const DeckImport expected = importDeck(plain);
   ASSERT_TRUE(expected.ok());
   for (const std::string& deck : variants) {
@@ -287,7 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"zero segments", dipoleWith(3, "GW 1 0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW", "zero segments"},
         Damaged{"zero length", dipoleWith(3, "GW 1 11 0 0 0.25 0 0 0.25 0.0005"), 3, "GW", "zero length"},
         Damaged{"zero radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 0"), 3, "GW", "GC card"},
-        Damaged{"too many fields", dipoleWith(4, "GE 0 0"), 4, "GE", "at most 1"},
+        Damaged{"too many fields", dipoleWith(4, "GE 0 0 0 0 0 0 0 0 0 0"), 4, "GE", "at most 9"},
+        Damaged{"a value in a field the card does not use", dipoleWith(4, "GE 0 1"), 4, "GE",
+                "field 2 \"1\" is not used by a GE card"},
+        Damaged{"a real in an unused whole-number field", dipoleWith(4, "GE 0 0.5"), 4, "GE",
+                "not a whole number"},
         Damaged{"segment past the wire", dipoleWith(5, "EX 0 1 12 0 1 0"), 5, "EX", "has 11 segments"},
         Damaged{"unknown tag", dipoleWith(5, "EX 0 7 1 0 1 0"), 5, "EX", "no wire has tag 7"},
         Damaged{"zero frequency", dipoleWith(6, "FR 0 1 0 0 0 0"), 6, "FR", "above 0"},
