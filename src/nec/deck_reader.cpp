@@ -120,6 +120,12 @@ class Reader {
       return refuse(c, "this card comes before the GE card that ends the geometry");
     }
     if (section_ == Section::Comments) section_ = Section::Geometry;
+    if (c.name == "GE") {
+      // The geometry ends here even when the card is refused, so the cards after it are
+      // read for what they are.
+      section_ = Section::Program;
+      reading.model.geometryEndLine = c.line;
+    }
     Fields f;
     if (!parse(c, *shape, f)) return;
     if (c.name == "GW") return wire(c, f);
@@ -265,9 +271,7 @@ class Reader {
   void geometryEnd(const Card& c, const Fields& f) {
     const long flag = f.integers[0];
     if (flag < -1 || flag > 1) return refuse(c, "GPFLAG must be -1, 0 or 1");
-    section_ = Section::Program;
     reading.model.geometryEndFlag = static_cast<int>(flag);
-    reading.model.geometryEndLine = c.line;
   }
 
   void ground(const Card& c, const Fields& f) {

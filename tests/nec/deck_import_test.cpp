@@ -118,6 +118,16 @@ TEST(DeckImport, UnsupportedCardsAreRefusedWithTheirLines) {
   EXPECT_NE(r.refusals[1].text.find("transmission lines"), std::string::npos);
 }
 
+TEST(DeckImport, ARefusedGeCardStillEndsTheGeometry) {
+  for (const char* ge : {"GE 2", "GE x", "GE 0 0 0 0 0 0 0 0 0 0"}) {
+    const DeckImport r =
+        importDeck(std::string("CE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\n") + ge + "\nEX 0 1 6 0 1 0\nEN\n");
+    ASSERT_EQ(r.refusals.size(), 1u) << ge << ": " << r.refusals.back().text;
+    EXPECT_EQ(r.refusals[0].line, 3);
+    EXPECT_EQ(r.refusals[0].card, "GE");
+  }
+}
+
 TEST(DeckImport, FreeFormatVariantsReadAlike) {
   const std::string plain =
       "CM x\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\nGE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\n";
