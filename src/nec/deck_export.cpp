@@ -201,7 +201,8 @@ class Exporter {
     std::string text = card("FR", {"0", "1", "0", "0", exact(d_.frequencyMHz), "0"});
     const description::PatternSpec& p = d_.pattern;
     const description::ComputedRange range = description::computedRange(p);
-    const double points = std::floor((range.stop - range.start) / p.stepSize) + 1;
+    // The pattern's own point count: the range over the step, plus 1, rounded.
+    const double points = std::nearbyint((range.stop - range.start) / p.stepSize + 1);
     if (!(points >= 1 && points <= 32767)) {
       refuse("the pattern range and step give no usable number of points");
       return text;

@@ -203,6 +203,16 @@ TEST(Export, ALaplaceLoadThatIsNoPlainCircuitIsWrittenAtTheDesignFrequency) {
   EXPECT_TRUE(testing::nec2cImpedance(exported.deck).has_value());
 }
 
+TEST(Export, ThePatternCardHoldsThePointsOfThePattern) {
+  // 10 to 81 by 3: the pattern has round(71 / 3 + 1) = 25 points, 10 to 82.
+  AntennaDescription d = bentDipole();
+  d.pattern.rangeStop = 81;
+  d.pattern.stepSize = 3;
+  const DeckExport exported = exportDeck(d);
+  ASSERT_TRUE(exported.ok());
+  EXPECT_NE(exported.deck.find("RP 0 25 1 0 80 45 -3 0\n"), std::string::npos) << exported.deck;
+}
+
 TEST(Export, ASingleCurrentSourceIsWrittenAsAVoltageSourceWithANote) {
   AntennaDescription d;
   description::setNewDescriptionDefaults(d);  // one current source, on wire 2 at 0 percent
