@@ -9,7 +9,7 @@ namespace tarvo::cli {
 
 namespace {
 
-constexpr const char* kVersion = "tarvo 1.0";
+constexpr const char* kVersion = "tarvo 1.0\n";
 
 constexpr const char* kProgramHelp =
     "Usage: tarvo [--terminal | --window] [TV] [ZB]\n"
@@ -81,6 +81,16 @@ constexpr Subcommand kSubcommands[] = {
     {"export-nec", kExportHelp, exportNec},
 };
 
+// Status 0 once `text` is out on standard output; 1 when it could not be written (a full
+// disk, a closed pipe).
+int printed(std::ostream& out, std::ostream& err, const char* text) {
+  out << text;
+  out.flush();
+  if (out) return 0;
+  err << "tarvo: write error\n";
+  return 1;
+}
+
 int usageError(std::ostream& err, const std::string& command, const std::string& message) {
   err << "tarvo " << command << ": " << message << "\n"
       << "Try 'tarvo " << command << " --help' for more information.\n";
@@ -96,8 +106,7 @@ int runSubcommand(const Subcommand& command, const std::vector<std::string>& arg
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && a == "--help") {
-      out << command.help;
-      return 0;
+      return printed(out, err, command.help);
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
       return usageError(err, command.name,
                         (a[1] == '-' ? "unrecognized option '" : "invalid option -- '") +
@@ -126,14 +135,8 @@ std::optional<int> runCommand(const std::vector<std::string>& arguments,
   }
   for (const std::string& a : arguments) {
     if (a == "--") break;
-    if (a == "--help") {
-      out << kProgramHelp;
-      return 0;
-    }
-    if (a == "--version") {
-      out << kVersion << "\n";
-      return 0;
-    }
+    if (a == "--help") return printed(out, err, kProgramHelp);
+    if (a == "--version") return printed(out, err, kVersion);
   }
   return std::nullopt;
 }
