@@ -7,6 +7,7 @@
 #include "description/number_text.h"
 #include "description/rlc_loads.h"
 #include "nec/segment_placement.h"
+#include "nec/wire_joints.h"
 #include "solver/current_solution.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
@@ -93,6 +94,7 @@ class Exporter {
       refuse("wire " + std::to_string(unusable.wire) + " " + what);
     }
     if (!solver::groundPlaneClear(d_)) refuse("a wire lies below or on the ground");
+    necJoints();
     const solver::PlacementFlags flags = solver::placeAll(d_, layout_);
     if (flags.sourceUnplaced) refuse("a source is placed on a nonexistent wire or an open wire end");
     if (flags.loadUnplaced) refuse("a load is placed on a nonexistent wire or an open wire end");
@@ -113,6 +115,26 @@ class Exporter {
     } else if (anyCurrent) {
       result_.notes.push_back("The current source is written as a voltage source of the same amplitude:");
       result_.notes.push_back("the impedance and the pattern are the same, the currents scale.");
+    }
+  }
+
+  // Ends NEC would join though the description does not: it would read another antenna.
+  void necJoints() {
+    std::vector<description::Wire> wires = d_.wires;
+    const WireJoints joints = joinWireEnds(wires, d_.groundType != 'F');
+    for (const EndMove& m : joints.moves) {
+      const std::string other =
+          m.ontoWire == 0 ? std::string("the ground")
+                          : "end " + std::to_string(m.ontoEnd) + " of wire " + std::to_string(m.ontoWire);
+      refuse("end " + std::to_string(m.end) + " of wire " + std::to_string(m.wire) + " lies " +
+             shown(static_cast<float>(m.distance)) + " m from " + other +
+             ", which NEC joins it to (ends closer than a thousandth of a segment); make them meet or move "
+             "them apart");
+    }
+    for (const InnerJoint& j : joints.innerJoints) {
+      refuse("end " + std::to_string(j.end) + " of wire " + std::to_string(j.wire) + " meets wire " +
+             std::to_string(j.otherWire) + " between its segments " + std::to_string(j.segment) + " and " +
+             std::to_string(j.segment + 1) + ", where NEC would join them");
     }
   }
 

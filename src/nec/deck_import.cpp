@@ -9,6 +9,7 @@
 #include "description/rlc_loads.h"
 #include "nec/deck_model.h"
 #include "nec/segment_placement.h"
+#include "nec/wire_joints.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
@@ -221,7 +222,38 @@ class Importer {
       if (wire.end1 == wire.end2) refuse(w.line, "GW", "the wire has zero length in single precision");
       d.wires.push_back(wire);
     }
+    if (result_.ok()) joinEnds();
     return result_.ok();
+  }
+
+  // The ends NEC joins are made equal, so the description joins them too.
+  void joinEnds() {
+    std::vector<description::Wire>& wires = result_.description.wires;
+    // Over a ground the ends at z = 0 join it whatever GE says (a note below tells when NEC
+    // would leave them open), and so do the ends NEC's distance from it.
+    const WireJoints joints = joinWireEnds(wires, result_.description.groundType != 'F');
+    auto line = [&](int wire) { return m_.wires[static_cast<std::size_t>(wire - 1)].line; };
+    for (const EndMove& m : joints.moves) {
+      const std::string onto =
+          m.ontoWire == 0 ? std::string("the ground")
+                          : "end " + std::to_string(m.ontoEnd) + " of wire " + std::to_string(m.ontoWire);
+      note(line(m.wire), "GW",
+           "end " + std::to_string(m.end) + " is moved by " + number(m.distance) + " m onto " + onto +
+               ", which NEC joins it to");
+    }
+    for (const InnerJoint& j : joints.innerJoints) {
+      refuse(line(j.wire), "GW",
+             "end " + std::to_string(j.end) + " meets wire " + std::to_string(j.otherWire) +
+                 " between its segments " + std::to_string(j.segment) + " and " +
+                 std::to_string(j.segment + 1) +
+                 ", where NEC joins them; a description joins wires at their ends only (split wire " +
+                 std::to_string(j.otherWire) + " there)");
+    }
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+      if (wires[i].end1 == wires[i].end2) {
+        refuse(m_.wires[i].line, "GW", "the wire has zero length once the ends NEC joins are joined");
+      }
+    }
   }
 
   bool wireChecks() {

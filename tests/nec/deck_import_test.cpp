@@ -154,6 +154,34 @@ TEST(DeckImport, FreeFormatVariantsReadAlike) {
   }
 }
 
+TEST(DeckImport, EndsNecJoinsAreJoined) {
+  // NEC joins wire ends closer than a thousandth of a segment, and with GE 1 puts an end
+  // that close to z = 0 on the ground: the import moves the end there, one pulse more.
+  const std::string halves = "GW 1 20 0 -5.1 10 0 0 10 .001\nGW 2 20 ";
+  const std::string vertical = "GW 2 5 0 0 5.2 0 1 5.2 .001\nGE 1\nGN 1\n";
+  struct Case {
+    std::string geometry;
+    int wire;  // 1-based
+    bool end1;
+    description::Point3 joinedAt;
+    int pulses;
+  };
+  for (const Case& c : {Case{halves + "0 .00001 10 0 5.1 10 .001\nGE 0\n", 2, true, {0, 0, 10}, 39},
+                        Case{halves + "0 5.1 10 -.0001 0 10.0001 .001\nGE 0\n", 2, false, {0, 0, 10}, 39},
+                        Case{"GW 1 20 0 0 .0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25},
+                        Case{"GW 1 20 0 0 -.0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25}}) {
+    const DeckImport r =
+        importDeck("CE\n" + c.geometry + "EX 0 1 1 0 1 0\nEX 0 2 1 0 1 0\nFR 0 1 0 0 14.2 0\nEN\n");
+    ASSERT_TRUE(r.ok()) << c.geometry << r.refusals[0].text;
+    const auto& w = r.description.wires[static_cast<std::size_t>(c.wire - 1)];
+    EXPECT_EQ(c.end1 ? w.end1 : w.end2, c.joinedAt) << c.geometry;
+    EXPECT_EQ(r.description.pulseCount, c.pulses) << c.geometry;
+    ASSERT_FALSE(r.notes.empty()) << c.geometry;
+    EXPECT_EQ(r.notes[0].line, c.wire + 1) << c.geometry;
+    EXPECT_NE(r.notes[0].text.find("joins"), std::string::npos) << r.notes[0].text;
+  }
+}
+
 TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
   const DeckImport r = importDeck(
       "CM in inches\nCE\n"
@@ -329,6 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 5 1 0 0 "
                 "5.8e7\nEN\n",
                 6, "LD", "only part of the structure"},
+        Damaged{"an end on a junction between the segments of another wire",
+                "CE\nGW 1 20 0 -5.1 10 0 5.1 10 .001\nGW 2 10 0 .51 10 0 .51 12 .001\nGE 0\nEX 0 1 10 0 1 "
+                "0\nEN\n",
+                3, "GW", "between its segments 11 and 12"},
         Damaged{"radial screen", dipoleWith(5, "GN 0 8 0 0 13 .005 5 .001"), 5, "GN", "NRADL"},
         Damaged{"distributed load",
                 "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 2 1 1 1 5 0\nEN\n", 5, "LD",

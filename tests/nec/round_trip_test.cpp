@@ -261,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"source on an open end",
                               [](AntennaDescription& d) { d.sources[0] = voltage(2, 100, 1, 0); },
                               "open wire end"},
+                      Refusal{"ends NEC would join", [](AntennaDescription& d) { d.wires[1].end1.y = 1e-5f; },
+                              "end 1 of wire 2 lies .00001 m from end 2 of wire 1, which NEC joins it to"},
+                      Refusal{"an end on a junction inside another wire",
+                              [](AntennaDescription& d) {
+                                d.wires.push_back(wire({0, 0, 2.6f}, {1, 0, 2.6f}, 5));
+                              },
+                              "end 1 of wire 3 meets wire 1 between its segments 13 and 14"},
                       Refusal{"a pulse no segment maps onto",
                               [](AntennaDescription& d) {
                                 // Wire 1 of 26 segments is joined at both ends; its junction 25 has no
