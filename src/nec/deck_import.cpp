@@ -263,10 +263,12 @@ class Importer {
       const int line = m_.wires[i].line;
       if (d.wires[i].status == -2) refuse(line, "GW", "the wire lies below or on the ground");
       if (d.wires[i].status == -3) refuse(line, "GW", "the wire is the same as an earlier one");
-      if (d.groundType != 'F' && m_.geometryEndFlag == 0 &&
+      // GE 0 and GE -1 both leave ends on the ground open in NEC.
+      if (d.groundType != 'F' && m_.geometryEndFlag != 1 &&
           (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) && d.wires[i].status == 0) {
         note(line, "GW",
-             "GE 0 leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
+             "GE " + std::to_string(m_.geometryEndFlag) +
+                 " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
       }
     }
     return result_.ok();

@@ -182,6 +182,25 @@ TEST(DeckImport, EndsNecJoinsAreJoined) {
   }
 }
 
+TEST(DeckImport, AGroundEndThatNecLeavesOpenIsNoted) {
+  // Only GE 1 joins wire ends to the ground in NEC; TARVO joins them over any ground.
+  for (const char* ge : {"GE 0", "GE -1", "GE 1"}) {
+    const DeckImport r = importDeck(std::string("CE\nGW 1 20 0 0 0 0 0 5.2 .001\n") + ge +
+                                    "\nGN 1\nEX 0 1 1 0 1 0\nFR 0 1 0 0 14.2 0\nEN\n");
+    ASSERT_TRUE(r.ok()) << ge;
+    EXPECT_EQ(r.description.sources[0].pulse, 1) << ge;  // the ground pulse
+    if (std::string(ge) == "GE 1") {
+      EXPECT_TRUE(r.notes.empty()) << ge;
+      continue;
+    }
+    ASSERT_EQ(r.notes.size(), 1u) << ge;
+    EXPECT_EQ(r.notes[0].line, 2);
+    EXPECT_EQ(r.notes[0].text, std::string(ge) +
+                                   " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to "
+                                   "the ground");
+  }
+}
+
 TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
   const DeckImport r = importDeck(
       "CM in inches\nCE\n"
