@@ -71,6 +71,10 @@ class Exporter {
     body += "EN\n";
     if (!result_.ok()) return std::move(result_);
     std::string title = d_.title;
+    // Control bytes (a line end above all) would break the comment card.
+    for (char& c : title) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    }
     while (!title.empty() && title.back() == ' ') title.pop_back();
     result_.deck = title.empty() ? "CM\n" : "CM " + title + "\n";
     for (const std::string& n : result_.notes) result_.deck += "CM " + n + "\n";

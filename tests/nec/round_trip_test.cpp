@@ -213,6 +213,16 @@ TEST(Export, ThePatternCardHoldsThePointsOfThePattern) {
   EXPECT_NE(exported.deck.find("RP 0 25 1 0 80 45 -3 0\n"), std::string::npos) << exported.deck;
 }
 
+TEST(Export, ATitleWithControlBytesStaysOneCommentCard) {
+  // A damaged description file can hold any byte in its title; a line end must not start
+  // a card of its own.
+  AntennaDescription d = bentDipole();
+  d.title = "Two\nGW 9 1 0 0 0 0 0 1 .001\r";
+  const DeckExport exported = exportDeck(d);
+  ASSERT_TRUE(exported.ok());
+  EXPECT_EQ(exported.deck.rfind("CM Two GW 9 1 0 0 0 0 0 1 .001\nCE\n", 0), 0u) << exported.deck;
+}
+
 TEST(Export, ASingleCurrentSourceIsWrittenAsAVoltageSourceWithANote) {
   AntennaDescription d;
   description::setNewDescriptionDefaults(d);  // one current source, on wire 2 at 0 percent
