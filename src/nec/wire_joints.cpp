@@ -85,6 +85,16 @@ bool joinOnce(std::vector<Wire>& wires, bool groundJoins, std::vector<EndMove>& 
   return moved;
 }
 
+// Whether `p` lies within `reach` of the box around the wire (a quick test before the
+// exact one).
+bool nearWire(const Wire& o, const Point3& p, double reach) {
+  auto within = [reach](float v, float a, float b) {
+    return v >= std::min(a, b) - reach && v <= std::max(a, b) + reach;
+  };
+  return within(p.x, o.end1.x, o.end2.x) && within(p.y, o.end1.y, o.end2.y) &&
+         within(p.z, o.end1.z, o.end2.z);
+}
+
 // The junction between segments k and k + 1 of `o` nearest to `p`, as k (0 when none).
 int nearestInnerJunction(const Wire& o, const Point3& p) {
   if (o.segments < 2) return 0;
@@ -115,7 +125,7 @@ WireJoints joinWireEnds(std::vector<Wire>& wires, bool groundJoins) {
     for (int end = 1; end <= 2; ++end) {
       const Point3& p = end == 1 ? wires[a].end1 : wires[a].end2;
       for (std::size_t b = 0; b < wires.size(); ++b) {
-        if (b == a) continue;
+        if (b == a || !nearWire(wires[b], p, reach[b])) continue;
         const int k = nearestInnerJunction(wires[b], p);
         if (k == 0 || distance(p, innerJunction(wires[b], k)) > std::min(reach[a], reach[b])) continue;
         result.innerJoints.push_back({static_cast<int>(a) + 1, end, static_cast<int>(b) + 1, k});
