@@ -1,5 +1,6 @@
 #include "nec/deck_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -37,6 +38,7 @@ class SegmentIndex {
  public:
   explicit SegmentIndex(const std::vector<DeckWire>& wires) {
     for (std::size_t w = 0; w < wires.size(); ++w) {
+      firstOfWire_.push_back(static_cast<int>(all_.size()));
       for (int s = 1; s <= wires[w].segments; ++s) {
         const WireSegment ws{static_cast<int>(w) + 1, s};
         all_.push_back(ws);
@@ -45,6 +47,10 @@ class SegmentIndex {
     }
   }
   int total() const { return static_cast<int>(all_.size()); }
+  // The segment's place in deck order, from 0.
+  std::size_t absolute(const WireSegment& ws) const {
+    return static_cast<std::size_t>(firstOfWire_[static_cast<std::size_t>(ws.wire - 1)] + ws.segment - 1);
+  }
 
   // The m-th segment of the tag (the absolute segment m for tag 0), or why there is none.
   std::optional<WireSegment> find(int tag, int m, std::string& why) const {
@@ -84,6 +90,7 @@ class SegmentIndex {
 
  private:
   std::vector<WireSegment> all_;
+  std::vector<int> firstOfWire_;
   std::map<int, std::vector<WireSegment>> byTag_;
 };
 
@@ -313,6 +320,8 @@ class Importer {
     for (const DeckLoad& l : m_.loads) laplace = laplace || l.type == 0 || l.type == 1;
     const float omega = description::frequencyValues(d.frequencyMHz).omega;
     std::optional<double> conductivity;
+    std::vector<bool> conducting(static_cast<std::size_t>(index_.total()), false);
+    int conductivityLine = 0;
     for (const DeckLoad& l : m_.loads) {
       std::string why;
       const std::vector<WireSegment> segments = index_.range(l, why);
@@ -321,7 +330,8 @@ class Importer {
         continue;
       }
       if (l.type == 5) {
-        wireConductivity(l, static_cast<int>(segments.size()), conductivity);
+        if (conductivityLine == 0) conductivityLine = l.line;
+        wireConductivity(l, segments, conductivity, conducting);
         continue;
       }
       const auto coefficients = loadValues(l, laplace, omega);
@@ -340,14 +350,26 @@ class Importer {
       }
     }
     if (!d.loads.empty()) d.loadForm = laplace ? 'S' : 'Z';
+    const bool partial = std::find(conducting.begin(), conducting.end(), false) != conducting.end();
+    if (conductivityLine != 0 && partial && result_.ok()) {
+      refuse(conductivityLine, "LD",
+             "LD 5 loads only part of the structure; a description has one wire material for all wires");
+    }
   }
 
-  void wireConductivity(const DeckLoad& l, int segments, std::optional<double>& conductivity) {
+  // LD 5 cards may share the structure between them, each segment once.
+  void wireConductivity(const DeckLoad& l, const std::vector<WireSegment>& segments,
+                        std::optional<double>& conductivity, std::vector<bool>& conducting) {
     AntennaDescription& d = result_.description;
-    if (segments != index_.total()) {
-      refuse(l.line, "LD",
-             "LD 5 loads only part of the structure; a description has one wire material for all wires");
-      return;
+    for (const WireSegment& ws : segments) {
+      if (conducting[index_.absolute(ws)]) {
+        refuse(l.line, "LD",
+               "LD 5 gives segment " + std::to_string(ws.segment) + " of wire " + std::to_string(ws.wire) +
+                   " a conductivity a second time; NEC adds the two losses, a description has one wire "
+                   "material");
+        return;
+      }
+      conducting[index_.absolute(ws)] = true;
     }
     if (conductivity && *conductivity != l.zlr) {
       refuse(l.line, "LD", "a second wire conductivity; a description has one wire material for all wires");

@@ -201,6 +201,19 @@ TEST(DeckImport, AGroundEndThatNecLeavesOpenIsNoted) {
   }
 }
 
+TEST(DeckImport, WireConductivityOverSeveralCards) {
+  // One LD 5 per wire covers the structure as one card does; a segment given it twice
+  // has both losses in NEC, which one wire material cannot hold.
+  const std::string wires = "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\n";
+  const DeckImport split = importDeck(wires + "LD 5 1 0 0 5.8e7\nLD 5 2 0 0 5.8e7\nEN\n");
+  ASSERT_TRUE(split.ok()) << split.refusals[0].text;
+  EXPECT_EQ(split.description.resistivity, static_cast<float>(1 / 5.8e7));
+  const DeckImport twice = importDeck(wires + "LD 5 0 0 0 5.8e7\nLD 5 1 0 0 5.8e7\nEN\n");
+  ASSERT_EQ(twice.refusals.size(), 1u);
+  EXPECT_EQ(twice.refusals[0].line, 7);
+  EXPECT_NE(twice.refusals[0].text.find("a second time"), std::string::npos) << twice.refusals[0].text;
+}
+
 TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
   const DeckImport r = importDeck(
       "CM in inches\nCE\n"
