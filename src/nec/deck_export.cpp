@@ -215,8 +215,10 @@ class Exporter {
       if (!ws) continue;
       const double phase = s.phaseDeg * kDegreesToRadians;
       const double amplitude = s.amplitude;
-      const double re = s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase);
-      const double im = s.phaseDeg == 0 ? 0.0 : amplitude * std::sin(phase);
+      // NEC drives the pulse in the sense of the segment's wire.
+      const double sense = pulseSense(layout_, s.pulse, ws->wire);
+      const double re = sense * (s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase));
+      const double im = s.phaseDeg == 0 ? 0.0 : sense * amplitude * std::sin(phase);
       text +=
           card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exact(re), exact(im)});
     }

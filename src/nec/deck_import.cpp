@@ -296,7 +296,10 @@ class Importer {
         refuse(s.line, "EX", placementFailure(placed.pulse, *ws));
         continue;
       }
-      const auto amplitude = single(std::hypot(s.real, s.imaginary));
+      // The source drives the pulse in NEC's sense along its segment's wire.
+      const double sense = pulseSense(layout_, placed.pulse, ws->wire);
+      const double real = sense * s.real, imaginary = sense * s.imaginary;
+      const auto amplitude = single(std::hypot(real, imaginary));
       if (!amplitude) {
         refuse(s.line, "EX", "the voltage is out of single precision");
         continue;
@@ -305,7 +308,7 @@ class Importer {
       source.wireNumber = ws->wire;
       source.position = placed.position;
       source.amplitude = *amplitude;
-      source.phaseDeg = static_cast<float>(std::atan2(s.imaginary, s.real) * kRadiansToDegrees);
+      source.phaseDeg = static_cast<float>(std::atan2(imaginary, real) * kRadiansToDegrees);
       source.type = 'V';
       anyVoltage = anyVoltage || source.amplitude != 0;
       d.sources.push_back(source);

@@ -201,6 +201,22 @@ TEST(DeckImport, AGroundEndThatNecLeavesOpenIsNoted) {
   }
 }
 
+TEST(DeckImport, ASourceKeepsNecsSenseOnAJunctionPulseRunningAgainstItsWire) {
+  // Wires 1 and 2 meet end 1 to end 1; the junction pulse belongs to wire 2 and runs along
+  // it, so against wire 1: NEC's source on segment 1 of wire 1 drives it with -V. Beside it
+  // a parallel dipole fed in the sense of its wire: the pair is fed in antiphase.
+  const DeckImport r = importDeck(
+      "CE\nGW 1 10 0 0 10 0 -2.55 10 .001\nGW 2 10 0 0 10 0 2.55 10 .001\nGW 3 20 2 -2.55 10 2 2.55 10 .001\n"
+      "GE 0\nEX 0 1 1 0 1 0\nEX 0 3 10 0 1 .5\nFR 0 1 0 0 28 0\nEN\n");
+  ASSERT_TRUE(r.ok());
+  const auto& s = r.description.sources;
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_FLOAT_EQ(s[0].amplitude, 1);
+  EXPECT_FLOAT_EQ(std::abs(s[0].phaseDeg), 180);
+  EXPECT_FLOAT_EQ(s[1].amplitude, std::hypot(1.0f, 0.5f));
+  EXPECT_NEAR(s[1].phaseDeg, 26.565051f, 1e-4f);
+}
+
 TEST(DeckImport, WireConductivityOverSeveralCards) {
   // One LD 5 per wire covers the structure as one card does; a segment given it twice
   // has both losses in NEC, which one wire material cannot hold.

@@ -213,6 +213,22 @@ TEST(Export, ThePatternCardHoldsThePointsOfThePattern) {
   EXPECT_NE(exported.deck.find("RP 0 25 1 0 80 45 -3 0\n"), std::string::npos) << exported.deck;
 }
 
+TEST(Export, ASourceOnAJunctionPulseRunningAgainstItsWireIsWrittenWithItsSense) {
+  // Wire 1 and 2 meet end 1 to end 1; the source named on wire 1 sits on wire 2's junction
+  // pulse, whose current runs against wire 1: on segment 1 of wire 1 it is -V in NEC.
+  AntennaDescription d = bentDipole();
+  d.wires[0] = wire({0, 0, 6.5f}, {-1.5f, 0, 6}, 10, 0.002f);
+  d.sources = {voltage(1, 0, 2, 30)};
+  const DeckExport exported = exportDeck(d);
+  ASSERT_TRUE(exported.ok()) << exported.refusals[0];
+  EXPECT_NE(exported.deck.find("EX 0 1 1 0 -1.7320508075688774 -0.9999999999999999\n"), std::string::npos)
+      << exported.deck;
+  const DeckImport imported = importDeck(exported.deck);
+  ASSERT_TRUE(imported.ok());
+  EXPECT_NEAR(imported.description.sources[0].phaseDeg, 30, 1e-4f);
+  EXPECT_FLOAT_EQ(imported.description.sources[0].amplitude, 2);
+}
+
 TEST(Export, ATitleWithControlBytesStaysOneCommentCard) {
   // A damaged description file can hold any byte in its title; a line end must not start
   // a card of its own.
