@@ -244,9 +244,11 @@ class Importer {
       const std::string onto =
           m.ontoWire == 0 ? std::string("the ground")
                           : "end " + std::to_string(m.ontoEnd) + " of wire " + std::to_string(m.ontoWire);
+      // Without GE 1 NEC leaves a ground end open; the note on GE says so.
+      const bool necJoins = m.ontoWire != 0 || m_.geometryEndFlag == 1;
       note(line(m.wire), "GW",
            "end " + std::to_string(m.end) + " is moved by " + number(m.distance) + " m onto " + onto +
-               ", which NEC joins it to");
+               (necJoins ? ", which NEC joins it to" : ""));
     }
     for (const InnerJoint& j : joints.innerJoints) {
       refuse(line(j.wire), "GW",
