@@ -13,7 +13,7 @@ namespace tarvo::cli {
 
 namespace {
 
-constexpr const char* kVersion = "tarvo 1.0";
+constexpr const char* kVersion = "tarvo 1.0\n";
 
 constexpr const char* kProgramHelp =
     "Usage: tarvo [--terminal | --window] [TV] [ZB]\n"
@@ -76,6 +76,16 @@ constexpr const char* kExportHelp =
     "\n"
     "Exit status: 0 written, 1 the description was refused or a file failed, 2 wrong usage.\n";
 
+// Status 0 once `text` is out on standard output; 1 when it could not be written (a full
+// disk, a closed pipe).
+int printed(std::ostream& out, std::ostream& err, const char* text) {
+  out << text;
+  out.flush();
+  if (out) return 0;
+  err << "tarvo: write error\n";
+  return 1;
+}
+
 int usageError(std::ostream& err, const std::string& command, const std::string& message) {
   err << "tarvo " << command << ": " << message << "\n"
       << "Try 'tarvo " << command << " --help' for more information.\n";
@@ -98,8 +108,7 @@ int twoFiles(const char* name, const char* help, const CommandContext& context,
     if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && a == "--help") {
-      context.out << help;
-      return 0;
+      return printed(context.out, context.err, help);
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
       return usageError(context.err, name,
                         (a[1] == '-' ? "unrecognized option '" : "invalid option -- '") +
@@ -149,14 +158,8 @@ std::optional<int> runCommand(const std::vector<std::string>& arguments,
   }
   for (const std::string& a : arguments) {
     if (a == "--") break;
-    if (a == "--help") {
-      out << kProgramHelp;
-      return 0;
-    }
-    if (a == "--version") {
-      out << kVersion << "\n";
-      return 0;
-    }
+    if (a == "--help") return printed(out, err, kProgramHelp);
+    if (a == "--version") return printed(out, err, kVersion);
   }
   return std::nullopt;
 }

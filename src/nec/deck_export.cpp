@@ -7,6 +7,7 @@
 #include "description/number_text.h"
 #include "description/rlc_loads.h"
 #include "nec/segment_placement.h"
+#include "nec/wire_joints.h"
 #include "solver/current_solution.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
@@ -62,6 +63,10 @@ class Exporter {
     body += "EN\n";
     if (!result_.ok()) return std::move(result_);
     std::string title = d_.title;
+    // Control bytes (a line end above all) would break the comment card.
+    for (char& c : title) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    }
     while (!title.empty() && title.back() == ' ') title.pop_back();
     result_.deck = title.empty() ? "CM\n" : "CM " + title + "\n";
     for (const std::string& n : result_.notes) result_.deck += "CM " + n + "\n";
@@ -85,6 +90,7 @@ class Exporter {
       refuse("wire " + std::to_string(unusable.wire) + " " + what);
     }
     if (!solver::groundPlaneClear(d_)) refuse("a wire lies below or on the ground");
+    necJoints();
     const solver::PlacementFlags flags = solver::placeAll(d_, layout_);
     if (flags.sourceUnplaced) refuse("a source is placed on a nonexistent wire or an open wire end");
     if (flags.loadUnplaced) refuse("a load is placed on a nonexistent wire or an open wire end");
@@ -105,6 +111,26 @@ class Exporter {
     } else if (anyCurrent) {
       result_.notes.push_back("The current source is written as a voltage source of the same amplitude:");
       result_.notes.push_back("the impedance and the pattern are the same, the currents scale.");
+    }
+  }
+
+  // Ends NEC would join though the description does not: it would read another antenna.
+  void necJoints() {
+    std::vector<description::Wire> wires = d_.wires;
+    const WireJoints joints = joinWireEnds(wires, d_.groundType != 'F');
+    for (const EndMove& m : joints.moves) {
+      const std::string other =
+          m.ontoWire == 0 ? std::string("the ground")
+                          : "end " + std::to_string(m.ontoEnd) + " of wire " + std::to_string(m.ontoWire);
+      refuse("end " + std::to_string(m.end) + " of wire " + std::to_string(m.wire) + " lies " +
+             shown(static_cast<float>(m.distance)) + " m from " + other +
+             ", which NEC joins it to (ends closer than a thousandth of a segment); make them meet or move "
+             "them apart");
+    }
+    for (const InnerJoint& j : joints.innerJoints) {
+      refuse("end " + std::to_string(j.end) + " of wire " + std::to_string(j.wire) + " meets wire " +
+             std::to_string(j.otherWire) + " between its segments " + std::to_string(j.segment) + " and " +
+             std::to_string(j.segment + 1) + ", where NEC would join them");
     }
   }
 
@@ -182,10 +208,12 @@ class Exporter {
       if (!ws) continue;
       const double phase = s.phaseDeg * kDegreesToRadians;
       const double amplitude = s.amplitude;
-      const double re = s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase);
-      const double im = s.phaseDeg == 0 ? 0.0 : amplitude * std::sin(phase);
-      text += card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exactText(re),
-                          exactText(im)});
+      // NEC drives the pulse in the sense of the segment's wire.
+      const double sense = pulseSense(layout_, s.pulse, ws->wire);
+      const double re = sense * (s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase));
+      const double im = s.phaseDeg == 0 ? 0.0 : sense * amplitude * std::sin(phase);
+      text +=
+          card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exactText(re), exactText(im)});
     }
     return text;
   }
@@ -194,7 +222,8 @@ class Exporter {
     std::string text = card("FR", {"0", "1", "0", "0", exactText(d_.frequencyMHz), "0"});
     const description::PatternSpec& p = d_.pattern;
     const description::ComputedRange range = description::computedRange(p);
-    const double points = std::floor((range.stop - range.start) / p.stepSize) + 1;
+    // The pattern's own point count: the range over the step, plus 1, rounded.
+    const double points = std::nearbyint((range.stop - range.start) / p.stepSize + 1);
     if (!(points >= 1 && points <= 32767)) {
       refuse("the pattern range and step give no usable number of points");
       return text;

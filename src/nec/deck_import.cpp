@@ -1,5 +1,6 @@
 #include "nec/deck_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "description/rlc_loads.h"
 #include "nec/deck_model.h"
 #include "nec/segment_placement.h"
+#include "nec/wire_joints.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
@@ -36,6 +38,7 @@ class SegmentIndex {
  public:
   explicit SegmentIndex(const std::vector<DeckWire>& wires) {
     for (std::size_t w = 0; w < wires.size(); ++w) {
+      firstOfWire_.push_back(static_cast<int>(all_.size()));
       for (int s = 1; s <= wires[w].segments; ++s) {
         const WireSegment ws{static_cast<int>(w) + 1, s};
         all_.push_back(ws);
@@ -44,6 +47,10 @@ class SegmentIndex {
     }
   }
   int total() const { return static_cast<int>(all_.size()); }
+  // The segment's place in deck order, from 0.
+  std::size_t absolute(const WireSegment& ws) const {
+    return static_cast<std::size_t>(firstOfWire_[static_cast<std::size_t>(ws.wire - 1)] + ws.segment - 1);
+  }
 
   // The m-th segment of the tag (the absolute segment m for tag 0), or why there is none.
   std::optional<WireSegment> find(int tag, int m, std::string& why) const {
@@ -83,6 +90,7 @@ class SegmentIndex {
 
  private:
   std::vector<WireSegment> all_;
+  std::vector<int> firstOfWire_;
   std::map<int, std::vector<WireSegment>> byTag_;
 };
 
@@ -221,7 +229,40 @@ class Importer {
       if (wire.end1 == wire.end2) refuse(w.line, "GW", "the wire has zero length in single precision");
       d.wires.push_back(wire);
     }
+    if (result_.ok()) joinEnds();
     return result_.ok();
+  }
+
+  // The ends NEC joins are made equal, so the description joins them too.
+  void joinEnds() {
+    std::vector<description::Wire>& wires = result_.description.wires;
+    // Over a ground the ends at z = 0 join it whatever GE says (a note below tells when NEC
+    // would leave them open), and so do the ends NEC's distance from it.
+    const WireJoints joints = joinWireEnds(wires, result_.description.groundType != 'F');
+    auto line = [&](int wire) { return m_.wires[static_cast<std::size_t>(wire - 1)].line; };
+    for (const EndMove& m : joints.moves) {
+      const std::string onto =
+          m.ontoWire == 0 ? std::string("the ground")
+                          : "end " + std::to_string(m.ontoEnd) + " of wire " + std::to_string(m.ontoWire);
+      // Without GE 1 NEC leaves a ground end open; the note on GE says so.
+      const bool necJoins = m.ontoWire != 0 || m_.geometryEndFlag == 1;
+      note(line(m.wire), "GW",
+           "end " + std::to_string(m.end) + " is moved by " + number(m.distance) + " m onto " + onto +
+               (necJoins ? ", which NEC joins it to" : ""));
+    }
+    for (const InnerJoint& j : joints.innerJoints) {
+      refuse(line(j.wire), "GW",
+             "end " + std::to_string(j.end) + " meets wire " + std::to_string(j.otherWire) +
+                 " between its segments " + std::to_string(j.segment) + " and " +
+                 std::to_string(j.segment + 1) +
+                 ", where NEC joins them; a description joins wires at their ends only (split wire " +
+                 std::to_string(j.otherWire) + " there)");
+    }
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+      if (wires[i].end1 == wires[i].end2) {
+        refuse(m_.wires[i].line, "GW", "the wire has zero length once the ends NEC joins are joined");
+      }
+    }
   }
 
   bool wireChecks() {
@@ -231,10 +272,12 @@ class Importer {
       const int line = m_.wires[i].line;
       if (d.wires[i].status == -2) refuse(line, "GW", "the wire lies below or on the ground");
       if (d.wires[i].status == -3) refuse(line, "GW", "the wire is the same as an earlier one");
-      if (d.groundType != 'F' && m_.geometryEndFlag == 0 &&
+      // GE 0 and GE -1 both leave ends on the ground open in NEC.
+      if (d.groundType != 'F' && m_.geometryEndFlag != 1 &&
           (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) && d.wires[i].status == 0) {
         note(line, "GW",
-             "GE 0 leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
+             "GE " + std::to_string(m_.geometryEndFlag) +
+                 " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
       }
     }
     return result_.ok();
@@ -255,7 +298,10 @@ class Importer {
         refuse(s.line, "EX", placementFailure(placed.pulse, *ws));
         continue;
       }
-      const auto amplitude = single(std::hypot(s.real, s.imaginary));
+      // The source drives the pulse in NEC's sense along its segment's wire.
+      const double sense = pulseSense(layout_, placed.pulse, ws->wire);
+      const double real = sense * s.real, imaginary = sense * s.imaginary;
+      const auto amplitude = single(std::hypot(real, imaginary));
       if (!amplitude) {
         refuse(s.line, "EX", "the voltage is out of single precision");
         continue;
@@ -264,7 +310,7 @@ class Importer {
       source.wireNumber = ws->wire;
       source.position = placed.position;
       source.amplitude = *amplitude;
-      source.phaseDeg = static_cast<float>(std::atan2(s.imaginary, s.real) * kRadiansToDegrees);
+      source.phaseDeg = static_cast<float>(std::atan2(imaginary, real) * kRadiansToDegrees);
       source.type = 'V';
       anyVoltage = anyVoltage || source.amplitude != 0;
       d.sources.push_back(source);
@@ -279,6 +325,8 @@ class Importer {
     for (const DeckLoad& l : m_.loads) laplace = laplace || l.type == 0 || l.type == 1;
     const float omega = description::frequencyValues(d.frequencyMHz).omega;
     std::optional<double> conductivity;
+    std::vector<bool> conducting(static_cast<std::size_t>(index_.total()), false);
+    int conductivityLine = 0;
     for (const DeckLoad& l : m_.loads) {
       std::string why;
       const std::vector<WireSegment> segments = index_.range(l, why);
@@ -287,7 +335,8 @@ class Importer {
         continue;
       }
       if (l.type == 5) {
-        wireConductivity(l, static_cast<int>(segments.size()), conductivity);
+        if (conductivityLine == 0) conductivityLine = l.line;
+        wireConductivity(l, segments, conductivity, conducting);
         continue;
       }
       const auto coefficients = loadValues(l, laplace, omega);
@@ -306,14 +355,26 @@ class Importer {
       }
     }
     if (!d.loads.empty()) d.loadForm = laplace ? 'S' : 'Z';
+    const bool partial = std::find(conducting.begin(), conducting.end(), false) != conducting.end();
+    if (conductivityLine != 0 && partial && result_.ok()) {
+      refuse(conductivityLine, "LD",
+             "LD 5 loads only part of the structure; a description has one wire material for all wires");
+    }
   }
 
-  void wireConductivity(const DeckLoad& l, int segments, std::optional<double>& conductivity) {
+  // LD 5 cards may share the structure between them, each segment once.
+  void wireConductivity(const DeckLoad& l, const std::vector<WireSegment>& segments,
+                        std::optional<double>& conductivity, std::vector<bool>& conducting) {
     AntennaDescription& d = result_.description;
-    if (segments != index_.total()) {
-      refuse(l.line, "LD",
-             "LD 5 loads only part of the structure; a description has one wire material for all wires");
-      return;
+    for (const WireSegment& ws : segments) {
+      if (conducting[index_.absolute(ws)]) {
+        refuse(l.line, "LD",
+               "LD 5 gives segment " + std::to_string(ws.segment) + " of wire " + std::to_string(ws.wire) +
+                   " a conductivity a second time; NEC adds the two losses, a description has one wire "
+                   "material");
+        return;
+      }
+      conducting[index_.absolute(ws)] = true;
     }
     if (conductivity && *conductivity != l.zlr) {
       refuse(l.line, "LD", "a second wire conductivity; a description has one wire material for all wires");

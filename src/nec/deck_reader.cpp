@@ -1,5 +1,6 @@
 // Reading the cards of a deck into the deck model: the card's fields are checked for
 // count and form, then its values for what the import can hold.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -12,7 +13,9 @@ namespace tarvo::nec {
 
 namespace {
 
-// Integers come first on every card, then reals.
+// Integers come first on every card, then reals. `maxFields` are the fields the card uses;
+// NEC's fixed layout gives every geometry card 2 whole numbers and 7 reals and every other
+// card 4 and 6, and a deck may write the unused ones, as zeros.
 struct CardShape {
   const char* name;
   int integers;
@@ -20,6 +23,16 @@ struct CardShape {
   int required;
   std::array<const char*, 10> fieldNames;
 };
+
+struct CardLayout {
+  int integers;
+  int fields;
+};
+
+CardLayout layoutOf(const std::string& name) {
+  const bool geometry = name == "GW" || name == "GS" || name == "GE";
+  return geometry ? CardLayout{2, 9} : CardLayout{4, 10};
+}
 
 constexpr std::array<CardShape, 8> kShapes{{
     {"GW", 2, 9, 9, {"ITG", "NS", "XW1", "YW1", "ZW1", "XW2", "YW2", "ZW2", "RAD"}},
@@ -107,6 +120,12 @@ class Reader {
       return refuse(c, "this card comes before the GE card that ends the geometry");
     }
     if (section_ == Section::Comments) section_ = Section::Geometry;
+    if (c.name == "GE") {
+      // The geometry ends here even when the card is refused, so the cards after it are
+      // read for what they are.
+      section_ = Section::Program;
+      reading.model.geometryEndLine = c.line;
+    }
     Fields f;
     if (!parse(c, *shape, f)) return;
     if (c.name == "GW") return wire(c, f);
@@ -140,12 +159,17 @@ class Reader {
   void refuseDeck(std::string text) { reading.refusals.push_back({0, "", std::move(text)}); }
 
   bool parse(const Card& c, const CardShape& shape, Fields& f) {
+    const CardLayout layout = layoutOf(c.name);
     f.given = static_cast<int>(c.fields.size());
-    if (f.given > shape.maxFields) {
+    if (f.given > layout.fields) {
       refuse(c, "it has " + std::to_string(f.given) + " fields; a " + c.name + " card has at most " +
-                    std::to_string(shape.maxFields));
+                    std::to_string(layout.fields));
       return false;
     }
+    for (int i = shape.maxFields; i < f.given; ++i) {
+      if (!unusedFieldIsZero(c, i, i < layout.integers)) return false;
+    }
+    f.given = std::min(f.given, shape.maxFields);
     if (f.given < shape.required) {
       refuse(c, "field " + std::to_string(f.given + 1) + " (" + shape.fieldNames[f.given] +
                     ") is missing; a " + c.name + " card needs " + std::to_string(shape.required) +
@@ -173,6 +197,21 @@ class Reader {
         }
         f.reals[static_cast<std::size_t>(i - shape.integers)] = *value;
       }
+    }
+    return true;
+  }
+
+  // A field the card does not use: NEC's blank, written as a zero of the field's kind.
+  bool unusedFieldIsZero(const Card& c, int i, bool integer) {
+    const std::string& text = c.fields[static_cast<std::size_t>(i)];
+    const std::string which = "field " + std::to_string(i + 1) + " \"" + text + "\"";
+    if (integer ? !parseInteger(text) : !parseReal(text)) {
+      refuse(c, which + (integer ? " is not a whole number" : " is not a finite number"));
+      return false;
+    }
+    if (integer ? *parseInteger(text) != 0 : *parseReal(text) != 0) {
+      refuse(c, which + " is not used by a " + c.name + " card; only 0 may stand there");
+      return false;
     }
     return true;
   }
@@ -232,9 +271,7 @@ class Reader {
   void geometryEnd(const Card& c, const Fields& f) {
     const long flag = f.integers[0];
     if (flag < -1 || flag > 1) return refuse(c, "GPFLAG must be -1, 0 or 1");
-    section_ = Section::Program;
     reading.model.geometryEndFlag = static_cast<int>(flag);
-    reading.model.geometryEndLine = c.line;
   }
 
   void ground(const Card& c, const Fields& f) {

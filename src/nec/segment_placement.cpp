@@ -41,6 +41,13 @@ SegmentPlacement placeSegment(const description::AntennaDescription& d, const so
   return first;
 }
 
+int pulseSense(const solver::PulseLayout& layout, int pulse, int wire) {
+  const solver::Pulse& p = layout.pulses[static_cast<std::size_t>(pulse)];
+  // A ground pulse carries -wire for its image half and +wire for the real one.
+  if (p.halfWire1 == wire || p.halfWire2 == wire) return 1;
+  return p.halfWire1 == -wire || p.halfWire2 == -wire ? -1 : 1;
+}
+
 std::optional<WireSegment> segmentForPulse(const description::AntennaDescription& d,
                                            const solver::PulseLayout& layout, int pulse, int specifiedWire) {
   const int wireCount = static_cast<int>(d.wires.size());

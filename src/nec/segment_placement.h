@@ -24,6 +24,12 @@ struct SegmentPlacement {
 SegmentPlacement placeSegment(const description::AntennaDescription& d, const solver::PulseLayout& layout,
                               int wire, int segment);
 
+// +1 when the current of the pulse runs along the wire (end 1 to end 2) where it crosses
+// it, -1 when against it: a junction pulse of two wires that meet end 1 to end 1 or end 2
+// to end 2 runs along the later wire, which owns it, so against the earlier one. A source
+// NEC puts on that wire's segment drives the pulse with the opposite sign.
+int pulseSense(const solver::PulseLayout& layout, int pulse, int wire);
+
 struct WireSegment {
   int wire = 0;     // 1-based
   int segment = 0;  // 1-based within the wire

@@ -68,6 +68,16 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
   }
 }
 
+TEST_F(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"import-nec", "--help"}}) {
+    std::ostream unwritable(nullptr);  // as standard output on a full disk
+    std::ostringstream err;
+    EXPECT_EQ(runCommand(arguments, dir.path(), unwritable, err), 1) << arguments[0];
+    EXPECT_EQ(err.str(), "tarvo: write error\n");
+  }
+}
+
 TEST_F(CommandLine, WrongUseIsStatus2WithAHint) {
   struct Case {
     std::vector<std::string> arguments;

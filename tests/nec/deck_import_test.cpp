@@ -118,6 +118,16 @@ TEST(DeckImport, UnsupportedCardsAreRefusedWithTheirLines) {
   EXPECT_NE(r.refusals[1].text.find("transmission lines"), std::string::npos);
 }
 
+TEST(DeckImport, ARefusedGeCardStillEndsTheGeometry) {
+  for (const char* ge : {"GE 2", "GE x", "GE 0 0 0 0 0 0 0 0 0 0"}) {
+    const DeckImport r =
+        importDeck(std::string("CE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\n") + ge + "\nEX 0 1 6 0 1 0\nEN\n");
+    ASSERT_EQ(r.refusals.size(), 1u) << ge << ": " << r.refusals.back().text;
+    EXPECT_EQ(r.refusals[0].line, 3);
+    EXPECT_EQ(r.refusals[0].card, "GE");
+  }
+}
+
 TEST(DeckImport, FreeFormatVariantsReadAlike) {
   const std::string plain =
       "CM x\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\nGE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\n";
@@ -127,7 +137,10 @@ TEST(DeckImport, FreeFormatVariantsReadAlike) {
       "0\r\nEN\r\n",
       "cm x\nce\ngw\t1  11 0. 0 -.25 0 0 +0.25 5E-4\n\nge\nex 0 1 6 0 1\nfr 0 1 0 0 2.997925e2\nen\n",
       "CM x\nCE\nGW1 11 0 0 -0.25, 0 0 0.25 0.0005\n  GE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\nGA "
-      "garbage after EN\n"};
+      "garbage after EN\n",
+      // NEC's fixed layout, every field written and the unused ones as zeros.
+      "CM x\nCE\nGW 1 11 0 0 -.25 0 0 .25 .0005\nGS 0 0 1 0 0 0 0 0 0\nGE 0 0 0 0 0 0 0 0 0\n"
+      "EX 0 1 6 0 1 0 0 0 0 0\nFR 0 1 0 0 299.7925 0 0 0 0 0\nEN 0 0 0 0 0 0 0 0 0 0\n"};
   const DeckImport expected = importDeck(plain);
   ASSERT_TRUE(expected.ok());
   for (const std::string& deck : variants) {
@@ -139,6 +152,82 @@ TEST(DeckImport, FreeFormatVariantsReadAlike) {
     EXPECT_EQ(r.description.sources[0].pulse, expected.description.sources[0].pulse);
     EXPECT_EQ(r.description.frequencyMHz, expected.description.frequencyMHz);
   }
+}
+
+TEST(DeckImport, EndsNecJoinsAreJoined) {
+  // NEC joins wire ends closer than a thousandth of a segment, and with GE 1 puts an end
+  // that close to z = 0 on the ground: the import moves the end there, one pulse more.
+  const std::string halves = "GW 1 20 0 -5.1 10 0 0 10 .001\nGW 2 20 ";
+  const std::string vertical = "GW 2 5 0 0 5.2 0 1 5.2 .001\nGE 1\nGN 1\n";
+  struct Case {
+    std::string geometry;
+    int wire;  // 1-based
+    bool end1;
+    description::Point3 joinedAt;
+    int pulses;
+  };
+  for (const Case& c : {Case{halves + "0 .00001 10 0 5.1 10 .001\nGE 0\n", 2, true, {0, 0, 10}, 39},
+                        Case{halves + "0 5.1 10 -.0001 0 10.0001 .001\nGE 0\n", 2, false, {0, 0, 10}, 39},
+                        Case{"GW 1 20 0 0 .0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25},
+                        Case{"GW 1 20 0 0 -.0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25}}) {
+    const DeckImport r =
+        importDeck("CE\n" + c.geometry + "EX 0 1 1 0 1 0\nEX 0 2 1 0 1 0\nFR 0 1 0 0 14.2 0\nEN\n");
+    ASSERT_TRUE(r.ok()) << c.geometry << r.refusals[0].text;
+    const auto& w = r.description.wires[static_cast<std::size_t>(c.wire - 1)];
+    EXPECT_EQ(c.end1 ? w.end1 : w.end2, c.joinedAt) << c.geometry;
+    EXPECT_EQ(r.description.pulseCount, c.pulses) << c.geometry;
+    ASSERT_FALSE(r.notes.empty()) << c.geometry;
+    EXPECT_EQ(r.notes[0].line, c.wire + 1) << c.geometry;
+    EXPECT_NE(r.notes[0].text.find("joins"), std::string::npos) << r.notes[0].text;
+  }
+}
+
+TEST(DeckImport, AGroundEndThatNecLeavesOpenIsNoted) {
+  // Only GE 1 joins wire ends to the ground in NEC; TARVO joins them over any ground.
+  for (const char* ge : {"GE 0", "GE -1", "GE 1"}) {
+    const DeckImport r = importDeck(std::string("CE\nGW 1 20 0 0 0 0 0 5.2 .001\n") + ge +
+                                    "\nGN 1\nEX 0 1 1 0 1 0\nFR 0 1 0 0 14.2 0\nEN\n");
+    ASSERT_TRUE(r.ok()) << ge;
+    EXPECT_EQ(r.description.sources[0].pulse, 1) << ge;  // the ground pulse
+    if (std::string(ge) == "GE 1") {
+      EXPECT_TRUE(r.notes.empty()) << ge;
+      continue;
+    }
+    ASSERT_EQ(r.notes.size(), 1u) << ge;
+    EXPECT_EQ(r.notes[0].line, 2);
+    EXPECT_EQ(r.notes[0].text, std::string(ge) +
+                                   " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to "
+                                   "the ground");
+  }
+}
+
+TEST(DeckImport, ASourceKeepsNecsSenseOnAJunctionPulseRunningAgainstItsWire) {
+  // Wires 1 and 2 meet end 1 to end 1; the junction pulse belongs to wire 2 and runs along
+  // it, so against wire 1: NEC's source on segment 1 of wire 1 drives it with -V. Beside it
+  // a parallel dipole fed in the sense of its wire: the pair is fed in antiphase.
+  const DeckImport r = importDeck(
+      "CE\nGW 1 10 0 0 10 0 -2.55 10 .001\nGW 2 10 0 0 10 0 2.55 10 .001\nGW 3 20 2 -2.55 10 2 2.55 10 .001\n"
+      "GE 0\nEX 0 1 1 0 1 0\nEX 0 3 10 0 1 .5\nFR 0 1 0 0 28 0\nEN\n");
+  ASSERT_TRUE(r.ok());
+  const auto& s = r.description.sources;
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_FLOAT_EQ(s[0].amplitude, 1);
+  EXPECT_FLOAT_EQ(std::abs(s[0].phaseDeg), 180);
+  EXPECT_FLOAT_EQ(s[1].amplitude, std::hypot(1.0f, 0.5f));
+  EXPECT_NEAR(s[1].phaseDeg, 26.565051f, 1e-4f);
+}
+
+TEST(DeckImport, WireConductivityOverSeveralCards) {
+  // One LD 5 per wire covers the structure as one card does; a segment given it twice
+  // has both losses in NEC, which one wire material cannot hold.
+  const std::string wires = "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\n";
+  const DeckImport split = importDeck(wires + "LD 5 1 0 0 5.8e7\nLD 5 2 0 0 5.8e7\nEN\n");
+  ASSERT_TRUE(split.ok()) << split.refusals[0].text;
+  EXPECT_EQ(split.description.resistivity, static_cast<float>(1 / 5.8e7));
+  const DeckImport twice = importDeck(wires + "LD 5 0 0 0 5.8e7\nLD 5 1 0 0 5.8e7\nEN\n");
+  ASSERT_EQ(twice.refusals.size(), 1u);
+  EXPECT_EQ(twice.refusals[0].line, 7);
+  EXPECT_NE(twice.refusals[0].text.find("a second time"), std::string::npos) << twice.refusals[0].text;
 }
 
 TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
@@ -287,7 +376,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"zero segments", dipoleWith(3, "GW 1 0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW", "zero segments"},
         Damaged{"zero length", dipoleWith(3, "GW 1 11 0 0 0.25 0 0 0.25 0.0005"), 3, "GW", "zero length"},
         Damaged{"zero radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 0"), 3, "GW", "GC card"},
-        Damaged{"too many fields", dipoleWith(4, "GE 0 0"), 4, "GE", "at most 1"},
+        Damaged{"too many fields", dipoleWith(4, "GE 0 0 0 0 0 0 0 0 0 0"), 4, "GE", "at most 9"},
+        Damaged{"a value in a field the card does not use", dipoleWith(4, "GE 0 1"), 4, "GE",
+                "field 2 \"1\" is not used by a GE card"},
+        Damaged{"a real in an unused whole-number field", dipoleWith(4, "GE 0 0.5"), 4, "GE",
+                "not a whole number"},
         Damaged{"segment past the wire", dipoleWith(5, "EX 0 1 12 0 1 0"), 5, "EX", "has 11 segments"},
         Damaged{"unknown tag", dipoleWith(5, "EX 0 7 1 0 1 0"), 5, "EX", "no wire has tag 7"},
         Damaged{"zero frequency", dipoleWith(6, "FR 0 1 0 0 0 0"), 6, "FR", "above 0"},
@@ -312,6 +405,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 5 1 0 0 "
                 "5.8e7\nEN\n",
                 6, "LD", "only part of the structure"},
+        Damaged{"an end on a junction between the segments of another wire",
+                "CE\nGW 1 20 0 -5.1 10 0 5.1 10 .001\nGW 2 10 0 .51 10 0 .51 12 .001\nGE 0\nEX 0 1 10 0 1 "
+                "0\nEN\n",
+                3, "GW", "between its segments 11 and 12"},
         Damaged{"radial screen", dipoleWith(5, "GN 0 8 0 0 13 .005 5 .001"), 5, "GN", "NRADL"},
         Damaged{"distributed load",
                 "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 2 1 1 1 5 0\nEN\n", 5, "LD",

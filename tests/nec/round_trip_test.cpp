@@ -203,6 +203,42 @@ TEST(Export, ALaplaceLoadThatIsNoPlainCircuitIsWrittenAtTheDesignFrequency) {
   EXPECT_TRUE(testing::nec2cImpedance(exported.deck).has_value());
 }
 
+TEST(Export, ThePatternCardHoldsThePointsOfThePattern) {
+  // 10 to 81 by 3: the pattern has round(71 / 3 + 1) = 25 points, 10 to 82.
+  AntennaDescription d = bentDipole();
+  d.pattern.rangeStop = 81;
+  d.pattern.stepSize = 3;
+  const DeckExport exported = exportDeck(d);
+  ASSERT_TRUE(exported.ok());
+  EXPECT_NE(exported.deck.find("RP 0 25 1 0 80 45 -3 0\n"), std::string::npos) << exported.deck;
+}
+
+TEST(Export, ASourceOnAJunctionPulseRunningAgainstItsWireIsWrittenWithItsSense) {
+  // Wire 1 and 2 meet end 1 to end 1; the source named on wire 1 sits on wire 2's junction
+  // pulse, whose current runs against wire 1: on segment 1 of wire 1 it is -V in NEC.
+  AntennaDescription d = bentDipole();
+  d.wires[0] = wire({0, 0, 6.5f}, {-1.5f, 0, 6}, 10, 0.002f);
+  d.sources = {voltage(1, 0, 2, 30)};
+  const DeckExport exported = exportDeck(d);
+  ASSERT_TRUE(exported.ok()) << exported.refusals[0];
+  EXPECT_NE(exported.deck.find("EX 0 1 1 0 -1.7320508075688774 -0.9999999999999999\n"), std::string::npos)
+      << exported.deck;
+  const DeckImport imported = importDeck(exported.deck);
+  ASSERT_TRUE(imported.ok());
+  EXPECT_NEAR(imported.description.sources[0].phaseDeg, 30, 1e-4f);
+  EXPECT_FLOAT_EQ(imported.description.sources[0].amplitude, 2);
+}
+
+TEST(Export, ATitleWithControlBytesStaysOneCommentCard) {
+  // A damaged description file can hold any byte in its title; a line end must not start
+  // a card of its own.
+  AntennaDescription d = bentDipole();
+  d.title = "Two\nGW 9 1 0 0 0 0 0 1 .001\r";
+  const DeckExport exported = exportDeck(d);
+  ASSERT_TRUE(exported.ok());
+  EXPECT_EQ(exported.deck.rfind("CM Two GW 9 1 0 0 0 0 0 1 .001\nCE\n", 0), 0u) << exported.deck;
+}
+
 TEST(Export, ASingleCurrentSourceIsWrittenAsAVoltageSourceWithANote) {
   AntennaDescription d;
   description::setNewDescriptionDefaults(d);  // one current source, on wire 2 at 0 percent
@@ -251,6 +287,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"source on an open end",
                               [](AntennaDescription& d) { d.sources[0] = voltage(2, 100, 1, 0); },
                               "open wire end"},
+                      Refusal{"ends NEC would join", [](AntennaDescription& d) { d.wires[1].end1.y = 1e-5f; },
+                              "end 1 of wire 2 lies .00001 m from end 2 of wire 1, which NEC joins it to"},
+                      Refusal{"an end on a junction inside another wire",
+                              [](AntennaDescription& d) {
+                                d.wires.push_back(wire({0, 0, 2.6f}, {1, 0, 2.6f}, 5));
+                              },
+                              "end 1 of wire 3 meets wire 1 between its segments 13 and 14"},
                       Refusal{"a pulse no segment maps onto",
                               [](AntennaDescription& d) {
                                 // Wire 1 of 26 segments is joined at both ends; its junction 25 has no
