@@ -25,9 +25,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxDescriptionBytes = std::size_t(description::kRecordBytes) * 65536;
 constexpr std::size_t kMaxRecordBytes = 65536;
-// Matrix files of this antenna, from the built-in solver's singles or this program's,
-// agree with elements computed afresh to within this part of the largest element.
-constexpr double kFilesTolerance = 1e-3;
+// This program's matrix files of this antenna agree with elements computed afresh to
+// within the rounding of singles; files of another antenna, even one with a wire moved by
+// a centimetre, differ by far more. (The built-in solver's single-precision matrix of the
+// same antenna differs by more too: it is filled again, in milliseconds at its sizes.)
+constexpr double kFilesTolerance = 1e-5;
 constexpr std::int64_t kWorkingBytes = 64LL << 20;  // vectors, pivots, a block, the program
 
 double secondsSince(Clock::time_point start) {
