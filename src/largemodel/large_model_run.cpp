@@ -36,13 +36,11 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A double as a single held within the single range (a nearly singular system gives huge
-// numbers, never infinities); NaN stays NaN and is refused by the caller.
-float toSingle(double x) {
-  if (x > FLT_MAX) return FLT_MAX;
-  if (x < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(x);
-}
+// The files hold singles: a value beyond their range (at absurd frequencies or sizes)
+// is refused, never written as an infinity or as a wrong finite number. Matrix elements
+// stay within a quarter of the range, so that the check value (a sum of four) does too.
+bool fitsSingle(double x, double limit = FLT_MAX) { return std::fabs(x) <= limit; }
+constexpr double kMatrixLimit = FLT_MAX / 4;
 
 std::string blockPath(const std::string& stem, int block, bool imaginary) {
   return stem + "." + arrays::blockExtension(block, imaginary);
@@ -102,6 +100,8 @@ class Run {
       if (!allFinite(matrix_))
         return refuse(
             "The impedance matrix of this antenna is not finite (an impossible geometry).");
+      if (!allWithin(matrix_, kMatrixLimit))
+        return refuse("The impedance matrix of this antenna is beyond single precision.");
       const auto written = Clock::now();
       if (!writeMatrixFiles()) return stopped();
       report_.writeSeconds = secondsSince(written);
@@ -200,6 +200,13 @@ class Run {
     return true;
   }
 
+  static bool allWithin(const ComplexMatrix& matrix, double limit) {
+    for (const Complex& v : matrix.values) {
+      if (!fitsSingle(v.real(), limit) || !fitsSingle(v.imag(), limit)) return false;
+    }
+    return true;
+  }
+
   // The matrix itself (no loads), block after block as singles; its check value is the
   // sum of the singles written.
   bool writeMatrixFiles() {
@@ -213,7 +220,7 @@ class Run {
       for (bool imaginary : {false, true}) {
         part.resize(count);
         for (std::size_t e = 0; e < count; ++e)
-          part[e] = toSingle(imaginary ? first[e].imag() : first[e].real());
+          part[e] = static_cast<float>(imaginary ? first[e].imag() : first[e].real());
         if (k == 1 && !imaginary) checkParts_[0] = part[0];
         if (k == 1 && imaginary) {
           checkParts_[1] = part[0];
@@ -256,13 +263,14 @@ class Run {
 
     std::vector<std::complex<float>> currents(std::size_t(n_) + 1), excitation(std::size_t(n_) + 1);
     for (std::size_t p = 1; p <= std::size_t(n_); ++p) {
-      currents[p] = {toSingle(solution.currents[p].real()), toSingle(solution.currents[p].imag())};
-      excitation[p] = {toSingle(solution.excitation[p].real()),
-                       toSingle(solution.excitation[p].imag())};
-      for (float v :
-           {currents[p].real(), currents[p].imag(), excitation[p].real(), excitation[p].imag()}) {
-        if (std::isnan(v)) return refuse("The currents of this antenna are not finite.");
+      for (const Complex& v : {solution.currents[p], solution.excitation[p]}) {
+        if (!fitsSingle(v.real()) || !fitsSingle(v.imag()))
+          return refuse("The currents of this antenna are not finite in single precision.");
       }
+      currents[p] = {static_cast<float>(solution.currents[p].real()),
+                     static_cast<float>(solution.currents[p].imag())};
+      excitation[p] = {static_cast<float>(solution.excitation[p].real()),
+                       static_cast<float>(solution.excitation[p].imag())};
     }
     if (stopRequested()) return stopped();
     if (!writeFileReplacing(stem_ + ".I", arrays::encodeVector(currents, n_)) ||

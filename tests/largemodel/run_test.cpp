@@ -251,6 +251,11 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
       {"a wire without length",
        antenna('F', 14.0f, {wire({0, 0, 1}, {0, 0, 1}, 9)}, {source(1, 50)}),
        {}},
+      // At 1e-35 MHz the reactance of the one pulse is beyond the singles of the files
+      // (and the check value, twice its reactance, would be infinite).
+      {"a matrix beyond single precision",
+       antenna('F', 1e-35f, {wire({0, 0, -1}, {0, 0, 1}, 2)}, {source(1, 50)}),
+       {}},
       {"too little memory", yagi(), noMemory},
       {"too little disk", yagi(), noDisk},
   };
