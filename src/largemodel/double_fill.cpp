@@ -201,7 +201,10 @@ double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& m
   // count as that small floor, within which the fill's copies and the rounding agree.
   const double floor = kSmallElement * largest;
   double worst = 0;
-  for (const Sample& s : samples) worst = std::max(worst, s.difference / (s.size + floor));
+  for (const Sample& s : samples) {
+    const double deviation = s.difference / (s.size + floor);
+    if (!(deviation <= worst)) worst = deviation;  // a NaN (an element not finite) stays
+  }
   return std::isnan(worst) ? 1 : worst;
 }
 
