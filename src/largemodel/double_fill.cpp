@@ -1,6 +1,7 @@
 #include "largemodel/double_fill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "largemodel/parallel_for.h"
@@ -11,6 +12,10 @@ namespace {
 
 using solver::FillRules;
 using solver::PulseVector;
+
+// Elements below this part of the largest one are measured against this part in
+// sampledDeviation.
+constexpr double kSmallElement = 1e-4;
 
 // Wave number and angular frequency from the working frequency with the method's
 // constants (2 pi 1e6 = 6283186, c = 299792512), in double.
@@ -165,11 +170,16 @@ double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& m
   const FillRules rules(inputs, &geometry, true);
   const int n = rules.pulseCount();
   if (matrix.size != n || n < 1) return 1;
-  double largest = 0, worst = 0;
+  struct Sample {
+    double difference, size;
+  };
+  std::vector<Sample> samples;
+  samples.reserve(6 * static_cast<std::size_t>(n));
+  double largest = 0;
   const auto sample = [&](int i, int j) {
     const Complex expected = directElement(inputs, rules, i, j);
     largest = std::max(largest, std::abs(expected));
-    worst = std::max(worst, std::abs(matrix(i, j) - expected));
+    samples.push_back({std::abs(matrix(i, j) - expected), std::abs(expected)});
   };
   // A fixed spread of elements off the lines: a linear congruential walk.
   std::uint32_t state = 12345;
@@ -185,7 +195,17 @@ double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& m
     sample(k, n);
     sample(next(), next());
   }
-  return largest > 0 ? worst / largest : 1;
+  if (!(largest > 0) || !std::isfinite(largest)) return 1;
+  // Each element against its own size: the self terms, the largest elements, hardly
+  // change when a wire moves; the mutual elements do. Elements far below the largest
+  // count as that small floor, within which the fill's copies and the rounding agree.
+  const double floor = kSmallElement * largest;
+  double worst = 0;
+  for (const Sample& s : samples) {
+    const double deviation = s.difference / (s.size + floor);
+    if (!(deviation <= worst)) worst = deviation;  // a NaN (an element not finite) stays
+  }
+  return std::isnan(worst) ? 1 : worst;
 }
 
 }  // namespace tarvo::largemodel

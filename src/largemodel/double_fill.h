@@ -44,10 +44,11 @@ Complex directElement(const solver::FillInputs& inputs, const solver::FillRules&
                       int j);
 
 // How far `matrix` (read from matrix files) is from the antenna: the largest difference
-// between its elements and the same elements computed directly, relative to the largest
-// of them, over the diagonal, the first and last rows and columns and a spread of others
-// (about 6 N elements). Files of another geometry differ by far more than the rounding
-// of singles.
+// between its elements and the same elements computed directly, each relative to the
+// element's own size (at least 1e-4 of the largest), over the diagonal, the first and
+// last rows and columns and a spread of others (about 6 N elements). This program's
+// files of this antenna differ by the rounding to singles (below 1e-7); another geometry,
+// even a wire moved by a centimetre, by 1e-3 or more.
 double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix);
 
 }  // namespace tarvo::largemodel

@@ -26,14 +26,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxDescriptionBytes = std::size_t(description::kRecordBytes) * 65536;
 constexpr std::size_t kMaxRecordBytes = 65536;
-// Matrix files of this antenna, from the built-in solver's singles or this program's,
-// agree with elements computed afresh to within this part of the largest element.
-constexpr double kFilesTolerance = 1e-3;
+// This program's matrix files of this antenna agree with elements computed afresh to
+// within the rounding of singles; files of another antenna, even one with a wire moved by
+// a centimetre, differ by far more. (The built-in solver's single-precision matrix of the
+// same antenna differs by more too: it is filled again, in milliseconds at its sizes.)
+constexpr double kFilesTolerance = 1e-5;
 constexpr std::int64_t kWorkingBytes = 64LL << 20;  // vectors, pivots, a block, the program
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// The files hold singles: a value beyond their range (at absurd frequencies or sizes)
+// is refused, never written as an infinity or as a wrong finite number. Matrix elements
+// stay within a quarter of the range, so that the check value (a sum of four) does too.
+bool fitsSingle(double x, double limit = FLT_MAX) { return std::fabs(x) <= limit; }
+constexpr double kMatrixLimit = FLT_MAX / 4;
 
 std::string blockPath(const std::string& stem, int block, bool imaginary) {
   return stem + "." + arrays::blockExtension(block, imaginary);
@@ -94,6 +102,8 @@ class Run {
       if (!allFinite(matrix_))
         return refuse(
             "The impedance matrix of this antenna is not finite (an impossible geometry).");
+      if (!allWithin(matrix_, kMatrixLimit))
+        return refuse("The impedance matrix of this antenna is beyond single precision.");
       const auto written = Clock::now();
       if (!writeMatrixFiles()) return stopped();
       report_.writeSeconds = secondsSince(written);
@@ -192,6 +202,13 @@ class Run {
     return true;
   }
 
+  static bool allWithin(const ComplexMatrix& matrix, double limit) {
+    for (const Complex& v : matrix.values) {
+      if (!fitsSingle(v.real(), limit) || !fitsSingle(v.imag(), limit)) return false;
+    }
+    return true;
+  }
+
   // The matrix itself (no loads), block after block as singles; its check value is the
   // sum of the singles written.
   bool writeMatrixFiles() {
@@ -205,7 +222,7 @@ class Run {
       for (bool imaginary : {false, true}) {
         part.resize(count);
         for (std::size_t e = 0; e < count; ++e)
-          part[e] = heldSingle(imaginary ? first[e].imag() : first[e].real());
+          part[e] = static_cast<float>(imaginary ? first[e].imag() : first[e].real());
         if (k == 1 && !imaginary) checkParts_[0] = part[0];
         if (k == 1 && imaginary) {
           checkParts_[1] = part[0];
@@ -234,7 +251,7 @@ class Run {
     if (outcome == SolveOutcome::Stopped) return stopped();
     if (outcome == SolveOutcome::Singular) return refuse("The system of this antenna is singular.");
     matrix_.release();
-    if (outcome == SolveOutcome::NotFinite) return refuse("The currents of this antenna are not finite.");
+    if (outcome == SolveOutcome::NotFinite) return refuse("The currents of this antenna are not finite in single precision.");
     const std::vector<std::complex<float>>& currents = solution.currents;
     const std::vector<std::complex<float>>& excitation = solution.excitation;
     if (stopRequested()) return stopped();

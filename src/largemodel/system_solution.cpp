@@ -19,12 +19,6 @@ double secondsSince(Clock::time_point start) {
 
 }  // namespace
 
-float heldSingle(double x) {
-  if (x > FLT_MAX) return FLT_MAX;
-  if (x < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(x);
-}
-
 SolveOutcome solveSystem(const solver::PulseLayout& layout,
                          const description::AntennaDescription& description, double omega,
                          ComplexMatrix& matrix, const std::atomic<bool>* stop,
@@ -52,14 +46,17 @@ SolveOutcome solveSystem(const solver::PulseLayout& layout,
   const std::size_t n = std::size_t(layout.pulseCount);
   solution.currents.assign(n + 1, {});
   solution.excitation.assign(n + 1, {});
+  // The currents go on as singles: a value beyond their range (at absurd frequencies or
+  // sizes) is refused, never held at the largest single as if it were a result.
+  const auto single = [](double x) { return std::fabs(x) <= FLT_MAX; };
   for (std::size_t p = 1; p <= n; ++p) {
-    solution.currents[p] = {heldSingle(result.currents[p].real()), heldSingle(result.currents[p].imag())};
-    solution.excitation[p] = {heldSingle(result.excitation[p].real()),
-                              heldSingle(result.excitation[p].imag())};
-    for (float v : {solution.currents[p].real(), solution.currents[p].imag(), solution.excitation[p].real(),
-                    solution.excitation[p].imag()}) {
-      if (std::isnan(v)) return SolveOutcome::NotFinite;
+    for (const Complex& v : {result.currents[p], result.excitation[p]}) {
+      if (!single(v.real()) || !single(v.imag())) return SolveOutcome::NotFinite;
     }
+    solution.currents[p] = {static_cast<float>(result.currents[p].real()),
+                            static_cast<float>(result.currents[p].imag())};
+    solution.excitation[p] = {static_cast<float>(result.excitation[p].real()),
+                              static_cast<float>(result.excitation[p].imag())};
   }
   return SolveOutcome::Solved;
 }

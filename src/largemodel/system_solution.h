@@ -14,10 +14,6 @@
 
 namespace tarvo::largemodel {
 
-// A double as a single held within the single range (a nearly singular system gives huge
-// numbers, never infinities); NaN stays NaN.
-float heldSingle(double x);
-
 enum class SolveOutcome { Solved, Stopped, Singular, NotFinite };
 
 struct SingleSolution {

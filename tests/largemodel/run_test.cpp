@@ -156,6 +156,30 @@ TEST(LargeModelRun, WithTheMatrixValidItOnlySolvesAndNeverUsesAnotherAntennasFil
   EXPECT_FALSE(other.matrixReused);
   EXPECT_NE(readBytes(first.stem + ".ZR"), matrixFile);
 
+  // Small changes leave the largest elements (the self terms) as they were but change
+  // mutual elements by far more than a single's rounding: never the old matrix either.
+  struct NearbyGeometry {
+    const char* name;
+    float dy, dz;
+  };
+  for (const NearbyGeometry& change : {NearbyGeometry{"director 1 cm further", 0.01f, 0},
+                                       {"director 10 cm further", 0.1f, 0},
+                                       {"the whole antenna 10 cm higher", 0, 0.1f}}) {
+    SCOPED_TRACE(change.name);
+    ASSERT_EQ(first.runWithMatrixValid(yagi()).outcome, RunOutcome::Solved);
+    auto nearby = yagi();
+    for (std::size_t w = 0; w < nearby.wires.size(); ++w) {
+      for (description::Point3* end : {&nearby.wires[w].end1, &nearby.wires[w].end2}) {
+        if (w == 2) end->y += change.dy;
+        end->z += change.dz;
+      }
+    }
+    const RunReport moved = first.runWithMatrixValid(nearby);
+    ASSERT_EQ(moved.outcome, RunOutcome::Solved);
+    EXPECT_FALSE(moved.matrixReused);
+  }
+  d = yagi();
+
   // Matrix files of another pulse count are refilled too, and their extra blocks go.
   writeBytes(first.stem + ".ZR7", Bytes(100, 0));
   d.wires[0].segments = 31;
@@ -226,6 +250,11 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
        {}},
       {"a wire without length",
        antenna('F', 14.0f, {wire({0, 0, 1}, {0, 0, 1}, 9)}, {source(1, 50)}),
+       {}},
+      // At 1e-35 MHz the reactance of the one pulse is beyond the singles of the files
+      // (and the check value, twice its reactance, would be infinite).
+      {"a matrix beyond single precision",
+       antenna('F', 1e-35f, {wire({0, 0, -1}, {0, 0, 1}, 2)}, {source(1, 50)}),
        {}},
       {"too little memory", yagi(), noMemory},
       {"too little disk", yagi(), noDisk},
