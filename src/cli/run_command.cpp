@@ -68,6 +68,15 @@ int refuse(std::ostream& err, const std::string& path, const std::string& reason
   return 1;
 }
 
+// False, after saying so, when standard output did not take what was written to it (a
+// full disk, a closed pipe).
+bool flushedOut(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return true;
+  err << "tarvo: write error\n";
+  return false;
+}
+
 void drawProgress(std::ostream& err, int done, int total) {
   constexpr int kWidth = 40;
   const int filled = total > 0 ? done * kWidth / total : kWidth;
@@ -85,7 +94,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   const RunOptions& o = parsed.options;
   if (o.help) {
     streams.out << kRunHelp;
-    return 0;
+    return flushedOut(streams.out, err) ? 0 : 1;
   }
 
   description::AntennaDescription d;
@@ -145,7 +154,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
       }
       break;
   }
-  streams.out.flush();
+  if (!flushedOut(streams.out, err)) status = 1;
   if (!o.s1pPath.empty()) {
     if (status != 0) {
       err << "tarvo: nothing written to " << printable(o.s1pPath) << " (a frequency was not calculated)\n";
