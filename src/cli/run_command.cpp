@@ -43,6 +43,7 @@ const char* const kRunHelp =
     "      --json          one JSON document of the whole run\n"
     "      --s1p=FILE      also write FILE as Touchstone 1.1 data (# MHZ S RI R Z0):\n"
     "                      the reflection coefficient of source 1 at each frequency\n"
+    "                      (the frequencies each once, in increasing order)\n"
     "      --z0=OHMS       the reference of --s1p (default 50)\n"
     "      --help          display this help and exit\n"
     "\n"
