@@ -128,12 +128,13 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   const std::vector<batch::FrequencyResult> results =
       batch::runFrequencies(antenna, frequencies, settings, shape, progress);
 
-  int status = 0;
+  bool allCalculated = true;
   for (const batch::FrequencyResult& r : results) {
     if (r.failure.empty()) continue;
     err << "tarvo: " << printable(o.antennaPath) << ": at " << r.frequencyMHz << " MHz " << r.failure << "\n";
-    status = 1;
+    allCalculated = false;
   }
+  int status = allCalculated ? 0 : 1;
 
   const std::vector<RunTable> tables = chosenTables(o.tables);
   const float z0 = antenna.description.swrZ0;
@@ -157,7 +158,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   }
   if (!flushedOut(streams.out, err)) status = 1;
   if (!o.s1pPath.empty()) {
-    if (status != 0) {
+    if (!allCalculated) {
       err << "tarvo: nothing written to " << printable(o.s1pPath) << " (a frequency was not calculated)\n";
     } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results), err)) {
       status = 1;

@@ -206,5 +206,12 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
   EXPECT_EQ(help.err, "");
 }
 
+TEST_F(Run, AFailedCsvFileStillLeavesTheTouchstoneFileOfTheCalculatedFrequencies) {
+  const RunOutcome r = run({"--csv=nodir/t", "--s1p=Y.S1P", "YAGI.VD"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tarvo: nodir/t-source.csv: no such directory\n");
+  EXPECT_EQ(readTouchstone(fileText(dir.file("Y.S1P"))).frequencies, std::vector<double>{28.5});
+}
+
 }  // namespace
 }  // namespace tarvo::cli
