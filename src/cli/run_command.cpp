@@ -43,6 +43,7 @@ const char* const kRunHelp =
     "      --json          one JSON document of the whole run\n"
     "      --s1p=FILE      also write FILE as Touchstone 1.1 data (# MHZ S RI R Z0):\n"
     "                      the reflection coefficient of source 1 at each frequency\n"
+    "                      (the frequencies each once, in increasing order)\n"
     "      --z0=OHMS       the reference of --s1p (default 50)\n"
     "      --help          display this help and exit\n"
     "\n"
@@ -68,6 +69,15 @@ int refuse(std::ostream& err, const std::string& path, const std::string& reason
   return 1;
 }
 
+// False, after saying so, when standard output did not take what was written to it (a
+// full disk, a closed pipe).
+bool flushedOut(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return true;
+  err << "tarvo: write error\n";
+  return false;
+}
+
 void drawProgress(std::ostream& err, int done, int total) {
   constexpr int kWidth = 40;
   const int filled = total > 0 ? done * kWidth / total : kWidth;
@@ -85,7 +95,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   const RunOptions& o = parsed.options;
   if (o.help) {
     streams.out << kRunHelp;
-    return 0;
+    return flushedOut(streams.out, err) ? 0 : 1;
   }
 
   description::AntennaDescription d;
@@ -118,12 +128,13 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   const std::vector<batch::FrequencyResult> results =
       batch::runFrequencies(antenna, frequencies, settings, shape, progress);
 
-  int status = 0;
+  bool allCalculated = true;
   for (const batch::FrequencyResult& r : results) {
     if (r.failure.empty()) continue;
     err << "tarvo: " << printable(o.antennaPath) << ": at " << r.frequencyMHz << " MHz " << r.failure << "\n";
-    status = 1;
+    allCalculated = false;
   }
+  int status = allCalculated ? 0 : 1;
 
   const std::vector<RunTable> tables = chosenTables(o.tables);
   const float z0 = antenna.description.swrZ0;
@@ -145,9 +156,9 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
       }
       break;
   }
-  streams.out.flush();
+  if (!flushedOut(streams.out, err)) status = 1;
   if (!o.s1pPath.empty()) {
-    if (status != 0) {
+    if (!allCalculated) {
       err << "tarvo: nothing written to " << printable(o.s1pPath) << " (a frequency was not calculated)\n";
     } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results), err)) {
       status = 1;

@@ -191,6 +191,13 @@ ParsedRunOptions parseRunOptions(const std::vector<std::string>& arguments) {
   if (o.format == RunFormat::Csv && o.csvPrefix.empty() && tables > 1) {
     return fail("several tables need a file each: give --csv=PREFIX");
   }
+  // Touchstone data lines run in increasing frequency; a reader takes a step back as the
+  // start of other data.
+  for (std::size_t k = 1; k < o.frequencies.size() && !o.s1pPath.empty(); ++k) {
+    if (!(o.frequencies[k] > o.frequencies[k - 1])) {
+      return fail("--s1p needs each frequency once, in increasing order");
+    }
+  }
   return parsed;
 }
 

@@ -179,6 +179,10 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
       {{"--z0=-50", "YAGI.VD"}, 2, "invalid argument '-50' for --z0"},
       {{"--csv", "--json", "YAGI.VD"}, 2, "--csv and --json cannot be used together"},
       {{"--csv", "--loads", "YAGI.VD"}, 2, "give --csv=PREFIX"},
+      {{"--freq=29,28", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once, in increasing order"},
+      {{"--freq=28,28", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once"},
+      // Steps below the spacing of singles at 1000 MHz repeat the frequency.
+      {{"--freq=1000:1000.001:0.00001", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once"},
       {{"MISSING.VD"}, 1, "tarvo: MISSING.VD: no such file\n"},
       {{"DAMAGED.VD"}, 1, "tarvo: DAMAGED.VD: the description file is cut short\n"},
       {{"UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on a current pulse of its wire\n"},
@@ -200,6 +204,13 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tarvo run [OPTION]... ANTENNA.VD\n", 0), 0u);
   EXPECT_EQ(help.err, "");
+}
+
+TEST_F(Run, AFailedCsvFileStillLeavesTheTouchstoneFileOfTheCalculatedFrequencies) {
+  const RunOutcome r = run({"--csv=nodir/t", "--s1p=Y.S1P", "YAGI.VD"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tarvo: nodir/t-source.csv: no such directory\n");
+  EXPECT_EQ(readTouchstone(fileText(dir.file("Y.S1P"))).frequencies, std::vector<double>{28.5});
 }
 
 }  // namespace

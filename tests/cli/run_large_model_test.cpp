@@ -61,6 +61,23 @@ TEST(RunLargeModel, TheSourceTableIsTheInteractiveOneAfterTheLargeModelProgram) 
   EXPECT_EQ(run.out, expected);
 }
 
+TEST(RunLargeModel, ALaplaceLoadGivesTheInteractiveSourceAndLoadTables) {
+  // A series RLC load off the centre of a 199-pulse dipole.
+  const description::AntennaDescription d =
+      nec::importDeck(
+          "CM loaded dipole\nCE\nGW 1 200 0 -5.1 0 0 5.1 0 0.002\nGE 0\nEX 0 1 100 0 1 0\n"
+          "LD 0 1 60 60 10 1e-6 1e-11\nFR 0 1 0 0 14.2 0\nRP 0 1 37 0 90 0 0 10\nEN\n")
+          .description;
+  ASSERT_EQ(d.loadForm, 'S');
+  const std::string expected = interactiveTable(d, "SD") + "\n" + interactiveTable(d, "LD");
+  ASSERT_NE(expected.find("Impedance ="), std::string::npos) << expected;
+  tarvo::testing::TempDirectory dir;
+  writeAntenna(dir.file("LOADED.VD"), d);
+  const RunOutcome run = runIn(dir.path(), {"--loads", "LOADED.VD"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+}
+
 TEST(RunLargeModel, FourJobsGiveTheBytesOfOne) {
   tarvo::testing::TempDirectory dir;
   writeAntenna(dir.file("BIG.VD"), largeDipole());

@@ -29,4 +29,21 @@ status=0
 "$tarvo" run MISSING.VD 2>missing.txt || status=$?
 [ "$status" -eq 1 ] || { echo "a missing file gave status $status"; exit 1; }
 grep -q "^tarvo: MISSING.VD: no such file$" missing.txt
+
+# Results that cannot be written to standard output are a failure, not a success.
+for arguments in "YAGI.VD" "--help"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$tarvo" run $arguments >/dev/full 2>full.txt || status=$?
+  [ "$status" -eq 1 ] || { echo "run $arguments to a full disk gave status $status"; exit 1; }
+  grep -q "^tarvo: write error" full.txt || { echo "no write error for run $arguments"; cat full.txt; exit 1; }
+done
+
+# The JSON document parses, also with quotes, a backslash, a control character and a code page 437 letter in the title.
+{ printf 'CM "Yagi" \\ \001 \202 end\n'; grep -v '^CM' "$decks/yagi.nec"; } >quoted.nec
+"$tarvo" import-nec quoted.nec QUOTED.VD
+for antenna in YAGI.VD QUOTED.VD; do
+  "$tarvo" run --json --loads --currents --pattern --analysis --freq=28,29 "$antenna" >run.json
+  python3 -m json.tool run.json >/dev/null || { echo "run --json of $antenna is not valid JSON"; exit 1; }
+done
 echo "run command passed"
