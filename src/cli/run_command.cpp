@@ -1,5 +1,8 @@
 #include "cli/run_command.h"
 
+#include <filesystem>
+#include <optional>
+
 #include <ostream>
 
 #include "batch/large_model_solve.h"
@@ -98,6 +101,19 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     return flushedOut(streams.out, err) ? 0 : 1;
   }
 
+  // An output that names the description itself would replace it.
+  std::vector<std::string> outputs;
+  if (!o.s1pPath.empty()) outputs.push_back(o.s1pPath);
+  if (!o.csvPrefix.empty()) {
+    for (const RunTable table : chosenTables(o.tables)) outputs.push_back(o.csvPrefix + "-" + tableName(table) + ".csv");
+  }
+  for (const std::string& output : outputs) {
+    std::error_code error;
+    if (std::filesystem::equivalent(files.resolve(output), files.resolve(o.antennaPath), error)) {
+      return usageError(err, "the output " + printable(output) + " is the description file itself");
+    }
+  }
+
   description::AntennaDescription d;
   if (!readDescriptionFile(files, o.antennaPath, d, err)) return 1;
   batch::RunSettings settings;
@@ -158,8 +174,13 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   }
   if (!flushedOut(streams.out, err)) status = 1;
   if (!o.s1pPath.empty()) {
+    const std::optional<float> infiniteAt = allCalculated ? infiniteReflectionAt(o.z0, results) : std::nullopt;
     if (!allCalculated) {
       err << "tarvo: nothing written to " << printable(o.s1pPath) << " (a frequency was not calculated)\n";
+    } else if (infiniteAt) {
+      err << "tarvo: nothing written to " << printable(o.s1pPath) << " (at " << *infiniteAt
+          << " MHz the impedance of source 1 is -z0, so its reflection coefficient is infinite)\n";
+      status = 1;
     } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results), err)) {
       status = 1;
     }

@@ -1,5 +1,7 @@
 #include "cli/touchstone.h"
 
+#include <cmath>
+
 #include "cli/file_messages.h"
 #include "description/number_text.h"
 
@@ -15,6 +17,15 @@ std::complex<double> reflectionCoefficient(float resistance, float reactance, fl
   if (resistance >= kInfiniteImpedance) return 1.0;
   const std::complex<double> z(resistance, reactance);
   return (z - double(z0)) / (z + double(z0));
+}
+
+std::optional<float> infiniteReflectionAt(float z0, const std::vector<batch::FrequencyResult>& results) {
+  for (const batch::FrequencyResult& r : results) {
+    const solver::PortValues& port = r.sources.front();
+    const std::complex<double> s11 = reflectionCoefficient(port.resistance, port.reactance, z0);
+    if (!std::isfinite(s11.real()) || !std::isfinite(s11.imag())) return r.frequencyMHz;
+  }
+  return std::nullopt;
 }
 
 std::string touchstoneText(const std::string& title, float z0,

@@ -7,6 +7,7 @@
 #include <complex>
 #include <regex>
 
+#include "cli/touchstone.h"
 #include "run_support.h"
 #include "support/temp_directory.h"
 
@@ -183,6 +184,8 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
       {{"--freq=28,28", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once"},
       // Steps below the spacing of singles at 1000 MHz repeat the frequency.
       {{"--freq=1000:1000.001:0.00001", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once"},
+      {{"--s1p=YAGI.VD", "YAGI.VD"}, 2, "the output YAGI.VD is the description file itself"},
+      {{"--s1p=./yagi.vd", "YAGI.VD"}, 2, "is the description file itself"},
       {{"MISSING.VD"}, 1, "tarvo: MISSING.VD: no such file\n"},
       {{"DAMAGED.VD"}, 1, "tarvo: DAMAGED.VD: the description file is cut short\n"},
       {{"UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on a current pulse of its wire\n"},
@@ -200,6 +203,7 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("X.S1P")));
+  EXPECT_EQ(run({"YAGI.VD"}).status, 0) << "the description named as an output is kept";
   const RunOutcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tarvo run [OPTION]... ANTENNA.VD\n", 0), 0u);
@@ -211,6 +215,18 @@ TEST_F(Run, AFailedCsvFileStillLeavesTheTouchstoneFileOfTheCalculatedFrequencies
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tarvo: nodir/t-source.csv: no such directory\n");
   EXPECT_EQ(readTouchstone(fileText(dir.file("Y.S1P"))).frequencies, std::vector<double>{28.5});
+}
+
+TEST(Touchstone, AnImpedanceOfMinusZ0HasNoReflectionCoefficientToWrite) {
+  std::vector<batch::FrequencyResult> results(2);
+  results[0].frequencyMHz = 14;
+  results[0].sources.resize(1);
+  results[0].sources[0].resistance = 25;
+  results[1].frequencyMHz = 14.5f;
+  results[1].sources.resize(1);
+  results[1].sources[0].resistance = -50;
+  EXPECT_EQ(infiniteReflectionAt(75, results), std::nullopt);
+  EXPECT_EQ(infiniteReflectionAt(50, results), std::optional<float>(14.5f));
 }
 
 }  // namespace
