@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
 # Builds TARVO and starts it in the current directory (where it keeps TARVO.CFG and
-# LAST.VD). Extra arguments go to the program: --terminal, --window, TV, ZB. Once the
-# large-model program tarvo-zebu is part of the build, it is built too and "ZB" is passed,
-# so large antennas work out of the box.
+# LAST.VD). Extra arguments go to the program: --terminal, --window, TV, ZB. The
+# large-model program tarvo-zebu is built too and "ZB" is passed, so large antennas work
+# out of the box.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/deps.sh"
 install_missing "${BUILD_PACKAGES[@]}"
 cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF >/dev/null
-cmake --build "$here/build/release" --target tarvo -j"$(nproc)"
+cmake --build "$here/build/release" --target tarvo tarvo-zebu -j"$(nproc)"
 zebu=()
-if cmake --build "$here/build/release" --target help | grep -qw tarvo-zebu; then
-  cmake --build "$here/build/release" --target tarvo-zebu -j"$(nproc)"
-fi
 if [ -x "$here/build/release/tarvo-zebu" ]; then zebu=(ZB); fi
 exec "$here/build/release/tarvo" "$@" "${zebu[@]}"
