@@ -69,8 +69,9 @@ class Run {
     const std::int64_t memory =
         options_.availableMemory >= 0 ? options_.availableMemory : availableMemoryBytes();
     if (memory >= 0 && memory < memoryNeed) {
-      return refuse("Not enough memory: " + std::to_string(memoryNeed) + " bytes are needed, " +
-                    std::to_string(memory) + " are available.");
+      // Short enough for the 72 characters the restarted program shows of it.
+      return refuse("Not enough memory: " + std::to_string(memoryNeed) + " bytes needed, " +
+                    std::to_string(memory) + " available.");
     }
     // Only the currents are stale: the matrix comes from its files when they are this
     // antenna's.
@@ -82,8 +83,8 @@ class Run {
         report_.matrixReused ? vectorsNeed : arrays::arraySpaceNeeded(n_, 2, 0);
     const std::int64_t disk = options_.freeDisk >= 0 ? options_.freeDisk : freeDiskBytes(stem_);
     if (disk >= 0 && disk < diskNeed) {
-      return refuse("Not enough disk space: " + std::to_string(diskNeed) + " bytes are needed, " +
-                    std::to_string(disk) + " are free.");
+      return refuse("Not enough disk space: " + std::to_string(diskNeed) + " bytes needed, " +
+                    std::to_string(disk) + " free.");
     }
 
     // Results of an earlier run never pass for this one's.
@@ -131,7 +132,7 @@ class Run {
     }
     solver::checkGeometry(description_);
     if (solver::firstUnusableWire(description_).problem != solver::WireProblem::None) {
-      refuse("A wire of the description has no length or no diameter, or repeats another.");
+      refuse("A wire has no length or no diameter, or repeats another.");
       return false;
     }
     layout_ = solver::buildPulseLayout(description_);
@@ -147,7 +148,7 @@ class Run {
     }
     const solver::PlacementFlags flags = solver::placeAll(description_, layout_);
     if (flags.sourceUnplaced || flags.loadUnplaced || solver::markDuplicateSources(description_)) {
-      refuse("A source or load of the description is not on a pulse, or two sources share one.");
+      refuse("A source or load is not on a pulse, or two sources share one.");
       return false;
     }
     return true;

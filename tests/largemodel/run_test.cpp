@@ -265,6 +265,7 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
     const RunReport report = handOver.run(c.options);
     EXPECT_EQ(report.outcome, RunOutcome::Refused);
     EXPECT_FALSE(report.message.empty());
+    EXPECT_LE(report.message.size(), 72u) << report.message << ": the restart shows 72 characters";
     const shell::HandOverRecord back = handOver.readRecord();
     EXPECT_EQ(back.zebuReturn, 2);
     EXPECT_EQ(back.calcState, 4);
