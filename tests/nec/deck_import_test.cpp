@@ -373,6 +373,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "not a finite number"},
         Damaged{"beyond a single", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 1e300 0.0005"), 3, "GW",
                 "out of single precision"},
+        // Its diameter would be a subnormal single, whose half a written deck cannot hold.
+        Damaged{"a radius below the singles", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 6e-46"), 3, "GW",
+                "out of single precision"},
         Damaged{"zero segments", dipoleWith(3, "GW 1 0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW", "zero segments"},
         Damaged{"zero length", dipoleWith(3, "GW 1 11 0 0 0.25 0 0 0.25 0.0005"), 3, "GW", "zero length"},
         Damaged{"zero radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 0"), 3, "GW", "GC card"},
