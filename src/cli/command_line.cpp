@@ -53,7 +53,8 @@ constexpr const char* kImportHelp =
     "goes on the current pulse at that segment's joined wire end, else at its junction\n"
     "towards end 1 of the wire. Any other card, and a damaged card, is refused with its\n"
     "line; nothing is written then. An existing ANTENNA.VD is replaced only once the new\n"
-    "one is written in full. Notes on what was read in another form go to standard error.\n"
+    "one is written in full; ANTENNA.VD \"-\" writes it to standard output. Notes on what\n"
+    "was read in another form go to standard error.\n"
     "\n"
     "      --help     display this help and exit\n"
     "\n"
@@ -70,7 +71,8 @@ constexpr const char* kExportHelp =
     "frequency becomes FR and the pattern settings RP. A description the deck cannot\n"
     "hold (more than one ground medium, a radial screen, several sources with a current\n"
     "source among them, a placement no segment maps onto) is refused and nothing is\n"
-    "written. An existing DECK is replaced only once the new one is written in full.\n"
+    "written. An existing DECK is replaced only once the new one is written in full;\n"
+    "DECK \"-\" writes it to standard output.\n"
     "\n"
     "      --help     display this help and exit\n"
     "\n"
@@ -99,7 +101,8 @@ struct CommandContext {
 };
 
 // A command of two file operands (import-nec, export-nec): arguments after its name.
-template <int (*run)(const platform::Files&, const std::string&, const std::string&, std::ostream&)>
+template <int (*run)(const platform::Files&, const std::string&, const std::string&, std::ostream&,
+                     std::ostream&)>
 int twoFiles(const char* name, const char* help, const CommandContext& context,
              const std::vector<std::string>& arguments) {
   std::vector<std::string> operands;
@@ -122,7 +125,9 @@ int twoFiles(const char* name, const char* help, const CommandContext& context,
                       operands.empty() ? "missing operands" : "missing operand after '" + operands[0] + "'");
   }
   if (operands.size() > 2) return usageError(context.err, name, "extra operand '" + operands[2] + "'");
-  return run(context.files, operands[0], operands[1], context.err);
+  const int status = run(context.files, operands[0], operands[1], context.out, context.err);
+  if (status == 2) context.err << "Try 'tarvo " << name << " --help' for more information.\n";
+  return status;
 }
 
 int batchRun(const char*, const char*, const CommandContext& context,

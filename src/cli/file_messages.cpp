@@ -1,6 +1,9 @@
 #include "cli/file_messages.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -32,16 +35,32 @@ std::string statusText(int status) {
     case fs::kNotPermitted:
     case fs::kPathAccess:
       return "permission denied";
+    case fs::kDeviceUnavailable:
+      return "device unavailable (a FIFO nobody reads, or a socket)";
     default:
       return "input/output error (file status " + std::to_string(status) + ")";
   }
 }
 
+bool readBoundedFile(const platform::Files& files, const std::string& path, std::size_t maxBytes,
+                     const char* kind, std::vector<std::uint8_t>& bytes, std::ostream& err) {
+  const int status = files.readAll(path, bytes, maxBytes);
+  if (status == platform::file_status::kTooLarge) {
+    err << "tarvo: " << printable(path) << ": larger than " << maxBytes << " bytes, the most a " << kind
+        << " holds (or an endless input)\n";
+    return false;
+  }
+  if (status != 0) {
+    err << "tarvo: " << printable(path) << ": " << statusText(status) << "\n";
+    return false;
+  }
+  return true;
+}
+
 bool readDescriptionFile(const platform::Files& files, const std::string& path,
                          description::AntennaDescription& d, std::ostream& err) {
   std::vector<std::uint8_t> bytes;
-  if (const int status = files.readAll(path, bytes); status != 0) {
-    err << "tarvo: " << printable(path) << ": " << statusText(status) << "\n";
+  if (!readBoundedFile(files, path, description::kMaxDescriptionFileBytes, "description file", bytes, err)) {
     return false;
   }
   description::setNewDescriptionDefaults(d);
@@ -63,14 +82,35 @@ bool readDescriptionFile(const platform::Files& files, const std::string& path,
   return false;
 }
 
-bool writeWholeFile(const platform::Files& files, const std::string& path, const std::string& text,
-                    std::ostream& err) {
+bool writeWholeFile(const platform::Files& files, const std::string& path, std::string_view text,
+                    std::ostream& out, std::ostream& err) {
+  if (path == kStandardOutputName) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) return true;
+    err << "tarvo: write error\n";
+    return false;
+  }
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   if (const int status = files.writeAll(path, bytes); status != 0) {
     err << "tarvo: " << printable(path) << ": " << statusText(status) << "\n";
     return false;
   }
   return true;
+}
+
+std::string outputIdentity(const platform::Files& files, const std::string& path) {
+  const std::filesystem::path target = files.finalTarget(path);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0) {
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  }
+  std::error_code error;
+  std::filesystem::path directory = std::filesystem::weakly_canonical(target.parent_path(), error);
+  if (error) directory = target.parent_path().lexically_normal();
+  std::string name = target.filename().string();
+  for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return "name " + (directory / name).string();
 }
 
 }  // namespace tarvo::cli

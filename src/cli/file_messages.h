@@ -1,6 +1,8 @@
 #pragma once
 // What the command-line commands say about the files they read and write.
+#include <cstdint>
 #include <iosfwd>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -15,12 +17,26 @@ std::string printable(std::string_view text);
 // The reason of a failed file operation.
 std::string statusText(int status);
 
+// The output name that stands for standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
+// Reads a whole file of at most `maxBytes` bytes; false after a message on `err` (a
+// larger or endless input is refused by name of its kind, e.g. "description file").
+bool readBoundedFile(const platform::Files& files, const std::string& path, std::size_t maxBytes,
+                     const char* kind, std::vector<std::uint8_t>& bytes, std::ostream& err);
+
 // Reads and decodes a description file; false after a message on `err`.
 bool readDescriptionFile(const platform::Files& files, const std::string& path,
                          description::AntennaDescription& d, std::ostream& err);
 
-// Writes a whole file (temporary file + rename); false after a message on `err`.
-bool writeWholeFile(const platform::Files& files, const std::string& path, const std::string& text,
-                    std::ostream& err);
+// Writes a whole file (as platform::Files::writeAll does), or to `out` when the name is
+// "-"; false after a message on `err`.
+bool writeWholeFile(const platform::Files& files, const std::string& path, std::string_view text,
+                    std::ostream& out, std::ostream& err);
+
+// What identifies the file an output name would write: the device and inode of an
+// existing file (links followed), else its final path with the name in upper case (a
+// case variant is written over). Two names with the same identity write one file.
+std::string outputIdentity(const platform::Files& files, const std::string& path);
 
 }  // namespace tarvo::cli

@@ -34,12 +34,13 @@ void showRefusals(std::ostream& err, const std::vector<std::string>& lines, cons
 }  // namespace
 
 int importNec(const platform::Files& files, const std::string& deckPath, const std::string& antennaPath,
-              std::ostream& err) {
-  std::vector<std::uint8_t> bytes;
-  if (const int status = files.readAll(deckPath, bytes); status != 0) {
-    err << "tarvo: " << printable(deckPath) << ": " << statusText(status) << "\n";
-    return 1;
+              std::ostream& out, std::ostream& err) {
+  if (antennaPath != kStandardOutputName && outputIdentity(files, antennaPath) == outputIdentity(files, deckPath)) {
+    err << "tarvo: " << printable(antennaPath) << ": the description file would replace the deck itself\n";
+    return 2;
   }
+  std::vector<std::uint8_t> bytes;
+  if (!readBoundedFile(files, deckPath, nec::kMaxDeckBytes, "NEC deck", bytes, err)) return 1;
   const std::string_view deck(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   nec::DeckImport result = nec::importDeck(deck);
   for (const nec::Diagnostic& n : result.notes) {
@@ -56,15 +57,16 @@ int importNec(const platform::Files& files, const std::string& deckPath, const s
     return 1;
   }
   const std::vector<std::uint8_t> file = description::encodeDescription(result.description, {});
-  if (const int status = files.writeAll(antennaPath, file); status != 0) {
-    err << "tarvo: " << printable(antennaPath) << ": " << statusText(status) << "\n";
-    return 1;
-  }
-  return 0;
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  return writeWholeFile(files, antennaPath, text, out, err) ? 0 : 1;
 }
 
 int exportNec(const platform::Files& files, const std::string& antennaPath, const std::string& deckPath,
-              std::ostream& err) {
+              std::ostream& out, std::ostream& err) {
+  if (deckPath != kStandardOutputName && outputIdentity(files, antennaPath) == outputIdentity(files, deckPath)) {
+    err << "tarvo: " << printable(deckPath) << ": the deck would replace the description file itself\n";
+    return 2;
+  }
   description::AntennaDescription d;
   if (!readDescriptionFile(files, antennaPath, d, err)) return 1;
   const nec::DeckExport result = nec::exportDeck(d);
@@ -77,7 +79,7 @@ int exportNec(const platform::Files& files, const std::string& antennaPath, cons
   }
   for (const std::string& n : result.notes)
     err << "tarvo: " << printable(antennaPath) << ": note: " << n << "\n";
-  return writeWholeFile(files, deckPath, result.deck, err) ? 0 : 1;
+  return writeWholeFile(files, deckPath, result.deck, out, err) ? 0 : 1;
 }
 
 }  // namespace tarvo::cli

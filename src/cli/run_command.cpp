@@ -43,17 +43,21 @@ const char* const kRunHelp =
     "      --csv=PREFIX    one CSV file per table: PREFIX-source.csv, PREFIX-load.csv,\n"
     "                      PREFIX-current.csv, PREFIX-pattern.csv, PREFIX-analysis.csv;\n"
     "                      each holds every frequency, its first column frequency_mhz\n"
+    "                      (--csv=- is --csv)\n"
     "      --json          one JSON document of the whole run\n"
     "      --s1p=FILE      also write FILE as Touchstone 1.1 data (# MHZ S RI R Z0):\n"
     "                      the reflection coefficient of source 1 at each frequency\n"
-    "                      (the frequencies each once, in increasing order)\n"
+    "                      (the frequencies each once, in increasing order);\n"
+    "                      --s1p=- writes it to standard output instead of the tables\n"
     "      --z0=OHMS       the reference of --s1p (default 50)\n"
     "      --help          display this help and exit\n"
     "\n"
     "Without --csv or --json each table is printed as the interactive program writes it\n"
     "to a file (without the file's 4-line header), for each frequency in the order far-\n"
     "field table, source data, load data, currents, pattern analysis, with one empty\n"
-    "line between tables. Files are replaced only once they are written in full. A\n"
+    "line between tables. Files are replaced only once they are written in full; a\n"
+    "symbolic link is written through, a device or FIFO written as it is. Two outputs\n"
+    "that name one file, or an output that names ANTENNA.VD, are wrong usage. A\n"
     "progress bar is shown on standard error when it is a terminal.\n"
     "\n"
     "Exit status: 0 done, 1 the description was refused, a frequency could not be\n"
@@ -81,6 +85,41 @@ bool flushedOut(std::ostream& out, std::ostream& err) {
   return false;
 }
 
+// The files of one run, as named: the Touchstone file and the CSV files.
+std::vector<std::string> outputFiles(const RunOptions& o) {
+  std::vector<std::string> outputs;
+  if (!o.s1pPath.empty()) outputs.push_back(o.s1pPath);
+  if (!o.csvPrefix.empty()) {
+    for (const RunTable table : chosenTables(o.tables)) outputs.push_back(o.csvPrefix + "-" + tableName(table) + ".csv");
+  }
+  return outputs;
+}
+
+// Why the outputs of the run cannot all be written ("" when they can): two of them name
+// one file (after links and case variants), or one names the description itself, which
+// it would replace.
+std::string outputClash(const platform::Files& files, const RunOptions& o) {
+  const std::vector<std::string> outputs = outputFiles(o);
+  const std::string input = outputIdentity(files, o.antennaPath);
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    if (outputs[k] == kStandardOutputName) {
+      if (o.format == RunFormat::Json || (o.format == RunFormat::Csv && o.csvPrefix.empty())) {
+        return "--s1p=- and --" + std::string(o.format == RunFormat::Json ? "json" : "csv") +
+               " would both write to standard output";
+      }
+      continue;
+    }
+    const std::string identity = outputIdentity(files, outputs[k]);
+    if (identity == input) return "the output " + printable(outputs[k]) + " is the description file itself";
+    for (std::size_t j = 0; j < k; ++j) {
+      if (outputs[j] != kStandardOutputName && outputIdentity(files, outputs[j]) == identity) {
+        return "the outputs " + printable(outputs[j]) + " and " + printable(outputs[k]) + " name the same file";
+      }
+    }
+  }
+  return {};
+}
+
 void drawProgress(std::ostream& err, int done, int total) {
   constexpr int kWidth = 40;
   const int filled = total > 0 ? done * kWidth / total : kWidth;
@@ -101,18 +140,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     return flushedOut(streams.out, err) ? 0 : 1;
   }
 
-  // An output that names the description itself would replace it.
-  std::vector<std::string> outputs;
-  if (!o.s1pPath.empty()) outputs.push_back(o.s1pPath);
-  if (!o.csvPrefix.empty()) {
-    for (const RunTable table : chosenTables(o.tables)) outputs.push_back(o.csvPrefix + "-" + tableName(table) + ".csv");
-  }
-  for (const std::string& output : outputs) {
-    std::error_code error;
-    if (std::filesystem::equivalent(files.resolve(output), files.resolve(o.antennaPath), error)) {
-      return usageError(err, "the output " + printable(output) + " is the description file itself");
-    }
-  }
+  if (const std::string clash = outputClash(files, o); !clash.empty()) return usageError(err, clash);
 
   description::AntennaDescription d;
   if (!readDescriptionFile(files, o.antennaPath, d, err)) return 1;
@@ -154,25 +182,27 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
 
   const std::vector<RunTable> tables = chosenTables(o.tables);
   const float z0 = antenna.description.swrZ0;
+  // With --s1p=- standard output carries the Touchstone data alone.
+  const bool touchstoneOut = o.s1pPath == kStandardOutputName;
   switch (o.format) {
     case RunFormat::Text:
-      streams.out << textOutput(results, tables);
+      if (!touchstoneOut) writeTextOutput(streams.out, results, tables);
       break;
     case RunFormat::Json:
-      streams.out << jsonOutput(d.title, z0, results, tables);
+      writeJsonOutput(streams.out, d.title, z0, results, tables);
       break;
     case RunFormat::Csv:
       if (o.csvPrefix.empty()) {
-        streams.out << csvTable(tables.front(), results, z0);
+        writeCsvTable(streams.out, tables.front(), results, z0);
         break;
       }
       for (const RunTable table : tables) {
         const std::string path = o.csvPrefix + "-" + tableName(table) + ".csv";
-        if (!writeWholeFile(files, path, csvTable(table, results, z0), err)) status = 1;
+        if (!writeWholeFile(files, path, csvTable(table, results, z0), streams.out, err)) status = 1;
       }
       break;
   }
-  if (!flushedOut(streams.out, err)) status = 1;
+  if (!touchstoneOut && !flushedOut(streams.out, err)) status = 1;
   if (!o.s1pPath.empty()) {
     const std::optional<float> infiniteAt = allCalculated ? infiniteReflectionAt(o.z0, results) : std::nullopt;
     if (!allCalculated) {
@@ -181,7 +211,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
       err << "tarvo: nothing written to " << printable(o.s1pPath) << " (at " << *infiniteAt
           << " MHz the impedance of source 1 is -z0, so its reflection coefficient is infinite)\n";
       status = 1;
-    } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results), err)) {
+    } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results), streams.out, err)) {
       status = 1;
     }
   }

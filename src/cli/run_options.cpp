@@ -70,6 +70,7 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
     o.format = RunFormat::Csv;
     o.csvPrefix = value.value_or("");
     if (value && value->empty()) return "empty file prefix for --csv";
+    if (o.csvPrefix == "-") o.csvPrefix.clear();  // standard output
   }
   if (name == "freq") {
     std::string error;

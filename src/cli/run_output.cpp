@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <ostream>
+#include <sstream>
 
 #include "description/derived_values.h"
 #include "description/number_text.h"
@@ -183,21 +185,27 @@ const char* tableName(RunTable table) {
   return "";
 }
 
-std::string textOutput(const std::vector<FrequencyResult>& results, const std::vector<RunTable>& tables) {
-  std::string out;
+void writeTextOutput(std::ostream& out, const std::vector<FrequencyResult>& results,
+                     const std::vector<RunTable>& tables) {
   bool first = true;
   for (const FrequencyResult& r : results) {
     if (!r.failure.empty()) continue;
     for (const RunTable table : tables) {
-      if (!first) out += "\n";
+      if (!first) out << "\n";
       first = false;
-      for (const std::string& line : tableLines(table, r)) out += line + "\n";
+      for (const std::string& line : tableLines(table, r)) out << line << "\n";
     }
   }
-  return out;
 }
 
-std::string csvTable(RunTable table, const std::vector<FrequencyResult>& results, float swrZ0) {
+std::string textOutput(const std::vector<FrequencyResult>& results, const std::vector<RunTable>& tables) {
+  std::ostringstream out;
+  writeTextOutput(out, results, tables);
+  return out.str();
+}
+
+void writeCsvTable(std::ostream& out, RunTable table, const std::vector<FrequencyResult>& results,
+                   float swrZ0) {
   // The header comes from the columns of a row; a table without rows still has it.
   static const solver::PortValues kNoPort{};
   FrequencyResult sample;
@@ -205,48 +213,62 @@ std::string csvTable(RunTable table, const std::vector<FrequencyResult>& results
   sample.loads = {kNoPort};
   sample.currents = {{}, {}};
   sample.pattern = {batch::PatternPoint{}};
-  std::string out = "frequency_mhz";
+  out << "frequency_mhz";
   const std::vector<Row> headerRows = tableRows(table, sample, swrZ0);
-  for (const Column& column : headerRows.front()) out += std::string(",") + column.name;
-  out += "\r\n";
+  for (const Column& column : headerRows.front()) out << "," << column.name;
+  out << "\r\n";
   for (const FrequencyResult& r : results) {
     if (!r.failure.empty()) continue;
+    const std::string frequency = number(r.frequencyMHz);
     for (const Row& row : tableRows(table, r, swrZ0)) {
-      out += number(r.frequencyMHz);
-      for (const Column& column : row) out += "," + column.value;
-      out += "\r\n";
+      out << frequency;
+      for (const Column& column : row) out << "," << column.value;
+      out << "\r\n";
     }
   }
-  return out;
+}
+
+std::string csvTable(RunTable table, const std::vector<FrequencyResult>& results, float swrZ0) {
+  std::ostringstream out;
+  writeCsvTable(out, table, results, swrZ0);
+  return out.str();
+}
+
+void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
+                     const std::vector<FrequencyResult>& results, const std::vector<RunTable>& tables) {
+  out << "{\n  \"title\": " << jsonString(title) << ",\n  \"z0_ohm\": " << number(swrZ0)
+      << ",\n  \"frequencies\": [";
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const FrequencyResult& r = results[k];
+    out << (k == 0 ? "\n" : ",\n");
+    out << "    {\"frequency_mhz\": " << number(r.frequencyMHz);
+    if (!r.failure.empty()) {
+      out << ", \"error\": " << jsonString(r.failure) << "}";
+      continue;
+    }
+    out << ", \"total_power_w\": " << number(r.totalPower);
+    for (const RunTable table : tables) {
+      // One table's rows at a time: the document is never held whole.
+      const std::vector<Row> rows = tableRows(table, r, swrZ0);
+      if (table == RunTable::Analysis) {
+        out << ",\n     \"analysis\": " << jsonObject(rows.front());
+        continue;
+      }
+      const std::string key = table == RunTable::Pattern ? "pattern" : std::string(tableName(table)) + "s";
+      out << ",\n     \"" << key << "\": [";
+      for (std::size_t i = 0; i < rows.size(); ++i) out << (i == 0 ? "" : ", ") << jsonObject(rows[i]);
+      out << "]";
+    }
+    out << "}";
+  }
+  out << "\n  ]\n}\n";
 }
 
 std::string jsonOutput(const std::string& title, float swrZ0, const std::vector<FrequencyResult>& results,
                        const std::vector<RunTable>& tables) {
-  std::string out = "{\n  \"title\": " + jsonString(title) + ",\n  \"z0_ohm\": " + number(swrZ0) +
-                    ",\n  \"frequencies\": [";
-  for (std::size_t k = 0; k < results.size(); ++k) {
-    const FrequencyResult& r = results[k];
-    out += k == 0 ? "\n" : ",\n";
-    out += "    {\"frequency_mhz\": " + number(r.frequencyMHz);
-    if (!r.failure.empty()) {
-      out += ", \"error\": " + jsonString(r.failure) + "}";
-      continue;
-    }
-    out += ", \"total_power_w\": " + number(r.totalPower);
-    for (const RunTable table : tables) {
-      const std::vector<Row> rows = tableRows(table, r, swrZ0);
-      if (table == RunTable::Analysis) {
-        out += ",\n     \"analysis\": " + jsonObject(rows.front());
-        continue;
-      }
-      const std::string key = table == RunTable::Pattern ? "pattern" : std::string(tableName(table)) + "s";
-      out += ",\n     \"" + key + "\": [";
-      for (std::size_t i = 0; i < rows.size(); ++i) out += (i == 0 ? "" : ", ") + jsonObject(rows[i]);
-      out += "]";
-    }
-    out += "}";
-  }
-  return out + "\n  ]\n}\n";
+  std::ostringstream out;
+  writeJsonOutput(out, title, swrZ0, results, tables);
+  return out.str();
 }
 
 }  // namespace tarvo::cli

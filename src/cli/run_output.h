@@ -2,6 +2,7 @@
 // The results of `tarvo run` as text (the lines of the interactive tables), as CSV
 // (RFC 4180: one header row, CR LF line ends, one table per file or stream) or as one
 // JSON document.
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,23 @@ const char* tableName(RunTable table);
 // separated by one empty line; LF line ends.
 std::string textOutput(const std::vector<batch::FrequencyResult>& results,
                        const std::vector<RunTable>& tables);
+void writeTextOutput(std::ostream& out, const std::vector<batch::FrequencyResult>& results,
+                     const std::vector<RunTable>& tables);
 
 // One table over all calculated frequencies: a header row, then one row per frequency
 // and item; the first column is the frequency. `swrZ0` is the description's SWR
 // reference.
 std::string csvTable(RunTable table, const std::vector<batch::FrequencyResult>& results, float swrZ0);
+void writeCsvTable(std::ostream& out, RunTable table, const std::vector<batch::FrequencyResult>& results,
+                   float swrZ0);
 
 // The whole run: title, SWR reference, and per frequency its values (or its error).
 std::string jsonOutput(const std::string& title, float swrZ0,
                        const std::vector<batch::FrequencyResult>& results,
                        const std::vector<RunTable>& tables);
+// The same document written to `out` as it is produced (one table's rows at a time).
+void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
+                     const std::vector<batch::FrequencyResult>& results,
+                     const std::vector<RunTable>& tables);
 
 }  // namespace tarvo::cli

@@ -24,6 +24,12 @@ enum class DecodeResult {
 // 16-bit numbers in the file).
 inline constexpr long kMaxWiresPlusSegments = 32767;
 
+// The largest description file: the header and the most element records its 16-bit
+// record count names.
+inline constexpr int kMaxElementRecords = 32767;
+inline constexpr std::size_t kMaxDescriptionFileBytes =
+    static_cast<std::size_t>(1 + kMaxElementRecords) * kRecordBytes;
+
 // Replaces `d` by the file's description, or by the defaults (keeping what the defaults
 // keep: from the rejected header for Defaults, from `d` as it was for Truncated and
 // Defective). Never reads past the end of `bytes`, and allocates for a count only after

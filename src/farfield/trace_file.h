@@ -17,6 +17,9 @@ inline constexpr int kTracePointsPerRecord = 10;
 // The point count is kept as n + 1 in a 16-bit integer.
 inline constexpr int kMaxTracePoints = 32766;
 inline constexpr int kStoredNameWidth = 32;
+// The largest trace file: two records and the data records of kMaxTracePoints points.
+inline constexpr std::size_t kMaxTraceFileBytes =
+    static_cast<std::size_t>(kTraceRecordBytes) * (kMaxTracePoints / kTracePointsPerRecord + 3);
 
 // When a plot or antenna-view header was last drawn in the "Standard" style: the time
 // ("hh:mm:ss") and date (configured format) that record 2 of a trace file carries. Blank

@@ -30,6 +30,9 @@ struct DeckImport {
 // NEC-2's frequency when a deck has no FR card.
 inline constexpr float kNecDefaultFrequencyMHz = 299.8f;
 
+// The largest deck read: far more cards than a description can hold.
+inline constexpr std::size_t kMaxDeckBytes = 64u << 20;
+
 DeckImport importDeck(std::string_view deck);
 
 }  // namespace tarvo::nec

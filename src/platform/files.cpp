@@ -112,6 +112,66 @@ int createTemporary(const fs::path& directory, const std::string& stem, fs::path
   return -1;
 }
 
+// Follows symbolic links from `path` to the name they finally stand for (relative link
+// targets are taken from the link's directory). False with `error` set on a loop or a
+// link that cannot be read.
+bool followLinks(fs::path& path, int& error) {
+  constexpr int kMostLinks = 40;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code readError;
+    const fs::path linked = fs::read_symlink(path, readError);
+    if (readError) {
+      error = readError.value();
+      return false;
+    }
+    path = linked.is_absolute() ? linked : directoryOf(path) / linked;
+  }
+  error = ELOOP;
+  return false;
+}
+
+// How long a FIFO that nobody reads is waited for before a write gives up on it.
+constexpr int kFifoReaderWaitMilliseconds = 5000;
+constexpr int kFifoReaderPollMilliseconds = 20;
+
+// Opens an existing file that is not a regular file (a device, a FIFO) for writing, never
+// creating or truncating it. A FIFO is waited for until a reader has it open (for a
+// bounded time, so the program cannot hang on it); -1 with `error` set on failure.
+int openDirectly(const fs::path& target, int flags, int& error) {
+  struct stat info {};
+  const bool fifo = ::stat(target.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+  for (int waited = 0;; waited += kFifoReaderPollMilliseconds) {
+    const int descriptor = ::open(target.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0) {
+      // Written blocking from here on, as any other file.
+      ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+      return descriptor;
+    }
+    error = errno;
+    if (error == EINTR) continue;
+    if (!fifo || error != ENXIO || waited >= kFifoReaderWaitMilliseconds) {
+      if (error == ENXIO) error = ENODEV;  // no reader, or a socket: unavailable
+      return -1;
+    }
+    ::usleep(kFifoReaderPollMilliseconds * 1000);
+  }
+}
+
+// Writes the bytes to a device or FIFO as it is.
+int writeDirectly(const fs::path& target, const std::vector<std::uint8_t>& bytes, int flags) {
+  int failure = 0;
+  const int descriptor = openDirectly(target, flags, failure);
+  if (descriptor < 0) return statusFromErrno(failure);
+  bool ok = writeFully(descriptor, bytes, failure);
+  if (::close(descriptor) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  return ok ? file_status::kOk : statusFromErrno(failure);
+}
+
 }  // namespace
 
 int statusFromErrno(int error, bool directoryMissing) {
@@ -127,6 +187,8 @@ int statusFromErrno(int error, bool directoryMissing) {
     case EPERM:
     case EROFS: return file_status::kWriteProtected;
     case ENOTDIR: return file_status::kBadPath;
+    case ENODEV:
+    case ENXIO: return file_status::kDeviceUnavailable;
     default: return file_status::kDeviceIo;
   }
 }
@@ -184,7 +246,8 @@ int Files::exists(const std::string& path) const {
 int Files::canOpen(const std::string& path) const {
   if (hasNul(path)) return file_status::kBadName;
   const fs::path target = resolve(path);
-  const int descriptor = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO without a writer opens at once (nothing is read here).
+  const int descriptor = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return failureStatus(errno, target);
   struct stat info {};
   const bool directory = ::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
@@ -192,60 +255,97 @@ int Files::canOpen(const std::string& path) const {
   return directory ? statusFromErrno(EISDIR) : file_status::kOk;
 }
 
-int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes) const {
+fs::path Files::finalTarget(const std::string& path) const {
+  fs::path target = resolve(path);
+  int ignored = 0;
+  followLinks(target, ignored);
+  return target;
+}
+
+bool Files::isRegularFile(const std::string& path) const {
+  if (hasNul(path)) return false;
+  struct stat info {};
+  return ::stat(resolve(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Files::isStream(const std::string& path) const {
+  if (hasNul(path)) return false;
+  struct stat info {};
+  return ::stat(resolve(path).c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) const {
   bytes.clear();
   if (hasNul(path)) return file_status::kBadName;
   const fs::path target = resolve(path);
-  const int descriptor = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = ::open(target.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return failureStatus(errno, target);
   struct stat info {};
   if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(descriptor);
     return statusFromErrno(EISDIR);
   }
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    ::close(descriptor);
+    return file_status::kTooLarge;
+  }
+  // One byte more than the limit tells a file that is too long from one that just fits.
+  const std::size_t wanted = maxBytes + 1;
+  constexpr std::size_t kChunk = 65536;
+  if (regular) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  int status = file_status::kOk;
+  while (bytes.size() < wanted) {
+    const std::size_t had = bytes.size();
+    const std::size_t chunk = std::min(kChunk, wanted - had);
+    bytes.resize(had + chunk);
+    const ssize_t count = ::read(descriptor, bytes.data() + had, chunk);
     if (count < 0) {
+      bytes.resize(had);
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(descriptor);
-      bytes.clear();
-      return statusFromErrno(error);
+      status = statusFromErrno(errno);
+      break;
     }
+    bytes.resize(had + static_cast<std::size_t>(count));
     if (count == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + count);
   }
   ::close(descriptor);
-  return file_status::kOk;
+  if (status == file_status::kOk && bytes.size() > maxBytes) status = file_status::kTooLarge;
+  if (status != file_status::kOk) {
+    bytes.clear();
+    bytes.shrink_to_fit();
+  }
+  return status;
 }
 
 int Files::writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
   if (hasNul(path)) return file_status::kBadName;
   fs::path target = resolve(path);
-  std::error_code error;
-  if (fs::is_symlink(target, error)) {
-    // Replace the file the link points to, not the link.
-    const fs::path linked = fs::weakly_canonical(target, error);
-    if (!error) target = linked;
-  }
+  int failure = 0;
+  if (!followLinks(target, failure)) return statusFromErrno(failure);
   if (target.filename().empty()) return file_status::kBadName;
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) return statusFromErrno(EISDIR);
+  if (replacing && !S_ISREG(old.st_mode)) return writeDirectly(target, bytes, O_WRONLY);
   const fs::path directory = directoryOf(target);
   if (!isDirectory(directory)) {
     struct stat info {};
     const bool blocked = ::stat(directory.c_str(), &info) == 0;  // a file in the way
     return statusFromErrno(blocked ? ENOTDIR : ENOENT, true);
   }
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode)) return statusFromErrno(EISDIR);
 
   fs::path temporary;
-  int failure = 0;
   const int descriptor = createTemporary(directory, target.filename().string(), temporary, failure);
   if (descriptor < 0) return statusFromErrno(failure);
   bool ok = writeFully(descriptor, bytes, failure);
-  if (ok && replacing) ::fchmod(descriptor, old.st_mode & 07777);
+  if (ok && replacing) {
+    // The new file keeps the old one's owner (where allowed) and mode.
+    if (::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+      // Not the owner: the file becomes ours, as any editor's would.
+    }
+    ::fchmod(descriptor, old.st_mode & 07777);
+  }
   if (::close(descriptor) != 0 && ok) {
     ok = false;
     failure = errno;
@@ -263,11 +363,23 @@ int Files::writeAll(const std::string& path, const std::vector<std::uint8_t>& by
 
 int Files::append(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
   if (hasNul(path)) return file_status::kBadName;
-  const fs::path target = resolve(path);
-  const int descriptor = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (descriptor < 0) return failureStatus(errno, target);
+  fs::path target = resolve(path);
   int failure = 0;
+  if (!followLinks(target, failure)) return statusFromErrno(failure);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) return statusFromErrno(EISDIR);
+    return writeDirectly(target, bytes, O_WRONLY | O_APPEND);
+  }
+  const int descriptor = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (descriptor < 0) return failureStatus(errno, target);
+  struct stat before {};
+  const bool known = ::fstat(descriptor, &before) == 0 && S_ISREG(before.st_mode);
   bool ok = writeFully(descriptor, bytes, failure);
+  // A part of the bytes is no use to a reader: the file goes back to what it held.
+  if (!ok && known && ::ftruncate(descriptor, before.st_size) != 0) {
+    // The file keeps the part; the failure is reported all the same.
+  }
   if (::close(descriptor) != 0 && ok) {
     ok = false;
     failure = errno;
@@ -278,7 +390,10 @@ int Files::append(const std::string& path, const std::vector<std::uint8_t>& byte
 int Files::remove(const std::string& path) const {
   if (hasNul(path)) return file_status::kBadName;
   const fs::path target = resolve(path);
-  if (isDirectory(target)) return file_status::kNotFound;
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0) return failureStatus(errno, target);
+  if (S_ISDIR(info.st_mode)) return file_status::kNotFound;
+  if (!S_ISREG(info.st_mode)) return file_status::kNotPermitted;
   if (::unlink(target.c_str()) != 0) return failureStatus(errno, target);
   return file_status::kOk;
 }
@@ -313,17 +428,22 @@ std::int64_t Files::length(const std::string& path) const {
 
 int Files::canCreate(const std::string& path) const {
   if (hasNul(path)) return file_status::kBadName;
-  const fs::path target = resolve(path);
+  fs::path target = resolve(path);
+  int failure = 0;
+  if (!followLinks(target, failure)) return statusFromErrno(failure);
   if (target.filename().empty()) return file_status::kBadName;
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) return statusFromErrno(EISDIR);
+    // A device or FIFO is written as it is: it only has to be writable.
+    return ::access(target.c_str(), W_OK) == 0 ? file_status::kOk : statusFromErrno(errno);
+  }
   const fs::path directory = directoryOf(target);
   if (!isDirectory(directory)) {
-    struct stat info {};
     return statusFromErrno(::stat(directory.c_str(), &info) == 0 ? ENOTDIR : ENOENT, true);
   }
-  if (isDirectory(target)) return statusFromErrno(EISDIR);
   // A file is written as a new file beside the old one and renamed: try exactly that.
   fs::path temporary;
-  int failure = 0;
   const int descriptor = createTemporary(directory, target.filename().string(), temporary, failure);
   if (descriptor < 0) return statusFromErrno(failure);
   ::close(descriptor);

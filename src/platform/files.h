@@ -26,6 +26,9 @@ inline constexpr int kPathAccess = 11;
 inline constexpr int kBadPath = 12;
 inline constexpr int kWriteFailed = 13;
 inline constexpr int kDefective = -1;
+// A file larger than its reader takes, or an endless input (a FIFO, a device): reported
+// as a defective file.
+inline constexpr int kTooLarge = kDefective;
 }  // namespace file_status
 
 // errno to file status; `directoryMissing` turns ENOENT into 12.
@@ -52,12 +55,29 @@ class Files {
   int exists(const std::string& path) const;
   // 0 when the file can be opened for reading.
   int canOpen(const std::string& path) const;
-  int readAll(const std::string& path, std::vector<std::uint8_t>& bytes) const;
-  // Writes through a temporary file in the same directory renamed over the target, so a
-  // failed write leaves any old file as it was. A case variant of the name is replaced.
+  // Reads the whole file when it holds at most `maxBytes` bytes; reads no more than
+  // maxBytes + 1 bytes, and a larger or endless input gives kTooLarge with `bytes` empty.
+  int readAll(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) const;
+  // A regular file (or a missing one) is written through a temporary file in its
+  // directory renamed over it, so a failed write leaves the old file as it was; a case
+  // variant of the name is replaced. A symbolic link is followed to its final target,
+  // which is written so (the link stays a link; a link to a missing file creates it).
+  // Anything else (a device, a FIFO) is opened and written directly: never replaced.
   int writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) const;
+  // Appends the bytes whole: when the write fails, a regular file is cut back to its old
+  // length. A FIFO or a device is written directly.
   int append(const std::string& path, const std::vector<std::uint8_t>& bytes) const;
+  // Deletes a regular file; anything else (a link, a device, a FIFO, a directory) is
+  // left alone with status 6 (a directory: 1).
   int remove(const std::string& path) const;
+  // True when the name (its links followed) is an existing regular file.
+  bool isRegularFile(const std::string& path) const;
+  // True when the name (its links followed) is a FIFO or a socket: reading it waits for
+  // whatever writes it, without end when nothing does.
+  bool isStream(const std::string& path) const;
+  // The path a name finally stands for: the case variant found, symbolic links followed
+  // (at most 40). A missing final target is returned as it would be created.
+  std::filesystem::path finalTarget(const std::string& path) const;
   int rename(const std::string& from, const std::string& to) const;
   // Length in bytes, or -status on failure.
   std::int64_t length(const std::string& path) const;

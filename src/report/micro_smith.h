@@ -12,6 +12,15 @@ namespace tarvo::report {
 inline constexpr int kDatSettingLines = 35;
 inline constexpr int kDatClosingLines = 7;
 inline constexpr int kLinesPerPoint = 3;  // frequency, magnitude, angle
+// The longest line: a number in the standard form ("-1.234567E+38") and CR LF.
+inline constexpr std::size_t kMaxDatLineBytes = 16;
+
+// The largest .DAT file of `maxPoints` data points: setting block, points, closing block.
+constexpr std::size_t datFileMaxBytes(int maxPoints) {
+  return (kDatSettingLines + kLinesPerPoint * static_cast<std::size_t>(maxPoints < 1 ? 1 : maxPoints) +
+          kDatClosingLines) *
+         kMaxDatLineBytes;
+}
 
 // The reflection coefficient of R + jX against z0, in double precision: |R - z0 + jX|
 // over |R + z0 + jX| and the difference of their angles in degrees (not reduced to a

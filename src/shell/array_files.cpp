@@ -27,7 +27,7 @@ arrays::ReadRules readRules(const Program& program) { return {arraySizeCheckOn(p
 
 std::optional<std::vector<std::uint8_t>> readFile(const Program& program, const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (program.files.readAll(path, bytes) != platform::file_status::kOk) return std::nullopt;
+  if (program.files.readAll(path, bytes, arrays::kMaxArrayFileBytes) != platform::file_status::kOk) return std::nullopt;
   return bytes;
 }
 

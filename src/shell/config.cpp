@@ -15,7 +15,7 @@ namespace {
 using namespace record_bytes;
 
 constexpr std::size_t kRecordBytes = kConfigRecordBytes;
-constexpr std::size_t kFileBytes = 2 * kRecordBytes;
+constexpr std::size_t kFileBytes = kConfigFileBytes;
 constexpr std::size_t kPathWidth = 64;
 
 // Record 1 offsets.
@@ -330,7 +330,7 @@ LoadedConfig loadConfig(const platform::Files& files, const std::string& fileNam
   const int existence = files.exists(fileName);
   if (existence == platform::file_status::kOk) {
     std::vector<std::uint8_t> bytes;
-    if (files.readAll(fileName, bytes) == platform::file_status::kOk &&
+    if (files.readAll(fileName, bytes, kMaxConfigFileBytes) == platform::file_status::kOk &&
         readRecognisedFile(files, fileName, bytes, loaded)) {
       normaliseLoaded(loaded);
       return loaded;
@@ -352,7 +352,7 @@ int writeConfig(const platform::Files& files, const std::string& fileName, int w
   if (which != 0 && files.exists(fileName) == platform::file_status::kOk) {
     // Writing one record keeps the other as it is in the file; a file that cannot be
     // read is left alone rather than replaced.
-    const int status = files.readAll(fileName, image);
+    const int status = files.readAll(fileName, image, kMaxConfigFileBytes);
     if (status != platform::file_status::kOk) return status;
   }
   return writeImage(files, fileName, std::move(image), which, cfg, working);
@@ -362,7 +362,7 @@ int writeViewColours(const platform::Files& files, const std::string& fileName,
                      const std::array<int, 11>& colours, const StoredRecord1& stored) {
   std::vector<std::uint8_t> image;
   if (files.exists(fileName) == platform::file_status::kOk) {
-    const int status = files.readAll(fileName, image);
+    const int status = files.readAll(fileName, image, kMaxConfigFileBytes);
     if (status != platform::file_status::kOk) return status;
   }
   const bool record1Valid =

@@ -11,6 +11,11 @@
 namespace tarvo::shell {
 
 inline constexpr int kConfigRecordBytes = 512;
+// The configuration file: record 1 and record 2.
+inline constexpr std::size_t kConfigFileBytes = 2 * kConfigRecordBytes;
+// Records after the second are kept as read; a file of more than 128 records is not one
+// this program or its predecessors wrote, and is read as unreadable.
+inline constexpr std::size_t kMaxConfigFileBytes = 128 * kConfigRecordBytes;
 inline constexpr int kConfigMark = 1010;
 inline constexpr int kConfigVersion = 1011;
 inline constexpr const char* kConfigFileName = "TARVO.CFG";

@@ -66,7 +66,10 @@ ReadOutcome readDescriptionInto(Program& program, const std::string& path) {
     return ReadOutcome::Defaults;
   }
   std::vector<std::uint8_t> bytes;
-  int status = program.files.readAll(path, bytes);
+  // A FIFO or socket is not read: the screen would wait for its writer without end.
+  int status = program.files.isStream(path)
+                   ? platform::file_status::kDefective
+                   : program.files.readAll(path, bytes, description::kMaxDescriptionFileBytes);
   description::DecodeResult result = description::DecodeResult::Defaults;
   if (status == 0) {
     result = description::decodeDescription(bytes, d);

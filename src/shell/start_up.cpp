@@ -22,6 +22,9 @@ namespace tarvo::shell {
 
 namespace {
 
+// The large-model program's log is a few lines; only its last one is shown.
+constexpr std::size_t kMaxLargeModelLogBytes = 1u << 20;
+
 std::string environmentValue(const Program& program, const char* name) {
   const auto value = program.environment.get(name);
   return value ? trimText(*value) : std::string();
@@ -42,7 +45,7 @@ bool readHandOverRecord(Program& program) {
   args.text = program.state.zebuStateFile;
   if (ui::showMessage(program.console, program.files, 113, args).shown) return false;
   std::vector<std::uint8_t> bytes;
-  int status = program.files.readAll(program.state.zebuStateFile, bytes);
+  int status = program.files.readAll(program.state.zebuStateFile, bytes, kHandOverBytes);
   if (status == 0 && !(decodeHandOver(bytes, program.handOver) && handOverUsable(program.handOver))) {
     status = platform::file_status::kDefective;
   }
@@ -61,7 +64,7 @@ bool readHandOverRecord(Program& program) {
 bool handedOverDescriptionReadable(Program& program) {
   const std::string& path = program.state.zebuTempBase;
   std::vector<std::uint8_t> bytes;
-  int status = program.files.readAll(path, bytes);
+  int status = program.files.readAll(path, bytes, description::kMaxDescriptionFileBytes);
   description::AntennaDescription d;
   if (status == 0 && description::decodeDescription(bytes, d) != description::DecodeResult::Loaded) {
     status = platform::file_status::kDefective;
@@ -164,7 +167,7 @@ void takeBackFromZebu(Program& program) {
 // The last line the large-model program wrote to its log: why it refused, if it did.
 std::string largeModelReason(Program& program) {
   std::vector<std::uint8_t> bytes;
-  if (program.files.readAll(program.state.zebuTempBase + ".LOG", bytes) !=
+  if (program.files.readAll(program.state.zebuTempBase + ".LOG", bytes, kMaxLargeModelLogBytes) !=
       platform::file_status::kOk)
     return {};
   std::string text(bytes.begin(), bytes.end());

@@ -82,13 +82,15 @@ bool outputsFit(Program& program, int points) {
 }
 
 // A .DAT file the sweep did not close gets the setting block and the closing block of the
-// points it holds; without a whole point no .DAT file is left.
+// points it holds; without a whole point no .DAT file is left. A .DAT name that is not a
+// regular file (a device, a FIFO) got the data as it went and cannot be read back.
 void finishDatFile(SweepRun& run) {
   const platform::Files& files = run.program.files;
   const std::string name = report::datFileName(run.program.state.sweep.microSmithName);
+  if (!files.isRegularFile(name)) return;
   std::vector<std::uint8_t> bytes;
   std::vector<std::string> finished;
-  if (files.readAll(name, bytes) == fs::kOk) {
+  if (files.readAll(name, bytes, report::datFileMaxBytes(run.datPoints)) == fs::kOk) {
     finished = report::finishedDatLines(report::crlfLines(bytes), run.smith, run.datPoints);
   }
   if (finished.empty()) {

@@ -125,7 +125,7 @@ int saveTrace(Program& program, const std::string& path) {
 
 int recallTraceQuietly(Program& program, const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  const int status = program.files.readAll(path, bytes);
+  const int status = program.files.readAll(path, bytes, farfield::kMaxTraceFileBytes);
   if (status != fs::kOk) return status;
   const farfield::DecodedTrace trace = farfield::decodeTraceFile(bytes);
   if (trace.error != farfield::TraceFileError::None) return fs::kDefective;

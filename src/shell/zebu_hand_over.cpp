@@ -130,7 +130,7 @@ int markLargeModelRunStopped(const platform::Files& files, const std::string& ze
                              bool sizeCheck) {
   const std::string stateFile = zebuTempBase + ".M";
   std::vector<std::uint8_t> bytes;
-  int status = files.readAll(stateFile, bytes);
+  int status = files.readAll(stateFile, bytes, kHandOverBytes);
   if (status != fs::kOk) return status;
   HandOverRecord record;
   if (!decodeHandOver(bytes, record)) return fs::kDefective;
@@ -138,7 +138,7 @@ int markLargeModelRunStopped(const platform::Files& files, const std::string& ze
 
   std::vector<std::uint8_t> descriptionBytes;
   description::AntennaDescription d;
-  if (files.readAll(zebuTempBase, descriptionBytes) == fs::kOk &&
+  if (files.readAll(zebuTempBase, descriptionBytes, description::kMaxDescriptionFileBytes) == fs::kOk &&
       description::decodeDescription(descriptionBytes, d) == description::DecodeResult::Loaded) {
     const int n = solver::buildPulseLayout(d).pulseCount;
     const int blocks = arrays::blockCount(n);

@@ -30,6 +30,8 @@ inline constexpr int kHeaderBytes = 7;
 inline constexpr int kMaxPulses = 8191;
 inline constexpr int kMaxPatternPoints = 4094;
 inline constexpr int kMaxBlockElements = 16383;  // singles per block file (65532 bytes)
+// The largest file of the layout: the header and the most data its 16-bit L counts.
+inline constexpr std::size_t kMaxArrayFileBytes = kHeaderBytes + 65535;
 
 // Columns per matrix block: 16383 div N; 0 when N is outside 1..16383.
 int columnsPerBlock(int pulseCount);

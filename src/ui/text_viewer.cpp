@@ -201,7 +201,7 @@ int viewTextFile(Console& console, const platform::Files& files, const std::stri
   const int status = checkFile(files, name, true);
   if (status != platform::file_status::kOk) return status;
   std::vector<std::uint8_t> bytes;
-  const int readStatus = files.readAll(name, bytes);
+  const int readStatus = files.readAll(name, bytes, kMaxViewedFileBytes);
   if (readStatus != platform::file_status::kOk) return readStatus;
   console.normal();
   console.screen.clear();

@@ -20,6 +20,9 @@ struct PageOptions {
 void pageText(Console& console, const std::vector<std::string>& lines, PageOptions options,
               const std::function<void(PageOptions&)>& infoScreen = {});
 
+// The largest file the viewer loads (its lines are held in memory); a larger one is a
+// defective file.
+inline constexpr std::size_t kMaxViewedFileBytes = 64u << 20;
 // Shows a text file; returns the file status (0 when it was shown).
 int viewTextFile(Console& console, const platform::Files& files, const std::string& name);
 

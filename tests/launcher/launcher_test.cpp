@@ -181,10 +181,10 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataAndFarFieldFoll
   // The source table of the currents the large-model program left.
   std::vector<std::uint8_t> bytes;
   platform::Files files(dir->path());
-  ASSERT_EQ(files.readAll("$ZBTEMP.I", bytes), 0);
+  ASSERT_EQ(files.readAll("$ZBTEMP.I", bytes, solver::arrays::kMaxArrayFileBytes), 0);
   solver::CurrentSolution solution;
   solution.currents = *solver::arrays::decodeVector(bytes, 400, {});
-  ASSERT_EQ(files.readAll("$ZBTEMP.V", bytes), 0);
+  ASSERT_EQ(files.readAll("$ZBTEMP.V", bytes, solver::arrays::kMaxArrayFileBytes), 0);
   solution.excitation = *solver::arrays::decodeVector(bytes, 400, {});
   auto placed = d;
   solver::PulseLayout layout = solver::buildPulseLayout(placed);
@@ -193,7 +193,7 @@ TEST(Launcher, TheRealLargeModelProgramCalculatesAndTheSourceDataAndFarFieldFoll
   const std::string impedance = impedanceLine(placed, solution);
   EXPECT_TRUE(run.screenHas(impedance)) << impedance;
   shell::HandOverRecord record;
-  ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes), 0);
+  ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes, shell::kHandOverBytes), 0);
   ASSERT_TRUE(shell::decodeHandOver(bytes, record));
   EXPECT_EQ(record.zebuReturn, 1);
   EXPECT_EQ(record.calcState, 2);
@@ -267,7 +267,7 @@ TEST(Launcher, EscapeStopsThePartnerAndKeepsTheMatrix) {
   EXPECT_TRUE(run.screenHas("BRowse file")) << "the main menu";
   std::vector<std::uint8_t> bytes;
   platform::Files files(dir->path());
-  ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes), 0);
+  ASSERT_EQ(files.readAll("$ZBTEMP.M", bytes, shell::kHandOverBytes), 0);
   shell::HandOverRecord record;
   ASSERT_TRUE(shell::decodeHandOver(bytes, record));
   EXPECT_EQ(record.zebuReturn, 2);
@@ -298,7 +298,7 @@ TEST(Launcher, ClosingTheWindowDuringTheRunEndsTheProgramWithTheLastFileSaved) {
   EXPECT_TRUE(result.farewell) << "ended as a close at the menu ends";
   EXPECT_FALSE(result.handOver);
   std::vector<std::uint8_t> bytes;
-  ASSERT_EQ(platform::Files(dir->path()).readAll("LAST.VD", bytes), 0);
+  ASSERT_EQ(platform::Files(dir->path()).readAll("LAST.VD", bytes, description::kMaxDescriptionFileBytes), 0);
   description::AntennaDescription saved;
   ASSERT_EQ(description::decodeDescription(bytes, saved), description::DecodeResult::Loaded);
   ASSERT_EQ(saved.wires.size(), 1u);

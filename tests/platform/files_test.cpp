@@ -98,7 +98,7 @@ TEST_F(FilesTest, RelativePathsUseTheFilesDirectoryNotTheProcess) {
   EXPECT_EQ(contents("OUT.TXT"), "hello");
   EXPECT_FALSE(fs::exists(fs::current_path() / "OUT.TXT") && fs::current_path() != directory_);
   Bytes read;
-  ASSERT_EQ(files.readAll((directory_ / "OUT.TXT").string(), read), 0);
+  ASSERT_EQ(files.readAll((directory_ / "OUT.TXT").string(), read, 1000), 0);
   EXPECT_EQ(read, bytesOf("hello"));
   EXPECT_EQ(files.length("OUT.TXT"), 5);
 }
@@ -109,7 +109,7 @@ TEST_F(FilesTest, CaseVariantsResolveAndAreOverwrittenNotDuplicated) {
   EXPECT_EQ(files.resolve("YAGI.VD"), directory_ / "Yagi.vd");
   EXPECT_EQ(files.exists("yagi.VD"), 0);
   Bytes read;
-  ASSERT_EQ(files.readAll("YAGI.VD", read), 0);
+  ASSERT_EQ(files.readAll("YAGI.VD", read, 1000), 0);
   EXPECT_EQ(read, bytesOf("old"));
 
   ASSERT_EQ(files.writeAll("YAGI.VD", bytesOf("new")), 0);
@@ -144,7 +144,7 @@ TEST_F(FilesTest, StatusesForMissingFileAndMissingDirectory) {
     EXPECT_EQ(files.exists(c.path), c.status) << c.path;
     EXPECT_EQ(files.canOpen(c.path), c.status) << c.path;
     Bytes read;
-    EXPECT_EQ(files.readAll(c.path, read), c.status) << c.path;
+    EXPECT_EQ(files.readAll(c.path, read, 1000), c.status) << c.path;
     EXPECT_EQ(files.length(c.path), c.status == 0 ? 1 : -c.status) << c.path;
   }
   EXPECT_EQ(files.remove("NOFILE.VD"), 1);

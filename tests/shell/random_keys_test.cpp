@@ -729,7 +729,7 @@ std::vector<std::string> mainMenuProblems(const shell::Program& program) {
 std::vector<std::string> lastFileProblems(shell::Program& program) {
   std::vector<std::string> problems;
   std::vector<std::uint8_t> bytes;
-  const int status = program.files.readAll(program.state.lastFileName, bytes);
+  const int status = program.files.readAll(program.state.lastFileName, bytes, description::kMaxDescriptionFileBytes);
   if (status != 0) return {"the LAST file cannot be read (status " + std::to_string(status) + ")"};
   AntennaDescription read;
   if (description::decodeDescription(bytes, read) != description::DecodeResult::Loaded) {
