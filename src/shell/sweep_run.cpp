@@ -1,8 +1,10 @@
 #include "shell/sweep_run.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "description/derived_values.h"
+#include "description/number_text.h"
 #include "description/sweep_frequencies.h"
 #include "report/micro_smith.h"
 #include "shell/pattern_commands.h"
@@ -32,6 +34,7 @@ struct SweepRun {
   report::MicroSmithSweep smith{};
   bool firstTable = true;
   bool datBegun = false;  // the .DAT file holds this sweep's setting block
+  std::optional<float> lastSaved{};  // the last frequency whose block is in the sweep file
 };
 
 bool wanted(const Program& program, int bit) { return ui::testBit(program.state.sweep.flags, bit); }
@@ -140,26 +143,48 @@ int producePattern(SweepRun& run) {
   return fs::kOk;
 }
 
-int appendTable(SweepRun& run, const std::vector<std::string>& lines) {
-  ResultSending how;
-  how.headerMode = run.firstTable ? 1 : 2;
-  run.firstTable = false;
-  const ui::ResultDestination file{'F', run.program.state.sweep.sweepFileName};
-  return sendResult(run.program, file, lines, how);
+// The failed write of the sweep file, and how far the file holds the sweep.
+void showSweepFileFailure(SweepRun& run, int status) {
+  ui::Console& c = run.program.console;
+  c.normal();
+  c.screen.clear();
+  c.printAt(10, 1, "    Unable to save " + run.program.state.sweep.sweepFileName + " due to:");
+  c.printAt(14, 1, run.lastSaved ? "    The sweep file holds the frequencies up to" +
+                                       standardNumber(*run.lastSaved) + " MHz."
+                                 : std::string("    No frequency of this sweep was saved in the sweep file."));
+  c.at(10, 1);
+  ui::showFileError(c, status);
 }
 
-// The chosen tables of this frequency into the sweep file. 0, kAbandoned, or the status
-// of a failed write (already shown).
+// The frequency's tables as one block of the sweep file: the first table of the sweep
+// with the 4-line header, every other one after one empty line.
+std::vector<std::uint8_t> sweepFileBlock(SweepRun& run, const std::vector<std::vector<std::string>>& tables) {
+  Program& program = run.program;
+  const ui::ResultDestination file{'F', program.state.sweep.sweepFileName};
+  const ui::ResultHeaderInfo info{kVersionText, program.description.title, program.cfg.dateFormat};
+  std::vector<std::string> lines;
+  for (const auto& table : tables) {
+    const std::vector<std::string> header =
+        ui::resultHeader(program.console, file, run.firstTable && lines.empty() ? 1 : 2, info);
+    lines.insert(lines.end(), header.begin(), header.end());
+    lines.insert(lines.end(), table.begin(), table.end());
+  }
+  return report::crlfBytes(lines);
+}
+
+// The chosen tables of this frequency into the sweep file, appended as one block (the
+// first frequency's replaces the file), so that the file ends with a whole frequency
+// when a write fails. 0, kAbandoned, or the status of a failed write (already shown).
 int writeSweepFileStep(SweepRun& run) {
   Program& program = run.program;
   const auto& d = program.description;
   const float frequency = program.state.workingFrequency;
-  if (wanted(program, kPatternTableBit)) {
-    const auto lines = fieldTableLines(program);
-    if (!lines) return kAbandoned;
-    if (const int status = appendTable(run, *lines); status != fs::kOk) return status;
-  }
   std::vector<std::vector<std::string>> tables;
+  if (wanted(program, kPatternTableBit)) {
+    auto lines = fieldTableLines(program);
+    if (!lines) return kAbandoned;
+    tables.push_back(std::move(*lines));
+  }
   if (wanted(program, kSourceDataBit)) {
     tables.push_back(solver::sourceTableLines(d, program.solution, frequency));
   }
@@ -170,9 +195,16 @@ int writeSweepFileStep(SweepRun& run) {
     tables.push_back(solver::currentTableLines(d, program.layout, program.solution, frequency));
   }
   if (wanted(program, kAnalysisBit)) tables.push_back(analysisLines(program));
-  for (const auto& lines : tables) {
-    if (const int status = appendTable(run, lines); status != fs::kOk) return status;
+  if (tables.empty()) return fs::kOk;
+  const std::vector<std::uint8_t> block = sweepFileBlock(run, tables);
+  const std::string& name = program.state.sweep.sweepFileName;
+  const int status = run.firstTable ? program.files.writeAll(name, block) : program.files.append(name, block);
+  if (status != fs::kOk) {
+    showSweepFileFailure(run, status);
+    return status;
   }
+  run.firstTable = false;
+  run.lastSaved = frequency;
   return fs::kOk;
 }
 
@@ -252,6 +284,12 @@ After runSweep(Program& program) {
   }
   // A resumed sweep continues files begun before the large-model run.
   run.firstTable = s.sweep.index == 1;
+  if (!run.firstTable) {
+    // The steps before the one handed over wrote their blocks whole.
+    float saved = s.sweep.start;
+    for (int k = 2; k < s.sweep.index; ++k) saved = description::nextSweepFrequency(saved, s.sweep.step);
+    run.lastSaved = saved;
+  }
   run.datBegun = wanted(program, kMicroSmithBit) && s.sweep.index > 1;
   bool resumedStep = resuming;
   while (s.sweep.index <= run.count) {
