@@ -215,5 +215,66 @@ TEST(ReaderLimits, TheLastSaveWritesThroughALinkToAFifo) {
   EXPECT_EQ(kindOf(fifo), S_IFIFO);
 }
 
+
+// An output file chosen in the dialog ("Overwrite (y,n)?" answered y) goes through the
+// same writer: a link is written through, a FIFO's reader and a device get the table.
+TEST(ReaderLimits, AnOverwrittenOutputFileIsWrittenThroughItsKind) {
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path&)> setUp;  // makes OUT.TXT; false skips
+    const char* holder;                          // the file that gets the table, or ""
+    bool fifo;
+  };
+  const Case cases[] = {
+      {"a link to a file",
+       [](const fs::path& d) {
+         fs::create_directory(d / "real");
+         std::ofstream(d / "real" / "T.TXT") << "old";
+         fs::create_symlink("real/T.TXT", d / "OUT.TXT");
+         return true;
+       },
+       "real/T.TXT", false},
+      {"a FIFO", [](const fs::path& d) { return ::mkfifo((d / "OUT.TXT").c_str(), 0666) == 0; }, "", true},
+      {"a device",
+       [](const fs::path& d) {
+         return isRoot() && ::mknod((d / "OUT.TXT").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+       },
+       "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto dir = std::make_shared<TempDirectory>();
+    if (!c.setUp(dir->path())) {
+      ASSERT_FALSE(isRoot());
+      continue;
+    }
+    const fs::path name = dir->path() / "OUT.TXT";
+    const mode_t kind = kindOf(name);
+    std::future<std::string> reader;
+    if (c.fifo) {
+      reader = std::async(std::launch::async, [name] {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+      });
+    }
+    Session s(dir, {});
+    s.type("CUF");
+    s.type("out.txt\r");
+    EXPECT_TRUE(screenHas(s, "File OUT.TXT already exists.  Overwrite (y,n)? "));
+    s.type("y");
+    s.type("\x1b");
+    EXPECT_EQ(kindOf(name), kind);
+    std::string table = c.fifo ? reader.get() : std::string();
+    if (*c.holder) {
+      std::ifstream in(dir->path() / c.holder, std::ios::binary);
+      table.assign(std::istreambuf_iterator<char>(in), {});
+      EXPECT_EQ(kindOf(dir->path() / c.holder), S_IFREG);
+    }
+    if (c.fifo || *c.holder) {
+      EXPECT_NE(table.find("--------------- CURRENT DATA ---------------"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::testing

@@ -2,6 +2,9 @@
 // pattern-plot trace files, the sweep file, the MicroSmith files), the main menu while
 // the sweep is on, and the ways a sweep ends early.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -458,6 +461,42 @@ TEST(Sweep, AFileThatCannotBeWrittenEndsTheSweep) {
   EXPECT_TRUE(atMainMenu(s));
   EXPECT_EQ(s.program().state.calcState, 4);
   EXPECT_FALSE(fileExists(s, "SWP.F2")) << "no second step";
+}
+
+// A sweep file whose write fails part of the way (here a file size limit just above the
+// first two frequencies) is cut back to the last whole frequency, and the message says
+// which frequency that is.
+TEST(Sweep, AFailedSweepFileWriteKeepsWholeFrequenciesAndNamesTheLastOne) {
+  Session s;
+  setRange(s, "14,14.35,.05");
+  choosePlots(s);
+  s.type("FN");
+  s.type("out.txt\r");
+  s.type("SF");
+  s.type(std::string(" ") + kEscape);
+  s.type(kEscape);
+  s.type("\r");
+  s.type(keys(2, "X"));
+  ASSERT_EQ(s.text(3, 62, 14), "Trace: C,D,S,R") << "the plot of step 3";
+  const std::vector<std::uint8_t> twoSteps = s.fileBytes("OUT.TXT");
+  EXPECT_EQ(fileLines(s, "OUT.TXT").size(), 4u + 44 + 45);
+  // Only the sweep file grows past the limit; the step files stay below it.
+  const rlim_t limit = twoSteps.size() + 100;
+  ASSERT_LT(std::filesystem::file_size(s.directory().file("SWP.F2")), limit);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit lowered{limit, saved.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  s.type("X");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(screenHas(s, "    Unable to save OUT.TXT due to:"));
+  EXPECT_TRUE(screenHas(s, "    The sweep file holds the frequencies up to 14.05 MHz."));
+  EXPECT_TRUE(screenHas(s, "Press any key to continue"));
+  s.type(" ");
+  EXPECT_TRUE(atMainMenu(s));
+  EXPECT_EQ(s.fileBytes("OUT.TXT"), twoSteps) << "cut back to the end of the second frequency";
 }
 
 TEST(Sweep, OutputsThatDoNotFitAreReportedBeforeAnything) {
