@@ -392,21 +392,12 @@ std::vector<std::uint8_t> Graphics::visiblePagePng() const {
 int Graphics::savePng(const std::string& path) const {
   const std::vector<std::uint8_t> png = visiblePagePng();
   if (png.empty()) return file_status::kDeviceIo;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    const int openError = errno;
-    std::error_code ignored;
-    const auto directory = std::filesystem::path(path).parent_path();
-    const bool directoryMissing =
-        !directory.empty() && !std::filesystem::is_directory(directory, ignored);
-    return statusFromErrno(openError, directoryMissing);
-  }
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written) return statusFromErrno(writeError);
-  if (!closed) return statusFromErrno(errno);
-  return file_status::kOk;
+  // The same writer as every other file: an old picture is replaced only once the new one
+  // is whole; a link is written through, a device or FIFO written as it is. A relative
+  // path is taken from the process's working directory.
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return Files(error ? std::filesystem::path("/") : here).writeAll(path, png);
 }
 
 }  // namespace tarvo::platform

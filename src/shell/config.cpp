@@ -327,7 +327,8 @@ std::string normalisePath(const std::string& path) {
 
 LoadedConfig loadConfig(const platform::Files& files, const std::string& fileName) {
   LoadedConfig loaded;
-  const int existence = files.exists(fileName);
+  // A FIFO or socket is not read (the start would wait for its writer): unreadable.
+  const int existence = files.isStream(fileName) ? platform::file_status::kDefective : files.exists(fileName);
   if (existence == platform::file_status::kOk) {
     std::vector<std::uint8_t> bytes;
     if (files.readAll(fileName, bytes, kMaxConfigFileBytes) == platform::file_status::kOk &&

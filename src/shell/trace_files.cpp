@@ -124,6 +124,8 @@ int saveTrace(Program& program, const std::string& path) {
 }
 
 int recallTraceQuietly(Program& program, const std::string& path) {
+  // A FIFO or socket is not read: the screen would wait for its writer without end.
+  if (program.files.isStream(path)) return fs::kDefective;
   std::vector<std::uint8_t> bytes;
   const int status = program.files.readAll(path, bytes, farfield::kMaxTraceFileBytes);
   if (status != fs::kOk) return status;

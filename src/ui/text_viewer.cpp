@@ -200,6 +200,8 @@ void pageText(Console& console, const std::vector<std::string>& lines, PageOptio
 int viewTextFile(Console& console, const platform::Files& files, const std::string& name) {
   const int status = checkFile(files, name, true);
   if (status != platform::file_status::kOk) return status;
+  // A FIFO or socket is not read: the screen would wait for its writer without end.
+  if (files.isStream(name)) return platform::file_status::kDefective;
   std::vector<std::uint8_t> bytes;
   const int readStatus = files.readAll(name, bytes, kMaxViewedFileBytes);
   if (readStatus != platform::file_status::kOk) return readStatus;
