@@ -301,9 +301,10 @@ int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes, st
     bytes.resize(had + chunk);
     const ssize_t count = ::read(descriptor, bytes.data() + had, chunk);
     if (count < 0) {
+      const int error = errno;
       bytes.resize(had);
-      if (errno == EINTR) continue;
-      status = statusFromErrno(errno);
+      if (error == EINTR) continue;
+      status = statusFromErrno(error);
       break;
     }
     bytes.resize(had + static_cast<std::size_t>(count));

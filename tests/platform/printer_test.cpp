@@ -1,10 +1,13 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
 
 namespace tarvo::platform {
 namespace {
@@ -67,6 +70,27 @@ TEST_F(PrinterTest, ConfiguredFileAndUnreadyDevice) {
   EXPECT_TRUE(printer.ready("LPT1:"));
   EXPECT_FALSE(printer.ready("LPT3:"));
   EXPECT_EQ(printer.print("LPT3:", bytesOf("job")), 12);
+}
+
+// A printer file device that is a FIFO (a spooler reading it) or a link to a file: each
+// job reaches the reader or the file behind the link, and neither is replaced. A FIFO
+// nobody reads is offline.
+TEST_F(PrinterTest, AFifoOrALinkAsTheFileDeviceIsWrittenAndKept) {
+  ASSERT_EQ(::mkfifo((directory_ / "SPOOL").c_str(), 0666), 0);
+  fs::create_symlink("paper.txt", directory_ / "LINK.PRN");
+  Environment environment(std::map<std::string, std::string>{{"TARVO_LPT1", "SPOOL"}, {"TARVO_LPT2", "LINK.PRN"}});
+  const Files files(directory_);
+  const Printer printer(environment, files);
+  EXPECT_FALSE(printer.ready("LPT1:")) << "nobody reads the FIFO";
+  for (int job = 1; job <= 2; ++job) {
+    std::future<std::string> spooler = std::async(std::launch::async, [this] { return contents(directory_ / "SPOOL"); });
+    ASSERT_EQ(printer.print("LPT1:", bytesOf("job " + std::to_string(job))), 0);
+    EXPECT_EQ(spooler.get(), "job " + std::to_string(job));
+    ASSERT_EQ(printer.print("LPT2:", bytesOf("job " + std::to_string(job) + "\n")), 0);
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(directory_ / "SPOOL")));
+  EXPECT_TRUE(fs::is_symlink(directory_ / "LINK.PRN"));
+  EXPECT_EQ(contents(directory_ / "paper.txt"), "job 1\njob 2\n");
 }
 
 TEST_F(PrinterTest, PipeDeviceGetsTheJobOnItsInput) {
