@@ -1,10 +1,12 @@
 #include "cli/command_line.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <ostream>
 
+#include "cli/file_messages.h"
 #include "cli/nec_commands.h"
 #include "cli/run_command.h"
 #include "platform/files.h"
@@ -134,7 +136,14 @@ int batchRun(const char*, const char*, const CommandContext& context,
              const std::vector<std::string>& arguments) {
   // The progress bar only on a terminal, and only on the process's own standard error.
   const bool terminal = &context.err == &std::cerr && isatty(STDERR_FILENO) == 1;
-  return runAntenna(context.files, arguments, RunStreams{context.out, context.err, terminal});
+  // Standard output as a file or a pipe, which a second writer would spoil; a terminal or
+  // another device takes both.
+  std::string outIdentity;
+  struct stat info {};
+  if (&context.out == &std::cout && ::fstat(STDOUT_FILENO, &info) == 0 && !S_ISCHR(info.st_mode)) {
+    outIdentity = fileIdentity(info);
+  }
+  return runAntenna(context.files, arguments, RunStreams{context.out, context.err, terminal, outIdentity});
 }
 
 struct Subcommand {

@@ -99,12 +99,15 @@ bool writeWholeFile(const platform::Files& files, const std::string& path, std::
   return true;
 }
 
+std::string fileIdentity(const struct stat& info) {
+  return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
 std::string outputIdentity(const platform::Files& files, const std::string& path) {
-  const std::filesystem::path target = files.finalTarget(path);
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) {
-    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-  }
+  // The system follows every link, those of /proc ("/dev/stdout") among them.
+  if (::stat(files.resolve(path).c_str(), &info) == 0) return fileIdentity(info);
+  const std::filesystem::path target = files.finalTarget(path);
   std::error_code error;
   std::filesystem::path directory = std::filesystem::weakly_canonical(target.parent_path(), error);
   if (error) directory = target.parent_path().lexically_normal();

@@ -1,5 +1,7 @@
 #pragma once
 // What the command-line commands say about the files they read and write.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -38,5 +40,7 @@ bool writeWholeFile(const platform::Files& files, const std::string& path, std::
 // existing file (links followed), else its final path with the name in upper case (a
 // case variant is written over). Two names with the same identity write one file.
 std::string outputIdentity(const platform::Files& files, const std::string& path);
+// The identity of an open file, as outputIdentity gives it.
+std::string fileIdentity(const struct stat& info);
 
 }  // namespace tarvo::cli

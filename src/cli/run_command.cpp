@@ -98,10 +98,16 @@ std::vector<std::string> outputFiles(const RunOptions& o) {
 // Why the outputs of the run cannot all be written ("" when they can): two of them name
 // one file (after links and case variants), or one names the description itself, which
 // it would replace.
-std::string outputClash(const platform::Files& files, const RunOptions& o) {
+std::string outputClash(const platform::Files& files, const RunOptions& o, const std::string& outIdentity) {
   const std::vector<std::string> outputs = outputFiles(o);
   const std::string input = outputIdentity(files, o.antennaPath);
+  const bool tablesOut = o.format == RunFormat::Json || (o.format == RunFormat::Csv && o.csvPrefix.empty()) ||
+                         (o.format == RunFormat::Text && o.s1pPath != kStandardOutputName);
   for (std::size_t k = 0; k < outputs.size(); ++k) {
+    if (outputs[k] != kStandardOutputName && !outIdentity.empty() && outputIdentity(files, outputs[k]) == outIdentity &&
+        tablesOut) {
+      return "the output " + printable(outputs[k]) + " is standard output, which already takes the tables";
+    }
     if (outputs[k] == kStandardOutputName) {
       if (o.format == RunFormat::Json || (o.format == RunFormat::Csv && o.csvPrefix.empty())) {
         return "--s1p=- and --" + std::string(o.format == RunFormat::Json ? "json" : "csv") +
@@ -140,7 +146,9 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     return flushedOut(streams.out, err) ? 0 : 1;
   }
 
-  if (const std::string clash = outputClash(files, o); !clash.empty()) return usageError(err, clash);
+  if (const std::string clash = outputClash(files, o, streams.outIdentity); !clash.empty()) {
+    return usageError(err, clash);
+  }
 
   description::AntennaDescription d;
   if (!readDescriptionFile(files, o.antennaPath, d, err)) return 1;

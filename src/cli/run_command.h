@@ -16,6 +16,10 @@ struct RunStreams {
   std::ostream& out;
   std::ostream& err;
   bool progressBar = false;  // standard error is a terminal
+  // The identity (outputIdentity) of the file or pipe `out` writes to, when known: an
+  // output that is standard output by another name ("/dev/stdout") is then refused
+  // when standard output takes the tables too.
+  std::string outIdentity;
 };
 
 // `arguments` are those after "run" (--help already handled). Exit status 0, 1 (bad

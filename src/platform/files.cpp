@@ -172,6 +172,36 @@ int writeDirectly(const fs::path& target, const std::vector<std::uint8_t>& bytes
   return ok ? file_status::kOk : statusFromErrno(failure);
 }
 
+// Where a write of `named` goes: the final target of its links, written as a file; or the
+// name itself, written in place, when the system takes it to something that is not a
+// regular file (a device, a FIFO, "/dev/stdout" on a pipe) or to a regular file that its
+// link texts do not lead to (a descriptor link of /proc). False with `error` set.
+struct WritePlace {
+  fs::path path;
+  bool inPlace = false;
+  bool regular = false;  // in place: a regular file (truncated by a whole-file write)
+};
+
+bool writePlace(const fs::path& named, WritePlace& place, int& error) {
+  struct stat reached {};
+  const bool exists = ::stat(named.c_str(), &reached) == 0;
+  if (exists && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode)) {
+    place = {named, true, false};
+    return true;
+  }
+  fs::path target = named;
+  if (!followLinks(target, error)) return false;
+  struct stat followed {};
+  if (exists && S_ISREG(reached.st_mode) &&
+      (::stat(target.c_str(), &followed) != 0 || followed.st_dev != reached.st_dev ||
+       followed.st_ino != reached.st_ino)) {
+    place = {named, true, true};
+    return true;
+  }
+  place = {target, false, false};
+  return true;
+}
+
 }  // namespace
 
 int statusFromErrno(int error, bool directoryMissing) {
@@ -321,9 +351,11 @@ int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes, st
 
 int Files::writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
   if (hasNul(path)) return file_status::kBadName;
-  fs::path target = resolve(path);
+  WritePlace place;
   int failure = 0;
-  if (!followLinks(target, failure)) return statusFromErrno(failure);
+  if (!writePlace(resolve(path), place, failure)) return statusFromErrno(failure);
+  if (place.inPlace) return writeDirectly(place.path, bytes, place.regular ? O_WRONLY | O_TRUNC : O_WRONLY);
+  const fs::path& target = place.path;
   if (target.filename().empty()) return file_status::kBadName;
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -364,9 +396,11 @@ int Files::writeAll(const std::string& path, const std::vector<std::uint8_t>& by
 
 int Files::append(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
   if (hasNul(path)) return file_status::kBadName;
-  fs::path target = resolve(path);
+  WritePlace place;
   int failure = 0;
-  if (!followLinks(target, failure)) return statusFromErrno(failure);
+  if (!writePlace(resolve(path), place, failure)) return statusFromErrno(failure);
+  if (place.inPlace) return writeDirectly(place.path, bytes, O_WRONLY | O_APPEND);
+  const fs::path& target = place.path;
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) return statusFromErrno(EISDIR);
@@ -429,13 +463,14 @@ std::int64_t Files::length(const std::string& path) const {
 
 int Files::canCreate(const std::string& path) const {
   if (hasNul(path)) return file_status::kBadName;
-  fs::path target = resolve(path);
+  WritePlace place;
   int failure = 0;
-  if (!followLinks(target, failure)) return statusFromErrno(failure);
+  if (!writePlace(resolve(path), place, failure)) return statusFromErrno(failure);
+  const fs::path& target = place.path;
   if (target.filename().empty()) return file_status::kBadName;
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (S_ISDIR(info.st_mode)) return statusFromErrno(EISDIR);
+  if (place.inPlace || (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))) {
+    if (!place.inPlace && S_ISDIR(info.st_mode)) return statusFromErrno(EISDIR);
     // A device or FIFO is written as it is: it only has to be writable.
     return ::access(target.c_str(), W_OK) == 0 ? file_status::kOk : statusFromErrno(errno);
   }

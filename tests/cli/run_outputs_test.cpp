@@ -12,6 +12,7 @@
 #include <future>
 
 #include "cli/file_messages.h"
+#include "cli/run_command.h"
 #include "run_support.h"
 #include "support/temp_directory.h"
 
@@ -123,6 +124,31 @@ TEST_F(RunOutputs, MinusIsStandardOutput) {
   EXPECT_EQ(onto.status, 2);
   EXPECT_NE(onto.err.find("the deck would replace the description file itself"), std::string::npos) << onto.err;
   EXPECT_EQ(fileText(dir.file("I.VD")), imported.out);
+}
+
+// Standard output named by another name (as "/dev/stdout" names it; here a link to the
+// file standard output was sent to): refused while standard output takes the tables, the
+// Touchstone file alone when it does not.
+TEST_F(RunOutputs, StandardOutputByAnotherNameIsOneOutput) {
+  std::ofstream(dir.file("REDIRECTED.TXT"));
+  fs::create_symlink("REDIRECTED.TXT", dir.path() / "STDOUT");
+  const platform::Files files(dir.path());
+  const auto runWith = [&](const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    RunStreams streams{out, err, false, outputIdentity(files, "REDIRECTED.TXT")};
+    const int status = runAntenna(files, arguments, streams);
+    return RunOutcome{status, out.str(), err.str()};
+  };
+  const RunOutcome tables = runWith({"--s1p=STDOUT", "YAGI.VD"});
+  EXPECT_EQ(tables.status, 2);
+  EXPECT_NE(tables.err.find("tarvo run: the output STDOUT is standard output, which already takes the tables"),
+            std::string::npos)
+      << tables.err;
+  EXPECT_EQ(fileText(dir.file("REDIRECTED.TXT")), "");
+  const RunOutcome alone = runWith({"--s1p=STDOUT", "--csv=c", "YAGI.VD"});
+  EXPECT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(fileText(dir.file("REDIRECTED.TXT")).rfind("! TARVO: reflection coefficient", 0), 0u);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "STDOUT"));
 }
 
 TEST(WholeFileWriter, MinusWritesToTheStreamAndAWriteErrorIsReported) {

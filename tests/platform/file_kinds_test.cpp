@@ -170,6 +170,28 @@ TEST(FileKinds, WritersWriteThroughLinksAndWriteDevicesAndFifosAsTheyAre) {
   }
 }
 
+// A descriptor link of /proc (what "/dev/stdout" leads to) names a pipe by a text that is
+// no path: the pipe is written in place. Nothing but the test's own pipe and directory is
+// touched, whatever the writer does with the name.
+TEST(FileKinds, ADescriptorLinkToAPipeIsWrittenInPlace) {
+  testing::TempDirectory dir;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string descriptorLink = "/proc/self/fd/" + std::to_string(ends[1]);
+  fs::create_symlink(descriptorLink, dir.path() / "OUT");
+  const Files files(dir.path());
+  EXPECT_EQ(files.writeAll(descriptorLink, bytesOf("one ")), 0);
+  EXPECT_EQ(files.append("OUT", bytesOf("two")), 0);
+  EXPECT_EQ(files.canCreate("OUT"), 0);
+  ::close(ends[1]);
+  std::string got(16, '\0');
+  got.resize(std::size_t(std::max<ssize_t>(0, ::read(ends[0], got.data(), got.size()))));
+  ::close(ends[0]);
+  EXPECT_EQ(got, "one two");
+  EXPECT_EQ(kindOf(dir.path() / "OUT"), S_IFLNK);
+  EXPECT_EQ(namesUnder(dir.path()), std::vector<std::string>{"OUT"});
+}
+
 TEST(FileKinds, NothingButARegularFileIsRemovedAndCanCreateAsksTheRightQuestion) {
   testing::TempDirectory dir;
   make(dir.path() / "FILE", "x");
