@@ -148,7 +148,8 @@ void showSweepFileFailure(SweepRun& run, int status) {
   ui::Console& c = run.program.console;
   c.normal();
   c.screen.clear();
-  c.printAt(10, 1, "    Unable to save " + run.program.state.sweep.sweepFileName + " due to:");
+  const std::string named = "    Unable to save " + run.program.state.sweep.sweepFileName + " due to:";
+  c.printAt(10, 1, named.size() <= 80 ? named : std::string("    Unable to save the sweep file due to:"));
   c.printAt(14, 1, run.lastSaved ? "    The sweep file holds the frequencies up to" +
                                        standardNumber(*run.lastSaved) + " MHz."
                                  : std::string("    No frequency of this sweep was saved in the sweep file."));
