@@ -323,7 +323,9 @@ int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes, st
   // One byte more than the limit tells a file that is too long from one that just fits.
   const std::size_t wanted = maxBytes + 1;
   constexpr std::size_t kChunk = 65536;
-  if (regular) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  // A regular file takes its size; any other input room for the most it may hold, once:
+  // pages are only touched as bytes arrive, and growing never copies the bytes read.
+  bytes.reserve(regular ? static_cast<std::size_t>(info.st_size) + 1 : wanted);
   int status = file_status::kOk;
   while (bytes.size() < wanted) {
     const std::size_t had = bytes.size();
@@ -342,10 +344,8 @@ int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes, st
   }
   ::close(descriptor);
   if (status == file_status::kOk && bytes.size() > maxBytes) status = file_status::kTooLarge;
-  if (status != file_status::kOk) {
-    bytes.clear();
-    bytes.shrink_to_fit();
-  }
+  if (status != file_status::kOk) bytes.clear();
+  if (status != file_status::kOk || !regular) bytes.shrink_to_fit();
   return status;
 }
 
