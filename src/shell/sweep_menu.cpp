@@ -127,7 +127,7 @@ void showWarning(Program& program, const std::string& first, const std::string& 
 void setWorkingFrequency(Program& program, float frequency) {
   auto& s = program.state;
   if (s.workingFrequency != frequency) s.invalidate(4);
-  s.workingFrequency = frequency;
+  program.setWorkingFrequency(frequency);
 }
 
 void toggleSweep(Program& program) {

@@ -163,7 +163,7 @@ After editFrequency(Program& program) {
     }
   }
   d.frequencyMHz = newFrequency;
-  program.state.workingFrequency = newFrequency;
+  program.setWorkingFrequency(newFrequency);
   applyUnitsEverywhere(program);
   program.state.calcState = 4;
   return changed(program, "FR");
