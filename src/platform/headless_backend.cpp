@@ -196,10 +196,15 @@ std::string HeadlessBackend::timeText() {
 
 void HeadlessBackend::tone(double hertz, double seconds) {
   std::lock_guard lock(mutex_);
-  tones_.push_back(RecordedTone{hertz, seconds});
+  tones_.push_back(RecordedTone{hertz, seconds, true, seconds_});
   if (seconds > 0 && std::isfinite(seconds)) {
     seconds_ = std::fmod(seconds_ + seconds, kSecondsPerDay);
   }
+}
+
+void HeadlessBackend::startTone(double hertz, double seconds) {
+  std::lock_guard lock(mutex_);
+  tones_.push_back(RecordedTone{hertz, seconds, false, seconds_});
 }
 
 }  // namespace tarvo::platform

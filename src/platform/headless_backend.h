@@ -25,6 +25,8 @@ namespace tarvo::platform {
 struct RecordedTone {
   double hertz;
   double seconds;
+  bool waited = true;  // false for a tone started without waiting for its end
+  double startedAt = 0;  // fake seconds since midnight
 };
 
 class HeadlessBackend : public Backend, private Keyboard, private Clock, private Sound {
@@ -93,6 +95,7 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   std::string timeText() override;
   // Sound
   void tone(double hertz, double seconds) override;
+  void startTone(double hertz, double seconds) override;
 
   static std::vector<std::string> splitKeys(const std::string& keys);
   // Script entries that stand for an end request rather than a key.

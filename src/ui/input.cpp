@@ -102,6 +102,7 @@ LineInput readLine(Console& console, const std::string& terminators, int maxLeng
   screen.setCursorVisible(true);
   console.keyboard.discardTypeAhead();
   LineInput input;
+  double beepSoundsUntil = -1;
   // A text longer than the field shows its end; the whole field is written again.
   const auto redrawField = [&] {
     const std::size_t first = input.text.size() > shown ? input.text.size() - shown : 0;
@@ -137,7 +138,7 @@ LineInput readLine(Console& console, const std::string& terminators, int maxLeng
     if (kind == CharacterKey::Other) continue;
     if (kind == CharacterKey::Refused ||
         (field.limit > 0 && static_cast<int>(input.text.size()) >= field.limit)) {
-      errorBeep(console);
+      refusedKeyBeep(console, beepSoundsUntil);
       continue;
     }
     input.text += key;

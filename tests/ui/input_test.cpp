@@ -136,8 +136,42 @@ TEST(ReadLine, KeysBeyondTheLimitAreRefusedWithTheBeep) {
   const LineInput line = readLine(rig.console, kEscapeEnter, 0, field);
   EXPECT_EQ(line.text, "abcg");
   EXPECT_EQ(line.terminator, "\r") << "the limit does not end the entry";
-  EXPECT_EQ(rig.backend.tones().size(), 6u) << "e, f and h beep (two tones each)";
+  // A scripted key comes 0.05 s after the one before; a beep lasts two clock ticks.
+  EXPECT_EQ(rig.backend.tones().size(), 4u)
+      << "e and h beep (two tones each); f comes while the beep of e still sounds";
   EXPECT_EQ(rig.screen().text(3, 1, 6), "abcg  ");
+}
+
+// Pasting far more than a full field takes: the refused keys are not held back by their
+// beeps, and a beep starts only when the one before has ended.
+TEST(ReadLine, RefusedKeysNeverWaitForTheirBeepsNorQueueThem) {
+  Rig rig;
+  rig.console.at(3, 1);
+  const std::string pasted(330, 'x');
+  rig.keys(pasted + "\r");
+  LineField field;
+  field.limit = 30;
+  const double before = rig.backend.fakeSeconds();
+  const LineInput line = readLine(rig.console, kEscapeEnter, 0, field);
+  const double elapsed = rig.backend.fakeSeconds() - before;
+  EXPECT_EQ(line.text, std::string(30, 'x'));
+  EXPECT_EQ(line.terminator, "\r");
+  // 331 key waits of 0.05 s and a clock read per refused key; no beep's length in it
+  // (one beep per refused key made it 33 s longer).
+  EXPECT_LT(elapsed, 331 * 0.05 + 300 * 0.002);
+  const auto& tones = rig.backend.tones();
+  ASSERT_FALSE(tones.empty());
+  ASSERT_EQ(tones.size() % 2, 0u) << "whole beeps";
+  const double beep = 2 / 18.2;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    EXPECT_FALSE(tones[i].waited) << i;
+    EXPECT_EQ(tones[i].hertz, i % 2 == 0 ? 600 : 300) << i;
+    if (i >= 2 && i % 2 == 0) {
+      EXPECT_GE(tones[i].startedAt - tones[i - 2].startedAt, beep - 1e-9)
+          << "beep " << i / 2 << " started while the one before sounded";
+    }
+  }
+  EXPECT_LT(tones.size(), 2u * 300u) << "not every refused key beeps";
 }
 
 TEST(ReadLine, CodePageCharactersOnlyInTextFields) {
@@ -156,7 +190,9 @@ TEST(ReadLine, CodePageCharactersOnlyInTextFields) {
   path.console.at(5, 1);
   path.keys(typed + "\r");
   EXPECT_EQ(readLine(path.console, kEscapeEnter).text, "ncd  ");
-  EXPECT_EQ(path.backend.tones().size(), 2u * 6u) << "each refused character beeps";
+  // Six refused characters, each two keys after the one before: the first, third and fifth
+  // beep, the others come while that beep still sounds.
+  EXPECT_EQ(path.backend.tones().size(), 2u * 3u) << "a refused character beeps unless one sounds";
 }
 
 TEST(ReadFields, EmptyMiddleFieldKeepsItsPlace) {
