@@ -358,5 +358,110 @@ TEST(PromptCoefficient, ShowsTheItemNumberAsAPrintedNumber) {
   EXPECT_EQ(empty.count, 0);
 }
 
+// True when the text stood at the row and column at some key wait.
+bool shownAt(const Rig& rig, int row, int column, const std::string& text) {
+  for (const auto& screen : rig.keyboard.snapshots) {
+    if (screen.text(row, column, int(text.size())) == text) return true;
+  }
+  return false;
+}
+
+TEST(PromptValue, ATextThatIsNotANumberIsNamedAndAskedAgainAsTyped) {
+  Rig rig;
+  // A letter with codes given but not among them, a number with text after it, then the
+  // kept entry edited.
+  rig.keys("x\r" "\b5abc\r" "\b\b\b\r");
+  const ValueInput v = promptValue(rig.console, 20, "Diameter (mm) or '#--' for wire gauge", kEscapeEnter, "#", 1);
+  EXPECT_EQ(v.value, 5);
+  EXPECT_TRUE(shownAt(rig, 21, 5, "Diameter: 'x' is not a number  "));
+  EXPECT_TRUE(shownAt(rig, 20, 1, "    Diameter (mm) or '#--' for wire gauge? x "));
+  EXPECT_TRUE(shownAt(rig, 21, 5, "Diameter: '5abc' is not a number  "));
+  EXPECT_TRUE(shownAt(rig, 20, 1, "    Diameter (mm) or '#--' for wire gauge? 5abc "));
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(21)), "") << "gone once a number is taken";
+  EXPECT_EQ(rig.backend.tones().size(), 4u) << "a beep per refusal";
+}
+
+TEST(PromptValue, LetterTextsAreCheckedByTheFormsGiven) {
+  Rig rig;
+  rig.keys("#x\r" "\b12\r");
+  ValueForms gauge;
+  gauge.name = "Gauge";
+  gauge.takesLetterText = [](const std::string& text) { return isNumberText(text.substr(1)); };
+  const ValueInput v = promptValue(rig.console, 20, "Diameter", kEscapeEnter, "#", 1, gauge);
+  EXPECT_EQ(v.letter, '#');
+  EXPECT_EQ(v.text, "#12");
+  EXPECT_TRUE(shownAt(rig, 21, 5, "Gauge: '#x' is not a number"));
+}
+
+TEST(PromptCoefficient, ATextThatIsNotANumberIsNamedAndAskedAgain) {
+  Rig rig;
+  rig.keys("2x\r" "\b\r");
+  const CoefficientInput value =
+      promptCoefficient(rig.console, 22, "Load", 3, "Coefficient, 'S', or 'P'", kEscapeEnter);
+  EXPECT_EQ(value.count, 1);
+  EXPECT_EQ(value.value, 2);
+  EXPECT_TRUE(shownAt(rig, 23, 5, "Coefficient: '2x' is not a number"));
+}
+
+// The bare primitive hands every text on; a prompt that names its fields has them checked.
+TEST(ReadFields, NamedFieldsAreCheckedAndTheEntryKept) {
+  Rig bare;
+  bare.keys("1,abc\r");
+  EXPECT_EQ(readFields(bare.console, false, 20, 2, "", kEscapeEnter).texts[1], "ABC");
+
+  Rig rig;
+  rig.keys("1,abc,3\r" "\b\b\b\b\b2,3\r");
+  FieldForms forms({"First", "Second", "Third"});
+  const FieldsInput f = readFields(rig.console, true, 20, 3, "Three? ", kEscapeEnter, ",", forms);
+  ASSERT_EQ(f.count, 3);
+  EXPECT_EQ(f.values[0], 1);
+  EXPECT_EQ(f.values[1], 2);
+  EXPECT_EQ(f.values[2], 3);
+  EXPECT_TRUE(shownAt(rig, 21, 3, "Second: 'abc' is not a number    "));
+  EXPECT_TRUE(shownAt(rig, 20, 3, "Three? 1,abc,3 ")) << "kept as typed";
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(21)), "");
+
+  // Forms of the prompt are taken as they are; fields past the names take the last name.
+  Rig other;
+  other.keys("W2E1\r" "1,2,z\r" + std::string(keys::kEscape));
+  FieldForms command({"X", "Y"}, "End");
+  command.takes = [](const std::string& text, int, int count) { return count == 1 && text[0] == 'W'; };
+  EXPECT_EQ(readFields(other.console, false, 20, 3, "", kEscapeEnter, ",", command).texts[0], "W2E1");
+  EXPECT_EQ(readFields(other.console, false, 20, 3, "", kEscapeEnter, ",", command).count, 0);
+  EXPECT_TRUE(shownAt(other, 21, 5, "Y: 'z' is not a number"));
+
+  // An empty field is no refusal: it keeps its value (the caller's "no change").
+  Rig blank;
+  blank.keys("1, ,3\r");
+  const FieldsInput kept = readFields(blank.console, false, 20, 3, "", kEscapeEnter, ",", forms);
+  EXPECT_EQ(kept.count, 3);
+  EXPECT_EQ(kept.texts[1], "");
+  EXPECT_TRUE(blank.backend.tones().empty());
+}
+
+TEST(ReadNumberLine, RefusesAtTheRowBelowAndAsksAgainInPlace) {
+  Rig rig;
+  rig.console.at(10, 20);
+  rig.keys("abc\r" "\b\b\b42\r");
+  NumberLine number;
+  number.name = "Count";
+  number.messageColumn = 7;
+  const LineInput line = readNumberLine(rig.console, number);
+  EXPECT_EQ(line.text, "42");
+  EXPECT_TRUE(shownAt(rig, 11, 7, "Count: 'abc' is not a number"));
+  EXPECT_TRUE(shownAt(rig, 10, 20, "abc "));
+  EXPECT_EQ(rig.screen().text(10, 20, 4), "42  ");
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(11)), "");
+
+  // With a length limit (one-key entries) the refused key is not kept.
+  Rig single;
+  single.console.at(10, 20);
+  single.keys("x7");
+  NumberLine one;
+  one.name = "Destination";
+  one.maxLength = 1;
+  EXPECT_EQ(readNumberLine(single.console, one).text, "7");
+}
+
 }  // namespace
 }  // namespace tarvo::ui
