@@ -313,6 +313,34 @@ double numericValue(const std::string& text) {
   return negative ? -value : value;
 }
 
+bool isNumberText(const std::string& text) {
+  std::string compact;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') compact.push_back(c);
+  }
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  if (i < compact.size() && (compact[i] == '+' || compact[i] == '-')) ++i;
+  bool anyDigit = false;
+  bool point = false;
+  for (; i < compact.size(); ++i) {
+    if (digit(compact[i])) {
+      anyDigit = true;
+    } else if (compact[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) return false;
+  if (i < compact.size() && std::string("EeDd").find(compact[i]) != std::string::npos) {
+    ++i;
+    if (i < compact.size() && (compact[i] == '+' || compact[i] == '-')) ++i;
+    while (i < compact.size() && digit(compact[i])) ++i;
+  }
+  return i == compact.size();
+}
+
 long roundEven(double x) {
   if (std::isnan(x)) return 0;
   const double rounded = std::nearbyint(x);

@@ -47,6 +47,11 @@ std::int64_t roundUpToBlock(std::int64_t bytes);
 // "E" or "D"; reading stops at the first character that does not fit; no number gives 0.
 // May be infinite (1E999); callers that store it must check.
 double numericValue(const std::string& text);
+// True when the whole text is one number as numericValue reads it: blanks anywhere, an
+// optional sign, at least one digit with at most one point, and an optional exponent
+// letter ("E", "D", either case) with an optional sign and digits ("3E" reads 3). A text
+// with anything after its number, or without a digit, is not a number.
+bool isNumberText(const std::string& text);
 
 // Round half to even.
 long roundEven(double x);

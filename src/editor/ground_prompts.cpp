@@ -54,7 +54,8 @@ bool askWireMaterial(ui::Console& console, description::AntennaDescription& d) {
                              trimText(formatFixed(d.relativePermeability, 2, 3)) + "]? ";
   for (;;) {
     const ui::FieldsInput fields =
-        ui::readFields(console, true, 23, 2, prompt, ui::kEscapeEnter, ",");
+        ui::readFields(console, true, 23, 2, prompt, ui::kEscapeEnter, ",",
+                       {{"Wire resistivity", "Rel. permeability"}});
     if (fields.terminator == platform::keys::kEscape || fields.count == 0) return false;
     if (!fields.hasText(0) && !fields.hasText(1)) return false;
     // Checked as the singles they are stored in: a value beyond their range, or a

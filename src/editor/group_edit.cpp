@@ -158,7 +158,7 @@ class GroupEdit {
           ui::readFields(c_, false, row + 1, 2, "    enter " + kind_.singular() + " range ('a' = all): ",
                          keys::kEscape + keys::kEnter + ".A" + keys::kUp + keys::kDown + keys::kPageUp +
                              keys::kPageDown,
-                         "-");
+                         "-", {{"From", "To"}});
       const std::string& key = in.terminator;
       std::optional<ItemRange> range;
       if (key == keys::kEscape) {
@@ -223,9 +223,12 @@ class GroupEdit {
       }
       c_.printAt(e_.state().tableBottomRow + 3, 4, "(Items will be inserted just above destination)");
       c_.printAt(row, 4, "Use arrow keys or enter number to indicate destination: ");
-      const ui::LineInput in = ui::readLine(
-          c_, keys::kEscape + keys::kEnter + keys::kUp + keys::kDown + keys::kPageUp + keys::kPageDown,
-          count() < 9 ? 1 : 0);
+      ui::NumberLine numberLine;
+      numberLine.name = "Destination";
+      numberLine.messageColumn = 4;
+      numberLine.terminators = keys::kEscape + keys::kEnter + keys::kUp + keys::kDown + keys::kPageUp + keys::kPageDown;
+      numberLine.maxLength = count() < 9 ? 1 : 0;
+      const ui::LineInput in = ui::readNumberLine(c_, numberLine);
       if (in.terminator == keys::kEscape) {
         e_.drawTableWindow();
         return std::nullopt;
@@ -262,7 +265,9 @@ class GroupEdit {
       while (!number) {
         ui::clearRows(c_, row, 1, 1);
         c_.print("   Number of " + kind_.plural() + " to add? ");
-        const ui::LineInput in = ui::readLine(c_, ui::kEscapeEnter);
+        ui::NumberLine numberLine;
+        numberLine.name = "Number to add";
+        const ui::LineInput in = ui::readNumberLine(c_, numberLine);
         if (in.terminator == keys::kEscape) return false;
         const double value = numericValue(upperTrim(in.text));
         if (!(value >= 1) || !std::isfinite(value)) continue;
@@ -395,8 +400,10 @@ class GroupEdit {
     ui::clearRows(c_, row, 2, 1);
     c_.printAt(row + 1, 4, "(Use Group Fill to enter absolute coordinates.)");
     c_.printAt(row, 4, "Amount to change " + action + " coordinate? ");
-    const ui::LineInput in =
-        ui::readLine(c_, keys::kEscape + keys::kEnter + keys::kLeft + keys::kRight);
+    ui::NumberLine numberLine;
+    numberLine.name = "Amount";
+    numberLine.terminators = keys::kEscape + keys::kEnter + keys::kLeft + keys::kRight;
+    const ui::LineInput in = ui::readNumberLine(c_, numberLine);
     if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
     const double amount = numericValue(upperTrim(in.text));
     const double metres = amount / static_cast<double>(e_.context().units.coordinate);

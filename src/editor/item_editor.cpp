@@ -294,7 +294,7 @@ void ItemEditor::addItems() {
     const ui::FieldsInput in = ui::readFields(
         c, false, promptRow(), 2,
         "    Number of " + kind_.plural() + " to add [,place after " + kind_.singular() + " no.] ? ",
-        ui::kEscapeEnter);
+        ui::kEscapeEnter, ",", {{"Number to add", "Place after"}});
     if (in.count == 0 || !in.hasText(0)) return;
     const double number = in.values[0];
     const bool hasAfter = in.hasText(1);
@@ -319,7 +319,7 @@ void ItemEditor::deleteItemsPrompt() {
     const ui::FieldsInput in = ui::readFields(
         c, false, promptRow(), 2,
         "    " + capitalised(kind_.singular()) + " number(s) to delete (from [,to])? ",
-        ui::kEscapeEnter, "-");
+        ui::kEscapeEnter, "-", {{"From", "To"}});
     if (in.count == 0 || !in.hasText(0)) return;
     double from = in.values[0];
     double to = in.hasText(1) ? in.values[1] : from;

@@ -84,7 +84,7 @@ std::string enterComponents(ItemEditor& editor, GridCursor& at, bool series) {
                              (series ? "Series" : "Parallel") + " R,L,C (" + kOhmSign + ",H,F)? ";
   while (true) {
     const ui::FieldsInput in =
-        ui::readFields(c, false, editor.promptRow(), 3, prompt, ui::kNavigationKeys, ",");
+        ui::readFields(c, false, editor.promptRow(), 3, prompt, ui::kNavigationKeys, ",", {{"R", "L", "C"}});
     if (in.count == 0) return in.terminator;
     double values[3] = {0, 0, 0};
     bool fits = true;

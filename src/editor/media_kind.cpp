@@ -181,9 +181,11 @@ std::string editGroundConstant(ItemEditor& editor, int first, int last, int colu
   ui::clearRows(c, 22, 1, -1);
   c.printAt(22, 1, kPresetHint);
   const bool conductivity = column == 1;
+  ui::ValueForms presets;
+  presets.takesLetterText = [](const std::string& text) { return groundPreset(text).has_value(); };
   const ui::ValueInput in =
       promptSingle(c, editor.promptRow(), conductivity ? "Conductivity (S/m) (> 0)" : "Diel. Const. (min. = 1)",
-                   ui::kNavigationKeys, "AGPV", conductivity ? 1 : 3);
+                   ui::kNavigationKeys, "AGPV", conductivity ? 1 : 3, presets);
   ui::clearRows(c, 22, 1, -1);
   if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
   if (in.letter != 0) {

@@ -40,6 +40,8 @@ PlacementChoice placeOnWire(double wire, double position, const AntennaDescripti
 
 }  // namespace
 
+bool isPlacementForm(const std::string& text) { return !text.empty() && (text[0] == 'P' || text[0] == 'W'); }
+
 PlacementChoice interpretPlacement(const ui::FieldsInput& fields, const AntennaDescription& d,
                                    const PulseLayout& layout) {
   if (fields.count >= 2) {
@@ -106,9 +108,11 @@ PlacementEntry promptPlacement(EditorContext& context, const std::string& itemWo
     ui::clearRows(c, 22, 2, -1);
     c.printAt(22, 1, "  Enter position at wire end or center as 'w#e#' or 'w#c' if desired.");
     c.printAt(23, 1, "  To place at a particular pulse number # enter 'p#'.");
+    ui::FieldForms forms({"Wire number", "% of way from end 1"});
+    forms.takes = [](const std::string& text, int, int count) { return count == 1 && isPlacementForm(text); };
     const ui::FieldsInput fields = ui::readFields(c, false, promptRow, 2,
                                                   "    Wire number, % of way from end 1? ",
-                                                  terminators, "/");
+                                                  terminators, "/", forms);
     entry.key = fields.terminator;
     if (fields.count == 0) break;
     const PlacementChoice choice = interpretPlacement(fields, context.description, context.layout);

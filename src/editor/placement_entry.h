@@ -28,6 +28,12 @@ struct PlacementChoice {
   int pulse = 0;
 };
 
+// True when one typed field (trimmed, upper-cased) is one of the placements other than
+// numbers, by its first letter: "P" (a pulse number) or "W" (a wire's end or centre);
+// interpretPlacement then checks the rest (a wrong end is asked again, a wrong number
+// explained).
+bool isPlacementForm(const std::string& text);
+
 // Interprets the fields of one placement entry (at least one field).
 PlacementChoice interpretPlacement(const ui::FieldsInput& fields,
                                    const description::AntennaDescription& d,

@@ -108,7 +108,13 @@ void editRadials(ItemEditor& editor) {
     } else {
       c.print("   Wire diameter (" + context.units.diameterLabel + ")? ");
     }
-    const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter, 0);
+    ui::NumberLine number;
+    number.name = question == Question::Number ? "Number of radials" : "Wire diameter";
+    // The diameter may be given as "#" and a wire gauge.
+    if (question == Question::Diameter) {
+      number.takes = [](const std::string& text) { return text[0] == '#' && isNumberText(text.substr(1)); };
+    }
+    const ui::LineInput in = ui::readNumberLine(c, number);
     if (in.terminator == keys::kEscape) {
       if (confirmEnd(editor, radials)) break;
       question = Question::Diameter;

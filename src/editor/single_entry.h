@@ -15,6 +15,6 @@ bool fitsSingle(double value);
 // back as promptValue gives them.
 ui::ValueInput promptSingle(ui::Console& console, int promptRow, const std::string& prompt,
                             const std::string& terminators, const std::string& letterCodes,
-                            int check);
+                            int check, const ui::ValueForms& forms = {});
 
 }  // namespace tarvo::editor

@@ -41,14 +41,23 @@ std::optional<TaperWireChoice> askWire(ItemEditor& editor) {
   ui::Console& c = editor.console();
   const description::AntennaDescription& d = editor.context().description;
   std::string message;
+  ui::LineField entry;
   while (true) {
     ui::clearRows(c, 20, 6, 1);
     if (!message.empty()) refuseAt22(c, message);
     ui::clearRowsInset(c, 20, 1, 1);
     c.print("Wire number, short segment end (1/2/(B)oth)? ");
-    const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter);
+    const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter, 0, entry);
+    entry.initialText.clear();
     if (in.terminator == keys::kEscape) return std::nullopt;
     message.clear();
+    // The wire number is a number; the end is one of the letters the prompt names.
+    const std::string wireText = trimText(in.text.substr(0, in.text.find(',')));
+    if (!wireText.empty() && !isNumberText(wireText)) {
+      message = ui::notANumberText("Wire number", wireText);
+      entry.initialText = in.text;
+      continue;
+    }
     const std::optional<TaperWireChoice> choice = parseTaperWire(in.text, static_cast<int>(d.wires.size()));
     if (!choice) continue;
     // A zero-length wire (possible from a file) has nothing to taper.
@@ -78,8 +87,13 @@ void taperWire(ItemEditor& editor) {
   const std::optional<double> wavelength = taperWavelength(d.frequencyMHz);
 
   while (true) {
+    ui::FieldForms forms({"Min seg len", "Max seg len"});
+    // A length in wavelengths: a number followed by "W".
+    forms.takes = [](const std::string& text, int, int) {
+      return text.back() == 'W' && isNumberText(text.substr(0, text.size() - 1));
+    };
     const ui::FieldsInput in = ui::readFields(c, true, 21, 2, lengthsPrompt(editor, wavelength.has_value()),
-                                              ui::kEscapeEnter);
+                                              ui::kEscapeEnter, ",", forms);
     if (in.terminator == keys::kEscape) {
       s.taperWarningShown = false;
       return;

@@ -40,6 +40,18 @@ EndEntryResult connection(const description::AntennaDescription& d, const std::s
 
 }  // namespace
 
+bool isEndCommand(const std::string& typed) {
+  std::string text;
+  for (char c : typed) {
+    if (c != ' ') text.push_back(c);
+  }
+  if (text.size() < 2) return false;
+  if (text[0] == 'W') return true;
+  if (text[0] == 'L') return isNumberText(text.substr(1));
+  return text.size() > 2 && text[0] == 'R' && (text[1] == 'A' || text[1] == 'E') &&
+         isNumberText(text.substr(2));
+}
+
 EndEntryResult coordinatesEntry(const description::Wire& wire, int end,
                                 const std::vector<std::string>& texts,
                                 const std::vector<double>& values, float coordinateFactor) {

@@ -27,6 +27,11 @@ EndEntryResult coordinatesEntry(const description::Wire& wire, int end,
                                 const std::vector<std::string>& texts,
                                 const std::vector<double>& values, float coordinateFactor);
 
+// True when a typed field (trimmed, upper-cased) is one of those commands: a connection
+// by its "W" (commandEntry checks the wire and the end and asks again when they are
+// wrong), "L" and a number (which may be signed), "RA" or "RE" and a number.
+bool isEndCommand(const std::string& text);
+
 // One typed field (trimmed, upper-cased) as a connection, length or rotation command.
 EndEntryResult commandEntry(const description::AntennaDescription& d, int wireNumber, int end,
                             const std::string& text, float coordinateFactor);

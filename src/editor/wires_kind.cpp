@@ -275,7 +275,9 @@ class WiresKind : public ItemKind {
     editor.showHintRow();
     ui::clearRows(c, editor.promptRow(), 1, 1);
     c.print("   Change antenna height by what amount (" + context.units.coordinateLabel + ")? ");
-    const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter);
+    ui::NumberLine number;
+    number.name = "Height change";
+    const ui::LineInput in = ui::readNumberLine(c, number);
     if (in.terminator == keys::kEscape) return MenuAction::showMenu();
     const double value = numericValue(upperTrim(in.text));
     if (value == 0 || !std::isfinite(value)) return MenuAction::showMenu();
@@ -301,7 +303,8 @@ class WiresKind : public ItemKind {
     while (true) {
       const ui::FieldsInput in = ui::readFields(c, false, editor.promptRow(), 2,
                                                 "    Old wire number, number to place after? ",
-                                                ui::kEscapeEnter);
+                                                ui::kEscapeEnter, ",",
+                                                {{"Old wire number", "Number to place after"}});
       if (in.count == 0) return MenuAction::showMenu();
       const double old = in.values[0];
       const double after = in.count > 1 ? in.values[1] : 0;
@@ -443,11 +446,15 @@ class WiresKind : public ItemKind {
     editor.state().editStatus = -1;
     while (true) {
       showEndHelp(c);
+      const std::string endName = "End " + std::to_string(end);
+      ui::FieldForms forms{{endName + " x", endName + " y", endName + " z"}, endName};
+      // One field: a connection, length or rotation command.
+      forms.takes = [](const std::string& text, int, int count) { return count == 1 && isEndCommand(text); };
       const ui::FieldsInput in = ui::readFields(
           c, false, editor.promptRow(), 3,
           "    End" + numberItem(static_cast<float>(end)) + " (x, y, z in " +
               context.units.coordinateLabel + ".; conn.; or length)? ",
-          ui::kNavigationKeys, ",");
+          ui::kNavigationKeys, ",", forms);
       if (in.count == 0) return in.terminator;
       const EndFill fill = planEndFill(context.description, {first, last}, end, in, context.units.coordinate);
       if (fill.askAgain) continue;
@@ -499,9 +506,11 @@ class WiresKind : public ItemKind {
     if (s.editStatus == 0) s.editStatus = 1;
     while (true) {
       ui::clearRows(c, 20, 4, -1);
+      ui::ValueForms forms;
+      forms.takesLetterText = [](const std::string& text) { return isNumberText(text.substr(1)); };  // #gauge
       const ui::ValueInput in = ui::promptValue(
           c, editor.promptRow(), "Diameter (" + context.units.diameterLabel + ") or '#--' for wire gauge",
-          ui::kNavigationKeys, "#", 1);
+          ui::kNavigationKeys, "#", 1, forms);
       if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
       if (in.letter == '#') {
         const double gauge = numericValue(in.text.substr(1));

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -59,8 +60,9 @@ class ChildScreen {
       ui::clearSpan(console_, 10, 1, 80);
       ui::clearSpan(console_, 11, 1, 80);
       progress_.begin(phaseMessage(phase_));
+      estimate_ = PhaseEstimate{};
     }
-    progress_.show(line.fraction);
+    progress_.show(line.fraction, estimate_.add(line.fraction, progress_.elapsed()));
     backend_.present();
   }
 
@@ -91,6 +93,7 @@ class ChildScreen {
   ui::Console console_;
   ui::ProgressScreen progress_;
   std::string phase_;
+  PhaseEstimate estimate_;
 };
 
 // Splits what the child wrote into lines and hands each complete one on.
@@ -139,6 +142,21 @@ std::optional<ProgressLine> parseProgressLine(const std::string& line) {
     return std::nullopt;
   }
   return ProgressLine{phase, value};
+}
+
+std::optional<double> PhaseEstimate::add(double fraction, double seconds) {
+  if (first_) {
+    first_ = false;
+    firstFraction_ = fraction;
+    firstSeconds_ = seconds;
+    return std::nullopt;
+  }
+  const double done = fraction - firstFraction_;
+  const double spent = seconds - firstSeconds_;
+  if (!(done > 0) || !(spent > 0)) return std::nullopt;
+  const double remaining = spent / done * (1 - fraction);
+  if (!std::isfinite(remaining)) return std::nullopt;
+  return std::max(remaining, 0.0);
 }
 
 ChildRun runLargeModelProgram(platform::Backend& backend, const std::string& program,

@@ -23,6 +23,21 @@ struct ProgressLine {
 // The progress line in `line`, or nothing for any other line.
 std::optional<ProgressLine> parseProgressLine(const std::string& line);
 
+// The time left in one phase from its progress lines: the time per fraction since the
+// phase's first line (which already reports part of the phase done, e.g. a factorisation
+// begun before its first report) times the fraction still to go. Nothing from the first
+// line, nor while the fraction or the time has not moved on from it.
+class PhaseEstimate {
+ public:
+  // A progress line at `seconds` on any clock that runs on through the phase.
+  std::optional<double> add(double fraction, double seconds);
+
+ private:
+  bool first_ = true;
+  double firstFraction_ = 0;
+  double firstSeconds_ = 0;
+};
+
 struct ChildRun {
   bool started = false;
   bool stopped = false;  // <ESC>: the child was sent SIGTERM

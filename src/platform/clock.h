@@ -20,6 +20,9 @@ class Sound {
   virtual ~Sound() = default;
   // Plays a tone and returns when it has ended.
   virtual void tone(double hertz, double seconds) = 0;
+  // Starts a tone and returns at once; a tone started while another sounds follows it
+  // (or, where the device cannot play tones, goes unheard).
+  virtual void startTone(double hertz, double seconds) = 0;
 };
 
 }  // namespace tarvo::platform

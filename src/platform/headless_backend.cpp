@@ -175,6 +175,26 @@ std::vector<std::string> HeadlessBackend::screensAtDelays() const {
   return {delayScreens_.begin(), delayScreens_.end()};
 }
 
+void HeadlessBackend::present() {
+  std::lock_guard lock(mutex_);
+  std::string rows;
+  for (int row = 1; row <= screen_.rows(); ++row) rows += screen_.rowText(row) + "\n";
+  presentScreens_.push_back(std::move(rows));
+  if (presentScreens_.size() > 100) presentScreens_.pop_front();
+}
+
+std::vector<std::string> HeadlessBackend::screensAtPresents() const {
+  std::lock_guard lock(mutex_);
+  return {presentScreens_.begin(), presentScreens_.end()};
+}
+
+void HeadlessBackend::advanceClock(double seconds) {
+  std::lock_guard lock(mutex_);
+  if (seconds > 0 && std::isfinite(seconds)) {
+    seconds_ = std::fmod(seconds_ + seconds, kSecondsPerDay);
+  }
+}
+
 void HeadlessBackend::sleep(double seconds) {
   std::lock_guard lock(mutex_);
   std::string rows;
@@ -196,10 +216,15 @@ std::string HeadlessBackend::timeText() {
 
 void HeadlessBackend::tone(double hertz, double seconds) {
   std::lock_guard lock(mutex_);
-  tones_.push_back(RecordedTone{hertz, seconds});
+  tones_.push_back(RecordedTone{hertz, seconds, true, seconds_});
   if (seconds > 0 && std::isfinite(seconds)) {
     seconds_ = std::fmod(seconds_ + seconds, kSecondsPerDay);
   }
+}
+
+void HeadlessBackend::startTone(double hertz, double seconds) {
+  std::lock_guard lock(mutex_);
+  tones_.push_back(RecordedTone{hertz, seconds, false, seconds_});
 }
 
 }  // namespace tarvo::platform

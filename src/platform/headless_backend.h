@@ -25,6 +25,8 @@ namespace tarvo::platform {
 struct RecordedTone {
   double hertz;
   double seconds;
+  bool waited = true;  // false for a tone started without waiting for its end
+  double startedAt = 0;  // fake seconds since midnight
 };
 
 class HeadlessBackend : public Backend, private Keyboard, private Clock, private Sound {
@@ -37,7 +39,8 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   Keyboard& keyboard() override { return *this; }
   Clock& clock() override { return *this; }
   Sound& sound() override { return *this; }
-  void present() override {}
+  // Keeps the screen as presented (see screensAtPresents).
+  void present() override;
   void shutdown() override {}
   void setPictureDirectory(const std::filesystem::path& directory) override;
 
@@ -78,7 +81,12 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   // The screen's rows as they stood at each delay (timed messages and flashes are gone
   // by the time the program waits for a key again); the last 100 are kept.
   std::vector<std::string> screensAtDelays() const;
+  // The screen's rows at each present (the large-model launcher presents each progress
+  // line, while no key is waited for); the last 100 are kept.
+  std::vector<std::string> screensAtPresents() const;
   double fakeSeconds() const { return seconds_; }
+  // Moves the fake clock on, as time passing outside the program would (any thread).
+  void advanceClock(double seconds);
   int waitsForKey() const { return waits_; }
 
  private:
@@ -93,6 +101,7 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   std::string timeText() override;
   // Sound
   void tone(double hertz, double seconds) override;
+  void startTone(double hertz, double seconds) override;
 
   static std::vector<std::string> splitKeys(const std::string& keys);
   // Script entries that stand for an end request rather than a key.
@@ -120,6 +129,7 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
   double seconds_ = 36000.0;  // 10:00:00
   std::vector<RecordedTone> tones_;
   std::deque<std::string> delayScreens_;
+  std::deque<std::string> presentScreens_;
 };
 
 }  // namespace tarvo::platform

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -86,6 +87,7 @@ class TerminalBackend final : public Backend, private Keyboard, private Clock, p
   std::string timeText() override { return localTimeText(); }
   // Sound
   void tone(double hertz, double seconds) override;
+  void startTone(double hertz, double seconds) override;
 
   // Throws EndRequest after SIGHUP/SIGTERM or when the terminal has gone.
   void throwIfEnding();
@@ -320,12 +322,20 @@ void TerminalBackend::sleep(double seconds) {
 }
 
 void TerminalBackend::tone(double hertz, double seconds) {
+  startTone(hertz, seconds);
+  sleep(seconds);
+  lastToneEnd_ = SteadyClock::now();
+}
+
+// One bell for tones close together; the tone's end is counted from now, as if it sounded.
+void TerminalBackend::startTone(double hertz, double seconds) {
   const auto now = SteadyClock::now();
   const bool apart = lastToneEnd_ == SteadyClock::time_point{} ||
                      now - lastToneEnd_ >= std::chrono::duration<double>(kBellGapSeconds);
   if (hertz > 0 && apart && !hungUp_) write("\a");
-  sleep(seconds);
-  lastToneEnd_ = SteadyClock::now();
+  const double length = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 10.0) : 0.0;
+  lastToneEnd_ = std::max(lastToneEnd_, now) +
+                 std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(length));
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ class WindowBackend final : public Backend, private Keyboard, private Clock, pri
   std::string timeText() override { return localTimeText(); }
   // Sound
   void tone(double hertz, double seconds) override;
+  void startTone(double hertz, double seconds) override;
 
   // Reports a close request once: the program saves and ends, or, when the save fails,
   // shows why and goes on, and the user may close again.
@@ -386,6 +387,12 @@ void WindowBackend::sleep(double seconds) {
 }
 
 void WindowBackend::tone(double hertz, double seconds) {
+  startTone(hertz, seconds);
+  sleep(seconds);
+}
+
+// The samples are queued behind those still playing.
+void WindowBackend::startTone(double hertz, double seconds) {
   if (audio_ != 0 && hertz > 0 && hertz < audioRate_ / 2.0 && seconds > 0) {
     const auto count = static_cast<std::size_t>(std::lround(std::min(seconds, 10.0) * audioRate_));
     std::vector<std::int16_t> samples(count);
@@ -400,7 +407,6 @@ void WindowBackend::tone(double hertz, double seconds) {
     SDL_QueueAudio(audio_, samples.data(),
                    static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
   }
-  sleep(seconds);
 }
 
 }  // namespace

@@ -103,10 +103,12 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
   if (code == "TI") return d.title.substr(0, 30);
   if (code == "FR") {
     const bool wavelengths = d.units == 'W';
-    const float shown = wavelengths ? program.frequency.wavelength
-                                    : program.frequency.wavelength * program.units.coordinate;
     // TraceView shows the frequency of its pattern (a sweep step's own), as the wavelength.
     const float frequency = program.state.traceViewMode ? program.state.workingFrequency : d.frequencyMHz;
+    // The wavelength is always that of the frequency shown beside it (while the sweep is on
+    // the working frequency may be the sweep's start).
+    const float wavelength = description::frequencyValues(frequency).wavelength;
+    const float shown = wavelengths ? wavelength : wavelength * program.units.coordinate;
     return standardNumber(frequency) + " MHz. (wavelength =" + standardNumber(shown) + " " +
            (wavelengths ? std::string("m") : program.units.coordinateLabel) + ".)";
   }

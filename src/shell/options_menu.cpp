@@ -140,7 +140,8 @@ void askGroundConstants(Program& program) {
     clearOptionPrompt(program);
     const ui::FieldsInput fields = ui::readFields(
         program.console, true, 23, 2,
-        "Default ground conductivity (S/m) (>0), diel. const. (>=1)? ", ui::kEscapeEnter, "-");
+        "Default ground conductivity (S/m) (>0), diel. const. (>=1)? ", ui::kEscapeEnter, "-",
+        {{"Ground conductivity", "Diel. const."}});
     if (fields.terminator == platform::keys::kEscape || fields.count == 0) return;
     if (fields.count != 2 || !fields.hasText(0) || !fields.hasText(1)) continue;
     // Checked as the singles they are kept in (1E-50 would be a conductivity of 0).

@@ -19,6 +19,11 @@ void Program::applyFrequencyAndUnits() {
   units = description::unitFactors(description, frequency);
 }
 
+void Program::setWorkingFrequency(float frequencyMHz) {
+  state.workingFrequency = frequencyMHz;
+  applyFrequencyAndUnits();
+}
+
 void Program::rebuildLayout() {
   layout = solver::buildPulseLayout(description);
   const solver::PlacementFlags flags = solver::placeAll(description, layout);

@@ -70,6 +70,9 @@ struct Program {
 
   // Applies the working frequency and the units to the derived values.
   void applyFrequencyAndUnits();
+  // Every change of the working frequency goes through here, so that the wavelength, omega,
+  // wave number and the wavelength unit never stay those of an earlier frequency.
+  void setWorkingFrequency(float frequencyMHz);
   // Rebuilds the pulse layout and places sources and loads again.
   void rebuildLayout();
   // Takes the paths from the configuration and builds the file names made from them

@@ -23,9 +23,11 @@ void startServiceScreen(Program& program) {
 }
 
 // Reads one number at the cursor; nothing on ESC or an empty entry.
-std::optional<double> readNumber(Program& program) {
+std::optional<double> readNumber(Program& program, const std::string& name) {
   program.console.screen.setCursorVisible(true);
-  const ui::LineInput line = ui::readLine(program.console, ui::kEscapeEnter);
+  ui::NumberLine number;
+  number.name = name;
+  const ui::LineInput line = ui::readNumberLine(program.console, number);
   program.console.screen.setCursorVisible(false);
   const std::string text = upperTrim(line.text);
   if (line.terminator == platform::keys::kEscape || text.empty()) return std::nullopt;
@@ -56,7 +58,7 @@ After closeWireCommand(Program& program) {
     c.printAt(10, 5, std::string("Close wire correction is currently ") + (on ? "ON" : "OFF"));
     c.printAt(12, 5, "Close-wire constant (when corr ON) [" +
                          standardNumberTrimmed(s.closeWireConstOn) + "]? ");
-    const auto value = readNumber(program);
+    const auto value = readNumber(program, "Close-wire constant");
     if (!value) return After::RedrawAll;
     if (*value <= 0) continue;
     s.closeWireConstOn = float(*value);
@@ -75,7 +77,7 @@ After monitorTypeCommand(Program& program) {
     c.printAt(11, 5, "Monitor type (0 = color, 1 = mono, 2 = LCD) [" +
                          countText(program.cfgWorking.monoFlag) + "]?");
     c.print(" ");
-    const auto value = readNumber(program);
+    const auto value = readNumber(program, "Monitor type");
     if (!value) return After::RedrawAll;
     if (*value != 0 && *value != 1 && *value != 2) continue;
     program.cfgWorking.monoFlag = int(*value);
@@ -162,7 +164,7 @@ After screenModeCommand(Program& program) {
   for (;;) {
     startServiceScreen(program);
     c.printAt(10, 5, "Screen mode [" + countText(program.state.screenMode) + "]? ");
-    const auto value = readNumber(program);
+    const auto value = readNumber(program, "Screen mode");
     if (!value) return After::RedrawAll;
     // Modes are small whole numbers; a number beyond an int (1E38) must not be converted.
     if (!(*value >= 0 && *value <= 255)) continue;

@@ -294,9 +294,7 @@ StartUpResult startUp(Program& program) {
 void afterDescriptionLoaded(Program& program) {
   auto& s = program.state;
   auto& d = program.description;
-  if (s.zebuReturn == 0) s.workingFrequency = d.frequencyMHz;
-  else s.workingFrequency = program.handOver.workingFrequency;
-  program.applyFrequencyAndUnits();
+  program.setWorkingFrequency(s.zebuReturn == 0 ? d.frequencyMHz : program.handOver.workingFrequency);
   s.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   s.otherPlotType = OtherPlotTypeValues{};
   s.geometryCheckDone = false;

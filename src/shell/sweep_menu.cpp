@@ -127,7 +127,7 @@ void showWarning(Program& program, const std::string& first, const std::string& 
 void setWorkingFrequency(Program& program, float frequency) {
   auto& s = program.state;
   if (s.workingFrequency != frequency) s.invalidate(4);
-  s.workingFrequency = frequency;
+  program.setWorkingFrequency(frequency);
 }
 
 void toggleSweep(Program& program) {
@@ -150,7 +150,8 @@ void editRange(Program& program) {
   ui::clearSpan(c, 23, 2, kLastColumn);
   ui::clearSpan(c, 24, 2, 75);
   const ui::FieldsInput fields =
-      ui::readFields(c, true, 23, 3, "Freq. start, stop, step (MHz)? ", ui::kEscapeEnter);
+      ui::readFields(c, true, 23, 3, "Freq. start, stop, step (MHz)? ", ui::kEscapeEnter, ",",
+                     {{"Start frequency", "Stop frequency", "Frequency step"}});
   c.screen.setCursorVisible(false);
   drawCommandRows(program);
   if (fields.terminator == platform::keys::kEscape || fields.count != 3) return;

@@ -106,7 +106,7 @@ void finishDatFile(SweepRun& run) {
 // The sweep ends early: back to the design frequency, nothing calculated is valid.
 After endSweep(SweepRun& run, After after) {
   auto& s = run.program.state;
-  s.workingFrequency = run.program.description.frequencyMHz;
+  run.program.setWorkingFrequency(run.program.description.frequencyMHz);
   s.calcState = 4;
   if (run.datBegun) finishDatFile(run);
   return after;
@@ -279,7 +279,7 @@ After runSweep(Program& program) {
 
   const bool resuming = s.zebuReturn != 0 && s.sweep.index >= 1 && s.sweep.index <= run.count;
   if (!resuming) {
-    s.workingFrequency = s.sweep.start;
+    program.setWorkingFrequency(s.sweep.start);
     s.sweep.index = 1;
     s.calcState = 4;
   }
@@ -322,11 +322,11 @@ After runSweep(Program& program) {
         return endSweep(run, After::RedrawAll);
       }
     }
-    s.workingFrequency = description::nextSweepFrequency(s.workingFrequency, s.sweep.step);
+    program.setWorkingFrequency(description::nextSweepFrequency(s.workingFrequency, s.sweep.step));
     s.sweep.index += 1;
     s.calcState = 4;
   }
-  s.workingFrequency = d.frequencyMHz;
+  program.setWorkingFrequency(d.frequencyMHz);
   if (run.datBegun) {
     if (const int status = closeDatFile(run); status != fs::kOk) {
       showWriteFailure(program, status);

@@ -43,7 +43,9 @@ std::optional<MatrixBlock> askMatrixBlock(Program& program) {
   c.normal();
   c.screen.clear();
   for (;;) {
-    const ui::FieldsInput input = ui::readFields(c, false, 10, 4, prompt, ui::kEscapeEnter + "A", "-");
+    ui::FieldForms forms{{"Istart", "Jstart", "Iend", "Jend"}};
+    forms.takes = [](const std::string& text, int, int count) { return count == 1 && text == "A"; };
+    const ui::FieldsInput input = ui::readFields(c, false, 10, 4, prompt, ui::kEscapeEnter + "A", "-", forms);
     if (input.terminator == platform::keys::kEscape) return std::nullopt;
     if (input.terminator == "A" || input.count == 0 ||
         (input.count == 1 && input.texts[0] == "A")) {

@@ -78,12 +78,11 @@ bool restoreTraceView(Program& program, const farfield::DecodedTrace& trace,
                      header.loads, header.media, header.records};
   s.headerStamp = summary.stamp;
   // A sweep step's file carries its own frequency; otherwise the design frequency.
-  s.workingFrequency = summary.frequencyMHz > 0 ? summary.frequencyMHz : d.frequencyMHz;
+  program.setWorkingFrequency(summary.frequencyMHz > 0 ? summary.frequencyMHz : d.frequencyMHz);
   program.range = {summary.firstAngle, summary.lastAngle};
   s.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   s.currentFileName = path;
   s.calcState = 1;
-  program.applyFrequencyAndUnits();
   return true;
 }
 

@@ -17,10 +17,11 @@ namespace tarvo::shell {
 namespace {
 
 // Prompt on the three prompt rows; nothing when the user escaped or entered nothing.
-// Values that are not finite or fail `accept` are asked again.
+// A text that is not a number is refused on the row below the prompt with `name` and
+// asked again as typed; values that are not finite or fail `accept` are asked again.
 // `reason`, when given, names why a finite value was refused (empty: asked again without a
 // message); the reason is shown with the error beep on the row below the prompt.
-std::optional<double> askNumber(Program& program, const std::string& prompt,
+std::optional<double> askNumber(Program& program, const std::string& name, const std::string& prompt,
                                 const std::function<bool(double)>& accept,
                                 const std::function<std::string(double)>& reason = {}) {
   ui::Console& c = program.console;
@@ -34,7 +35,10 @@ std::optional<double> askNumber(Program& program, const std::string& prompt,
       c.at(22, 3);
     }
     c.print(prompt);
-    const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+    ui::NumberLine number;
+    number.name = name;
+    number.messageColumn = 3;
+    const ui::LineInput line = ui::readNumberLine(c, number);
     const std::string text = upperTrim(line.text);
     if (line.terminator == platform::keys::kEscape || text.empty()) return std::nullopt;
     const double value = numericValue(text);
@@ -140,7 +144,7 @@ After editFrequency(Program& program) {
   if (program.state.sweep.on()) return After::ReadCommand;
   auto& d = program.description;
   const auto value =
-      askNumber(program, "Freq. (MHz.) (Enter 0 for 1m wavelength)? ", usableFrequency);
+      askNumber(program, "Frequency", "Freq. (MHz.) (Enter 0 for 1m wavelength)? ", usableFrequency);
   if (!value) return After::RedrawBar;
   const float newFrequency = *value <= 0 ? 299.7925f : float(*value);
   if (d.units == 'W') {
@@ -163,7 +167,7 @@ After editFrequency(Program& program) {
     }
   }
   d.frequencyMHz = newFrequency;
-  program.state.workingFrequency = newFrequency;
+  program.setWorkingFrequency(newFrequency);
   applyUnitsEverywhere(program);
   program.state.calcState = 4;
   return changed(program, "FR");
@@ -279,7 +283,7 @@ After editFixedAngle(Program& program) {
   auto& p = program.description.pattern;
   const std::string prompt =
       std::string(p.plotType == 'A' ? "Elevation" : "Azimuth") + " angle (deg.)? ";
-  const auto value = askNumber(program, prompt, anyValue);
+  const auto value = askNumber(program, prompt.substr(0, prompt.find(" (")), prompt, anyValue);
   if (!value) return After::RedrawBar;
   p.fixedAngle = description::wrapAngle360(float(*value));
   program.state.invalidate(2);
@@ -293,7 +297,7 @@ After editRange(Program& program) {
     ui::clearPromptArea(c, true);
     const ui::FieldsInput fields =
         ui::readFields(c, true, 22, 2, "Start, stop angles (deg.) or 'F' for full pattern? ",
-                       ui::kEscapeEnter + "F", "-");
+                       ui::kEscapeEnter + "F", "-", {{"Start angle", "Stop angle"}});
     if (fields.terminator == "F") {
       p.rangeMode = 'F';
       break;
@@ -311,7 +315,7 @@ After editRange(Program& program) {
 }
 
 After editStepSize(Program& program) {
-  const auto value = askNumber(program, "Step size (deg.)? ", positiveAngleStep, angleStepReason);
+  const auto value = askNumber(program, "Step size", "Step size (deg.)? ", positiveAngleStep, angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.stepSize = float(*value);
   program.state.invalidate(2);
@@ -319,14 +323,14 @@ After editStepSize(Program& program) {
 }
 
 After editSwrZ0(Program& program) {
-  const auto value = askNumber(program, "Z0 (ohms) for SWR outputs? ", storableImpedance);
+  const auto value = askNumber(program, "Z0", "Z0 (ohms) for SWR outputs? ", storableImpedance);
   if (!value) return After::RedrawBar;
   program.description.swrZ0 = float(*value);
   return changed(program, "SZ");
 }
 
 After editAnalysisResolution(Program& program) {
-  const auto value = askNumber(program, "Analysis resolution (deg.)? ", positiveAngleStep,
+  const auto value = askNumber(program, "Analysis resolution", "Analysis resolution (deg.)? ", positiveAngleStep,
                                angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.analysisResolution = float(*value);
@@ -342,7 +346,7 @@ After editReference(Program& program) {
     return p.outerRing == description::kAutomaticOuterRing ||
            std::isfinite(p.outerRing + (float(v) - p.referenceDb));
   };
-  const auto value = askNumber(program, "Plot/analysis reference value (dBi)? ", ringStaysFinite);
+  const auto value = askNumber(program, "Reference value", "Plot/analysis reference value (dBi)? ", ringStaysFinite);
   if (!value) return After::RedrawBar;
   const float newReference = float(*value);
   if (p.outerRing != description::kAutomaticOuterRing) {
@@ -361,7 +365,11 @@ After editOuterRing(Program& program) {
     ui::clearPromptArea(c, true);
     c.print(program.state.referenceLabel +
             " value of outer ring of plot ('A' for automatic scaling)? ");
-    const ui::LineInput line = ui::readLine(c, ui::kEscapeEnter);
+    ui::NumberLine number;
+    number.name = "Outer ring";
+    number.messageColumn = 3;
+    number.takes = [](const std::string& text) { return text[0] == 'A'; };  // automatic
+    const ui::LineInput line = ui::readNumberLine(c, number);
     const std::string text = upperTrim(line.text);
     if (line.terminator == platform::keys::kEscape || text.empty()) return After::RedrawBar;
     if (text[0] == 'A') {

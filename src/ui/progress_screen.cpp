@@ -60,6 +60,7 @@ void ProgressScreen::begin(const std::string& message) {
                    std::string(kBarLength, monochrome_ ? kShadedBlock : kSolidBlock));
   start_ = console_.clock.secondsSinceMidnight();
   lastRemaining_ = kFirstRemainingCap;
+  estimated_ = false;
   escaped_ = false;
   queries_ = 0;
   polled_ = false;
@@ -73,11 +74,32 @@ void ProgressScreen::show(double fraction) {
   if (fraction > 0) {
     lastRemaining_ = std::min(lastRemaining_, spent * (1 / fraction - 1));
   }
+  draw(fraction, lastRemaining_, spent);
+}
+
+void ProgressScreen::show(double fraction, std::optional<double> remainingSeconds) {
+  fraction = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
+  const double spent = elapsed();
+  if (remainingSeconds && std::isfinite(*remainingSeconds)) {
+    lastRemaining_ = std::min(lastRemaining_, std::max(*remainingSeconds, 0.0));
+    estimated_ = true;
+  }
+  draw(fraction, estimated_ ? std::optional<double>(lastRemaining_) : std::nullopt, spent);
+}
+
+void ProgressScreen::draw(double fraction, std::optional<double> remaining, double spent) {
   if (drawn_ && fraction < 1 && spent - lastDrawn_ < kRedrawSeconds) return;
   drawn_ = true;
   lastDrawn_ = spent;
   console_.normal();
-  console_.printAt(11, 1, progressLine(fraction, lastRemaining_));
+  std::string line = progressLine(fraction, remaining.value_or(0));
+  // Without an estimate the line ends after the percentage.
+  if (!remaining) {
+    const std::size_t width = line.size();
+    line.resize(line.find(" - "));
+    line.resize(width, ' ');
+  }
+  console_.printAt(11, 1, line);
   const int filled = static_cast<int>(std::nearbyint(fraction * kBarLength));
   console_.colour(kBarColour);
   console_.printAt(kBarRow, kBarColumn, std::string(static_cast<std::size_t>(filled), kSolidBlock));

@@ -1,6 +1,7 @@
 #pragma once
 // The screen of a long calculation (matrix fill, elimination, pattern): message, bar of
 // 50 characters, percentage and time remaining, and <ESC> to abandon it.
+#include <optional>
 #include <string>
 
 #include "solver/calc_progress.h"
@@ -28,6 +29,9 @@ class ProgressScreen {
   // (fraction 1) and otherwise at most every kRedrawSeconds, so that drawing (which a
   // terminal or a window turns into output) costs next to nothing beside the calculation.
   void show(double fraction);
+  // The same with the time remaining estimated by the caller: none shows the percentage
+  // without a time (until a first estimate); the time shown never grows.
+  void show(double fraction, std::optional<double> remainingSeconds);
 
   // True once <ESC> was typed (other keys are dropped). Asked once per step of the
   // calculation: the clock is read every kQueriesPerClockRead questions and the keyboard
@@ -41,10 +45,13 @@ class ProgressScreen {
   solver::CalcProgress callbacks();
 
  private:
+  void draw(double fraction, std::optional<double> remaining, double spent);
+
   Console& console_;
   bool monochrome_;
   double start_ = 0;
   double lastRemaining_ = 32767;
+  bool estimated_ = false;  // the caller gave an estimate since begin()
   bool escaped_ = false;
   long queries_ = 0;
   bool polled_ = false;

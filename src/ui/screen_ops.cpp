@@ -110,6 +110,17 @@ void errorBeep(Console& console) {
   console.sound.tone(300, kClockTick);
 }
 
+void refusedKeyBeep(Console& console, double& soundsUntil) {
+  constexpr double kBeepSeconds = 2 * kClockTick;
+  const double now = console.clock.secondsSinceMidnight();
+  // A beep that ends more than its own length from now began before midnight: it is over.
+  const bool sounding = now < soundsUntil && soundsUntil - now <= kBeepSeconds;
+  if (sounding) return;
+  console.sound.startTone(600, kClockTick);
+  console.sound.startTone(300, kClockTick);
+  soundsUntil = now + kBeepSeconds;
+}
+
 void delaySeconds(Console& console, double seconds) {
   if (!(seconds > 0)) return;
   const double start = console.clock.secondsSinceMidnight();

@@ -25,6 +25,10 @@ void drawBox(Console& console, int style, int top, int bottom, int left, int rig
 void drawDivider(Console& console, int style, int row, int left, int right, int boxStyle);
 // 600 Hz then 300 Hz, one clock tick each.
 void errorBeep(Console& console);
+// The error beep of a refused key: started without waiting for it, and none while the
+// previous one still sounds (`soundsUntil`, console-clock seconds, is kept by the caller
+// from one refused key to the next), so keys typed or pasted meanwhile are not held back.
+void refusedKeyBeep(Console& console, double& soundsUntil);
 void delaySeconds(Console& console, double seconds);
 
 // Bits of a 16-bit mask.

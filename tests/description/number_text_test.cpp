@@ -207,6 +207,28 @@ TEST(NumericValue, ReadsLeadingNumberIgnoringBlanks) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << c.text;
 }
 
+// Every text that reads whole as a number is one, with the value numericValue gives it;
+// a text with something after its number, or without a digit, is not.
+TEST(NumberText, AcceptsEveryNumberTheEntriesTakeAndNothingElse) {
+  const ValueCase numbers[] = {
+      {"1e3", 1000},   {".5", 0.5},     {"-2", -2},        {"1.", 1},        {"+3", 3},
+      {"  7  ", 7},    {"1 000", 1000}, {"1D2", 100},      {"2d-1", 0.2},    {"3E", 3},
+      {"2E+", 2},      {"12E1", 120},   {"0", 0},          {"-0.0", 0},      {"+.5E-1", 0.05},
+      {"5 e -3", 5e-3}, {"2.5e2", 250}, {"1E-999", 0},     {"7.", 7},        {"\t4\t", 4},
+      {"000123", 123}, {"-.25", -0.25},
+  };
+  for (const auto& c : numbers) {
+    EXPECT_TRUE(isNumberText(c.text)) << c.text;
+    EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << c.text;
+  }
+  EXPECT_TRUE(isNumberText("1E999")) << "a number, if one no single holds";
+  for (const char* text : {"abc", "", " ", ".", "-", "+", "E5", "1.5.3", "12AB", "--3", "3,5",
+                           "W3", "#14", "VG", "x", "5abc", "3E5X", "1e3e4", "2..", "+-1",
+                           "L5", "0x10", "1/2", "inf", "nan", "1_000"}) {
+    EXPECT_FALSE(isNumberText(text)) << text;
+  }
+}
+
 TEST(NumericValue, HugeExponentIsInfinite) {
   EXPECT_TRUE(std::isinf(numericValue("1E999")));
   EXPECT_GT(numericValue("1E999"), 0);

@@ -56,11 +56,15 @@ TEST(MediaEditor, PresetsGoToBothConstantsOfTheRange) {
   EXPECT_EQ(rig.d.media[0].conductivity, 0.005f) << "medium 1 is outside the range";
   EXPECT_TRUE(rig.shownAt(22, 1, "If desired, you may enter VP, P, G, or VG for ground type."));
 
-  // GOOD is no preset; 0 fails the check; then A, the synonym of G.
+  // GOOD is neither a number nor a preset: refused with its message and asked again as
+  // typed (it was taken silently as no change); 0 fails the check; then A, the synonym of G.
   MediaRig other;
   other.threeMedia();
   other.d.media[1].conductivity = 0.5f;
-  EXPECT_EQ(other.editRange(2, 2, 1, "GOOD" + RET), RET);
+  EXPECT_EQ(other.editRange(2, 2, 1, "GOOD" + RET + ESC), ESC);
+  EXPECT_TRUE(other.shownAt(other.state.tableBottomRow + 3, 5, "Conductivity: 'GOOD' is not a number"));
+  EXPECT_TRUE(other.shownAt(other.state.tableBottomRow + 2, 1, "    Conductivity (S/m) (> 0)? GOOD"))
+      << "asked again with the entry kept";
   EXPECT_EQ(other.d.media[1].conductivity, 0.5f);
   EXPECT_EQ(other.d.media[1].dielectricConstant, 13.0f);
   EXPECT_EQ(other.editRange(2, 2, 1, "0" + RET + ESC), ESC);

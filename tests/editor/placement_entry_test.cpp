@@ -69,7 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"p10", true, 0, 10, ""}, PlacementCase{"P3.7", true, 0, 3, ""},
         PlacementCase{"W1E3", false, 0, 0, ""}, PlacementCase{"W1E", false, 0, 0, ""},
         PlacementCase{"1,", false, 0, 0, ""}, PlacementCase{"7", false, 0, 0, ""},
-        PlacementCase{"X5", false, 0, 0, ""},
         PlacementCase{"P11", false, 0, 0, kPulseMessage},
         PlacementCase{"P0", false, 0, 0, kPulseMessage},
         PlacementCase{"P1E30", false, 0, 0, kPulseMessage},
@@ -82,6 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"1,0", false, 0, 0, kOpenEndMessage},
         PlacementCase{"W1E1", false, 0, 0, kOpenEndMessage},
         PlacementCase{"2,0", false, 0, 0, kJunctionMessage}));
+
+// X5 is neither a number nor a placement form (it was asked again without a word).
+TEST(PlacementEntry, ATextThatIsNoPlacementIsNamedAndAskedAgainAsTyped) {
+  EditorRig rig;
+  fiveWires(rig);
+  rig.ui.keys("X5" + RET + std::string("\b\b") + "w1c" + RET);
+  const PlacementEntry entry = promptPlacement(rig.context, "source", 10, ui::kNavigationKeys);
+  EXPECT_TRUE(rig.shownAt(11, 5, "Wire number: 'X5' is not a number"));
+  EXPECT_TRUE(rig.shownAt(10, 1, "    Wire number, % of way from end 1? X5"));
+  EXPECT_EQ(rig.ui.backend.tones().size(), 2u) << "one error beep";
+  EXPECT_TRUE(entry.accepted) << "the kept entry was edited";
+  EXPECT_EQ(entry.wireNumber, 1);
+  EXPECT_EQ(entry.position, 50.0f);
+  EXPECT_EQ(rig.text(11, 1, 80), std::string(80, ' ')) << "the refusal is gone once an entry is taken";
+}
 
 TEST(PlacementEntry, ErrorIsFollowedByTheQuestionAgain) {
   EditorRig rig;

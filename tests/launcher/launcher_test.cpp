@@ -114,6 +114,61 @@ TEST(Launcher, ProgressLines) {
   }
 }
 
+TEST(Launcher, ThePhaseEstimateCountsFromThePhasesFirstLine) {
+  launcher::PhaseEstimate estimate;
+  // A factorisation first reported at 0.176 done: timing starts there.
+  EXPECT_FALSE(estimate.add(0.176, 0.0)) << "nothing from the first line";
+  EXPECT_FALSE(estimate.add(0.176, 1.0)) << "nor while the fraction stands still";
+  const auto second = estimate.add(0.376, 4.0);  // 0.2 in 4 s
+  ASSERT_TRUE(second);
+  EXPECT_NEAR(*second, 0.624 / 0.2 * 4.0, 1e-9);
+  const auto third = estimate.add(0.576, 8.0);
+  ASSERT_TRUE(third);
+  EXPECT_NEAR(*third, 0.424 / 0.4 * 8.0, 1e-9);
+  EXPECT_NEAR(*estimate.add(1.0, 10.0), 0.0, 1e-12);
+}
+
+// The first progress line of a phase is its start: the remaining time of a phase already
+// 20 % done at that line was 0:00 for the whole phase.
+TEST(Launcher, TheRemainingTimeFollowsTheProgressLinesOfThePhase) {
+  auto dir = directoryWith(largeAntenna());
+  std::ofstream(dir->file("STAND_IN.MODE")) << "paced";
+  LauncherRun run(dir, ZEBU_STAND_IN);
+  run.backend().pushKeys("\r");  // the run hands over; the launcher shows the progress
+  // The progress row of the last screen presented that shows `percent`.
+  const auto progressRow = [&](const std::string& percent) -> std::string {
+    for (int i = 0; i < 2000; ++i) {
+      const std::vector<std::string> screens = run.backend().screensAtPresents();
+      for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        std::size_t start = 0;
+        for (int r = 1; r < 11; ++r) start = it->find('\n', start) + 1;
+        const std::string row = it->substr(start, it->find('\n', start) - start);
+        if (row.find(percent + " % complete") != std::string::npos) return row;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "not shown: " + percent;
+  };
+  const auto go = [&](int k) { std::ofstream(dir->file("STAND_IN.GO" + std::to_string(k))) << k; };
+  const std::string first = progressRow(" 20");
+  EXPECT_EQ(first.find("time remaining"), std::string::npos) << first;
+  run.backend().advanceClock(10);
+  go(1);
+  const std::string second = progressRow(" 40");
+  // 0.2 in 10 s (and the few hundredths the launcher's own clock reads add): 0.6 to go.
+  EXPECT_NE(second.find(" 40 % complete - ref. time remaining 0:30"), std::string::npos) << second;
+  run.backend().advanceClock(10);
+  go(2);
+  const std::string third = progressRow(" 60");
+  EXPECT_NE(third.find(" 60 % complete - ref. time remaining 0:20"), std::string::npos) << third;
+  go(3);
+  run.backend().waitUntilIdle();
+  EXPECT_TRUE(run.screenHas("(Message number 113)")) << "the stand-in wrote nothing";
+  run.type(" ");
+  run.type("QU");
+  EXPECT_TRUE(run.finish().farewell);
+}
+
 TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows) {
   const auto d = largeAntenna();
   auto dir = directoryWith(d);

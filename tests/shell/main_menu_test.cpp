@@ -88,6 +88,30 @@ TEST(MainMenu, TitleTakesCodePageCharacters) {
   EXPECT_EQ(s.text(6, 30, 11), title);
 }
 
+// 330 pasted characters at the 30-character title: the program took 33 s of beeps before
+// it saw the Enter after them.
+TEST(MainMenu, APasteIntoAFullTitleIsNotHeldBackByBeeps) {
+  Session s;
+  const std::string pasted(330, 'p');
+  const double before = s.backend().fakeSeconds();
+  s.type("TI" + pasted + "\r");
+  const double elapsed = s.backend().fakeSeconds() - before;
+  EXPECT_EQ(s.program().description.title, std::string(30, 'p'));
+  EXPECT_EQ(s.text(6, 30, 30), std::string(30, 'p')) << "the Enter was seen";
+  const auto& tones = s.backend().tones();
+  ASSERT_FALSE(tones.empty()) << "the refused keys beep";
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    EXPECT_FALSE(tones[i].waited) << "tone " << i << " held the keys back";
+    if (i >= 2 && i % 2 == 0) {
+      EXPECT_GE(tones[i].startedAt - tones[i - 2].startedAt, 2 / 18.2 - 1e-9)
+          << "a second beep while beep " << i / 2 << " sounded";
+    }
+  }
+  // The keys' own waits (0.05 s each in the fake clock) and the screen's flash of the new
+  // value, without a beep's length per refused key.
+  EXPECT_LT(elapsed, 40.0 * 0.05 + 333 * 0.05);
+}
+
 TEST(OptionsMenu, LongPathsScrollWithinThePromptRow) {
   Session s;
   s.type("OP");

@@ -140,6 +140,41 @@ TEST(SweepMenu, ANewStartIsANewWorkingFrequencyWithNothingCalculated) {
   EXPECT_EQ(s.program().state.calcState, 4) << "the results were for another frequency";
 }
 
+// The end of the sweep puts the design frequency back with every value derived from it:
+// the main menu showed the last step's wavelength (0.9670726 m after 310 MHz).
+TEST(Sweep, AfterTheSweepTheDesignFrequencyHasItsOwnWavelength) {
+  Session s;
+  setRange(s, "290,310,10");
+  chooseMicroSmith(s);
+  s.type(kEscape);
+  s.type("\r");
+  ASSERT_TRUE(atMainMenu(s));
+  s.type("FS");
+  s.type("FO");  // off: the main menu shows the frequency again
+  s.type(kEscape);
+  ASSERT_TRUE(atMainMenu(s));
+  EXPECT_EQ(s.text(7, 29, 34), " 299.7925 MHz. (wavelength = 1 m.)");
+  const description::FrequencyValues design = description::frequencyValues(299.7925f);
+  const description::FrequencyValues& now = s.program().frequency;
+  EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
+  EXPECT_EQ(now.frequencyMHz, design.frequencyMHz);
+  EXPECT_EQ(now.wavelength, design.wavelength);
+  EXPECT_EQ(now.omega, design.omega);
+  EXPECT_EQ(now.waveNumber, design.waveNumber);
+}
+
+// In wavelength units the unit factor follows the working frequency too.
+TEST(Sweep, AfterTheSweepTheWavelengthUnitIsTheDesignFrequencys) {
+  Session s;
+  s.type("UNW\r");
+  setRange(s, "290,310,10");
+  chooseMicroSmith(s);
+  s.type(kEscape);
+  s.type("\r");
+  ASSERT_TRUE(atMainMenu(s));
+  EXPECT_EQ(s.program().units.coordinate, description::frequencyValues(299.7925f).inverseWavelength);
+}
+
 TEST(SweepMenu, WhileTheSweepIsOnTheSingleResultCommandsAreRefused) {
   for (const char* command : {"FR", "AN", "TA", "CU", "SD", "LD", "*Z"}) {
     SCOPED_TRACE(command);

@@ -136,8 +136,42 @@ TEST(ReadLine, KeysBeyondTheLimitAreRefusedWithTheBeep) {
   const LineInput line = readLine(rig.console, kEscapeEnter, 0, field);
   EXPECT_EQ(line.text, "abcg");
   EXPECT_EQ(line.terminator, "\r") << "the limit does not end the entry";
-  EXPECT_EQ(rig.backend.tones().size(), 6u) << "e, f and h beep (two tones each)";
+  // A scripted key comes 0.05 s after the one before; a beep lasts two clock ticks.
+  EXPECT_EQ(rig.backend.tones().size(), 4u)
+      << "e and h beep (two tones each); f comes while the beep of e still sounds";
   EXPECT_EQ(rig.screen().text(3, 1, 6), "abcg  ");
+}
+
+// Pasting far more than a full field takes: the refused keys are not held back by their
+// beeps, and a beep starts only when the one before has ended.
+TEST(ReadLine, RefusedKeysNeverWaitForTheirBeepsNorQueueThem) {
+  Rig rig;
+  rig.console.at(3, 1);
+  const std::string pasted(330, 'x');
+  rig.keys(pasted + "\r");
+  LineField field;
+  field.limit = 30;
+  const double before = rig.backend.fakeSeconds();
+  const LineInput line = readLine(rig.console, kEscapeEnter, 0, field);
+  const double elapsed = rig.backend.fakeSeconds() - before;
+  EXPECT_EQ(line.text, std::string(30, 'x'));
+  EXPECT_EQ(line.terminator, "\r");
+  // 331 key waits of 0.05 s and a clock read per refused key; no beep's length in it
+  // (one beep per refused key made it 33 s longer).
+  EXPECT_LT(elapsed, 331 * 0.05 + 300 * 0.002);
+  const auto& tones = rig.backend.tones();
+  ASSERT_FALSE(tones.empty());
+  ASSERT_EQ(tones.size() % 2, 0u) << "whole beeps";
+  const double beep = 2 / 18.2;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    EXPECT_FALSE(tones[i].waited) << i;
+    EXPECT_EQ(tones[i].hertz, i % 2 == 0 ? 600 : 300) << i;
+    if (i >= 2 && i % 2 == 0) {
+      EXPECT_GE(tones[i].startedAt - tones[i - 2].startedAt, beep - 1e-9)
+          << "beep " << i / 2 << " started while the one before sounded";
+    }
+  }
+  EXPECT_LT(tones.size(), 2u * 300u) << "not every refused key beeps";
 }
 
 TEST(ReadLine, CodePageCharactersOnlyInTextFields) {
@@ -156,7 +190,9 @@ TEST(ReadLine, CodePageCharactersOnlyInTextFields) {
   path.console.at(5, 1);
   path.keys(typed + "\r");
   EXPECT_EQ(readLine(path.console, kEscapeEnter).text, "ncd  ");
-  EXPECT_EQ(path.backend.tones().size(), 2u * 6u) << "each refused character beeps";
+  // Six refused characters, each two keys after the one before: the first, third and fifth
+  // beep, the others come while that beep still sounds.
+  EXPECT_EQ(path.backend.tones().size(), 2u * 3u) << "a refused character beeps unless one sounds";
 }
 
 TEST(ReadFields, EmptyMiddleFieldKeepsItsPlace) {
@@ -320,6 +356,111 @@ TEST(PromptCoefficient, ShowsTheItemNumberAsAPrintedNumber) {
   const CoefficientInput empty =
       promptCoefficient(rig.console, 22, "Load", 3, "Coefficient", kEscapeEnter);
   EXPECT_EQ(empty.count, 0);
+}
+
+// True when the text stood at the row and column at some key wait.
+bool shownAt(const Rig& rig, int row, int column, const std::string& text) {
+  for (const auto& screen : rig.keyboard.snapshots) {
+    if (screen.text(row, column, int(text.size())) == text) return true;
+  }
+  return false;
+}
+
+TEST(PromptValue, ATextThatIsNotANumberIsNamedAndAskedAgainAsTyped) {
+  Rig rig;
+  // A letter with codes given but not among them, a number with text after it, then the
+  // kept entry edited.
+  rig.keys("x\r" "\b5abc\r" "\b\b\b\r");
+  const ValueInput v = promptValue(rig.console, 20, "Diameter (mm) or '#--' for wire gauge", kEscapeEnter, "#", 1);
+  EXPECT_EQ(v.value, 5);
+  EXPECT_TRUE(shownAt(rig, 21, 5, "Diameter: 'x' is not a number  "));
+  EXPECT_TRUE(shownAt(rig, 20, 1, "    Diameter (mm) or '#--' for wire gauge? x "));
+  EXPECT_TRUE(shownAt(rig, 21, 5, "Diameter: '5abc' is not a number  "));
+  EXPECT_TRUE(shownAt(rig, 20, 1, "    Diameter (mm) or '#--' for wire gauge? 5abc "));
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(21)), "") << "gone once a number is taken";
+  EXPECT_EQ(rig.backend.tones().size(), 4u) << "a beep per refusal";
+}
+
+TEST(PromptValue, LetterTextsAreCheckedByTheFormsGiven) {
+  Rig rig;
+  rig.keys("#x\r" "\b12\r");
+  ValueForms gauge;
+  gauge.name = "Gauge";
+  gauge.takesLetterText = [](const std::string& text) { return isNumberText(text.substr(1)); };
+  const ValueInput v = promptValue(rig.console, 20, "Diameter", kEscapeEnter, "#", 1, gauge);
+  EXPECT_EQ(v.letter, '#');
+  EXPECT_EQ(v.text, "#12");
+  EXPECT_TRUE(shownAt(rig, 21, 5, "Gauge: '#x' is not a number"));
+}
+
+TEST(PromptCoefficient, ATextThatIsNotANumberIsNamedAndAskedAgain) {
+  Rig rig;
+  rig.keys("2x\r" "\b\r");
+  const CoefficientInput value =
+      promptCoefficient(rig.console, 22, "Load", 3, "Coefficient, 'S', or 'P'", kEscapeEnter);
+  EXPECT_EQ(value.count, 1);
+  EXPECT_EQ(value.value, 2);
+  EXPECT_TRUE(shownAt(rig, 23, 5, "Coefficient: '2x' is not a number"));
+}
+
+// The bare primitive hands every text on; a prompt that names its fields has them checked.
+TEST(ReadFields, NamedFieldsAreCheckedAndTheEntryKept) {
+  Rig bare;
+  bare.keys("1,abc\r");
+  EXPECT_EQ(readFields(bare.console, false, 20, 2, "", kEscapeEnter).texts[1], "ABC");
+
+  Rig rig;
+  rig.keys("1,abc,3\r" "\b\b\b\b\b2,3\r");
+  FieldForms forms({"First", "Second", "Third"});
+  const FieldsInput f = readFields(rig.console, true, 20, 3, "Three? ", kEscapeEnter, ",", forms);
+  ASSERT_EQ(f.count, 3);
+  EXPECT_EQ(f.values[0], 1);
+  EXPECT_EQ(f.values[1], 2);
+  EXPECT_EQ(f.values[2], 3);
+  EXPECT_TRUE(shownAt(rig, 21, 3, "Second: 'abc' is not a number    "));
+  EXPECT_TRUE(shownAt(rig, 20, 3, "Three? 1,abc,3 ")) << "kept as typed";
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(21)), "");
+
+  // Forms of the prompt are taken as they are; fields past the names take the last name.
+  Rig other;
+  other.keys("W2E1\r" "1,2,z\r" + std::string(keys::kEscape));
+  FieldForms command({"X", "Y"}, "End");
+  command.takes = [](const std::string& text, int, int count) { return count == 1 && text[0] == 'W'; };
+  EXPECT_EQ(readFields(other.console, false, 20, 3, "", kEscapeEnter, ",", command).texts[0], "W2E1");
+  EXPECT_EQ(readFields(other.console, false, 20, 3, "", kEscapeEnter, ",", command).count, 0);
+  EXPECT_TRUE(shownAt(other, 21, 5, "Y: 'z' is not a number"));
+
+  // An empty field is no refusal: it keeps its value (the caller's "no change").
+  Rig blank;
+  blank.keys("1, ,3\r");
+  const FieldsInput kept = readFields(blank.console, false, 20, 3, "", kEscapeEnter, ",", forms);
+  EXPECT_EQ(kept.count, 3);
+  EXPECT_EQ(kept.texts[1], "");
+  EXPECT_TRUE(blank.backend.tones().empty());
+}
+
+TEST(ReadNumberLine, RefusesAtTheRowBelowAndAsksAgainInPlace) {
+  Rig rig;
+  rig.console.at(10, 20);
+  rig.keys("abc\r" "\b\b\b42\r");
+  NumberLine number;
+  number.name = "Count";
+  number.messageColumn = 7;
+  const LineInput line = readNumberLine(rig.console, number);
+  EXPECT_EQ(line.text, "42");
+  EXPECT_TRUE(shownAt(rig, 11, 7, "Count: 'abc' is not a number"));
+  EXPECT_TRUE(shownAt(rig, 10, 20, "abc "));
+  EXPECT_EQ(rig.screen().text(10, 20, 4), "42  ");
+  EXPECT_EQ(trimmedRight(rig.screen().rowText(11)), "");
+
+  // With a length limit (one-key entries) the refused key is not kept.
+  Rig single;
+  single.console.at(10, 20);
+  single.keys("x7");
+  NumberLine one;
+  one.name = "Destination";
+  one.maxLength = 1;
+  EXPECT_EQ(readNumberLine(single.console, one).text, "7");
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 //   nothing  exits at once without writing anything
 //   slow     writes the matrix files, reports some progress and then waits (to be
 //            stopped); it gives up after 20 seconds without touching the record
+//   paced    reports the factorisation at 0.2, 0.4 and 0.6, each line once the file
+//            STAND_IN.GO<k> exists (k = 1, 2, 3 for the lines after it), then exits
+//            without writing anything; it gives up after 20 seconds of waiting
 // It writes its argument and working directory to STAND_IN.ARGS.
 #include <unistd.h>
 
@@ -66,6 +69,17 @@ int main(int argc, char** argv) {
   std::string mode;
   std::ifstream("STAND_IN.MODE") >> mode;
   if (mode == "nothing") return 0;
+  if (mode == "paced") {
+    for (int k = 1; k <= 3; ++k) {
+      progress("factor", 0.2 * k);
+      const std::string go = "STAND_IN.GO" + std::to_string(k);
+      for (int waited = 0; !std::filesystem::exists(go); ++waited) {
+        if (waited >= 2000) return 9;
+        usleep(10000);
+      }
+    }
+    return 0;
+  }
 
   tarvo::shell::HandOverRecord record;
   if (!tarvo::shell::decodeHandOver(readFile(stem + ".M"), record)) return 3;
