@@ -348,7 +348,7 @@ std::string padded(std::string text, std::size_t width) {
 std::string listingLine(const Setting& setting, const Values& values) {
   std::string meaning = setting.meaning;
   if (*setting.menu) meaning += std::string(" (") + setting.menu + ")";
-  return padded(setting.name, 19) + padded(setting.show(values), 26) + meaning + "\n";
+  return padded(setting.name, 20) + padded(setting.show(values), 28) + meaning + "\n";
 }
 
 int usageError(std::ostream& err, const std::string& message) {
@@ -374,7 +374,7 @@ std::string helpText() {
       "\n"
       "Settings (where the program itself changes one, its command is given):\n";
   for (const Setting& setting : kSettings) {
-    text += "  " + padded(setting.name, 19) + setting.values;
+    text += "  " + padded(setting.name, 20) + setting.values;
     if (*setting.menu) text += std::string(" [") + setting.menu + "]";
     text += "\n";
   }
