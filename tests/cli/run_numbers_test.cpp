@@ -116,6 +116,21 @@ TEST_F(RunNumbers, JsonHasTheFrequenciesAsWrittenAndAZeroRatioAsZero) {
   EXPECT_GT(numbers, 1000);
 }
 
+TEST_F(RunNumbers, TouchstoneLinesHoldSinglesAtTheirShortest) {
+  const RunOutcome r = run({"--freq=14:14.35:0.05", "--s1p=D.S1P"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(fileText(dir.file("D.S1P")));
+  std::vector<std::string> frequencies;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '!' || line[0] == '#') continue;
+    const std::vector<std::string> row = fields(line, ' ');
+    ASSERT_EQ(row.size(), 3u) << line;
+    frequencies.push_back(row[0]);
+    for (const std::string& field : row) EXPECT_TRUE(singleShortest(field)) << field;
+  }
+  EXPECT_EQ(frequencies, (std::vector<std::string>{"14", "14.05", "14.1", "14.15", "14.2", "14.25", "14.3", "14.35"}));
+}
+
 TEST_F(RunNumbers, TextTablesShowTheFrequenciesAsWritten) {
   const RunOutcome r = run({"--freq=14:14.35:0.05"});
   ASSERT_EQ(r.status, 0) << r.err;
