@@ -151,7 +151,7 @@ struct Setting {
   int record;        // the record that holds it
   const char* menu;  // where the program itself changes it, or ""
   const char* meaning;
-  const char* values;  // the values it takes, for the help
+  const char* values;  // the values it takes, for the help ("\n" between its lines)
   Show show;
   Set set;  // nullptr: not to be set
 };
@@ -272,63 +272,63 @@ std::string setDatMax(const std::string& text, Values& v) {
 std::string showVersion(const Values& v) { return std::to_string(v.cfg.version); }
 
 const Setting kSettings[] = {
-    {"printer", 1, "", "printer type of the plot's and the antenna view's printouts",
-     "EPS8 (Epson 8-pin), EPS24 (Epson 24-pin), EPSMX (Epson MX), HPLJ (HP LaserJet), HPDJ (HP DeskJet)",
+    {"printer", 1, "", "printer type of printed plots",
+     "EPS8 (Epson 8-pin), EPS24 (Epson 24-pin),\nEPSMX (Epson MX), HPLJ (HP LaserJet), HPDJ (HP DeskJet)",
      showPrinter, setChoice<&Cfg::printerType, kPrinters>},
-    {"port", 1, "", "printer port: output goes to TARVO_LPTn, else to the file LPTn.PRN",
+    {"port", 1, "", "port: TARVO_LPTn, else LPTn.PRN",
      "1-9 (or LPT1 ... LPT9)", showPort, setPort},
-    {"quality", 1, "OP PQ", "print quality of the Epson 24-pin", "draft, high",
+    {"quality", 1, "OP PQ", "print quality of EPS24", "draft, high",
      showChoice<&Cfg::printQuality, kQualities>, setChoice<&Cfg::printQuality, kQualities>},
-    {"description-path", 1, "OP VD", "path of description files (.VD) and of LAST.VD",
+    {"description-path", 1, "OP VD", "path of .VD files and LAST.VD",
      "a directory; empty for the current directory", showPath<&Cfg::descriptionPath>,
      setPath<&Cfg::descriptionPath>},
-    {"background", 1, "", "text background colour (black on a monochrome monitor)", "a colour number 0-7",
+    {"background", 1, "", "text background colour", "a colour number 0-7",
      showColour<&Cfg::backgroundColour>, setColour<&Cfg::backgroundColour, 0, 7>},
-    {"grid-colour", 1, "", "colour of the plot's polar grid", "a colour number 0-15",
+    {"grid-colour", 1, "", "colour of the plot's grid", "a colour number 0-15",
      showColour<&Cfg::gridColour>, setColour<&Cfg::gridColour, 0, 15>},
-    {"total-colour", 1, "", "colour of the plot's total field curve", "a colour number 0-15",
+    {"total-colour", 1, "", "colour of the total field", "a colour number 0-15",
      showFieldColour<0>, setFieldColour<0>},
-    {"horizontal-colour", 1, "", "colour of the plot's horizontal field curve", "a colour number 0-15",
+    {"horizontal-colour", 1, "", "colour of the horizontal field", "a colour number 0-15",
      showFieldColour<1>, setFieldColour<1>},
-    {"vertical-colour", 1, "", "colour of the plot's vertical field curve", "a colour number 0-15",
+    {"vertical-colour", 1, "", "colour of the vertical field", "a colour number 0-15",
      showFieldColour<2>, setFieldColour<2>},
-    {"trace-colours", 1, "", "colours of the recalled traces 1-5", "5 colour numbers 1-15, e.g. 14,13,3,9,6",
+    {"trace-colours", 1, "", "colours of recalled traces", "5 colour numbers 1-15 separated by commas",
      showTraceColours, setTraceColours},
-    {"date-format", 1, "", "date in the headers of printed and filed tables", "mdy, dmy, ymd",
+    {"date-format", 1, "", "date in table headers", "mdy, dmy, ymd",
      showChoice<&Cfg::dateFormat, kDateFormats>, setChoice<&Cfg::dateFormat, kDateFormats>},
-    {"zebu-path", 1, "OP ZE", "path of the large-model program's temporary files",
+    {"zebu-path", 1, "OP ZE", "path of large-model files",
      "a directory; empty for the current directory", showPath<&Cfg::zebuTempPath>,
      setPath<&Cfg::zebuTempPath>},
     {"plot-style", 1, "OP PS", "style of the plot", "standard, plain",
      showChoice<&Cfg::plotStyle, kPlotStyles>, setChoice<&Cfg::plotStyle, kPlotStyles>},
     {"last-file", 1, "OP LF", "what LAST.VD keeps", "description, arrays",
      showChoice<&Cfg::lastFileArrays, kLastFile>, setChoice<&Cfg::lastFileArrays, kLastFile>},
-    {"outer-ring", 1, "OP OA", "automatic outer ring of the plot", "whole, max",
+    {"outer-ring", 1, "OP OA", "automatic outer ring", "whole, max",
      showChoice<&Cfg::outerRingAuto, kOuterRing>, setChoice<&Cfg::outerRingAuto, kOuterRing>},
-    {"abbrev-desc", 1, "OP AD", "abbreviated description under a printed plot", "yes, no",
+    {"abbrev-desc", 1, "OP AD", "description under plots", "yes, no",
      showChoice<&Cfg::abbrevDescUnderPlot, kYesNo>, setChoice<&Cfg::abbrevDescUnderPlot, kYesNo>},
     {"grid-style", 1, "OP GS", "grid of the plot", "arrl, linear",
      showChoice<&Cfg::gridStyle, kGridStyles>, setChoice<&Cfg::gridStyle, kGridStyles>},
-    {"conductivity", 1, "OP GC", "default ground conductivity", "a number above 0 (S/m)", showConductivity,
+    {"conductivity", 1, "OP GC", "default ground S/m", "a number above 0 (S/m)", showConductivity,
      setConductivity},
-    {"dielectric", 1, "OP GC", "default ground dielectric constant", "a number of at least 1", showDielectric,
+    {"dielectric", 1, "OP GC", "default ground dielectric", "a number of at least 1", showDielectric,
      setDielectric},
     {"table-units", 1, "OP TU", "field values in the tables", "dbref, mile, km",
      showChoice<&Cfg::tableUnits, kTableUnits>, setChoice<&Cfg::tableUnits, kTableUnits>},
-    {"monitor", 1, "*L *S", "monitor type the screen colours are chosen for", "colour, mono, lcd", showMonitor,
+    {"monitor", 1, "*L *S", "monitor type", "colour, mono, lcd", showMonitor,
      setMonitor},
-    {"version", 1, "", "version of the file's layout (written as 1011)", "(not to be set)", showVersion,
+    {"version", 1, "", "layout version (written as 1011)", "(not to be set)", showVersion,
      nullptr},
-    {"parallel-wire-corr", 1, "OP PC", "correction for closely spaced parallel wires", "on, off",
+    {"parallel-wire-corr", 1, "OP PC", "parallel-wire correction", "on, off",
      showChoice<&Cfg::parallelWireCorrOff, kOnOff>, setChoice<&Cfg::parallelWireCorrOff, kOnOff>},
-    {"output-path", 1, "OP OF", "path of output files (tables, sweep files, pictures)",
+    {"output-path", 1, "OP OF", "path of output files",
      "a directory; empty for the current directory", showPath<&Cfg::outputPath>, setPath<&Cfg::outputPath>},
     {"microsmith-path", 1, "OP MS", "path of MicroSmith files", "a directory; empty for the current directory",
      showPath<&Cfg::microSmithPath>, setPath<&Cfg::microSmithPath>},
-    {"microsmith-max", 1, "", "most frequencies in a MicroSmith .DAT file", "a whole number 1-32767",
+    {"microsmith-max", 1, "", "most frequencies in a .DAT file", "a whole number 1-32767",
      showDatMax, setDatMax},
-    {"view-colours", 2, "VA", "colours of the antenna view's 11 items",
-     "11 colour numbers 1-15, e.g. 7,12,5,15,10,15,12,14,9,15,14", showViewColours, setViewColours},
+    {"view-colours", 2, "VA", "colours of antenna view items",
+     "11 colour numbers 1-15 separated by commas", showViewColours, setViewColours},
 };
 
 const Setting* settingNamed(const std::string& name) {
@@ -348,7 +348,7 @@ std::string padded(std::string text, std::size_t width) {
 std::string listingLine(const Setting& setting, const Values& values) {
   std::string meaning = setting.meaning;
   if (*setting.menu) meaning += std::string(" (") + setting.menu + ")";
-  return padded(setting.name, 20) + padded(setting.show(values), 28) + meaning + "\n";
+  return padded(setting.name, 20) + padded(setting.show(values), 26) + meaning + "\n";
 }
 
 int usageError(std::ostream& err, const std::string& message) {
@@ -367,15 +367,20 @@ int written(std::ostream& out, std::ostream& err) {
 std::string helpText() {
   std::string text =
       "Usage: tarvo config [NAME=VALUE]...\n"
-      "Without arguments, list the configuration file TARVO.CFG of the current directory:\n"
-      "each setting's name, value and meaning. With NAME=VALUE arguments, set those\n"
-      "settings and write TARVO.CFG as the program does (a missing file is created with\n"
-      "the program's defaults). Names and value words may be written in any case.\n"
+      "Without arguments, list the configuration file TARVO.CFG of the current\n"
+      "directory: each setting's name, value and meaning. With NAME=VALUE arguments,\n"
+      "set those settings and write TARVO.CFG as the program does (a missing file is\n"
+      "created with the program's defaults). Names and value words may be written in\n"
+      "any case.\n"
       "\n"
-      "Settings (where the program itself changes one, its command is given):\n";
+      "Settings, each with the values it takes (and, in brackets, the program's own\n"
+      "command that changes it):\n";
+  const std::string indent(22, ' ');
   for (const Setting& setting : kSettings) {
-    text += "  " + padded(setting.name, 20) + setting.values;
+    text += "  " + padded(setting.name, 20) + setting.meaning;
     if (*setting.menu) text += std::string(" [") + setting.menu + "]";
+    text += "\n" + indent;
+    for (const char* c = setting.values; *c != 0; ++c) text += *c == '\n' ? "\n" + indent : std::string(1, *c);
     text += "\n";
   }
   text +=
@@ -384,14 +389,15 @@ std::string helpText() {
       "  tarvo config printer=HPLJ port=2\n"
       "  tarvo config quality=high date-format=ymd\n"
       "\n"
-      "A file the program would not read as it stands (damaged, of another length, of an\n"
-      "unknown version) is neither listed nor changed; the program replaces it with its\n"
-      "defaults when it starts.\n"
+      "A file the program would not read as it stands (damaged, of another length,\n"
+      "of an unknown version) is neither listed nor changed; the program replaces it\n"
+      "with its defaults when it starts.\n"
       "\n"
       "      --help     display this help and exit\n"
       "\n"
       "Exit status: 0 done, 1 TARVO.CFG is damaged or could not be read or written,\n"
-      "2 wrong usage (an unknown name or a value it does not take; nothing is written).\n";
+      "2 wrong usage (an unknown name or a value it does not take: nothing is\n"
+      "written then).\n";
   return text;
 }
 
