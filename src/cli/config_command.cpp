@@ -113,7 +113,8 @@ std::optional<float> finiteNumber(const std::string& text) {
 }
 
 std::string colourText(int colour) {
-  return std::to_string(colour) + (colour >= 0 && colour < 16 ? std::string(" (") + kColourNames[colour] + ")" : "");
+  const bool named = colour >= 0 && colour < 16;
+  return std::to_string(colour) + (named ? std::string(" (") + kColourNames[colour] + ")" : "");
 }
 
 std::string coloursText(std::span<const int> colours) {
@@ -194,7 +195,9 @@ std::string showColour(const Values& v) {
 template <int Cfg::*field, int lowest, int highest>
 std::string setColour(const std::string& text, Values& v) {
   const auto colour = wholeNumber(text, lowest, highest);
-  if (!colour) return invalid(text, "a colour number " + std::to_string(lowest) + "-" + std::to_string(highest));
+  if (!colour) {
+    return invalid(text, "a colour number " + std::to_string(lowest) + "-" + std::to_string(highest));
+  }
   v.cfg.*field = *colour;
   return {};
 }
@@ -233,9 +236,13 @@ std::string setPort(const std::string& text, Values& v) {
 }
 
 std::string showTraceColours(const Values& v) { return coloursText(v.cfg.traceColours); }
-std::string setTraceColours(const std::string& text, Values& v) { return readColours(text, v.cfg.traceColours, 1); }
+std::string setTraceColours(const std::string& text, Values& v) {
+  return readColours(text, v.cfg.traceColours, 1);
+}
 std::string showViewColours(const Values& v) { return coloursText(v.cfg.viewColours); }
-std::string setViewColours(const std::string& text, Values& v) { return readColours(text, v.cfg.viewColours, 1); }
+std::string setViewColours(const std::string& text, Values& v) {
+  return readColours(text, v.cfg.viewColours, 1);
+}
 
 std::string showConductivity(const Values& v) { return exactText(v.working.conductivity) + " S/m"; }
 std::string setConductivity(const std::string& text, Values& v) {
@@ -323,7 +330,8 @@ const Setting kSettings[] = {
      showChoice<&Cfg::parallelWireCorrOff, kOnOff>, setChoice<&Cfg::parallelWireCorrOff, kOnOff>},
     {"output-path", 1, "OP OF", "path of output files",
      "a directory; empty for the current directory", showPath<&Cfg::outputPath>, setPath<&Cfg::outputPath>},
-    {"microsmith-path", 1, "OP MS", "path of MicroSmith files", "a directory; empty for the current directory",
+    {"microsmith-path", 1, "OP MS", "path of MicroSmith files",
+     "a directory; empty for the current directory",
      showPath<&Cfg::microSmithPath>, setPath<&Cfg::microSmithPath>},
     {"microsmith-max", 1, "", "most frequencies in a .DAT file", "a whole number 1-32767",
      showDatMax, setDatMax},
@@ -380,7 +388,9 @@ std::string helpText() {
     text += "  " + padded(setting.name, 20) + setting.meaning;
     if (*setting.menu) text += std::string(" [") + setting.menu + "]";
     text += "\n" + indent;
-    for (const char* c = setting.values; *c != 0; ++c) text += *c == '\n' ? "\n" + indent : std::string(1, *c);
+    for (const char* c = setting.values; *c != 0; ++c) {
+      text += *c == '\n' ? "\n" + indent : std::string(1, *c);
+    }
     text += "\n";
   }
   text +=
@@ -429,7 +439,9 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
                                  "'");
     }
     const std::size_t equals = a.find('=');
-    if (equals == std::string::npos) return usageError(err, "expected NAME=VALUE, not '" + printable(a) + "'");
+    if (equals == std::string::npos) {
+      return usageError(err, "expected NAME=VALUE, not '" + printable(a) + "'");
+    }
     const std::string name = a.substr(0, equals);
     const Setting* setting = settingNamed(name);
     if (setting == nullptr) return usageError(err, "no setting is named '" + printable(name) + "'");
@@ -455,16 +467,19 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
   }
 
   if (changed.empty()) {
-    out << (stored.state == State::Missing
-                ? "No " + fileName + " here: the program's defaults (the program writes them when it starts).\n"
-                : fileName + " in " + printable(files.currentDirectory().string()) + ":\n");
+    if (stored.state == State::Missing) {
+      out << "No " << fileName << " here: the program's defaults (the program writes them when it starts).\n";
+    } else {
+      out << fileName << " in " << printable(files.currentDirectory().string()) << ":\n";
+    }
     for (const Setting& setting : kSettings) out << listingLine(setting, values);
     return written(out, err);
   }
 
   const bool whole = stored.state == State::Missing || stored.olderForm || (record1Changed && record2Changed);
   const int which = whole ? 0 : record2Changed ? 2 : 1;
-  if (const int status = shell::writeConfig(files, fileName, which, values.cfg, values.working); status != 0) {
+  const int status = shell::writeConfig(files, fileName, which, values.cfg, values.working);
+  if (status != platform::file_status::kOk) {
     err << "tarvo config: " << fileName << ": " << statusText(status) << "; nothing was changed\n";
     return 1;
   }

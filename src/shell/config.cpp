@@ -393,7 +393,9 @@ StoredConfig readStoredConfig(const platform::Files& files, const std::string& f
   Cfg& cfg = loaded.cfg;
   const auto versionPasses = [&cfg] { return cfg.version >= 0 && cfg.version <= kHighestAcceptedVersion; };
   if (bytes.size() >= kFileBytes || bytes.size() == kRecordBytes) {
-    if (getI16(bytes.data(), kMark1) != kConfigMark) return damaged("record 1 does not end with the mark 1010");
+    if (getI16(bytes.data(), kMark1) != kConfigMark) {
+      return damaged("record 1 does not end with the mark 1010");
+    }
     decodeRecord1(bytes.data(), cfg);
     if (!versionPasses()) return damaged("record 1 has the unknown version " + std::to_string(cfg.version));
     if (bytes.size() >= kFileBytes) {
@@ -406,7 +408,9 @@ StoredConfig readStoredConfig(const platform::Files& files, const std::string& f
       stored.olderForm = true;
     }
   } else if (bytes.size() == kOldFormBytes) {
-    if (getI16(bytes.data(), kRecordBytes) != kConfigMark) return damaged("its last word is not the mark 1010");
+    if (getI16(bytes.data(), kRecordBytes) != kConfigMark) {
+      return damaged("its last word is not the mark 1010");
+    }
     decodeRecord1(bytes.data(), cfg);
     for (int& colour : cfg.traceColours) {
       if (colour < 1) colour = kReplacedTraceColour;

@@ -7,8 +7,8 @@
 #include "report/printed_description.h"
 #include "report/printer_status.h"
 #include "shell/config.h"
-#include "ui/screen_ops.h"
 #include "shell/wire_commands.h"
+#include "ui/screen_ops.h"
 
 namespace tarvo::shell {
 
@@ -45,7 +45,8 @@ After printDescriptionCommand(Program& program) {
   const ui::ResultHeaderInfo header{kVersionText, program.description.title, program.cfg.dateFormat};
   if (!s.traceViewMode) {
     editor::EditorContext context = editorContext(program);
-    const int status = report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
+    const int status =
+        report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
     return status == platform::file_status::kOk ? showPrintedDescription(program) : After::RedrawAll;
   }
   // TraceView sets up a load to carry load 1's values even when the file's antenna had
@@ -65,7 +66,8 @@ After printDescriptionCommand(Program& program) {
                                 .state = base.state,
                                 .calcState = base.calcState,
                                 .antennaView = {}};
-  const int status = report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
+  const int status =
+      report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
   program.editor = editorState;
   return status == platform::file_status::kOk ? showPrintedDescription(program) : After::RedrawAll;
 }
