@@ -400,8 +400,8 @@ std::string helpText() {
       "  tarvo config quality=high date-format=ymd\n"
       "\n"
       "A file the program would not read as it stands (damaged, of another length,\n"
-      "of an unknown version) is neither listed nor changed; the program replaces it\n"
-      "with its defaults when it starts.\n"
+      "of an unknown version) is neither listed nor changed; the program sets what is\n"
+      "damaged to its defaults when it starts.\n"
       "\n"
       "      --help     display this help and exit\n"
       "\n"
@@ -461,8 +461,8 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
   }
   if (stored.state == State::Damaged) {
     err << "tarvo config: " << fileName << " is damaged (" << stored.problem << "); it was left as it is.\n"
-        << "The program replaces it with its defaults when it starts; delete it or start the program to "
-           "begin afresh.\n";
+        << "The program sets what is damaged to its defaults when it starts; start it once, or delete\n"
+           "the file, to begin afresh.\n";
     return 1;
   }
 
