@@ -15,6 +15,6 @@ install_missing() {
 }
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev console-data libopenblas-dev)
-TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3 nec2c)
+TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3 nec2c groff-base)
 # The fuzz targets (tools/fuzz.sh): Debian's clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

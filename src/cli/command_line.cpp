@@ -6,6 +6,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "cli/config_command.h"
 #include "cli/file_messages.h"
 #include "cli/nec_commands.h"
 #include "cli/run_command.h"
@@ -22,6 +23,7 @@ constexpr const char* kProgramHelp =
     "  or:  tarvo import-nec DECK ANTENNA.VD\n"
     "  or:  tarvo export-nec ANTENNA.VD DECK\n"
     "  or:  tarvo run [OPTION]... ANTENNA.VD\n"
+    "  or:  tarvo config [NAME=VALUE]...\n"
     "Wire-antenna analysis. Without a command, start the interactive program in the\n"
     "current directory with the description in use when it last ended (LAST.VD).\n"
     "\n"
@@ -29,6 +31,7 @@ constexpr const char* kProgramHelp =
     "  run          calculate a description file without a screen and print its tables\n"
     "  import-nec   read a NEC-2 card deck into a description file\n"
     "  export-nec   write a description file as a NEC-2 card deck\n"
+    "  config       list or set the configuration TARVO.CFG (printer type, port, ...)\n"
     "\n"
     "Options:\n"
     "      --terminal  run in the terminal, even when a display is available\n"
@@ -146,6 +149,11 @@ int batchRun(const char*, const char*, const CommandContext& context,
   return runAntenna(context.files, arguments, RunStreams{context.out, context.err, terminal, outIdentity});
 }
 
+int configuration(const char*, const char*, const CommandContext& context,
+                  const std::vector<std::string>& arguments) {
+  return configCommand(context.files, arguments, context.out, context.err);
+}
+
 struct Subcommand {
   const char* name;
   const char* help;
@@ -156,6 +164,7 @@ const Subcommand kSubcommands[] = {
     {"import-nec", kImportHelp, twoFiles<importNec>},
     {"export-nec", kExportHelp, twoFiles<exportNec>},
     {"run", kRunHelp, batchRun},
+    {"config", "", configuration},
 };
 
 }  // namespace

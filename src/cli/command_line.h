@@ -1,5 +1,5 @@
 #pragma once
-// The commands of the command line that run without a screen (`run`, `import-nec`, `export-nec`,
+// The commands of the command line that run without a screen (`run`, `import-nec`, `export-nec`, `config`,
 // `--help`, `--version`). Anything else starts the interactive program as before.
 #include <filesystem>
 #include <iosfwd>

@@ -1,5 +1,6 @@
 #include "cli/run_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -25,6 +26,32 @@ std::optional<float> positive(const std::string& text) {
   const auto value = decimal(text);
   if (!value || !(*value > 0)) return std::nullopt;
   return value;
+}
+
+// The decimal places a number's text gives: the digits after its point, less its
+// exponent ("0.05" 2, "14" 0, "1.5e-3" 4, "2.5e3" 0). At most 15: a double holds no more.
+int decimalPlaces(const std::string& text) {
+  const std::size_t exponentAt = text.find_first_of("eE");
+  const std::string mantissa = text.substr(0, exponentAt);
+  const std::size_t point = mantissa.find('.');
+  int places = point == std::string::npos ? 0 : int(mantissa.size() - point - 1);
+  if (exponentAt != std::string::npos) {
+    int exponent = 0;
+    const char* first = text.data() + exponentAt + 1;
+    if (*first == '+') ++first;
+    std::from_chars(first, text.data() + text.size(), exponent);
+    places -= std::clamp(exponent, -400, 400);
+  }
+  return std::clamp(places, 0, 15);
+}
+
+// The k-th frequency of a range: start + k x step in double, rounded to the decimals the
+// user gave, so 14:14.35:0.05 gives 14.15 and not the sum of three single additions.
+float rangeFrequency(double start, double step, int k, int places) {
+  const double scale = std::pow(10.0, places);
+  const double value = start + double(k) * step;
+  const double rounded = std::nearbyint(value * scale) / scale;
+  return static_cast<float>(std::isfinite(rounded) ? rounded : value);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -106,18 +133,23 @@ std::vector<float> parseFrequencies(const std::string& text, std::string& error)
   if (range.size() == 3) {
     auto start = positive(range[0]), stop = positive(range[1]), step = positive(range[2]);
     if (!start || !stop || !step) return refuse(error, "START, STOP and STEP must be numbers above 0");
-    if (*start > *stop) std::swap(start, stop);
+    std::string startText = range[0], stopText = range[1];
+    if (*start > *stop) {
+      std::swap(start, stop);
+      std::swap(startText, stopText);
+    }
+    // Counted in single precision as the interactive sweep counts.
     const int count = description::sweepFrequencyCount(*start, *stop, *step);
     if (count > description::kMaxSweepFrequencies) {
       return refuse(error, "more than " + std::to_string(description::kMaxSweepFrequencies) +
                                " frequencies: choose a larger STEP");
     }
+    const int places = std::max({decimalPlaces(startText), decimalPlaces(stopText), decimalPlaces(range[2])});
+    double startValue = 0, stepValue = 0;
+    std::from_chars(startText.data(), startText.data() + startText.size(), startValue);
+    std::from_chars(range[2].data(), range[2].data() + range[2].size(), stepValue);
     std::vector<float> frequencies;
-    float frequency = *start;
-    for (int k = 1; k <= count; ++k) {
-      frequencies.push_back(frequency);
-      frequency = description::nextSweepFrequency(frequency, *step);
-    }
+    for (int k = 0; k < count; ++k) frequencies.push_back(rangeFrequency(startValue, stepValue, k, places));
     return frequencies;
   }
   if (range.size() != 1) return refuse(error, "expected START:STOP:STEP or a list F1,F2,...");

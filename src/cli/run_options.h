@@ -30,8 +30,9 @@ struct ParsedRunOptions {
 
 ParsedRunOptions parseRunOptions(const std::vector<std::string>& arguments);
 
-// The frequencies of "START:STOP:STEP" (counted and stepped as the interactive sweep
-// does; START and STOP exchanged when START is the larger) or of "F1,F2,...". Empty with
+// The frequencies of "START:STOP:STEP" (counted as the interactive sweep counts them;
+// the k-th is START + k x STEP in double, rounded to the decimals of the three numbers;
+// START and STOP exchanged when START is the larger) or of "F1,F2,...". Empty with
 // `error` set when the text is not usable.
 std::vector<float> parseFrequencies(const std::string& text, std::string& error);
 

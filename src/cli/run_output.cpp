@@ -1,5 +1,6 @@
 #include "cli/run_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,17 +22,42 @@ using batch::FrequencyResult;
 // Impedances at or above this are the tables' "infinite" (no current at the port).
 constexpr float kInfiniteImpedance = 1e15f;
 
-// The shortest text that reads back to the same number; "" for a number that is not.
-template <typename Real>
-std::string number(Real value) {
-  return std::isfinite(value) ? exactText(value) : std::string();
+// Significant digits a single carries.
+constexpr int kSingleDigits = 7;
+
+// The shortest text that reads back to the same single; "" for a number that is not.
+// Zero is "0" whatever its sign.
+std::string number(float value) {
+  if (!std::isfinite(value)) return {};
+  return exactText(value == 0 ? 0.0f : value);
+}
+
+// A value computed in double from singles carries their digits, not the double's.
+std::string singleNumber(double value) { return number(static_cast<float>(value)); }
+
+// The difference of two singles of about `scale`: it carries the decimals of their
+// significant digits, so a difference of one unit in their last place shows as 0 and
+// not as 2.3841858e-07.
+std::string difference(float value, float scale) {
+  if (!std::isfinite(value) || !std::isfinite(scale) || scale == 0) return number(value);
+  const int places = kSingleDigits - 1 - int(std::floor(std::log10(std::fabs(scale))));
+  const double factor = std::pow(10.0, places);
+  const double rounded = std::nearbyint(double(value) * factor) / factor;
+  return std::isfinite(rounded) ? singleNumber(rounded) : number(value);
 }
 
 std::string count(int value) { return std::to_string(value); }
 
 // A value the analysis could not find is no number.
-std::string analysisNumber(float value) {
-  return value == farfield::kNotAvailable || value == farfield::kNoSidelobe ? std::string() : number(value);
+bool found(float value) { return value != farfield::kNotAvailable && value != farfield::kNoSidelobe; }
+
+std::string analysisNumber(float value) { return found(value) ? number(value) : std::string(); }
+
+// A ratio in dB is the forward gain less another gain: it has the decimals of the larger.
+std::string analysisRatio(float ratio, float forwardGain) {
+  if (!found(ratio)) return {};
+  if (!found(forwardGain)) return number(ratio);
+  return difference(ratio, std::max(std::fabs(forwardGain), std::fabs(forwardGain - ratio)));
 }
 
 struct Column {
@@ -54,7 +80,7 @@ Row portRow(const char* item, int n, const solver::PortValues& v) {
 
 std::string swrNumber(const solver::PortValues& v, float z0) {
   if (v.resistance < 0 || v.resistance >= kInfiniteImpedance) return {};
-  return number(solver::swrValue(v.resistance, v.reactance, z0));
+  return singleNumber(solver::swrValue(v.resistance, v.reactance, z0));
 }
 
 // The rows of one table at one frequency (without the frequency column).
@@ -98,8 +124,8 @@ std::vector<Row> tableRows(RunTable table, const FrequencyResult& r, float swrZ0
       const farfield::PatternAnalysis& a = r.analysis;
       rows.push_back({{"forward_gain_dbi", analysisNumber(a.forwardGain)},
                       {"forward_angle_deg", analysisNumber(a.forwardAngle)},
-                      {"front_back_db", analysisNumber(a.frontBack)},
-                      {"front_side_db", analysisNumber(a.frontSide)},
+                      {"front_back_db", analysisRatio(a.frontBack, a.forwardGain)},
+                      {"front_side_db", analysisRatio(a.frontSide, a.forwardGain)},
                       {"beamwidth_deg", analysisNumber(a.beamwidth)},
                       {"lower_edge_deg", analysisNumber(a.lowerEdge)},
                       {"upper_edge_deg", analysisNumber(a.upperEdge)},

@@ -28,6 +28,18 @@ std::optional<float> infiniteReflectionAt(float z0, const std::vector<batch::Fre
   return std::nullopt;
 }
 
+namespace {
+
+// A value computed in double from single-precision results carries the single's digits:
+// its shortest single text (the double's when it does not fit a single).
+std::string carriedText(double value) {
+  const float single = static_cast<float>(value);
+  if (!std::isfinite(single)) return exactText(value);
+  return exactText(single == 0 ? 0.0f : single);
+}
+
+}  // namespace
+
 std::string touchstoneText(const std::string& title, float z0,
                            const std::vector<batch::FrequencyResult>& results) {
   std::string out = "! TARVO: reflection coefficient of source 1";
@@ -36,7 +48,7 @@ std::string touchstoneText(const std::string& title, float z0,
   for (const batch::FrequencyResult& r : results) {
     const solver::PortValues& port = r.sources.front();
     const std::complex<double> s11 = reflectionCoefficient(port.resistance, port.reactance, z0);
-    out += exactText(r.frequencyMHz) + " " + exactText(s11.real()) + " " + exactText(s11.imag()) + "\n";
+    out += exactText(r.frequencyMHz) + " " + carriedText(s11.real()) + " " + carriedText(s11.imag()) + "\n";
   }
   return out;
 }

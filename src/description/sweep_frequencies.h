@@ -1,7 +1,8 @@
 #pragma once
 // The frequencies of a sweep: how many a range holds and how the working frequency
-// moves from one to the next. The interactive sweep and the batch run count and step
-// with these, so both visit the same frequencies.
+// moves from one to the next. The interactive sweep and the batch run count with these,
+// so both visit as many frequencies; the batch run computes each frequency afresh
+// instead of adding the step again and again.
 namespace tarvo::description {
 
 // The most frequencies a sweep may have (its step number is a 16-bit field).

@@ -105,6 +105,15 @@ std::string Printer::target(const std::string& device) const {
   return (files_.currentDirectory() / ("LPT" + number + ".PRN")).string();
 }
 
+std::string Printer::shownTarget(const std::string& device) const {
+  const int port = portNumber(device);
+  if (port == 0) return {};
+  const std::string number(1, static_cast<char>('0' + port));
+  const std::optional<std::string> configured = environment_.get("TARVO_LPT" + number);
+  if (configured && !configured->empty()) return *configured;
+  return "LPT" + number + ".PRN";
+}
+
 bool Printer::ready(const std::string& device) const {
   const std::string where = target(device);
   if (where.empty()) return false;

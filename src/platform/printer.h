@@ -21,6 +21,8 @@ class Printer {
 
   // The device's target: a path, or "|" + command.
   std::string target(const std::string& device) const;
+  // The target as the user knows it: TARVO_LPTn as it was given, else "LPTn.PRN".
+  std::string shownTarget(const std::string& device) const;
   // Ready when the file can be opened for appending (a pipe is always ready).
   bool ready(const std::string& device) const;
   // Sends one whole job; 0 when it was delivered, else a file status (a pipe whose

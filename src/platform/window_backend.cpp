@@ -16,6 +16,7 @@
 #include "platform/font.h"
 #include "platform/key_translation.h"
 #include "platform/local_time.h"
+#include "platform/quiet_sound_library.h"
 #include "platform/screen_picture.h"
 #include "platform/screen_rendering.h"
 
@@ -165,6 +166,7 @@ bool WindowBackend::open(std::string& error) {
   SDL_StartTextInput();
 
   // Without sound the program still runs; tones are then silent waits.
+  silenceSoundLibraryErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = kAudioRate;

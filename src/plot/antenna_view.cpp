@@ -418,6 +418,11 @@ void printView(ViewVisit& visit) {
   const int status = c.printScreen();
   if (status == 0) {
     c.console.sound.tone(500, kPrintedBeepSeconds);
+    if (c.printedWhere) {
+      visit.canvas.blank(1, 1, platform::kScreenColumns);
+      visit.canvas.print(1, 1, printedNotice(c.printedWhere(), platform::kScreenColumns), kMessageColour);
+      ui::delaySeconds(c.console, kNoticeSeconds);
+    }
   } else {
     visit.canvas.blank(1, 1, platform::kScreenColumns);
     visit.canvas.print(1, 1, "Printing failed: " + ui::fileErrorText(status), kMessageColour);

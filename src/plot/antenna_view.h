@@ -11,6 +11,7 @@
 #include "farfield/trace_store.h"
 #include "platform/graphics.h"
 #include "plot/antenna_view_state.h"
+#include "plot/plot_context.h"
 #include "plot/plot_geometry.h"
 #include "solver/pulse_layout.h"
 #include "ui/console.h"
@@ -43,6 +44,8 @@ struct AntennaViewContext {
   std::function<int()> printScreen;
   // Set to the date and time of the header (what trace files record); may be null.
   farfield::HeaderStamp* headerStamp = nullptr;
+  // Where a delivered print went; empty: nothing is shown after printing.
+  std::function<PrintedWhere()> printedWhere = nullptr;
 };
 
 // The whole screen until <ESC>. A graphics mode may still be set on return; the caller

@@ -41,6 +41,18 @@ struct PlotPrintJob {
   std::vector<std::string> annotation;  // the analysis lines when an analysis is valid
 };
 
+// Where a print job went: the printer device's target ("LPT1.PRN", the TARVO_LPT1 value)
+// and the printer type as a user knows it ("Epson 8-pin").
+struct PrintedWhere {
+  std::string target;
+  std::string type;
+};
+
+// "Printed to TARGET as TYPE" in at most `width` characters: a long target keeps its end.
+std::string printedNotice(const PrintedWhere& where, std::size_t width);
+// The target in at most `width` characters, keeping its end after "...".
+std::string fittedTarget(const std::string& target, std::size_t width);
+
 // The printer as the shell hands it to the plot. Without functions it is never ready.
 struct PlotPrinter {
   std::function<bool()> ready;  // the status at once, without asking the user
@@ -49,6 +61,9 @@ struct PlotPrinter {
   std::function<int(const PlotPrintJob&)> print;
   bool abbreviatedDescription = false;
   std::string versionText;
+  // Where a delivered job went, shown for a moment after it: the device's target as the
+  // user knows it and the printer type's name. Empty: nothing is shown.
+  std::function<PrintedWhere()> where;
 };
 
 // The file work of the trace commands, done by the caller (the file dialog lives above

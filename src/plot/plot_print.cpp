@@ -18,6 +18,10 @@ constexpr int kFaultColour = 4;
 constexpr int kQuestionColour = 3;
 constexpr int kAnalysingColour = 14;
 constexpr double kFailureSeconds = 2.0;
+constexpr double kPrintedSeconds = 2.0;
+constexpr int kPrintedColour = 3;
+constexpr int kPrintedColumn = 54;
+constexpr std::size_t kPrintedWidth = 27;
 
 bool printerReady(const PlotContext& context) {
   return context.printer.ready && context.printer.ready();
@@ -65,7 +69,32 @@ void showFailure(PlotVisit& visit, int status) {
   ui::delaySeconds(visit.context.console, kFailureSeconds);
 }
 
+// Where the job went, in the menu's place for a moment: "Printed to", the target, "as"
+// and the type.
+void showPrinted(PlotVisit& visit) {
+  if (!visit.context.printer.where) return;
+  const PrintedWhere where = visit.context.printer.where();
+  PlotCanvas& canvas = visit.canvas;
+  clearPlotMenu(canvas);
+  canvas.print(1, kPrintedColumn, "Printed to", kPrintedColour);
+  canvas.print(2, kPrintedColumn, fittedTarget(where.target, kPrintedWidth), kPrintedColour);
+  canvas.print(3, kPrintedColumn, ("as " + where.type).substr(0, kPrintedWidth), kPrintedColour);
+  ui::delaySeconds(visit.context.console, kPrintedSeconds);
+}
+
 }  // namespace
+
+std::string fittedTarget(const std::string& target, std::size_t width) {
+  if (target.size() <= width) return target;
+  if (width <= 3) return target.substr(target.size() - width);
+  return "..." + target.substr(target.size() - (width - 3));
+}
+
+std::string printedNotice(const PrintedWhere& where, std::size_t width) {
+  const std::string before = "Printed to ", after = " as " + where.type;
+  if (before.size() + after.size() + 4 > width) return (before + where.target + after).substr(0, width);
+  return before + fittedTarget(where.target, width - before.size() - after.size()) + after;
+}
 
 void printPlot(PlotVisit& visit) {
   PlotContext& context = visit.context;
@@ -103,7 +132,11 @@ void printPlot(PlotVisit& visit) {
   }
   printBanner(visit);
   const int status = context.printer.print ? context.printer.print(job) : platform::file_status::kDeviceIo;
-  if (status != platform::file_status::kOk) showFailure(visit, status);
+  if (status != platform::file_status::kOk) {
+    showFailure(visit, status);
+  } else {
+    showPrinted(visit);
+  }
 }
 
 }  // namespace tarvo::plot

@@ -27,7 +27,7 @@ struct FileDialogRequest {
   std::int64_t requiredBytes = 0;  // saving: the space the file needs
   // Saving a description while calculated arrays are valid: the space they need beside
   // the chosen name. Unset when there are none (the arrays question is not asked).
-  std::function<ArraySpaceAnswer(const std::string& name)> arraySpace;
+  std::function<ArraySpaceAnswer(const std::string& name)> arraySpace = nullptr;
 };
 
 struct FileDialogResult {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "description/derived_values.h"
 #include "description/number_text.h"
@@ -173,13 +174,18 @@ std::vector<std::uint8_t> plotSummaryBytes(const PlotSummary& summary, PrinterTy
                                            bool highResolution) {
   const bool letterQuality = type == PrinterType::Eps24 && highResolution;
   std::vector<std::uint8_t> out;
-  if (letterQuality) out.insert(out.end(), {kEsc, 'x', 1});
-  out.insert(out.end(), {'\r', '\n', '\r', '\n'});
+  // Byte by byte: inserting a braced list into the growing vector makes GCC 12 warn of an
+  // overflow that cannot happen.
+  const auto append = [&out](std::initializer_list<std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) out.push_back(byte);
+  };
+  if (letterQuality) append({kEsc, 'x', 1});
+  append({'\r', '\n', '\r', '\n'});
   for (const std::string& line : plotSummaryLines(summary)) {
     out.insert(out.end(), line.begin(), line.end());
-    out.insert(out.end(), {'\r', '\n'});
+    append({'\r', '\n'});
   }
-  if (letterQuality) out.insert(out.end(), {kEsc, 'x', 0});
+  if (letterQuality) append({kEsc, 'x', 0});
   out.push_back(kFormFeed);
   return out;
 }

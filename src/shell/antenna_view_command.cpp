@@ -97,7 +97,8 @@ void runAntennaView(Program& program) {
       [&program](const plot::ViewColours& colours) { return saveViewColours(program, colours); },
       [&program] { return program.printer.ready(program.state.printerPort); },
       [&program] { return printGraphicsPage(program); },
-      &program.state.headerStamp};
+      &program.state.headerStamp,
+      [&program] { return printedWhere(program); }};
   plot::showAntennaView(context);
   leaveGraphics(program);
 }

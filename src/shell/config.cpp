@@ -347,6 +347,87 @@ LoadedConfig loadConfig(const platform::Files& files, const std::string& fileNam
   return loaded;
 }
 
+std::string printerTypeName(int code) {
+  switch (code) {
+    case 2: return "EPS24";
+    case 3: return "HPLJ";
+    case 4: return "EPSMX";
+    case 5: return "HPDJ";
+    default: return "EPS8";
+  }
+}
+
+int printerTypeCode(const std::string& name) {
+  if (name == "EPS8") return 1;
+  for (int code = 2; code <= 5; ++code) {
+    if (printerTypeName(code) == name) return code;
+  }
+  return -1;
+}
+
+std::string printerTypeTitle(const std::string& name, bool highResolution) {
+  if (name == "EPS24") return highResolution ? "Epson 24-pin high res." : "Epson 24-pin draft";
+  if (name == "EPSMX") return "Epson MX";
+  if (name == "HPLJ") return "HP LaserJet";
+  if (name == "HPDJ") return "HP DeskJet";
+  return "Epson 8-pin";
+}
+
+StoredConfig readStoredConfig(const platform::Files& files, const std::string& fileName) {
+  StoredConfig stored;
+  const int existence = files.exists(fileName);
+  if (existence == platform::file_status::kNotFound) return stored;
+  std::vector<std::uint8_t> bytes;
+  const int status =
+      existence == platform::file_status::kOk ? files.readAll(fileName, bytes) : existence;
+  if (status != platform::file_status::kOk) {
+    stored.state = StoredConfig::State::Unreadable;
+    stored.fileStatus = status;
+    return stored;
+  }
+  const auto damaged = [&stored](std::string problem) {
+    stored.state = StoredConfig::State::Damaged;
+    stored.problem = std::move(problem);
+    return stored;
+  };
+  LoadedConfig loaded;
+  Cfg& cfg = loaded.cfg;
+  const auto versionPasses = [&cfg] { return cfg.version >= 0 && cfg.version <= kHighestAcceptedVersion; };
+  if (bytes.size() >= kFileBytes || bytes.size() == kRecordBytes) {
+    if (getI16(bytes.data(), kMark1) != kConfigMark) {
+      return damaged("record 1 does not end with the mark 1010");
+    }
+    decodeRecord1(bytes.data(), cfg);
+    if (!versionPasses()) return damaged("record 1 has the unknown version " + std::to_string(cfg.version));
+    if (bytes.size() >= kFileBytes) {
+      decodeRecord2(bytes.data() + kRecordBytes, cfg);
+      if (cfg.mark2 < kConfigMark || cfg.mark2 > kHighestAcceptedVersion) {
+        return damaged("record 2 has the unknown mark " + std::to_string(cfg.mark2));
+      }
+    } else {
+      setRecord2Defaults(cfg);
+      stored.olderForm = true;
+    }
+  } else if (bytes.size() == kOldFormBytes) {
+    if (getI16(bytes.data(), kRecordBytes) != kConfigMark) {
+      return damaged("its last word is not the mark 1010");
+    }
+    decodeRecord1(bytes.data(), cfg);
+    for (int& colour : cfg.traceColours) {
+      if (colour < 1) colour = kReplacedTraceColour;
+    }
+    setRecord2Defaults(cfg);
+    stored.olderForm = true;
+  } else {
+    return damaged(std::to_string(bytes.size()) + " bytes long instead of 1024");
+  }
+  normaliseLoaded(loaded);
+  stored.state = StoredConfig::State::Usable;
+  stored.cfg = loaded.cfg;
+  stored.working = loaded.working;
+  return stored;
+}
+
 int writeConfig(const platform::Files& files, const std::string& fileName, int which, Cfg& cfg,
                 const CfgWorking& working) {
   std::vector<std::uint8_t> image;

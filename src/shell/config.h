@@ -95,6 +95,26 @@ struct StoredRecord1 {
   CfgWorking working;
 };
 
+// The printer types by their code in record 1: 2 "EPS24", 3 "HPLJ", 4 "EPSMX", 5 "HPDJ",
+// any other code "EPS8".
+std::string printerTypeName(int code);
+// The code of a type name ("EPS8" is 1); -1 for a name that is none of the five.
+int printerTypeCode(const std::string& name);
+// The type as a user knows it ("Epson 8-pin", "HP LaserJet"); "EPS24" says its quality.
+std::string printerTypeTitle(const std::string& name, bool highResolution);
+
+// The configuration file as it stands, read without repairing or writing anything.
+struct StoredConfig {
+  enum class State { Missing, Usable, Damaged, Unreadable };
+  State state = State::Missing;
+  int fileStatus = 0;    // the read's status when Unreadable
+  std::string problem;   // what is wrong when Damaged
+  bool olderForm = false;  // a 512- or 514-byte file: both records are written back
+  Cfg cfg;               // when Usable (else the defaults), normalised as loading does
+  CfgWorking working;
+};
+StoredConfig readStoredConfig(const platform::Files& files, const std::string& fileName);
+
 // Writes the antenna view colours (record 2) and nothing of the options in force. A
 // file without a valid record 1 (missing, short or damaged) gets the stored record 1
 // with it, so the next start keeps the user's standing choices. Returns a file status.

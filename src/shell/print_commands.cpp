@@ -6,9 +6,36 @@
 #include "report/graphics_dump.h"
 #include "report/printed_description.h"
 #include "report/printer_status.h"
+#include "shell/config.h"
 #include "shell/wire_commands.h"
+#include "ui/screen_ops.h"
 
 namespace tarvo::shell {
+
+namespace {
+
+constexpr double kPrintedSeconds = 2.0;
+constexpr int kPromptRow = 24;
+constexpr int kNoticeColumn = 3;
+constexpr std::size_t kNoticeWidth = 73;
+
+// The main menu again, its prompt row saying where the printed description went.
+After showPrintedDescription(Program& program) {
+  drawMainMenu(program);
+  ui::Console& c = program.console;
+  ui::clearSpan(c, kPromptRow, 2, 79);
+  c.normal();
+  c.printAt(kPromptRow, kNoticeColumn, plot::printedNotice(printedWhere(program), kNoticeWidth));
+  ui::delaySeconds(c, kPrintedSeconds);
+  return After::RedrawBar;
+}
+
+}  // namespace
+
+plot::PrintedWhere printedWhere(const Program& program) {
+  return {program.printer.shownTarget(program.state.printerPort),
+          printerTypeTitle(program.state.printerName, program.cfg.printQuality == 1)};
+}
 
 After printDescriptionCommand(Program& program) {
   ProgramState& s = program.state;
@@ -18,8 +45,9 @@ After printDescriptionCommand(Program& program) {
   const ui::ResultHeaderInfo header{kVersionText, program.description.title, program.cfg.dateFormat};
   if (!s.traceViewMode) {
     editor::EditorContext context = editorContext(program);
-    report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
-    return After::RedrawAll;
+    const int status =
+        report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
+    return status == platform::file_status::kOk ? showPrintedDescription(program) : After::RedrawAll;
   }
   // TraceView sets up a load to carry load 1's values even when the file's antenna had
   // none: print the loads the file counts, from a copy, leaving the description's own
@@ -38,9 +66,10 @@ After printDescriptionCommand(Program& program) {
                                 .state = base.state,
                                 .calcState = base.calcState,
                                 .antennaView = {}};
-  report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
+  const int status =
+      report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
   program.editor = editorState;
-  return After::RedrawAll;
+  return status == platform::file_status::kOk ? showPrintedDescription(program) : After::RedrawAll;
 }
 
 report::SummaryItems restoredSummaryItems(const RestoredTrace& restored,
@@ -101,6 +130,7 @@ plot::PlotPrinter plotPrinter(Program& program) {
   plot::PlotPrinter printer;
   printer.abbreviatedDescription = program.cfg.abbrevDescUnderPlot == 1;
   printer.versionText = kVersionText;
+  printer.where = [&program] { return printedWhere(program); };
   printer.ready = [&program] { return program.printer.ready(program.state.printerPort); };
   printer.print = [&program](const plot::PlotPrintJob& job) {
     const report::PrinterType type = report::printerTypeNamed(program.state.printerName);

@@ -7,7 +7,11 @@
 
 namespace tarvo::shell {
 
-// PD: the interactive printer check, then the description on the printer.
+// Where a job on the configured printer goes, as the user knows it.
+plot::PrintedWhere printedWhere(const Program& program);
+
+// PD: the interactive printer check, then the description on the printer; the prompt row
+// of the main menu then says for a moment where it went.
 After printDescriptionCommand(Program& program);
 
 // TraceView: the items of the abbreviated description as the primary trace file holds them

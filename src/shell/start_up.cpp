@@ -78,16 +78,6 @@ bool handedOverDescriptionReadable(Program& program) {
   return false;
 }
 
-std::string printerNameFor(int type) {
-  switch (type) {
-    case 2: return "EPS24";
-    case 3: return "HPLJ";
-    case 4: return "EPSMX";
-    case 5: return "HPDJ";
-    default: return "EPS8";
-  }
-}
-
 // The graphics mode VDSCR asks for: 0, 2, 3, 9 or 12, else -1 (detect). Only a text of
 // digits names a mode; anything else ("abc", whose numeric value is 0) means detection.
 int requestedScreenMode(const Program& program) {
@@ -235,7 +225,7 @@ StartUpResult startUp(Program& program) {
   s.restartAfterZebu = restart;
   if (restart) s.zebuForced = program.handOver.zebuForced != 0;
 
-  s.printerName = printerNameFor(program.cfg.printerType);
+  s.printerName = printerTypeName(program.cfg.printerType);
   const int port = program.cfg.printerPortNumber;
   s.printerPort = port >= 1 && port <= 9 ? "LPT" + std::to_string(port) + ":" : "LPT1:";
   s.closeWireConst = program.cfg.parallelWireCorrOff != 0 ? 1.1f : s.closeWireConstOn;

@@ -285,10 +285,8 @@ void browseSweepFile(Program& program) {
 }
 
 void deleteSweepFiles(Program& program) {
-  report::FileDialogRequest request;
-  request.mode = 'D';
-  request.kind = "FT";
-  request.directory = program.state.descriptionPath;
+  const report::FileDialogRequest request{
+      .mode = 'D', .kind = "FT", .directory = program.state.descriptionPath, .defaultName = ""};
   while (!report::fileDialog(program.console, program.files, request).name.empty()) {
   }
 }

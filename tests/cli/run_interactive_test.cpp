@@ -3,6 +3,10 @@
 // the interactive sweep writes to its sweep file, for the same antennas.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "report/micro_smith.h"
 #include "run_support.h"
 #include "shell/fixtures.h"
@@ -91,18 +95,42 @@ std::string interactiveSweepFile(const description::AntennaDescription& d, const
   return linesAfter(s.fileBytes("SWEEP.TXT"), 4);
 }
 
+// The "Frequency = " lines of an output.
+std::vector<std::string> frequencyLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Frequency = ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(RunBesideInteractive, ASweepPrintsTheInteractiveSweepFile) {
   const description::AntennaDescription d = deckAntenna("loaded_vertical.nec");
-  // 0.7 is not a sum of binary fractions: the frequencies carry the rounding of the
-  // repeated additions, and the count rounds (stop - start) / step + 1.
+  // 0.7 is not a sum of binary fractions: the interactive sweep's frequencies carry the
+  // rounding of its repeated additions (the fourth is 9.099999), and the count rounds
+  // (stop - start) / step + 1.
   const std::string expected = interactiveSweepFile(d, "7,9.1,.7", 4);
   ASSERT_FALSE(expected.empty());
   tarvo::testing::TempDirectory dir;
   writeAntenna(dir.file("ANT.VD"), d);
-  const RunOutcome run =
+  // At the frequencies the interactive sweep visited, the run prints its sweep file.
+  const RunOutcome same =
+      runIn(dir.path(), {"--freq=7,7.7,8.4,9.099999", "--loads", "--currents", "--pattern", "--analysis", "ANT.VD"});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, expected);
+  // The range counts as the sweep does, but takes each frequency as start + k x step
+  // with the decimals given: 9.1, not the sum of three additions.
+  const RunOutcome range =
       runIn(dir.path(), {"--freq=7:9.1:0.7", "--loads", "--currents", "--pattern", "--analysis", "ANT.VD"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(range.status, 0) << range.err;
+  std::vector<std::string> sweepFrequencies = frequencyLines(expected);
+  ASSERT_EQ(sweepFrequencies.size(), 4u * 5u);
+  EXPECT_EQ(sweepFrequencies.back(), "Frequency = 9.099999 MHz.");
+  for (std::string& line : sweepFrequencies) {
+    if (line == "Frequency = 9.099999 MHz.") line = "Frequency = 9.1 MHz.";
+  }
+  EXPECT_EQ(frequencyLines(range.out), sweepFrequencies);
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ std::vector<std::uint8_t> seedBytes(const Seed& seed) {
   summary.source1Reactance = 12.25f;
   summary.swr50 = 1.5f;
   summary.swrZ0 = 1.125f;
-  summary.coordinateUnit = "m";
-  summary.diameterUnit = "mm";
+  // Assigned as strings: GCC 12 at -O3 takes the copy of a short literal into the
+  // default-constructed string for a read of uninitialised bytes.
+  summary.coordinateUnit = std::string("m");
+  summary.diameterUnit = std::string("mm");
   summary.firstAngle = 0;
   summary.lastAngle = 360;
   summary.fileName = seed.file;

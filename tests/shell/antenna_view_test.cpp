@@ -91,7 +91,7 @@ TEST(AntennaViewSession, DefaultAntennaFromTheMainMenu) {
 }
 
 // "P" then "y" dumps the visible page of the view to the printer with a page eject and
-// the short beep.
+// the short beep; the top row then says where it went.
 TEST(AntennaViewSession, PrintDumpsTheViewWithAPageEject) {
   auto dir = std::make_shared<TempDirectory>();
   SessionOptions options;
@@ -118,6 +118,7 @@ TEST(AntennaViewSession, PrintDumpsTheViewWithAPageEject) {
   }
   ASSERT_EQ(s.backend().tones().size(), tonesBefore + 1);
   EXPECT_EQ(s.backend().tones().back().hertz, 500);
+  EXPECT_TRUE(shownDuringDelayAt(s, 1, 1, "Printed to " + dir->file("PAPER.PRN") + " as Epson 8-pin"));
   EXPECT_EQ(s.text(1, 1, 12), "ZOVA   TARVO") << "the view is drawn again";
   s.type(keys::kEscape);
 }

@@ -140,12 +140,27 @@ TEST(PrintPlot, AnyVisibleGraphicsPagePrintsWithAPageEject) {
   s.type("X");
 }
 
+TEST(PrintPlot, TheMenuSaysForAMomentWhereThePlotWent) {
+  auto dir = directoryWith(azimuthDipole());
+  const std::string paper = dir->file("a/rather/long/path/to/the/PAPER.PRN");
+  std::filesystem::create_directories(dir->path() / "a/rather/long/path/to/the");
+  Session s(dir, printingTo(paper));
+  s.type("\r");
+  s.type("P");
+  EXPECT_TRUE(shownDuringDelayAt(s, 1, 54, "Printed to"));
+  EXPECT_TRUE(shownDuringDelayAt(s, 2, 54, "..." + paper.substr(paper.size() - 24)));
+  EXPECT_TRUE(shownDuringDelayAt(s, 3, 54, "as Epson 8-pin"));
+  EXPECT_EQ(s.text(2, 60, 14), "(P)rint screen") << "then the menu again";
+  s.type("X");
+}
+
 TEST(PrintPlot, AFailedJobIsReportedAndNotShownAsPrinted) {
   auto dir = directoryWith(azimuthDipole());
   Session s(dir, printingTo("|exit 3"));
   s.type("\r");
   s.type("P");
   EXPECT_TRUE(shownDuringDelayAt(s, 1, 60, "Printing failed:"));
+  EXPECT_FALSE(shownDuringDelay(s, "Printed to"));
   EXPECT_EQ(s.text(2, 60, 14), "(P)rint screen");
   s.type("X");
 }
@@ -211,6 +226,39 @@ TEST(PrintDescription, PdPrintsTheDescriptionInOneJobEndingWithOneFormFeed) {
   EXPECT_EQ(text.back(), '\f');
   EXPECT_TRUE(text.ends_with(" 0 (def) \r\n\f"));
   EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:") << "back at the main menu";
+}
+
+// After the job the main menu's prompt row says for a moment where it went, as the user
+// named it: the default file LPT1.PRN, or TARVO_LPT1 as it was given.
+TEST(PrintDescription, ThePromptRowSaysWhereItWent) {
+  {
+    auto dir = std::make_shared<TempDirectory>();
+    Session s(dir, SessionOptions{});
+    s.type("PD");
+    EXPECT_FALSE(s.fileBytes("LPT1.PRN").empty());
+    EXPECT_TRUE(shownDuringDelayAt(s, 24, 3, "Printed to LPT1.PRN as Epson 8-pin   "));
+    EXPECT_TRUE(shownDuringDelayAt(s, 6, 3, "TI  TITLE:")) << "over the main menu";
+    EXPECT_EQ(s.text(24, 3, 5), "TAble") << "then the command bar again";
+  }
+  {
+    auto dir = std::make_shared<TempDirectory>();
+    const std::string command = "|cat >" + dir->file("PIPED.PRN");
+    Session s(dir, printingTo(command));
+    s.program().state.printerName = "EPS24";
+    s.program().cfg.printQuality = 1;
+    s.type("PD");
+    EXPECT_TRUE(shownDuringDelayAt(s, 24, 3, "Printed to " + command + " as Epson 24-pin high res."));
+    EXPECT_FALSE(s.fileBytes("PIPED.PRN").empty());
+  }
+}
+
+TEST(PrintDescription, AFailedJobSaysNothingOfWhereItWent) {
+  auto dir = std::make_shared<TempDirectory>();
+  Session s(dir, printingTo("|exit 3"));
+  s.type("PD");
+  s.type(" ");
+  EXPECT_FALSE(shownDuringDelay(s, "Printed to"));
+  EXPECT_EQ(s.text(6, 3, 10), "TI  TITLE:");
 }
 
 TEST(PrintDescription, PrinterNotReadyAsksAndEscapeGivesUp) {
