@@ -379,7 +379,7 @@ StoredConfig readStoredConfig(const platform::Files& files, const std::string& f
   if (existence == platform::file_status::kNotFound) return stored;
   std::vector<std::uint8_t> bytes;
   const int status =
-      existence == platform::file_status::kOk ? files.readAll(fileName, bytes) : existence;
+      existence == platform::file_status::kOk ? files.readAll(fileName, bytes, kMaxConfigFileBytes) : existence;
   if (status != platform::file_status::kOk) {
     stored.state = StoredConfig::State::Unreadable;
     stored.fileStatus = status;
