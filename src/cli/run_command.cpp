@@ -61,6 +61,9 @@ const char* const kRunHelp =
 
 namespace {
 
+// Bytes as whole MB (2^20 bytes), rounded up.
+std::string megabytes(std::int64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
+
 int usageError(std::ostream& err, const std::string& message) {
   err << "tarvo run: " << message << "\n"
       << "Try 'tarvo run --help' for more information.\n";
@@ -140,6 +143,18 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     return refuse(err, o.antennaPath,
                   "not enough memory for " + std::to_string(antenna.description.pulseCount) + " pulses (" +
                       std::to_string(batch::largeModelBytes(antenna)) + " bytes)");
+  }
+  if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
+    // Before anything is allocated and before OpenBLAS starts its threads: an allocation
+    // that fails later ends in a signal or an exception, not a message.
+    const platform::MemoryVerdict memory =
+        batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+    if (!memory.fits) {
+      return refuse(err, o.antennaPath,
+                    "not enough memory for " + std::to_string(antenna.layout.pulseCount) +
+                        " pulses: " + megabytes(memory.needed) + " MB needed, " +
+                        std::to_string(memory.available >> 20) + " MB left (" + memory.limit + ")");
+    }
   }
   const std::vector<batch::FrequencyResult> results =
       batch::runFrequencies(antenna, frequencies, settings, shape, progress);
