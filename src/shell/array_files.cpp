@@ -8,6 +8,7 @@
 #include "description/derived_values.h"
 #include "description/number_text.h"
 #include "shell/description_files.h"
+#include "shell/exchange_claim.h"
 #include "shell/size_estimates.h"
 #include "solver/calculated_arrays.h"
 #include "ui/messages.h"
@@ -327,6 +328,11 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     program.matrix = std::move(matrix);
   } else {
     if (!matrixFilesComplete(program, stem)) return;
+    // The blocks go into the exchange files: never into another program's.
+    if (claimExchange(program) == ClaimOutcome::Busy) {
+      showExchangeBusy(program);
+      return;
+    }
     ui::MessageArgs args;
     args.text = program.cfg.zebuTempPath + "*.*";
     if (ui::showMessage(program.console, program.files, 127, args).shown) return;
