@@ -15,6 +15,7 @@
 #include "largemodel/system_matrix.h"
 #include "largemodel/system_solution.h"
 #include "solver/calculated_arrays.h"
+#include "solver/current_solution.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
@@ -54,6 +55,17 @@ class Run {
 
   // An allocation the memory check did not foresee failed: the matrix goes, and the
   // restarted program is told why.
+  // Why the results held as singles are no results (a value at the largest single), or
+  // "" when they can be taken back.
+  std::string resultsTooLarge(const std::vector<std::complex<float>>& currents,
+                              const std::vector<std::complex<float>>& excitation) const {
+    solver::CurrentSolution held;
+    held.currents = currents;
+    held.excitation = excitation;
+    held.totalPower = arrays::totalPowerAtSources(description_, held);
+    return solver::solutionRangeProblem(description_, held);
+  }
+
   RunReport outOfMemory() {
     matrix_ = ComplexMatrix{};
     return refuse("Out of memory during the large-model calculation.");
@@ -266,6 +278,10 @@ class Run {
     if (outcome == SolveOutcome::NotFinite) return refuse("The currents of this antenna are not finite in single precision.");
     const std::vector<std::complex<float>>& currents = solution.currents;
     const std::vector<std::complex<float>>& excitation = solution.excitation;
+    if (std::string cause = resultsTooLarge(currents, excitation); !cause.empty()) {
+      cause[0] = 'T';
+      return refuse(cause + ".");
+    }
     if (stopRequested()) return stopped();
     if (!writeFileReplacing(stem_ + ".I", arrays::encodeVector(currents, n_)) ||
         !writeFileReplacing(stem_ + ".V", arrays::encodeVector(excitation, n_))) {
