@@ -9,7 +9,11 @@
 //   nothing  exits at once without writing anything
 //   slow     writes the matrix files, reports some progress and then waits (to be
 //            stopped); it gives up after 20 seconds without touching the record
+//   hold     waits for the file STAND_IN.GO (at most 20 seconds), then the whole exchange
+//   linger   the whole exchange, then waits for STAND_IN.GO (at most 20 seconds)
+//   kill     ends itself by SIGKILL, as the out-of-memory killer ends a process
 // It writes its argument and working directory to STAND_IN.ARGS.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,6 +53,10 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   return !error;
 }
 
+void waitForGo() {
+  for (int i = 0; i < 800 && !std::filesystem::exists("STAND_IN.GO"); ++i) usleep(25000);
+}
+
 void progress(const char* phase, double fraction) {
   std::printf("progress %s %.3f\n", phase, fraction);
   std::fflush(stdout);
@@ -66,6 +74,8 @@ int main(int argc, char** argv) {
   std::string mode;
   std::ifstream("STAND_IN.MODE") >> mode;
   if (mode == "nothing") return 0;
+  if (mode == "kill") kill(getpid(), SIGKILL);
+  if (mode == "hold") waitForGo();
 
   tarvo::shell::HandOverRecord record;
   if (!tarvo::shell::decodeHandOver(readFile(stem + ".M"), record)) return 3;
@@ -116,5 +126,6 @@ int main(int argc, char** argv) {
   record.iCalcSeconds = 0.5f;
   if (!writeFile(stem + ".M", tarvo::shell::encodeHandOver(record))) return 8;
   progress("write", 1.0);
+  if (mode == "linger") waitForGo();
   return 0;
 }
