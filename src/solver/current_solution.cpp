@@ -402,10 +402,14 @@ std::string solutionRangeProblem(const AntennaDescription& description,
       largest = k;
     }
   }
-  if (largest == 0) return "the results are too large";
-  const Source& source = description.sources[std::size_t(largest - 1)];
-  return "the source amplitude " + standardNumberTrimmed(source.amplitude) +
-         (source.type == 'V' ? " V" : " A") + " of source " + std::to_string(largest) +
+  // The results grow with the amplitudes (the power with their squares): with an
+  // amplitude of a real antenna the cause is the system itself, nearly singular.
+  const Source* source = largest > 0 ? &description.sources[std::size_t(largest - 1)] : nullptr;
+  if (source == nullptr || !(std::fabs(source->amplitude) >= kLargeSourceAmplitude)) {
+    return "the system of this antenna is nearly singular";
+  }
+  return "the source amplitude " + standardNumberTrimmed(source->amplitude) +
+         (source->type == 'V' ? " V" : " A") + " of source " + std::to_string(largest) +
          " is too large";
 }
 

@@ -32,6 +32,8 @@ bool solutionFinite(const CurrentSolution& solution);
 // ends with the cause named: "the source amplitude -3.E+38 V of source 1 is too large".
 std::string solutionRangeProblem(const description::AntennaDescription& description,
                                  const CurrentSolution& solution);
+// From this amplitude (volts or amperes) on, results too large are the source's doing.
+inline constexpr float kLargeSourceAmplitude = 1e10f;
 
 // The working arrays, kept between calculations so a repeated solution does not
 // allocate; their contents mean nothing outside solveCurrents.

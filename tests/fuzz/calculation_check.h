@@ -39,7 +39,10 @@ inline void require(bool condition, const char* what) {
   std::abort();
 }
 
-inline void requireFinite(float value, const char* what) { require(std::isfinite(value), what); }
+// Finite, and below the largest single: a value held there is an overflow in disguise.
+inline void requireFinite(float value, const char* what) {
+  require(std::isfinite(value) && std::fabs(value) < 3.4028235e38f, what);
+}
 
 // True when the text holds a number that is not finite as C++ or the program writes it
 // ("NaN", "nan", "inf"; words such as "infinite" are the program's own texts).
@@ -162,6 +165,7 @@ inline void calculateAndCheck(description::AntennaDescription d) {
   const solver::SolveInputs solve{layout, matrix, frequency};
   if (solver::solveCurrents(solve, d, solution, workspace) != solver::CalcOutcome::Done) return;
   if (!solver::solutionFinite(solution)) return;  // refused with a message
+  if (!solver::solutionRangeProblem(d, solution).empty()) return;  // refused, the cause named
   checkTables(d, layout, solution, frequency.frequencyMHz);
   checkShortPattern(d, layout, solution, frequency);
 }
