@@ -36,3 +36,13 @@ left=$(sed -E 's/.*: ([0-9]+) MB needed, ([0-9]+) MB left.*/\2/' err.txt)
 [ "$needed" -gt 1024 ] || { echo "a need of $needed MB is below the matrix"; exit 1; }
 [ "$left" -lt 1431 ] || { echo "$left MB left is more than the limit"; exit 1; }
 [ ! -s out.txt ] || { echo "results were written"; exit 1; }
+
+# An allocation that fails anyway (a 100 MB file read whole under a 40 MB limit) is a
+# message and exit 1, never an abort.
+head -c 100000000 /dev/zero >ZERO.VD
+status=0
+timeout 60 prlimit --as=40000000 "$tarvo" run ZERO.VD >out.txt 2>err.txt || status=$?
+[ "$status" -eq 1 ] || { echo "an allocation failure gave status $status"; cat err.txt; exit 1; }
+if grep -q "terminate called" err.txt; then echo "an uncaught exception"; exit 1; fi
+[ -s err.txt ] || { echo "no message"; exit 1; }
+echo "memory limits: refused with the figures, allocation failures are messages"
