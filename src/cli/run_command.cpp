@@ -139,11 +139,6 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
   const batch::RunShape shape =
       batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : batch::availableCores());
-  if (!shape.fits) {
-    return refuse(err, o.antennaPath,
-                  "not enough memory for " + std::to_string(antenna.description.pulseCount) + " pulses (" +
-                      std::to_string(batch::largeModelBytes(antenna)) + " bytes)");
-  }
   if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
     // Before anything is allocated and before OpenBLAS starts its threads: an allocation
     // that fails later ends in a signal or an exception, not a message.
