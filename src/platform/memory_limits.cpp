@@ -45,16 +45,21 @@ std::string trimmed(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
-// Limit less usage of the cgroup at `directory`, or nothing when it has no limit.
+// Limit less usage of the cgroup at `directory`, or nothing when it has no limit. The
+// usage counts the page cache; its inactive file pages are given back before the
+// cgroup's out-of-memory killer acts, so they count as room.
 std::optional<std::int64_t> cgroupRoom(const std::string& directory, const char* limitName,
-                                       const char* usageName) {
+                                       const char* usageName, const char* inactiveName) {
   const auto limitText = smallFile(directory + "/" + limitName);
   const auto usageText = smallFile(directory + "/" + usageName);
   if (!limitText || !usageText) return std::nullopt;
   const auto limit = cgroupValueOf(*limitText);
   const auto usage = cgroupValueOf(*usageText);
   if (!limit || !usage) return std::nullopt;
-  return std::max<std::int64_t>(*limit - *usage, 0);
+  const auto stat = smallFile(directory + "/memory.stat");
+  const std::int64_t inactive =
+      stat ? std::clamp<std::int64_t>(cgroupStatOf(*stat, inactiveName).value_or(0), 0, *usage) : 0;
+  return std::max<std::int64_t>(*limit - (*usage - inactive), 0);
 }
 
 // The tightest room of the cgroup and of each cgroup above it (a parent's limit holds
@@ -67,15 +72,18 @@ std::optional<std::int64_t> cgroupLeft() {
     const char* root;
     const char* limit;
     const char* usage;
-  } layouts[] = {{true, "/sys/fs/cgroup", "memory.max", "memory.current"},
-                 {false, "/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes"}};
+    const char* inactive;
+  } layouts[] = {{true, "/sys/fs/cgroup", "memory.max", "memory.current", "inactive_file"},
+                 {false, "/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes",
+                  "total_inactive_file"}};
   for (const Layout& layout : layouts) {
     const auto path = cgroupPathOf(*self, layout.version2);
     if (!path) continue;
     std::optional<std::int64_t> least;
     std::string relative = *path;
     for (;;) {
-      if (const auto room = cgroupRoom(layout.root + relative, layout.limit, layout.usage)) {
+      if (const auto room =
+              cgroupRoom(layout.root + relative, layout.limit, layout.usage, layout.inactive)) {
         least = least ? std::min(*least, *room) : *room;
       }
       if (relative.empty() || relative == "/") break;
@@ -142,6 +150,15 @@ std::optional<std::int64_t> cgroupValueOf(const std::string& text) {
   const auto value = parseCount(trimmed(text));
   if (!value || *value > kNoLimitAbove) return std::nullopt;
   return value;
+}
+
+std::optional<std::int64_t> cgroupStatOf(const std::string& memoryStat, const std::string& key) {
+  std::istringstream in(memoryStat);
+  std::string name, value;
+  while (in >> name >> value) {
+    if (name == key) return parseCount(value);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> virtualSizeOf(const std::string& statm, std::int64_t pageSize) {

@@ -1,10 +1,11 @@
 #pragma once
 // How much memory this process may still take: the least of the machine's available
 // memory (MemAvailable), what its memory cgroup leaves (memory.max less memory.current,
-// cgroup v2, or the v1 limit less its usage) and what its address-space limit
-// (RLIMIT_AS) leaves beyond its present virtual size. Large calculations check their
-// need against it before they allocate, so that they refuse with the figures instead of
-// ending in an allocation failure or the out-of-memory killer.
+// cgroup v2, or the v1 limit less its usage; inactive page cache counts as room) and
+// what its address-space limit (RLIMIT_AS) leaves beyond its present virtual size.
+// Large calculations check their need against it before they allocate, so that they
+// refuse with the figures instead of ending in an allocation failure or the
+// out-of-memory killer.
 //
 // This file knows no screen and no other part of the program: the large-model program
 // and the batch run use it as well as the interactive program.
@@ -59,6 +60,8 @@ std::optional<std::int64_t> memAvailableOf(const std::string& meminfo);
 std::optional<std::string> cgroupPathOf(const std::string& procCgroup, bool version2);
 // A limit or usage file's value; nothing for "max" or a v1 limit so large it means none.
 std::optional<std::int64_t> cgroupValueOf(const std::string& text);
+// A value of a cgroup's memory.stat ("inactive_file 123"), in bytes.
+std::optional<std::int64_t> cgroupStatOf(const std::string& memoryStat, const std::string& key);
 // The virtual size in bytes from /proc/self/statm.
 std::optional<std::int64_t> virtualSizeOf(const std::string& statm, std::int64_t pageSize);
 

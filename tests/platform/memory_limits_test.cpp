@@ -47,6 +47,11 @@ TEST(MemoryLimits, CgroupValuesAndTheVirtualSize) {
   EXPECT_FALSE(cgroupValueOf("max\n")) << "no limit";
   EXPECT_FALSE(cgroupValueOf("9223372036854771712\n")) << "v1 without a limit";
   EXPECT_FALSE(cgroupValueOf(""));
+  EXPECT_EQ(cgroupStatOf("anon 1000\nfile 5000\nactive_file 2000\ninactive_file 3000\n",
+                         "inactive_file"),
+            3000);
+  EXPECT_EQ(cgroupStatOf("total_inactive_file 77\n", "total_inactive_file"), 77);
+  EXPECT_FALSE(cgroupStatOf("anon 1000\n", "inactive_file"));
   EXPECT_EQ(virtualSizeOf("81234 2345 1234 12 0 3456 0\n", 4096), 81234LL * 4096);
   EXPECT_FALSE(virtualSizeOf("", 4096));
   EXPECT_FALSE(virtualSizeOf("x 1 2", 4096));
