@@ -14,7 +14,9 @@
 namespace tarvo::batch {
 
 std::int64_t largeModelBytes(const PreparedAntenna& antenna) {
-  return largemodel::doubleFillBytes(antenna.layout.pulseCount, antenna.description.groundType != 'F');
+  return largemodel::largeModelMemoryNeed(antenna.layout.pulseCount,
+                                          antenna.description.groundType != 'F', 1, true)
+      .resident;
 }
 
 std::int64_t availableMemory() { return largemodel::availableMemoryBytes(); }

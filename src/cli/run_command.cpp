@@ -137,13 +137,18 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
 
   batch::RunProgress progress;
   if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
-  const batch::RunShape shape =
+  batch::RunShape shape =
       batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : batch::availableCores());
   if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
     // Before anything is allocated and before OpenBLAS starts its threads: an allocation
-    // that fails later ends in a signal or an exception, not a message.
-    const platform::MemoryVerdict memory =
+    // that fails later ends in a signal or an exception, not a message. Fewer
+    // frequencies at once when all of them do not fit.
+    platform::MemoryVerdict memory =
         batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+    while (!memory.fits && shape.concurrent > 1) {
+      --shape.concurrent;
+      memory = batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+    }
     if (!memory.fits) {
       return refuse(err, o.antennaPath,
                     "not enough memory for " + std::to_string(antenna.layout.pulseCount) +
