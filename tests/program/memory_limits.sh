@@ -10,7 +10,10 @@ cd "$work"
 
 # The sanitizers reserve terabytes of address space at start: no address-space limit can
 # be tried there.
-if grep -q AddressSanitizer "$tarvo"; then echo "sanitized build: skipped"; exit 0; fi
+if ldd "$tarvo" | grep -q libasan || grep -q __asan_init "$tarvo"; then
+  echo "sanitized build: skipped"
+  exit 0
+fi
 command -v prlimit >/dev/null || { echo "prlimit (util-linux) is missing"; exit 1; }
 
 cat >big.nec <<'DECK'
