@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::filesystem::path screenProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  {
+  try {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
                                                    std::cout, std::cerr)) {
       return *status;
     }
+  } catch (const std::bad_alloc&) {
+    // A need the checks before the calculation did not foresee: a message, never an abort.
+    std::cerr << "tarvo: out of memory\n";
+    return 1;
   }
   const std::string program = screenProgram().string();
   execv(program.c_str(), argv);

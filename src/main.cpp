@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
     tarvo::shell::ProgramOptions options{line.rest, terminalChosen, defaultLargeModelProgram()};
     result = tarvo::launcher::runSessions(*backend, directory,
                                           tarvo::platform::Environment::fromProcess(), options);
+  } catch (const std::bad_alloc&) {
+    backend->shutdown();
+    std::cerr << "tarvo: out of memory\n";
+    return 1;
   } catch (const std::exception& failure) {
     // An unexpected failure ends the program, but never leaves the terminal raw.
     backend->shutdown();

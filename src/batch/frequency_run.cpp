@@ -127,6 +127,10 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
         "the numbers the calculation uses";
     return result;
   }
+  if (const std::string cause = solver::solutionRangeProblem(d, solution); !cause.empty()) {
+    result.failure = "the results do not fit the numbers the calculation uses: " + cause;
+    return result;
+  }
   for (int n = 1; n <= static_cast<int>(d.sources.size()); ++n) {
     result.sources.push_back(solver::portValues(solver::PortKind::Source, n, d, solution));
   }

@@ -6,6 +6,7 @@
 #include "largemodel/double_fill.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/factorisation.h"
+#include "largemodel/memory_need.h"
 #include "largemodel/parallel_for.h"
 #include "largemodel/system_solution.h"
 #include "solver/calculated_arrays.h"
@@ -13,10 +14,19 @@
 namespace tarvo::batch {
 
 std::int64_t largeModelBytes(const PreparedAntenna& antenna) {
-  return largemodel::doubleFillBytes(antenna.layout.pulseCount, antenna.description.groundType != 'F');
+  return largemodel::largeModelMemoryNeed(antenna.layout.pulseCount,
+                                          antenna.description.groundType != 'F', 1, true)
+      .resident;
 }
 
 std::int64_t availableMemory() { return largemodel::availableMemoryBytes(); }
+
+platform::MemoryVerdict largeModelMemoryCheck(const PreparedAntenna& antenna, int concurrent,
+                                              int threadsEach) {
+  return platform::checkMemory(largemodel::largeModelMemoryNeed(
+      antenna.layout.pulseCount, antenna.description.groundType != 'F', threadsEach,
+      largemodel::blasLoaded(), concurrent));
+}
 
 int largeModelFreeCores() { return largemodel::threadsForRun(nullptr); }
 

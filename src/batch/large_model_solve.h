@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/frequency_run.h"
+#include "platform/memory_limits.h"
 #include "solver/current_solution.h"
 
 namespace tarvo::batch {
@@ -16,6 +17,10 @@ namespace tarvo::batch {
 std::int64_t largeModelBytes(const PreparedAntenna& antenna);
 // The machine's available memory in bytes (-1 when unknown).
 std::int64_t availableMemory();
+// The large-model calculations of a run (`concurrent` at once on `threadsEach` threads)
+// against what this process may use: free memory, its cgroup and its address space.
+platform::MemoryVerdict largeModelMemoryCheck(const PreparedAntenna& antenna, int concurrent,
+                                              int threadsEach);
 // The cores not busy with other work (the large-model program's count), at least 1.
 int largeModelFreeCores();
 

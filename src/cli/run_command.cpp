@@ -66,6 +66,9 @@ const char* const kRunHelp =
 
 namespace {
 
+// Bytes as whole MB (2^20 bytes), rounded up.
+std::string megabytes(std::int64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
+
 int usageError(std::ostream& err, const std::string& message) {
   err << "tarvo run: " << message << "\n"
       << "Try 'tarvo run --help' for more information.\n";
@@ -171,12 +174,24 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
 
   batch::RunProgress progress;
   if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
-  const batch::RunShape shape =
+  batch::RunShape shape =
       batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : batch::availableCores());
-  if (!shape.fits) {
-    return refuse(err, o.antennaPath,
-                  "not enough memory for " + std::to_string(antenna.description.pulseCount) + " pulses (" +
-                      std::to_string(batch::largeModelBytes(antenna)) + " bytes)");
+  if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
+    // Before anything is allocated and before OpenBLAS starts its threads: an allocation
+    // that fails later ends in a signal or an exception, not a message. Fewer
+    // frequencies at once when all of them do not fit.
+    platform::MemoryVerdict memory =
+        batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+    while (!memory.fits && shape.concurrent > 1) {
+      --shape.concurrent;
+      memory = batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+    }
+    if (!memory.fits) {
+      return refuse(err, o.antennaPath,
+                    "not enough memory for " + std::to_string(antenna.layout.pulseCount) +
+                        " pulses: " + megabytes(memory.needed) + " MB needed, " +
+                        std::to_string(memory.available >> 20) + " MB left (" + memory.limit + ")");
+    }
   }
   const std::vector<batch::FrequencyResult> results =
       batch::runFrequencies(antenna, frequencies, settings, shape, progress);

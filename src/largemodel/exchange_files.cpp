@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "description/record_bytes.h"
+#include "platform/memory_limits.h"
 #include "solver/calculated_arrays.h"
 #include "solver/exchange_record.h"
 
@@ -83,14 +84,10 @@ std::int64_t freeDiskBytes(const std::string& path) {
 }
 
 std::int64_t availableMemoryBytes() {
-  std::ifstream in("/proc/meminfo");
-  std::string key;
-  std::int64_t kilobytes = 0;
-  std::string unit;
-  while (in >> key >> kilobytes >> unit) {
-    if (key == "MemAvailable:") return kilobytes * 1024;
-  }
-  return -1;
+  // The memory this process may touch: the machine's and its cgroup's room.
+  platform::MemoryReadings readings = platform::readMemoryLimits();
+  readings.addressLeft.reset();
+  return platform::memoryRoom(readings);
 }
 
 std::optional<ExchangeRecord> decodeExchangeRecord(std::vector<std::uint8_t> bytes) {

@@ -2,9 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 namespace tarvo::largemodel {
 
 namespace {
+
+std::atomic<bool> loadTried{false};
 
 constexpr const char* kLibraries[] = {"libopenblas.so.0", "libopenblas.so"};
 
@@ -16,6 +20,7 @@ bool take(void* library, const char* name, Function& function, std::string& erro
 }
 
 Lapack load() {
+  loadTried.store(true);
   Lapack l;
   void* library = nullptr;
   for (const char* name : kLibraries) {
@@ -44,5 +49,7 @@ const Lapack& lapack() {
   static const Lapack routines = load();
   return routines;
 }
+
+bool lapackLoaded() { return loadTried.load(); }
 
 }  // namespace tarvo::largemodel

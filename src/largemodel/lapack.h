@@ -31,5 +31,7 @@ struct Lapack {
 
 // The routines, loaded on the first call (thread-safe) and unchanged after.
 const Lapack& lapack();
+// Whether lapack() has been called: OpenBLAS and its thread pool are in the process.
+bool lapackLoaded();
 
 }  // namespace tarvo::largemodel

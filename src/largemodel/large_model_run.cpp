@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "description/derived_values.h"
@@ -10,9 +11,11 @@
 #include "largemodel/double_fill.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/factorisation.h"
+#include "largemodel/memory_need.h"
 #include "largemodel/system_matrix.h"
 #include "largemodel/system_solution.h"
 #include "solver/calculated_arrays.h"
+#include "solver/current_solution.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
@@ -31,7 +34,6 @@ constexpr std::size_t kMaxRecordBytes = 65536;
 // a centimetre, differ by far more. (The built-in solver's single-precision matrix of the
 // same antenna differs by more too: it is filled again, in milliseconds at its sizes.)
 constexpr double kFilesTolerance = 1e-5;
-constexpr std::int64_t kWorkingBytes = 64LL << 20;  // vectors, pivots, a block, the program
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -51,28 +53,49 @@ class Run {
  public:
   Run(const std::string& stem, const RunOptions& options) : stem_(stem), options_(options) {}
 
+  // An allocation the memory check did not foresee failed: the matrix goes, and the
+  // restarted program is told why.
+  // Why the results held as singles are no results (a value at the largest single), or
+  // "" when they can be taken back.
+  std::string resultsTooLarge(const std::vector<std::complex<float>>& currents,
+                              const std::vector<std::complex<float>>& excitation) const {
+    solver::CurrentSolution held;
+    held.currents = currents;
+    held.excitation = excitation;
+    held.totalPower = arrays::totalPowerAtSources(description_, held);
+    return solver::solutionRangeProblem(description_, held);
+  }
+
+  RunReport outOfMemory() {
+    matrix_ = ComplexMatrix{};
+    return refuse("Out of memory during the large-model calculation.");
+  }
+
   RunReport go() {
     const auto recordBytes = readWholeFile(stem_ + ".M", kMaxRecordBytes);
     if (!recordBytes) return refuse("The hand-over record " + stem_ + ".M cannot be read.", false);
     auto record = decodeExchangeRecord(*recordBytes);
     if (!record) return refuse("The hand-over record " + stem_ + ".M is damaged.", false);
     record_ = std::move(*record);
-    if (const std::string problem = lapackProblem(); !problem.empty()) return refuse(problem + ".");
 
     if (!loadDescription()) return report_;
     report_.pulseCount = n_;
     frequency_ = description::frequencyValues(record_.workingFrequency);
     const solver::FillInputs fill{layout_, description_, frequency_, record_.closeWireConst};
 
+    // Before OpenBLAS is loaded: its thread pool alone reserves more address space than
+    // a tight limit leaves, and it cannot report that.
     const bool overGround = description_.groundType != 'F';
-    const std::int64_t memoryNeed = doubleFillBytes(n_, overGround) + 64LL * n_ + kWorkingBytes;
-    const std::int64_t memory =
-        options_.availableMemory >= 0 ? options_.availableMemory : availableMemoryBytes();
-    if (memory >= 0 && memory < memoryNeed) {
-      // Short enough for the 72 characters the restarted program shows of it.
-      return refuse("Not enough memory: " + std::to_string(memoryNeed) + " bytes needed, " +
-                    std::to_string(memory) + " available.");
-    }
+    const platform::MemoryNeed memoryNeed =
+        largeModelMemoryNeed(n_, overGround, options_.threads, blasLoaded());
+    platform::MemoryReadings readings =
+        options_.memory ? *options_.memory : platform::readMemoryLimits();
+    if (options_.availableMemory >= 0) readings = {options_.availableMemory, {}, {}};
+    const platform::MemoryVerdict memory = platform::checkMemory(memoryNeed, readings);
+    // Short enough for the 72 characters the restarted program shows of it.
+    if (!memory.fits) return refuse(platform::memoryRefusal(memory));
+    if (const std::string problem = lapackProblem(); !problem.empty()) return refuse(problem + ".");
+    setBlasThreads(options_.threads);
     // Only the currents are stale: the matrix comes from its files when they are this
     // antenna's.
     report_.matrixReused = record_.calcState == 3 && matrixFilesMatch() && readMatrixFiles() &&
@@ -255,6 +278,10 @@ class Run {
     if (outcome == SolveOutcome::NotFinite) return refuse("The currents of this antenna are not finite in single precision.");
     const std::vector<std::complex<float>>& currents = solution.currents;
     const std::vector<std::complex<float>>& excitation = solution.excitation;
+    if (std::string cause = resultsTooLarge(currents, excitation); !cause.empty()) {
+      cause[0] = 'T';
+      return refuse(cause + ".");
+    }
     if (stopRequested()) return stopped();
     if (!writeFileReplacing(stem_ + ".I", arrays::encodeVector(currents, n_)) ||
         !writeFileReplacing(stem_ + ".V", arrays::encodeVector(excitation, n_))) {
@@ -326,7 +353,11 @@ class Run {
 
 RunReport runLargeModel(const std::string& stem, const RunOptions& options) {
   Run run(stem, options);
-  return run.go();
+  try {
+    return run.go();
+  } catch (const std::bad_alloc&) {
+    return run.outOfMemory();
+  }
 }
 
 }  // namespace tarvo::largemodel

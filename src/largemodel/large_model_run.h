@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/memory_limits.h"
 
 namespace tarvo::largemodel {
 
@@ -20,8 +23,10 @@ struct RunOptions {
   // called from any thread.
   std::function<void(const char* phase, double fraction)> progress;
   bool sizeCheck = true;  // VDCL "OFF" turns it off: longer matrix files are accepted
-  // The machine's resources, measured when -1 (tests set them).
+  // The machine's resources, measured when -1 (tests set them): the memory available
+  // alone, or all the memory limits' readings.
   std::int64_t availableMemory = -1;
+  std::optional<platform::MemoryReadings> memory;
   std::int64_t freeDisk = -1;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "largemodel/factorisation.h"
@@ -69,7 +70,6 @@ int main(int argc, char** argv) {
   }
   installStopHandlers();
   const int cores = tarvo::largemodel::threadsForRun(std::getenv("TARVO_ZEBU_THREADS"));
-  tarvo::largemodel::setBlasThreads(cores);
   ProgressLines lines;
   tarvo::largemodel::RunOptions options;
   options.threads = cores;
@@ -77,7 +77,15 @@ int main(int argc, char** argv) {
   options.progress = [&lines](const char* phase, double f) { lines.show(phase, f); };
   options.sizeCheck = sizeCheckOn();
 
-  const auto report = tarvo::largemodel::runLargeModel(argv[1], options);
+  tarvo::largemodel::RunReport report;
+  try {
+    report = tarvo::largemodel::runLargeModel(argv[1], options);
+  } catch (const std::bad_alloc&) {
+    // A need the memory check did not foresee: the last line of the log says so to the
+    // restarted program.
+    std::fprintf(stderr, "Out of memory during the large-model calculation.\n");
+    return 1;
+  }
   using tarvo::largemodel::RunOutcome;
   switch (report.outcome) {
     case RunOutcome::Solved:

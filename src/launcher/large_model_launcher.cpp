@@ -255,12 +255,15 @@ ChildRun runLargeModelProgram(platform::Backend& backend, const std::string& pro
   }
   close(output[0]);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run;
 }
 
 shell::RunResult runSessions(platform::Backend& backend, const std::filesystem::path& directory,
                              const platform::Environment& environment,
                              shell::ProgramOptions options) {
+  // The exchange claim outlives each program: from a hand-over to the restarted program.
+  if (!options.exchange) options.exchange = std::make_shared<shell::ExchangeClaim>();
   for (;;) {
     shell::RunResult result;
     {
@@ -270,6 +273,8 @@ shell::RunResult runSessions(platform::Backend& backend, const std::filesystem::
     if (!result.handOver) return result;
     const ChildRun run =
         runLargeModelProgram(backend, result.zebuProgram, result.zebuStem, directory);
+    // Ended from outside (the out-of-memory killer sends SIGKILL): the restart says so.
+    if (run.started && !run.stopped && run.signal != 0) options.exchange->endSignal = run.signal;
     if (run.stopped) {
       const auto sizeCheck = environment.get("VDCL");
       shell::markLargeModelRunStopped(platform::Files(directory), result.zebuStem,

@@ -42,6 +42,7 @@ struct ChildRun {
   bool started = false;
   bool stopped = false;  // <ESC>: the child was sent SIGTERM
   int exitCode = -1;     // the child's exit status, -1 when it did not exit normally
+  int signal = 0;        // the signal that ended the child, 0 when it exited
   std::string error;     // why it could not be started
   // The window was closed or a signal came while the child ran.
   std::optional<platform::EndRequest::Reason> endRequest;

@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/memory_limits.h"
+
 namespace tarvo::platform {
 
 namespace fs = std::filesystem;
@@ -532,17 +534,10 @@ std::int64_t Files::freeSpace(const std::string& path) const {
 }
 
 std::int64_t freeMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  long long kilobytes = 0;
-  std::string unit;
-  while (meminfo >> key >> kilobytes) {
-    std::getline(meminfo, unit);
-    if (key == "MemAvailable:") {
-      const long long bytes = kilobytes > kMaxByteCount / 1024 ? kMaxByteCount : kilobytes * 1024;
-      return std::clamp<long long>(bytes, 0, kMaxByteCount);
-    }
-  }
+  // What this process may really take: the machine's available memory, its memory
+  // cgroup's room and its address-space limit's room, the least of them.
+  const std::int64_t room = memoryRoom(readMemoryLimits());
+  if (room >= 0) return std::min<std::int64_t>(room, kMaxByteCount);
   // Without /proc: the free physical pages.
   const long pages = ::sysconf(_SC_AVPHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);

@@ -8,6 +8,7 @@
 #include "description/derived_values.h"
 #include "description/number_text.h"
 #include "shell/description_files.h"
+#include "shell/exchange_claim.h"
 #include "shell/size_estimates.h"
 #include "solver/calculated_arrays.h"
 #include "ui/messages.h"
@@ -327,6 +328,11 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     program.matrix = std::move(matrix);
   } else {
     if (!matrixFilesComplete(program, stem)) return;
+    // The blocks go into the exchange files: never into another program's.
+    if (claimExchange(program) == ClaimOutcome::Busy) {
+      showExchangeBusy(program);
+      return;
+    }
     ui::MessageArgs args;
     args.text = program.cfg.zebuTempPath + "*.*";
     if (ui::showMessage(program.console, program.files, 127, args).shown) return;
@@ -390,6 +396,28 @@ bool moveZebuFiles(Program& program, const std::string& newPath) {
   const std::string oldStem = s.zebuTempBase;
   const std::string newStem = newPath + "$ZBTEMP";
   const bool samePlace = program.files.resolve(oldStem) == program.files.resolve(newStem);
+  // The exchange at the new place may be another program's: then nothing moves there.
+  // One at the old place that another program holds is not this program's to move or
+  // remove, and nothing of this program's results stands in it.
+  platform::FileLock newPlace;
+  bool oldPlaceMine = true;
+  // A program that holds no exchange takes the old place's lock only for the move.
+  struct ReleaseUnlessHeld {
+    ExchangeClaim& claim;
+    bool heldBefore;
+    ~ReleaseUnlessHeld() {
+      if (!heldBefore) claim.lock.release();
+    }
+  } restore{*program.exchange, program.exchange->lock.held()};
+  if (!samePlace) {
+    const auto taken = newPlace.acquire(program.files.resolve(exchangeLockFile(newStem)).string());
+    if (taken == platform::FileLock::Outcome::Busy) {
+      showExchangeBusy(program);
+      return true;
+    }
+    oldPlaceMine = claimExchange(program) != ClaimOutcome::Busy;
+    if (!oldPlaceMine) s.calcState = std::max(s.calcState, 4);
+  }
   if (s.calcState < 4 && s.zebuInUse(program.description.pulseCount)) {
     if (!matrixFilesComplete(program, oldStem)) {
       s.calcState = 4;
@@ -418,12 +446,16 @@ bool moveZebuFiles(Program& program, const std::string& newPath) {
     }
   }
   if (samePlace) return false;
-  // The exit clears only the new place: the description and record handed over, the
-  // large-model program's log and the vectors at the old one are not used again.
-  for (const char* extension : {"M", "LOG", "I", "V", "DB"}) {
-    program.files.remove(arrayFile(oldStem, extension));
+  if (oldPlaceMine) {
+    // The exit clears only the new place: the description and record handed over, the
+    // large-model program's log and the vectors at the old one are not used again.
+    for (const char* extension : {"M", "LOG", "I", "V", "DB", "LCK"}) {
+      program.files.remove(arrayFile(oldStem, extension));
+    }
+    program.files.remove(oldStem);
   }
-  program.files.remove(oldStem);
+  // A claim moves with the files.
+  if (restore.heldBefore && newPlace.held()) program.exchange->lock = std::move(newPlace);
   return false;
 }
 

@@ -63,6 +63,18 @@ void showCalculationFailed(Program& program) {
   ui::pressAnyKey(c, 8, 3);
 }
 
+void showResultsTooLarge(Program& program, const std::string& cause) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  c.colour(ui::kWarningColour);
+  c.printAt(10, 5, "The results of this antenna do not fit the numbers the calculation uses:");
+  c.printAt(11, 5, cause + ".");
+  c.normal();
+  c.at(16, 1);
+  ui::pressAnyKey(c, 8, 3);
+}
+
 bool enoughMemoryForFill(Program& program) {
   const auto& d = program.description;
   const std::int64_t need = solver::fillMemoryNeed(static_cast<int>(d.wires.size()),
@@ -122,6 +134,13 @@ bool solveMatrix(Program& program, bool filledNow) {
     program.solution = {};
     program.state.calcState = 4;
     showCalculationFailed(program);
+    return false;
+  }
+  if (const std::string cause = solver::solutionRangeProblem(program.description, program.solution);
+      !cause.empty()) {
+    program.solution = {};
+    program.state.calcState = 4;
+    showResultsTooLarge(program, cause);
     return false;
   }
   program.state.iCalcSeconds = static_cast<float>(screen.elapsed());

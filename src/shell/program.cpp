@@ -12,7 +12,8 @@ Program::Program(platform::Backend& backendIn, std::filesystem::path currentDire
       files(std::move(currentDirectory)),
       printer(environment, files),
       options(std::move(optionsIn)),
-      console{backend.screen(), backend.keyboard(), backend.clock(), backend.sound(), 0} {}
+      console{backend.screen(), backend.keyboard(), backend.clock(), backend.sound(), 0},
+      exchange(options.exchange ? options.exchange : std::make_shared<ExchangeClaim>()) {}
 
 void Program::applyFrequencyAndUnits() {
   frequency = description::frequencyValues(state.workingFrequency);

@@ -3,6 +3,7 @@
 // the program's current directory, the description and its derived values, the pulse
 // layout, the configuration and the program state.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/printer.h"
 #include "plot/antenna_view_state.h"
 #include "shell/config.h"
+#include "shell/exchange_claim.h"
 #include "shell/hand_over_record.h"
 #include "shell/program_state.h"
 #include "solver/current_solution.h"
@@ -34,6 +36,9 @@ struct ProgramOptions {
   // An end request that came while the large-model program ran: the restarted program
   // takes back what it can and then ends as the request says, without waiting for keys.
   std::optional<platform::EndRequest::Reason> endAtStart{};
+  // The large-model exchange, kept by the launcher from a hand-over to the restarted
+  // program; a program without one keeps its own.
+  std::shared_ptr<ExchangeClaim> exchange{};
 };
 
 struct Program {
@@ -67,6 +72,7 @@ struct Program {
   StoredRecord1 storedRecord1;  // record 1 as the configuration file holds it
   HandOverRecord handOver;
   ProgramState state;
+  std::shared_ptr<ExchangeClaim> exchange;
 
   // Applies the working frequency and the units to the derived values.
   void applyFrequencyAndUnits();

@@ -9,6 +9,7 @@
 #include "shell/antenna_view_command.h"
 #include "shell/array_files.h"
 #include "shell/description_files.h"
+#include "shell/exchange_claim.h"
 #include "shell/pre_calc_checks.h"
 #include "shell/sweep_run.h"
 #include "shell/trace_view.h"
@@ -76,6 +77,20 @@ bool handedOverDescriptionReadable(Program& program) {
   args.alreadyChecked = true;
   ui::showMessage(program.console, program.files, 113, args);
   return false;
+}
+
+// The description at the restart is not the one handed over (another program or the
+// user replaced it during the run): results must not be taken back for it. Known only
+// when this session handed over.
+bool handedOverDescriptionReplaced(Program& program) {
+  const auto& handedOver = program.exchange->handedOver;
+  if (!handedOver) return false;
+  std::vector<std::uint8_t> bytes;
+  if (program.files.readAll(program.state.zebuTempBase, bytes,
+                             description::kMaxDescriptionFileBytes) != platform::file_status::kOk) {
+    return true;
+  }
+  return bytes != *handedOver;
 }
 
 // The graphics mode VDSCR asks for: 0, 2, 3, 9 or 12, else -1 (detect). Only a text of
@@ -170,6 +185,32 @@ std::string largeModelReason(Program& program) {
   return line.size() > 72 ? line.substr(0, 72) : line;
 }
 
+// A notice on a cleared screen: a warning line, the lines under it, and a key.
+void showNotice(Program& program, const std::string& warning,
+                const std::vector<std::string>& lines) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  c.colour(ui::kWarningColour);
+  c.printAt(10, 5, warning);
+  c.normal();
+  for (std::size_t i = 0; i < lines.size(); ++i) c.printAt(11 + int(i), 5, lines[i]);
+  c.at(16, 1);
+  ui::pressAnyKey(c, 8, 8);
+}
+
+void showDescriptionReplaced(Program& program) {
+  showNotice(program, "The description " + program.state.zebuTempBase.substr(
+                          program.state.zebuTempBase.find_last_of('/') + 1) +
+                          " was replaced during the large-model run.",
+             {"It is loaded; nothing calculated for the antenna handed over is kept."});
+}
+
+void showLargeModelSignalled(Program& program, int signal) {
+  showNotice(program, "The large-model program " + signalEndText(signal) + ".",
+             {"Nothing was calculated."});
+}
+
 void showCalculationStopped(Program& program) {
   ui::Console& c = program.console;
   const std::string reason = largeModelReason(program);
@@ -212,7 +253,14 @@ StartUpResult startUp(Program& program) {
   bool restart = false;
   if (s.zebuAvailable && program.files.exists(s.zebuConfigFile) == 0) {
     restart = loadConfigurationFrom(program, s.zebuConfigFile);
-    program.files.remove(s.zebuConfigFile);
+    program.applyConfiguredPaths();
+    // The configuration copy of another program's large-model run in progress: this is
+    // not this program's restart, and that exchange stays as it is.
+    if (restart && claimExchange(program) == ClaimOutcome::Busy) {
+      restart = false;
+    } else {
+      program.files.remove(s.zebuConfigFile);
+    }
   }
   if (!restart) loadConfigurationFrom(program, kConfigFileName);
   program.applyConfiguredPaths();
@@ -221,7 +269,8 @@ StartUpResult startUp(Program& program) {
     loadConfigurationFrom(program, kConfigFileName);
     program.applyConfiguredPaths();
   }
-  s.zebuReturn = restart ? program.handOver.zebuReturn : 0;
+  const bool replaced = restart && handedOverDescriptionReplaced(program);
+  s.zebuReturn = restart && !replaced ? program.handOver.zebuReturn : 0;
   s.restartAfterZebu = restart;
   if (restart) s.zebuForced = program.handOver.zebuForced != 0;
 
@@ -265,6 +314,21 @@ StartUpResult startUp(Program& program) {
     // Only a sweep's step hands over while the sweep is on; not carried on, it ends.
     if (s.zebuReturn != 1 && s.sweep.on()) endInterruptedSweep(program);
     if (s.zebuReturn == 2 && !program.options.endAtStart) showCalculationStopped(program);
+  } else if (replaced) {
+    // Whatever was calculated belongs to the antenna handed over, not to this one.
+    deleteArrayFiles(program.files, s.zebuTempBase);
+    s.currentFileName.clear();
+    s.calcState = 4;
+    if (!program.options.endAtStart) showDescriptionReplaced(program);
+  } else if (restart && program.exchange->endSignal) {
+    // The large-model program was ended from outside (the out-of-memory killer, most
+    // often): the edited description stays, under its name, and nothing was calculated.
+    const HandOverRecord& h = program.handOver;
+    s.currentFileName = h.currentFileName;
+    s.sweep.patternPlotName = h.sweepFileNames[0];
+    s.sweep.microSmithName = h.sweepFileNames[1];
+    s.sweep.sweepFileName = h.sweepFileNames[2];
+    if (!program.options.endAtStart) showLargeModelSignalled(program, *program.exchange->endSignal);
   } else if (restart) {
     // The large-model program did nothing: the edited description stays, under its name.
     const HandOverRecord& h = program.handOver;
@@ -303,12 +367,14 @@ void afterDescriptionLoaded(Program& program) {
 
 void exitProgram(Program& program, bool removeZebuFiles) {
   auto& s = program.state;
-  if (removeZebuFiles && s.zebuAvailable) {
+  // The exchange files of another program's large-model run stay.
+  if (removeZebuFiles && s.zebuAvailable && claimExchange(program) != ClaimOutcome::Busy) {
     const std::string directory = directoryPart(s.zebuTempBase);
     for (const std::string& name : program.files.find(s.zebuTempBase + ".*")) {
       program.files.remove(directory + name);
     }
     if (program.files.exists(s.zebuConfigFile) == 0) program.files.remove(s.zebuConfigFile);
+    releaseExchange(program);
   }
   ui::Console& c = program.console;
   c.screen.setColour(s.startScreenAttr % 16, (s.startScreenAttr / 16) % 8);

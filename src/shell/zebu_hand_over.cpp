@@ -3,6 +3,7 @@
 #include "description/description_file.h"
 #include "shell/array_files.h"
 #include "shell/description_files.h"
+#include "shell/exchange_claim.h"
 #include "shell/view_settings_record.h"
 #include "solver/calculated_arrays.h"
 #include "solver/pulse_layout.h"
@@ -107,6 +108,19 @@ After failed(Program& program, int status) {
 
 After handOverToZebu(Program& program, const std::string& command) {
   auto& s = program.state;
+  // First of all: an exchange another program holds is not touched, not even checked.
+  switch (claimExchange(program)) {
+    case ClaimOutcome::Busy:
+      showExchangeBusy(program);
+      return After::RedrawAll;
+    case ClaimOutcome::Failed:
+      if (cannotCreate(program, exchangeLockFile(s.zebuTempBase), 121)) return After::RedrawAll;
+      break;  // a file system without locks: the exchange is used unguarded
+    case ClaimOutcome::Held:
+      break;
+  }
+  program.exchange->handedOver.reset();
+  program.exchange->endSignal.reset();
   if (cannotCreate(program, s.zebuStateFile, 121)) return After::RedrawAll;
   if (cannotCreate(program, s.zebuConfigFile, 123)) return After::RedrawAll;
   if (!roomForHandOver(program)) return After::RedrawAll;
@@ -118,11 +132,16 @@ After handOverToZebu(Program& program, const std::string& command) {
   const int blocks = arrays::blockCount(program.description.pulseCount);
   int status = writeDescriptionFile(program, s.zebuTempBase, blocks, false);
   if (status != fs::kOk) return failed(program, status);
+  // What was handed over, to know it again at the take-back.
+  std::vector<std::uint8_t> handedOver;
+  status = program.files.readAll(s.zebuTempBase, handedOver);
+  if (status != fs::kOk) return failed(program, status);
   fillHandOverRecord(program, command);
   status = program.files.writeAll(s.zebuStateFile, encodeHandOver(program.handOver));
   if (status != fs::kOk) return failed(program, status);
   status = writeConfig(program.files, s.zebuConfigFile, 0, program.cfg, program.cfgWorking);
   if (status != fs::kOk) return failed(program, status);
+  program.exchange->handedOver = std::move(handedOver);
   return After::HandOver;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "description/number_text.h"
+
 namespace tarvo::solver {
 
 using description::AntennaDescription;
@@ -375,6 +377,40 @@ CalcOutcome solveCurrents(const SolveInputs& inputs, AntennaDescription& descrip
   substitute(work, workspace.pivots, solution.currents);
   postProcess(inputs.layout, description, solution);
   return CalcOutcome::Done;
+}
+
+std::string solutionRangeProblem(const AntennaDescription& description,
+                                 const CurrentSolution& solution) {
+  const auto atLimit = [](float x) { return !(std::fabs(x) < FLT_MAX); };
+  bool beyond = atLimit(solution.totalPower);
+  for (const auto* values : {&solution.currents, &solution.excitation}) {
+    for (const auto& value : *values) beyond = beyond || atLimit(value.real()) || atLimit(value.imag());
+  }
+  // Each source's own power, as its table computes it.
+  const int n = static_cast<int>(solution.currents.size()) - 1;
+  for (const Source& source : description.sources) {
+    if (source.pulse < 1 || source.pulse > n) continue;
+    const std::complex<double> v = solution.excitation[static_cast<std::size_t>(source.pulse)];
+    const std::complex<double> i = solution.currents[static_cast<std::size_t>(source.pulse)];
+    beyond = beyond || !(std::fabs((v * std::conj(i)).real()) < FLT_MAX);
+  }
+  if (!beyond) return {};
+  int largest = 0;
+  for (int k = 1; k <= static_cast<int>(description.sources.size()); ++k) {
+    if (largest == 0 || std::fabs(description.sources[std::size_t(k - 1)].amplitude) >
+                            std::fabs(description.sources[std::size_t(largest - 1)].amplitude)) {
+      largest = k;
+    }
+  }
+  // The results grow with the amplitudes (the power with their squares): with an
+  // amplitude of a real antenna the cause is the system itself, nearly singular.
+  const Source* source = largest > 0 ? &description.sources[std::size_t(largest - 1)] : nullptr;
+  if (source == nullptr || !(std::fabs(source->amplitude) >= kLargeSourceAmplitude)) {
+    return "the system of this antenna is nearly singular";
+  }
+  return "the source amplitude " + standardNumberTrimmed(source->amplitude) +
+         (source->type == 'V' ? " V" : " A") + " of source " + std::to_string(largest) +
+         " is too large";
 }
 
 bool solutionFinite(const CurrentSolution& solution) {

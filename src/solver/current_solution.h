@@ -2,6 +2,7 @@
 // The pulse currents: the impedance matrix plus wire loss and loads, excited by the
 // sources, solved by Gaussian elimination with partial pivoting on two real arrays.
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "description/antenna_description.h"
@@ -24,6 +25,15 @@ struct CurrentSolution {
 // any real antenna (a diameter of 1e20 m) overflow single precision, and such a
 // solution must not reach a table.
 bool solutionFinite(const CurrentSolution& solution);
+
+// Why the results of a finite solution cannot be shown, or "" when they can. A value
+// beyond the single range is held at the largest single (a source of -3E38 V gives a
+// total power of 3.4028E+38 watts): such a number is no result, and the calculation
+// ends with the cause named: "the source amplitude -3.E+38 V of source 1 is too large".
+std::string solutionRangeProblem(const description::AntennaDescription& description,
+                                 const CurrentSolution& solution);
+// From this amplitude (volts or amperes) on, results too large are the source's doing.
+inline constexpr float kLargeSourceAmplitude = 1e10f;
 
 // The working arrays, kept between calculations so a repeated solution does not
 // allocate; their contents mean nothing outside solveCurrents.

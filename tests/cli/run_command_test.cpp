@@ -159,6 +159,10 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
   unplaced.sources[0].wireNumber = 7;
   writeAntenna(dir.file("UNPLACED.VD"), unplaced);
   std::ofstream(dir.file("DAMAGED.VD"), std::ios::binary) << "not a description";
+  // A source the description fuzzer found: its power is beyond single precision.
+  description::AntennaDescription hot = deckAntenna("dipole.nec");
+  hot.sources[0].amplitude = -3.0e38f;
+  writeAntenna(dir.file("HOT.VD"), hot);
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -191,6 +195,9 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
       {{"UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on a current pulse of its wire\n"},
       {{"--s1p=X.S1P", "UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on"},
       {{"BIG.VD"}, 1, "tarvo: BIG.VD: the antenna has 8192 pulses; at most 8191 can be calculated\n"},
+      {{"HOT.VD"}, 1,
+       "tarvo: HOT.VD: at 14.2 MHz the results do not fit the numbers the calculation uses: the source "
+       "amplitude -3E+38 V of source 1 is too large\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -41,6 +41,12 @@ inline void require(bool condition, const char* what) {
 
 inline void requireFinite(float value, const char* what) { require(std::isfinite(value), what); }
 
+// A result shown: finite, and below the largest single (a value held there is an
+// overflow in disguise, such as the power of a source of -3E38 V).
+inline void requireShowable(float value, const char* what) {
+  require(std::isfinite(value) && std::fabs(value) < 3.4028235e38f, what);
+}
+
 // True when the text holds a number that is not finite as C++ or the program writes it
 // ("NaN", "nan", "inf"; words such as "infinite" are the program's own texts).
 inline bool holdsNonFiniteNumber(const std::string& line) {
@@ -83,18 +89,18 @@ inline void checkTables(const description::AntennaDescription& d, const solver::
                         const solver::CurrentSolution& solution, float frequencyMHz) {
   for (int s = 1; s <= static_cast<int>(d.sources.size()); ++s) {
     const solver::PortValues v = solver::portValues(solver::PortKind::Source, s, d, solution);
-    requireFinite(v.resistance, "source resistance");
-    requireFinite(v.reactance, "source reactance");
-    requireFinite(v.power, "source power");
-    requireFinite(v.current.magnitude, "source current");
-    requireFinite(v.voltage.magnitude, "source voltage");
+    requireShowable(v.resistance, "source resistance");
+    requireShowable(v.reactance, "source reactance");
+    requireShowable(v.power, "source power");
+    requireShowable(v.current.magnitude, "source current");
+    requireShowable(v.voltage.magnitude, "source voltage");
   }
   for (int l = 1; l <= static_cast<int>(d.loads.size()); ++l) {
     const solver::PortValues v = solver::portValues(solver::PortKind::Load, l, d, solution);
-    requireFinite(v.resistance, "load resistance");
-    requireFinite(v.reactance, "load reactance");
-    requireFinite(v.power, "load power");
-    requireFinite(v.current.magnitude, "load current");
+    requireShowable(v.resistance, "load resistance");
+    requireShowable(v.reactance, "load reactance");
+    requireShowable(v.power, "load power");
+    requireShowable(v.current.magnitude, "load current");
   }
   requireNoNaNText(solver::sourceTableLines(d, solution, frequencyMHz), "source table");
   requireNoNaNText(solver::currentTableLines(d, layout, solution, frequencyMHz), "current table");
@@ -125,9 +131,9 @@ inline void checkShortPattern(description::AntennaDescription& d, const solver::
       pattern, range, farfield::kUnitsDb, frequency.frequencyMHz, true,
       [&inputs](float angle) {
         const farfield::FieldGains gains = farfield::fieldInDirection(inputs, angle);
-        requireFinite(gains.totalDb, "total field");
-        requireFinite(gains.verticalDb, "vertical field");
-        requireFinite(gains.horizontalDb, "horizontal field");
+        requireShowable(gains.totalDb, "total field");
+        requireShowable(gains.verticalDb, "vertical field");
+        requireShowable(gains.horizontalDb, "horizontal field");
         return gains;
       },
       [](float) { return true; }};
@@ -140,7 +146,7 @@ inline void checkShortPattern(description::AntennaDescription& d, const solver::
   const farfield::AnalysisInputs analysisInputs{
       store, pattern, range, [&inputs](float angle) {
         const float gain = farfield::fieldInDirection(inputs, angle).totalDb;
-        requireFinite(gain, "refined field");
+        requireShowable(gain, "refined field");
         return gain;
       }};
   const farfield::PatternAnalysis analysis = farfield::analysePattern(analysisInputs);
@@ -162,6 +168,7 @@ inline void calculateAndCheck(description::AntennaDescription d) {
   const solver::SolveInputs solve{layout, matrix, frequency};
   if (solver::solveCurrents(solve, d, solution, workspace) != solver::CalcOutcome::Done) return;
   if (!solver::solutionFinite(solution)) return;  // refused with a message
+  if (!solver::solutionRangeProblem(d, solution).empty()) return;  // refused, the cause named
   checkTables(d, layout, solution, frequency.frequencyMHz);
   checkShortPattern(d, layout, solution, frequency);
 }

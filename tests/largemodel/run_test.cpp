@@ -241,6 +241,12 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
   noMemory.availableMemory = 1000;
   RunOptions noDisk;
   noDisk.freeDisk = 1000;
+  // Memory enough, address space not (a ulimit -v of the session): refused before the
+  // matrix or OpenBLAS's threads are there.
+  RunOptions noAddressSpace;
+  noAddressSpace.memory = platform::MemoryReadings{std::int64_t(16) << 30, {}, std::int64_t(20) << 20};
+  RunOptions smallCgroup;
+  smallCgroup.memory = platform::MemoryReadings{std::int64_t(16) << 30, std::int64_t(1) << 20, {}};
   const Case cases[] = {
       {"more than 8191 pulses",
        antenna('F', 1.0f, {wire({0, 0, -100}, {0, 0, 100}, 8193)}, {source(1, 50)}),
@@ -258,6 +264,8 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
        {}},
       {"too little memory", yagi(), noMemory},
       {"too little disk", yagi(), noDisk},
+      {"too little address space", yagi(), noAddressSpace},
+      {"too little room in the memory cgroup", yagi(), smallCgroup},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,6 +280,31 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
     EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".I"));
     EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
   }
+}
+
+TEST(LargeModelRun, AMemoryRefusalGivesTheFiguresOfTheLimitThatIsShort) {
+  RunOptions options;
+  options.memory = platform::MemoryReadings{std::int64_t(16) << 30, {}, std::int64_t(20) << 20};
+  HandOver handOver(yagi());
+  const RunReport report = handOver.run(options);
+  EXPECT_EQ(report.outcome, RunOutcome::Refused);
+  EXPECT_EQ(report.message.find("Not enough memory: "), 0u) << report.message;
+  EXPECT_NE(report.message.find(" MB needed, 20 MB left (ulimit -v)."), std::string::npos)
+      << report.message;
+}
+
+// A source of -3E38 V: the currents fit singles, the power does not; nothing is taken
+// back, and the reason names the source amplitude.
+TEST(LargeModelRun, ResultsBeyondSinglePrecisionAreRefusedNamingTheSourceAmplitude) {
+  auto d = yagi();
+  d.sources[0].amplitude = -3.0e38f;
+  d.sources[0].type = 'V';
+  HandOver handOver(d);
+  const RunReport report = handOver.run();
+  EXPECT_EQ(report.outcome, RunOutcome::Refused);
+  EXPECT_EQ(report.message, "The source amplitude -3E+38 V of source 1 is too large.");
+  EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".I"));
+  EXPECT_EQ(handOver.readRecord().zebuReturn, 2);
 }
 
 TEST(LargeModelRun, RefusesADamagedOrMissingInput) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "../shell/exchange_fixtures.h"
@@ -358,6 +360,160 @@ TEST(Launcher, ClosingTheWindowDuringTheRunEndsTheProgramWithTheLastFileSaved) {
   ASSERT_EQ(description::decodeDescription(bytes, saved), description::DecodeResult::Loaded);
   ASSERT_EQ(saved.wires.size(), 1u);
   EXPECT_EQ(saved.wires[0].segments, 151);
+}
+
+std::vector<char> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void waitFor(const std::string& path) {
+  for (int i = 0; i < 800 && !std::filesystem::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+// Another antenna of more than 127 pulses, with its own title.
+description::AntennaDescription otherLargeAntenna() {
+  auto d = largeAntenna();
+  d.title = "Other antenna";
+  d.wires = {straightWire({0, 0, -6.0f}, {0, 0, 6.0f}, 141)};
+  d.sources[0].position = 30;
+  return d;
+}
+
+// Two programs in one directory: while the first one's large-model run holds the
+// exchange, the second starts normally (the configuration copy there is not its
+// restart), is told when it wants to hand over, and touches nothing of the first one's
+// files, not even when it ends; the first takes back its own antenna's results.
+TEST(Launcher, TheExchangeBelongsToTheProgramThatHandedOver) {
+  const auto first = largeAntenna();
+  const auto second = otherLargeAntenna();
+  ASSERT_NE(expectedImpedanceLine(first), expectedImpedanceLine(second));
+  auto dir = directoryWith(first);
+  std::ofstream(dir->file("STAND_IN.MODE")) << "hold";
+  LauncherRun runA(dir, ZEBU_STAND_IN);
+  std::thread handOver([&] { runA.type("SDS"); });
+  waitFor(dir->file("STAND_IN.ARGS"));
+  ASSERT_TRUE(std::filesystem::exists(dir->file("$ZBTEMP.C")));
+  const std::vector<std::string> exchange{"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.C"};
+  std::vector<std::vector<char>> before;
+  for (const std::string& name : exchange) before.push_back(fileBytes(dir->file(name)));
+
+  writeDescriptionFile(dir->file("LAST.VD"), second);
+  {
+    LauncherRun runB(dir, ZEBU_STAND_IN);
+    EXPECT_TRUE(runB.screenHas("Other antenna")) << "a normal start with its own LAST file";
+    EXPECT_FALSE(runB.screenHas("(Message number 113)"));
+    runB.type("SD");
+    runB.type("S");
+    EXPECT_TRUE(runB.screenHas(shell::kExchangeBusy));
+    runB.type(" ");
+    EXPECT_TRUE(runB.screenHas("BRowse file")) << "back at the main menu";
+    runB.type("QU");
+    EXPECT_TRUE(runB.finish().farewell);
+  }
+  for (std::size_t i = 0; i < exchange.size(); ++i) {
+    EXPECT_EQ(fileBytes(dir->file(exchange[i])), before[i]) << exchange[i] << " untouched";
+  }
+
+  std::ofstream(dir->file("STAND_IN.GO")) << "go";
+  handOver.join();
+  EXPECT_TRUE(runA.screenHas("SOURCE DATA")) << "the first one's command carried on";
+  EXPECT_TRUE(runA.screenHas(expectedImpedanceLine(first))) << expectedImpedanceLine(first);
+  runA.type(kEsc);
+  if (!runA.screenHas("BRowse file")) runA.type(" ");
+  EXPECT_TRUE(runA.screenHas(first.title));
+  runA.type("EXy");
+  runA.finish();
+}
+
+// "$ZBTEMP" replaced while the large-model program ran: the restart says so, loads the
+// description found there and keeps nothing calculated for the antenna handed over.
+TEST(Launcher, ResultsAreTakenBackOnlyForTheDescriptionHandedOver) {
+  auto dir = directoryWith(largeAntenna());
+  std::ofstream(dir->file("STAND_IN.MODE")) << "linger";
+  LauncherRun run(dir, ZEBU_STAND_IN);
+  std::thread replace([&] {
+    waitFor(dir->file("$ZBTEMP.I"));
+    writeDescriptionFile(dir->file("$ZBTEMP"), otherLargeAntenna());
+    std::ofstream(dir->file("STAND_IN.GO")) << "go";
+  });
+  run.type("SD");
+  run.type("S");
+  replace.join();
+  EXPECT_TRUE(run.screenHas("The description $ZBTEMP was replaced during the large-model run."));
+  EXPECT_FALSE(run.screenHas("SOURCE DATA")) << "the command was not carried on";
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("BRowse file"));
+  EXPECT_TRUE(run.screenHas("Other antenna")) << "the description found is loaded";
+  for (const char* gone : {"$ZBTEMP.I", "$ZBTEMP.V", "$ZBTEMP.ZR", "$ZBTEMP.ZI2"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir->file(gone))) << gone << ": nothing calculated kept";
+  }
+  // Nothing calculated: the source data needs a new large-model run.
+  std::filesystem::remove(dir->file("STAND_IN.ARGS"));
+  std::filesystem::remove(dir->file("STAND_IN.MODE"));
+  run.type("SD");
+  run.type("S");
+  EXPECT_TRUE(std::filesystem::exists(dir->file("STAND_IN.ARGS"))) << "handed over again";
+  EXPECT_TRUE(run.screenHas(expectedImpedanceLine(otherLargeAntenna())));
+  run.type(kEsc);
+  if (!run.screenHas("BRowse file")) run.type(" ");
+  run.type("EXy");
+  run.finish();
+}
+
+// A large-model program ended by a signal from outside: the restart names it.
+TEST(Launcher, ALargeModelProgramEndedByASignalIsNamedAtTheRestart) {
+  auto dir = directoryWith(largeAntenna());
+  std::ofstream(dir->file("STAND_IN.MODE")) << "kill";
+  LauncherRun run(dir, ZEBU_STAND_IN);
+  run.type("SD");
+  run.type("S");
+  EXPECT_TRUE(
+      run.screenHas("The large-model program ended by signal 9 (killed; out of memory?)."));
+  EXPECT_FALSE(run.screenHas("(Message number 113)"));
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("BRowse file"));
+  run.type("EXy");
+  run.finish();
+}
+
+// tarvo-zebu under an address-space limit of 1.5 GB on an 8191-pulse dipole: it refuses
+// with the figures before it allocates or loads OpenBLAS (whose threads alone would not
+// fit), exits 1 without a signal, and the restarted program shows the reason.
+TEST(Launcher, TheLargeModelProgramRefusesAnAddressSpaceLimitWithTheFigures) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit tried here";
+#endif
+  if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
+  auto d = largeAntenna();
+  d.wires = {straightWire({0, 0, -5.1f}, {0, 0, 5.1f}, 8192)};
+  auto dir = directoryWith(d);
+  const std::string limited = dir->file("LIMITED");
+  std::ofstream(limited) << "#!/bin/sh\n"
+                            "prlimit --as=1500000000 '" TARVO_ZEBU "' \"$1\"\n"
+                            "echo $? > \"$1.STATUS\"\n";
+  std::filesystem::permissions(limited, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  LauncherRun run(dir, limited);
+  run.type("SD");
+  run.type("S");
+  EXPECT_TRUE(run.screenHas("The large-model calculation was stopped."));
+  bool figures = false;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string row = run.backend().screen().rowText(r);
+    if (row.find("Not enough memory: ") == std::string::npos) continue;
+    figures = row.find(" MB needed, ") != std::string::npos &&
+              row.find(" MB left (ulimit -v).") != std::string::npos;
+    std::cout << "shown: " << row << "\n";
+  }
+  EXPECT_TRUE(figures) << "the reason with the figures";
+  run.type(" ");
+  EXPECT_TRUE(run.screenHas("BRowse file"));
+  EXPECT_EQ(readText(dir->file("$ZBTEMP.STATUS")), "1\n") << "exit 1, not a signal";
+  run.type("EXy");
+  run.finish();
 }
 
 TEST(Launcher, AProgramThatCannotStartIsReportedAndTheSessionGoesOn) {

@@ -132,5 +132,24 @@ TEST(Calculation, CurrentsBeyondSinglePrecisionAreRefusedNotShown) {
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
 }
 
+// A source of -3E38 V (found by the description fuzzer): the power, 3.4028E+38 watts, is
+// only the largest single; nothing is shown, and the message names the cause.
+TEST(Calculation, ResultsBeyondSinglePrecisionEndTheCalculationNamingTheSourceAmplitude) {
+  auto d = dipole();
+  d.sources[0].amplitude = -3.0e38f;
+  d.sources[0].type = 'V';
+  Session s(directoryWith(d), {});
+  s.type("SDS");
+  EXPECT_TRUE(screenHas(s, "The results of this antenna do not fit the numbers the calculation uses:"));
+  EXPECT_TRUE(screenHas(s, "the source amplitude -3E+38 V of source 1 is too large."));
+  EXPECT_FALSE(screenHas(s, "SOURCE DATA"));
+  EXPECT_FALSE(screenHas(s, "E+38 watts"));
+  EXPECT_EQ(s.program().state.calcState, 4);
+  s.type(" ");
+  EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
+  s.type("TAS");
+  EXPECT_FALSE(screenHas(s, "FAR-FIELD PATTERN DATA")) << "no far field either";
+}
+
 }  // namespace
 }  // namespace tarvo::testing

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <limits>
 #include <iostream>
+#include <iterator>
 
 #include "description/number_text.h"
 #include "exchange_fixtures.h"
+#include "platform/file_lock.h"
+#include "shell/exchange_claim.h"
 #include "fixtures.h"
 #include "report/micro_smith.h"
 #include "session.h"
@@ -326,6 +329,62 @@ TEST(LargeModelExchange, ArraysSavedFromTheLargeModelFilesCarryTheirOwnCheckValu
              arrays::encodeMatrixBlock(m, last, false));
   s.type("REbig\r");
   EXPECT_EQ(s.program().state.calcState, 4);
+}
+
+std::vector<std::uint8_t> bytesOf(const TempDirectory& dir, const std::string& name) {
+  std::ifstream in(dir.file(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The configuration copy and the record of another program's large-model run in progress
+// (it holds the exchange): a normal start, and the program, even at its end, touches
+// none of those files.
+TEST(LargeModelExchange, AnotherProgramsRunInProgressIsNotThisProgramsRestart) {
+  auto dir = std::make_shared<TempDirectory>();
+  writeRestartFiles(*dir, largeAntenna(), handedBack(1, 2, "SD"));
+  writeDescriptionFile(dir->file("LAST.VD"), edited());
+  platform::FileLock other;
+  ASSERT_EQ(other.acquire(dir->file("$ZBTEMP.LCK")), platform::FileLock::Outcome::Acquired);
+  const std::vector<std::string> exchange{"$ZBTEMP", "$ZBTEMP.M", "$ZBTEMP.C"};
+  std::vector<std::vector<std::uint8_t>> before;
+  for (const std::string& name : exchange) before.push_back(bytesOf(*dir, name));
+  {
+    Session s(dir, withZebu());
+    EXPECT_FALSE(s.program().state.restartAfterZebu);
+    EXPECT_EQ(s.program().description.title, "Edited before") << "its own LAST file";
+    s.type("QU");
+  }
+  for (std::size_t i = 0; i < exchange.size(); ++i) {
+    EXPECT_EQ(bytesOf(*dir, exchange[i]), before[i]) << exchange[i] << " untouched";
+  }
+}
+
+// Recalling a description whose saved matrix has blocks copies them into the exchange:
+// never into the one another program holds.
+TEST(LargeModelExchange, SavedBlocksAreNotCopiedIntoAnotherProgramsExchange) {
+  auto dir = std::make_shared<TempDirectory>();
+  const auto d = largeAntenna();
+  writeRestartFiles(*dir, d, handedBack(3, 2));
+  const int n = pulseCountOf(d);
+  writeMatrixFiles(*dir, n);
+  writeCurrentFiles(*dir, "$ZBTEMP", n);
+  Session first(dir, withZebu());
+  ASSERT_EQ(first.program().state.calcState, 2);
+  first.type("SAbig\ry");
+  ASSERT_TRUE(exists(*dir, "BIG.ZR2"));
+  // Another matrix in the exchange now, as the first program's next run would leave it.
+  solver::ImpedanceMatrix m;
+  m.reset(n);
+  m.re(1, 1) = 5.0f;
+  writeBytes(dir->file("$ZBTEMP.ZR2"), arrays::encodeMatrixBlock(m, 2, false));
+  const auto held = bytesOf(*dir, "$ZBTEMP.ZR2");
+
+  Session second(dir, withZebu());
+  second.type("REbig\r");
+  EXPECT_TRUE(screenHas(second, shell::kExchangeBusy));
+  second.type(" ");
+  EXPECT_EQ(second.program().state.calcState, 4) << "nothing recovered";
+  EXPECT_EQ(bytesOf(*dir, "$ZBTEMP.ZR2"), held) << "the first program's files untouched";
 }
 
 TEST(LargeModelExchange, AHandedOverDescriptionThatCannotBeReadIsANormalStart) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
+#include "platform/file_lock.h"
 #include "session.h"
 #include "shell/config.h"
+#include "shell/exchange_claim.h"
 
 namespace tarvo::testing {
 namespace {
@@ -92,6 +95,42 @@ TEST(OptionsMenu, PathsAreStoredWithASeparatorAndKeepTheirCase) {
   s.type("\x1b");
   s.type("MSout\r");
   EXPECT_EQ(s.program().cfg.microSmithPath, "out/");
+}
+
+// The large-model temp path moves onto another program's exchange only when that one
+// has ended; and the files at the old place are left alone while another program holds
+// them.
+TEST(OptionsMenu, TheZebuTempPathLeavesAnotherProgramsExchangeAlone) {
+  auto directory = std::make_shared<TempDirectory>();
+  std::ofstream(directory->file("ZEBU.EXE")) << "x";
+  SessionOptions options;
+  options.commandLine = "ZB";
+  Session s(directory, options);
+  const auto& dir = *directory;
+  std::filesystem::create_directory(dir.file("other"));
+  {
+    platform::FileLock other;
+    ASSERT_EQ(other.acquire(dir.file("other/$ZBTEMP.LCK")), platform::FileLock::Outcome::Acquired);
+    s.type("OPZE");
+    s.type("other\r");
+    EXPECT_TRUE(screenHas(s, shell::kExchangeBusy));
+    s.type(" ");
+    EXPECT_EQ(s.program().cfg.zebuTempPath, "") << "the path stays";
+  }
+  s.type("\x1b");
+  s.type("OPZE");
+  s.type("other\r");
+  EXPECT_EQ(s.program().cfg.zebuTempPath, "other/") << "moved once the other program ended";
+
+  // Another program's run at the new old place: its files stay when the path moves on.
+  platform::FileLock other;
+  ASSERT_EQ(other.acquire(dir.file("other/$ZBTEMP.LCK")), platform::FileLock::Outcome::Acquired);
+  std::ofstream(dir.file("other/$ZBTEMP")) << "its description";
+  std::ofstream(dir.file("other/$ZBTEMP.M")) << "its record";
+  s.type("ZE \r");
+  EXPECT_EQ(s.program().cfg.zebuTempPath, "");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("other/$ZBTEMP")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("other/$ZBTEMP.M")));
 }
 
 TEST(OptionsMenu, GroundConstantsNeedBothValuesInRange) {

@@ -424,5 +424,31 @@ TEST(CurrentSolution, ProgressPerColumnAndAbortPerColumnAndRow) {
   }
 }
 
+// Results held at the largest single are no results: the cause is named, the source
+// amplitude when it is that large, else the system. Results within range pass.
+TEST(CurrentSolution, ResultsBeyondSinglePrecisionNameTheirCause) {
+  const struct Case {
+    char type;
+    float amplitude;
+    ImpedanceMatrix matrix;
+    const char* problem;
+  } cases[] = {
+      {'V', 1.0f, matrixOf({{{50, 0}}}), ""},
+      {'V', 1e9f, matrixOf({{{50, 0}}}), ""},
+      {'V', -3.0e38f, matrixOf({{{50, 0}}}), "the source amplitude -3E+38 V of source 1 is too large"},
+      {'I', 1e30f, matrixOf({{{50, 10}}}), "the source amplitude 1E+30 A of source 1 is too large"},
+      {'V', 1.0f, matrixOf({{{1e-39f, 0}}}), "the system of this antenna is nearly singular"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amplitude);
+    AntennaDescription d = straightWire(1);
+    d.sources = {sourceAt(1, c.type, c.amplitude)};
+    const Solved s = solve(d, c.matrix);
+    ASSERT_EQ(s.outcome, CalcOutcome::Done);
+    ASSERT_TRUE(solutionFinite(s.solution)) << "finite, so only this check can refuse it";
+    EXPECT_EQ(solutionRangeProblem(d, s.solution), c.problem);
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::solver

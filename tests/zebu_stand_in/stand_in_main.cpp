@@ -12,7 +12,11 @@
 //   paced    reports the factorisation at 0.2, 0.4 and 0.6, each line once the file
 //            STAND_IN.GO<k> exists (k = 1, 2, 3 for the lines after it), then exits
 //            without writing anything; it gives up after 20 seconds of waiting
+//   hold     waits for the file STAND_IN.GO (at most 20 seconds), then the whole exchange
+//   linger   the whole exchange, then waits for STAND_IN.GO (at most 20 seconds)
+//   kill     ends itself by SIGKILL, as the out-of-memory killer ends a process
 // It writes its argument and working directory to STAND_IN.ARGS.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,6 +56,10 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
   return !error;
 }
 
+void waitForGo() {
+  for (int i = 0; i < 800 && !std::filesystem::exists("STAND_IN.GO"); ++i) usleep(25000);
+}
+
 void progress(const char* phase, double fraction) {
   std::printf("progress %s %.3f\n", phase, fraction);
   std::fflush(stdout);
@@ -80,6 +88,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "kill") kill(getpid(), SIGKILL);
+  if (mode == "hold") waitForGo();
 
   tarvo::shell::HandOverRecord record;
   if (!tarvo::shell::decodeHandOver(readFile(stem + ".M"), record)) return 3;
@@ -130,5 +140,6 @@ int main(int argc, char** argv) {
   record.iCalcSeconds = 0.5f;
   if (!writeFile(stem + ".M", tarvo::shell::encodeHandOver(record))) return 8;
   progress("write", 1.0);
+  if (mode == "linger") waitForGo();
   return 0;
 }

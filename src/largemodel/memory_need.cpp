@@ -1,0 +1,32 @@
+#include "largemodel/memory_need.h"
+
+#include <algorithm>
+
+#include "largemodel/double_fill.h"
+#include "largemodel/lapack.h"
+
+namespace tarvo::largemodel {
+
+namespace {
+
+constexpr std::int64_t kMiB = 1 << 20;
+constexpr std::int64_t kWorkingBytes = 64 * kMiB;        // vectors, pivots, a block, the program
+constexpr std::int64_t kFillThreadReserve = 96 * kMiB;   // stack and malloc arena
+constexpr std::int64_t kBlasThreadReserve = 136 * kMiB;  // stack and OpenBLAS's buffer
+
+}  // namespace
+
+platform::MemoryNeed largeModelMemoryNeed(int pulseCount, bool overGround, int fillThreads,
+                                          bool loaded, int concurrent) {
+  const std::int64_t count = std::max(concurrent, 1);
+  platform::MemoryNeed need;
+  need.resident =
+      count * (doubleFillBytes(pulseCount, overGround) + 64LL * pulseCount + kWorkingBytes);
+  need.addressSpace = need.resident + count * std::max(fillThreads, 1) * kFillThreadReserve;
+  if (!loaded) need.addressSpace += std::int64_t(platform::blasPoolThreads()) * kBlasThreadReserve;
+  return need;
+}
+
+bool blasLoaded() { return lapackLoaded(); }
+
+}  // namespace tarvo::largemodel

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# `tarvo run` on an 8191-pulse dipole under an address-space limit (prlimit --as) it
+# cannot work within: refused with the figures before anything is allocated, exit 1, no
+# signal and no hang.
+set -euo pipefail
+tarvo="$(realpath "$1")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# The sanitizers reserve terabytes of address space at start: no address-space limit can
+# be tried there.
+if ldd "$tarvo" | grep -q libasan || grep -q __asan_init "$tarvo"; then
+  echo "sanitized build: skipped"
+  exit 0
+fi
+command -v prlimit >/dev/null || { echo "prlimit (util-linux) is missing"; exit 1; }
+
+cat >big.nec <<'DECK'
+CM Dipole of 8191 pulses
+CE
+GW 1 8192 0 -5.1 10 0 5.1 10 .001
+GE 0
+EX 0 1 4096 0 1.0 0.0
+FR 0 1 0 0 14.2 0
+EN
+DECK
+"$tarvo" import-nec big.nec BIG.VD
+
+status=0
+timeout 120 prlimit --as=1500000000 "$tarvo" run BIG.VD >out.txt 2>err.txt || status=$?
+cat err.txt
+[ "$status" -eq 1 ] || { echo "under the limit: status $status (124 a hang, above 128 a signal)"; exit 1; }
+grep -Eq "^tarvo: BIG.VD: not enough memory for 8191 pulses: [0-9]+ MB needed, [0-9]+ MB left \(ulimit -v\)$" err.txt ||
+  { echo "no refusal with the figures"; exit 1; }
+needed=$(sed -E 's/.*: ([0-9]+) MB needed, ([0-9]+) MB left.*/\1/' err.txt)
+left=$(sed -E 's/.*: ([0-9]+) MB needed, ([0-9]+) MB left.*/\2/' err.txt)
+# The matrix alone is 8191^2 complex doubles, 1024 MB; what is left is below the limit.
+[ "$needed" -gt 1024 ] || { echo "a need of $needed MB is below the matrix"; exit 1; }
+[ "$left" -lt 1431 ] || { echo "$left MB left is more than the limit"; exit 1; }
+[ ! -s out.txt ] || { echo "results were written"; exit 1; }
+
+# An allocation that fails anyway (a 100 MB file read whole under a 40 MB limit) is a
+# message and exit 1, never an abort.
+head -c 100000000 /dev/zero >ZERO.VD
+status=0
+timeout 60 prlimit --as=40000000 "$tarvo" run ZERO.VD >out.txt 2>err.txt || status=$?
+[ "$status" -eq 1 ] || { echo "an allocation failure gave status $status"; cat err.txt; exit 1; }
+if grep -q "terminate called" err.txt; then echo "an uncaught exception"; exit 1; fi
+[ -s err.txt ] || { echo "no message"; exit 1; }
+echo "memory limits: refused with the figures, allocation failures are messages"
