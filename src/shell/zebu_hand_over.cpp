@@ -134,7 +134,7 @@ After handOverToZebu(Program& program, const std::string& command) {
   if (status != fs::kOk) return failed(program, status);
   // What was handed over, to know it again at the take-back.
   std::vector<std::uint8_t> handedOver;
-  status = program.files.readAll(s.zebuTempBase, handedOver);
+  status = program.files.readAll(s.zebuTempBase, handedOver, description::kMaxDescriptionFileBytes);
   if (status != fs::kOk) return failed(program, status);
   fillHandOverRecord(program, command);
   status = program.files.writeAll(s.zebuStateFile, encodeHandOver(program.handOver));
