@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "batch/large_model_solve.h"
 #include "description/derived_values.h"
 #include "description/number_text.h"
 #include "farfield/field_direction.h"
 #include "farfield/field_table.h"
 #include "farfield/trace_store.h"
 #include "solver/current_solution.h"
+#include "solver/factorisation.h"
 #include "solver/geometry.h"
 #include "solver/impedance_matrix.h"
 #include "solver/placement.h"
@@ -110,16 +110,17 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
   result.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   const description::FrequencyValues frequency = description::frequencyValues(frequencyMHz);
 
+  if (const std::string problem = solver::lapackProblem(); !problem.empty()) {
+    result.failure = problem;
+    return result;
+  }
+  // One matrix per frequency, filled where the solution factorises it.
   solver::CurrentSolution solution;
-  if (antenna.layout.pulseCount > kMaxBuiltInPulses) {
-    if (d.loadForm == 'S') solver::evaluateLaplaceLoads(d, frequency.omega);
-    result.failure = solveLargeModel(antenna, d, frequencyMHz, settings, solution);
-    if (!result.failure.empty()) return result;
-  } else {
-    solver::ImpedanceMatrix matrix;
-    solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst}, matrix);
+  {
     solver::SolverWorkspace workspace;
-    solver::solveCurrents({antenna.layout, matrix, frequency}, d, solution, workspace);
+    solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst}, workspace.work, {},
+                                settings.largeModelThreads);
+    solver::solveCurrentsInPlace(antenna.layout, frequency, d, solution, workspace);
   }
   if (!solver::solutionFinite(solution)) {
     result.failure =

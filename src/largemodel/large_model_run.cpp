@@ -7,11 +7,11 @@
 
 #include "description/derived_values.h"
 #include "description/description_file.h"
-#include "largemodel/double_fill.h"
+#include "solver/double_fill.h"
 #include "largemodel/exchange_files.h"
-#include "largemodel/factorisation.h"
-#include "largemodel/system_matrix.h"
-#include "largemodel/system_solution.h"
+#include "solver/factorisation.h"
+#include "solver/system_matrix.h"
+#include "solver/system_solution.h"
 #include "solver/calculated_arrays.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
@@ -22,6 +22,16 @@ namespace tarvo::largemodel {
 namespace {
 
 namespace arrays = solver::arrays;
+using solver::Complex;
+using solver::ComplexMatrix;
+using solver::doubleFillBytes;
+using solver::FillControl;
+using solver::fillDoubleMatrix;
+using solver::lapackProblem;
+using solver::sampledDeviation;
+using solver::SingleSolution;
+using solver::SolveOutcome;
+using solver::solveSystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxDescriptionBytes = std::size_t(description::kRecordBytes) * 65536;

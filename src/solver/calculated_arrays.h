@@ -121,6 +121,9 @@ std::optional<PatternCells> decodePattern(const std::vector<std::uint8_t>& bytes
 
 // zReal(1,1) + zImag(1,1) + zReal(N,N) + zImag(N,1).
 float matrixCheckValue(const ImpedanceMatrix& matrix);
+// A double element as the matrix files store it: rounded to the nearest single, held
+// within the single's range.
+float storedSingle(double value);
 // The same sum of those four elements as read from the matrix files.
 float matrixCheckValue(float re11, float im11, float reNN, float imN1);
 // Re and Im of excitation(1), excitation(N), currents(1), currents(N), summed.

@@ -1,12 +1,15 @@
 #pragma once
 // The pulse currents: the impedance matrix plus wire loss and loads, excited by the
-// sources, solved by Gaussian elimination with partial pivoting on two real arrays.
+// sources (system_matrix.h), factorised and solved in double precision with LAPACK
+// (system_solution.h). The results are held as singles, as the calculated-arrays and
+// exchange files hold them and the tables show them.
 #include <complex>
 #include <vector>
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "solver/calc_progress.h"
+#include "solver/factorisation.h"
 #include "solver/impedance_matrix.h"
 #include "solver/pulse_layout.h"
 
@@ -20,16 +23,17 @@ struct CurrentSolution {
   bool valid() const { return currents.size() > 1; }
 };
 
-// True when every current and the total power are finite numbers: values far outside
-// any real antenna (a diameter of 1e20 m) overflow single precision, and such a
-// solution must not reach a table.
+// True when the solution holds currents and every current and the total power are
+// finite numbers. A system that is singular, or whose currents lie beyond the single's
+// range (values far outside any real antenna, a diameter of 1e20 m), leaves no currents,
+// and such a solution must not reach a table.
 bool solutionFinite(const CurrentSolution& solution);
 
-// The working arrays, kept between calculations so a repeated solution does not
-// allocate; their contents mean nothing outside solveCurrents.
+// The working matrix and factors, kept between calculations so a repeated solution does
+// not allocate; their contents mean nothing outside solveCurrents.
 struct SolverWorkspace {
   ImpedanceMatrix work;
-  std::vector<int> pivots;
+  Factors factors;
 };
 
 struct SolveInputs {
@@ -60,10 +64,20 @@ std::complex<double> sourceValueDouble(const description::Source& source);
 void evaluateLaplaceLoads(description::AntennaDescription& description, float omega);
 
 // Builds and solves the system. With load form "S" the loads' resistance and reactance
-// are set to their values at the working frequency first. On abort `solution` is left
-// invalid (currents empty).
+// are set to their values at the working frequency first. `progress` is polled and told
+// the fraction done after each panel of the factorisation. On abort `solution` is left
+// invalid (currents empty) and the outcome is Aborted; a singular system or currents
+// beyond the single's range also leave it invalid, with the outcome Done.
 CalcOutcome solveCurrents(const SolveInputs& inputs, description::AntennaDescription& description,
                           CurrentSolution& solution, SolverWorkspace& workspace,
                           const CalcProgress& progress = {});
+
+// The same on the impedance matrix already in `workspace.work` (filled there when the
+// matrix is not needed again: a large antenna then holds one matrix, not two); it holds
+// the factors afterwards.
+CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::FrequencyValues frequency,
+                                 description::AntennaDescription& description,
+                                 CurrentSolution& solution, SolverWorkspace& workspace,
+                                 const CalcProgress& progress = {});
 
 }  // namespace tarvo::solver

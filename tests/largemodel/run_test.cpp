@@ -10,7 +10,7 @@
 #include "description/description_file.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/large_model_run.h"
-#include "largemodel/parallel_for.h"
+#include "solver/parallel_for.h"
 #include "largemodel/test_antennas.h"
 #include "shell/hand_over_record.h"
 #include "solver/calculated_arrays.h"
@@ -18,6 +18,7 @@
 #include "support/temp_directory.h"
 
 namespace tarvo::largemodel::testing {
+using namespace tarvo::solver;
 namespace {
 
 namespace arrays = solver::arrays;

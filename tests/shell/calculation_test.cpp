@@ -122,8 +122,10 @@ TEST(Calculation, UnusableWiresFromAFileAreRefusedWithAClearMessage) {
 }
 
 TEST(Calculation, CurrentsBeyondSinglePrecisionAreRefusedNotShown) {
+  // The calculation runs in double precision, but its results are kept as singles: a
+  // source of 3e38 V delivers a power no single holds.
   auto d = dipole();
-  d.wires[0].diameter = 1e20f;  // its square overflows in the kernel
+  d.sources[0].amplitude = 3e38f;
   Session s(directoryWith(d), {});
   s.type("SDS");
   EXPECT_TRUE(screenHas(s, "The currents of this antenna cannot be calculated"));

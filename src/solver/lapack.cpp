@@ -1,8 +1,8 @@
-#include "largemodel/lapack.h"
+#include "solver/lapack.h"
 
 #include <dlfcn.h>
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 namespace {
 
@@ -45,4 +45,4 @@ const Lapack& lapack() {
   return routines;
 }
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

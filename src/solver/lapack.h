@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 using Z = std::complex<double>;
 
@@ -32,4 +32,4 @@ struct Lapack {
 // The routines, loaded on the first call (thread-safe) and unchanged after.
 const Lapack& lapack();
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver
