@@ -140,27 +140,31 @@ class Run {
       refuse("The description " + stem_ + " is damaged.");
       return false;
     }
-    solver::checkGeometry(description_);
-    if (solver::firstUnusableWire(description_).problem != solver::WireProblem::None) {
-      refuse("A wire has no length or no diameter, or repeats another.");
-      return false;
-    }
-    layout_ = solver::buildPulseLayout(description_);
+    const solver::Preparation preparation = solver::prepareForCalculation(description_, layout_);
     n_ = layout_.pulseCount;
-    if (n_ > kMaxPulses) {
-      refuse("The antenna has " + std::to_string(n_) + " pulses; at most " +
-             std::to_string(kMaxPulses) + " can be calculated.");
-      return false;
+    if (preparation.ready()) return true;
+    using solver::Refusal;
+    switch (preparation.refusals.front()) {
+      case Refusal::SourceUnplaced:
+      case Refusal::LoadUnplaced:
+      case Refusal::DuplicateSources:
+        refuse("A source or load is not on a pulse, or two sources share one.");
+        break;
+      case Refusal::BelowGround:
+        refuse("A wire lies on or below the ground plane.");
+        break;
+      case Refusal::UnusableWire:
+        refuse("A wire has no length or no diameter, or repeats another.");
+        break;
+      case Refusal::NoPulses:
+        refuse("The antenna has no pulses.");
+        break;
+      case Refusal::TooManyPulses:
+        refuse("The antenna has " + std::to_string(n_) + " pulses; at most " +
+               std::to_string(kMaxPulses) + " can be calculated.");
+        break;
     }
-    if (n_ < 1) {
-      refuse("The antenna has no pulses.");
-      return false;
-    }
-    const solver::PlacementFlags flags = solver::placeAll(description_, layout_);
-    if (flags.sourceUnplaced || flags.loadUnplaced || solver::markDuplicateSources(description_)) {
-      refuse("A source or load is not on a pulse, or two sources share one.");
-      return false;
-    }
+    return false;
     return true;
   }
 

@@ -9,9 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "solver/preparation.h"
+
 namespace tarvo::largemodel {
 
-inline constexpr int kMaxPulses = 8191;
+inline constexpr int kMaxPulses = solver::kMaxPulses;
 
 struct RunOptions {
   int threads = 1;

@@ -20,6 +20,7 @@
 #include "description/antenna_description.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
+#include "solver/preparation.h"
 
 namespace tarvo::solver::arrays {
 
@@ -27,7 +28,7 @@ inline constexpr std::uint8_t kMarkByte = 0xFD;
 inline constexpr int kHeaderBytes = 7;
 // L is an unsigned 16-bit count: 8 N bytes of a vector fit for N up to 8191 and
 // 16 (n + 1) bytes of the pattern store for n up to 4094.
-inline constexpr int kMaxPulses = 8191;
+inline constexpr int kMaxPulses = solver::kMaxPulses;
 inline constexpr int kMaxPatternPoints = 4094;
 inline constexpr int kMaxBlockElements = 16383;  // singles per block file (65532 bytes)
 

@@ -12,8 +12,6 @@ using description::AntennaDescription;
 using description::Load;
 using description::Source;
 
-bool isGroundPulse(const Pulse& pulse) { return pulse.halfWire1 + pulse.halfWire2 == 0; }
-
 const Pulse& pulseOf(const PulseLayout& layout, int p) {
   return layout.pulses[static_cast<std::size_t>(p)];
 }
