@@ -40,4 +40,15 @@ inline description::AntennaDescription yagi() {
   return d;
 }
 
+// Reflector, driven element and director 10 m over real ground with no two wires of
+// equal segment length: 44 + 42 + 41 = 127 pulses, the most without the large-model
+// program.
+inline description::AntennaDescription beamOverGround() {
+  description::AntennaDescription d = yagi();
+  d.wires = {wire({-0.26f, -0.2f, 10}, {0.26f, -0.2f, 10}, 45),
+             wire({-0.24f, 0, 10}, {0.24f, 0, 10}, 43),
+             wire({-0.22f, 0.15f, 10}, {0.22f, 0.15f, 10}, 42)};
+  return d;
+}
+
 }  // namespace tarvo::bench

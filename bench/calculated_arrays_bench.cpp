@@ -14,9 +14,8 @@ void matrixBlocksRoundTrip(benchmark::State& state) {
   const int n = int(state.range(0));
   solver::ImpedanceMatrix matrix;
   matrix.reset(n);
-  for (std::size_t i = 0; i < matrix.zReal.size(); ++i) {
-    matrix.zReal[i] = float(i % 977) * 0.25f;
-    matrix.zImag[i] = -float(i % 613);
+  for (std::size_t i = 0; i < matrix.values.size(); ++i) {
+    matrix.values[i] = {double(i % 977) * 0.25, -double(i % 613)};
   }
   solver::ImpedanceMatrix back;
   back.reset(n);

@@ -2,7 +2,8 @@
 // progress screens, on the headless backend), beside the bare fill and solution of the
 // same antenna: a three-element Yagi of 57 pulses over real ground. The difference is
 // what the screens, the keyboard polls and the memory checks cost. The step is also timed
-// in a real terminal when the benchmark runs in one.
+// for a beam of 127 pulses over real ground (the most without the large-model program),
+// and in a real terminal when the benchmark runs in one.
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -62,13 +63,14 @@ BENCHMARK(bareSolve)->Unit(benchmark::kMillisecond);
 
 // The fill and the solution through the shell, as "CU" runs them with both progress
 // screens, on a backend.
-void calculationStep(benchmark::State& state, platform::Backend& backend) {
+void calculationStep(benchmark::State& state, platform::Backend& backend,
+                     const description::AntennaDescription& antenna = bench::yagi()) {
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / ("tarvo_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(directory);
   {
     shell::Program program(backend, directory, platform::Environment(), shell::ProgramOptions{});
-    program.description = bench::yagi();
+    program.description = antenna;
     program.state.workingFrequency = program.description.frequencyMHz;
     program.rebuildLayout();
     for (auto _ : state) {
@@ -86,6 +88,12 @@ void calculationStepWithProgressScreens(benchmark::State& state) {
   calculationStep(state, backend);
 }
 BENCHMARK(calculationStepWithProgressScreens)->Unit(benchmark::kMillisecond);
+
+void calculationStepOf127PulseBeam(benchmark::State& state) {
+  platform::HeadlessBackend backend;
+  calculationStep(state, backend, bench::beamOverGround());
+}
+BENCHMARK(calculationStepOf127PulseBeam)->Unit(benchmark::kMillisecond);
 
 // The same in a real terminal (run the benchmark in one, e.g. tmux); skipped without one.
 void calculationStepInTheTerminal(benchmark::State& state) {

@@ -14,10 +14,10 @@
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "description/description_file.h"
-#include "largemodel/double_fill.h"
-#include "largemodel/factorisation.h"
+#include "solver/double_fill.h"
+#include "solver/factorisation.h"
 #include "largemodel/large_model_run.h"
-#include "largemodel/parallel_for.h"
+#include "solver/parallel_for.h"
 #include "shell/hand_over_record.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
@@ -69,17 +69,17 @@ void BM_Fill(benchmark::State& state) {
   solver::PulseLayout layout = solver::buildPulseLayout(d);
   solver::placeAll(d, layout);
   const solver::FillInputs inputs{layout, d, description::frequencyValues(kFrequencyMHz), 1.0001f};
-  largemodel::FillControl control;
-  control.threads = largemodel::availableCores();
-  largemodel::ComplexMatrix matrix;
-  for (auto _ : state) largemodel::fillDoubleMatrix(inputs, control, matrix);
+  solver::FillControl control;
+  control.threads = solver::availableCores();
+  solver::ComplexMatrix matrix;
+  for (auto _ : state) solver::fillDoubleMatrix(inputs, control, matrix);
   setCounters(state, layout.pulseCount, control.threads);
 }
 
-largemodel::ComplexMatrix randomMatrix(int n) {
+solver::ComplexMatrix randomMatrix(int n) {
   std::mt19937_64 random(n);
   std::uniform_real_distribution<double> value(-1, 1);
-  largemodel::ComplexMatrix m;
+  solver::ComplexMatrix m;
   m.reset(n);
   for (auto& v : m.values) v = {value(random), value(random)};
   return m;
@@ -88,22 +88,22 @@ largemodel::ComplexMatrix randomMatrix(int n) {
 // Manual time: the panel factorisation; the bare zgetrf of the same matrix beside it.
 void BM_Factorisation(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const int threads = largemodel::availableCores();
-  largemodel::setBlasThreads(threads);
-  const largemodel::ComplexMatrix original = randomMatrix(n);
+  const int threads = solver::availableCores();
+  solver::setBlasThreads(threads);
+  const solver::ComplexMatrix original = randomMatrix(n);
   double panels = 0, bare = 0;
   for (auto _ : state) {
-    largemodel::ComplexMatrix a = original;
-    largemodel::Factors factors;
+    solver::ComplexMatrix a = original;
+    solver::Factors factors;
     auto start = Clock::now();
-    largemodel::factorise(a, factors, nullptr, {});
+    solver::factorise(a, factors, nullptr, {});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     panels += seconds;
-    largemodel::ComplexMatrix b = original;
+    solver::ComplexMatrix b = original;
     std::vector<int> pivots;
     start = Clock::now();
-    largemodel::factoriseAtOnce(b, pivots);
+    solver::factoriseAtOnce(b, pivots);
     bare += std::chrono::duration<double>(Clock::now() - start).count();
   }
   setCounters(state, n, threads);
@@ -117,8 +117,8 @@ void BM_WholeRun(benchmark::State& state) {
       std::filesystem::temp_directory_path() / ("tarvo-bench-" + std::to_string(state.range(0)));
   std::filesystem::create_directories(directory);
   const std::string stem = (directory / "$ZBTEMP").string();
-  const int threads = largemodel::availableCores();
-  largemodel::setBlasThreads(threads);
+  const int threads = solver::availableCores();
+  solver::setBlasThreads(threads);
   int pulses = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "batch/large_model_solve.h"
 #include "description/derived_values.h"
 #include "description/number_text.h"
 #include "farfield/field_direction.h"
 #include "farfield/field_table.h"
 #include "farfield/trace_store.h"
 #include "solver/current_solution.h"
+#include "solver/factorisation.h"
 #include "solver/geometry.h"
 #include "solver/impedance_matrix.h"
-#include "solver/placement.h"
+#include "solver/preparation.h"
 
 namespace tarvo::batch {
 
@@ -78,20 +78,25 @@ std::string prepareAntenna(const description::AntennaDescription& description, c
   prepared.description = description;
   auto& d = prepared.description;
   description::applyFullRange(d.pattern, d.groundType);
-  prepared.layout = solver::buildPulseLayout(d);
-  solver::checkGeometry(d);
-  const solver::PlacementFlags placement = solver::placeAll(d, prepared.layout);
-  if (placement.sourceUnplaced) return "a source is not on a current pulse of its wire";
-  if (placement.loadUnplaced) return "a load is not on a current pulse of its wire";
-  if (solver::markDuplicateSources(d)) return "two sources are on the same pulse";
-  if (!solver::groundPlaneClear(d)) return "a wire lies on or below the ground plane";
-  if (const std::string problem = wireProblem(solver::firstUnusableWire(d)); !problem.empty()) {
-    return problem;
-  }
-  if (d.pulseCount < 1) return "the antenna has no current pulses";
-  if (d.pulseCount > kMaxLargeModelPulses) {
-    return "the antenna has " + std::to_string(d.pulseCount) + " pulses; at most " +
-           std::to_string(kMaxLargeModelPulses) + " can be calculated";
+  const solver::Preparation preparation = solver::prepareForCalculation(d, prepared.layout);
+  if (!preparation.ready()) {
+    switch (preparation.refusals.front()) {
+      case solver::Refusal::SourceUnplaced:
+        return "a source is not on a current pulse of its wire";
+      case solver::Refusal::LoadUnplaced:
+        return "a load is not on a current pulse of its wire";
+      case solver::Refusal::DuplicateSources:
+        return "two sources are on the same pulse";
+      case solver::Refusal::BelowGround:
+        return "a wire lies on or below the ground plane";
+      case solver::Refusal::UnusableWire:
+        return wireProblem(preparation.unusableWire);
+      case solver::Refusal::NoPulses:
+        return "the antenna has no current pulses";
+      case solver::Refusal::TooManyPulses:
+        return "the antenna has " + std::to_string(d.pulseCount) + " pulses; at most " +
+               std::to_string(preparation.maxPulses) + " can be calculated";
+    }
   }
   if (patternWanted(settings) && !(d.pattern.stepSize >= description::kSmallestAngleStep)) {
     return "the pattern step size must be above 0";
@@ -110,18 +115,23 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
   result.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   const description::FrequencyValues frequency = description::frequencyValues(frequencyMHz);
 
+  if (const std::string problem = solver::lapackProblem(); !problem.empty()) {
+    result.failure = problem;
+    return result;
+  }
+  // One matrix per frequency, filled where the solution factorises it.
   solver::CurrentSolution solution;
-  if (antenna.layout.pulseCount > kMaxBuiltInPulses) {
-    if (d.loadForm == 'S') solver::evaluateLaplaceLoads(d, frequency.omega);
-    result.failure = solveLargeModel(antenna, d, frequencyMHz, settings, solution);
-    if (!result.failure.empty()) return result;
-  } else {
-    solver::ImpedanceMatrix matrix;
-    solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst}, matrix);
+  {
     solver::SolverWorkspace workspace;
-    solver::solveCurrents({antenna.layout, matrix, frequency}, d, solution, workspace);
+    solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst}, workspace.work, {},
+                                settings.largeModelThreads);
+    solver::solveCurrentsInPlace(antenna.layout, frequency, d, solution, workspace);
   }
   if (!solver::solutionFinite(solution)) {
+    if (const std::string cause = solver::largeSourceCause(d); !cause.empty()) {
+      result.failure = "the results do not fit the numbers the calculation uses: " + cause;
+      return result;
+    }
     result.failure =
         "the currents cannot be calculated: the dimensions or loads lie beyond the range of "
         "the numbers the calculation uses";

@@ -10,15 +10,16 @@
 
 #include "description/antenna_description.h"
 #include "farfield/pattern_analysis.h"
+#include "solver/preparation.h"
 #include "solver/pulse_layout.h"
 #include "solver/result_tables.h"
 
 namespace tarvo::batch {
 
-// The most pulses the built-in single-precision solver takes; above, the large-model
-// program's code calculates, up to kMaxLargeModelPulses.
-inline constexpr int kMaxBuiltInPulses = 127;
-inline constexpr int kMaxLargeModelPulses = 8191;
+// The interactive program's limit without the large-model program, and the most pulses
+// any calculation takes.
+inline constexpr int kMaxBuiltInPulses = solver::kMaxPulsesWithoutZebu;
+inline constexpr int kMaxLargeModelPulses = solver::kMaxPulses;
 
 // The results wanted besides the source data.
 struct TableChoice {

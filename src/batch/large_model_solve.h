@@ -1,15 +1,10 @@
 #pragma once
-// The currents of an antenna above the built-in solver's 127 pulses through the
-// large-model program's code, in this process: the matrix filled in double precision,
-// factorised and solved with LAPACK. The solution is held as the interactive program
-// holds it after a large-model run (singles; the total power from the source pulses), so
-// the tables are built from it in the same way.
+// The resources of a large antenna's calculation in this process: its memory, the free
+// cores and the threads of the factorisation's BLAS routines.
 #include <cstdint>
-#include <string>
 
 #include "batch/frequency_run.h"
 #include "platform/memory_limits.h"
-#include "solver/current_solution.h"
 
 namespace tarvo::batch {
 
@@ -26,11 +21,5 @@ int largeModelFreeCores();
 
 // Threads the factorisation's BLAS routines use from now on (process-wide).
 void setLargeModelBlasThreads(int threads);
-
-// `d` is the description with its loads evaluated at this frequency. "" when solved,
-// else why not.
-std::string solveLargeModel(const PreparedAntenna& antenna, const description::AntennaDescription& d,
-                            float frequencyMHz, const RunSettings& settings,
-                            solver::CurrentSolution& solution);
 
 }  // namespace tarvo::batch

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "batch/large_model_solve.h"
-#include "largemodel/parallel_for.h"
+#include "solver/parallel_for.h"
 
 namespace tarvo::batch {
 
-int availableCores() { return largemodel::availableCores(); }
+int availableCores() { return solver::availableCores(); }
 
 RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory,
                   int freeCores) {
@@ -42,7 +42,8 @@ std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
                                             const RunShape& shape, const RunProgress& progress) {
   const int total = static_cast<int>(frequencies.size());
   settings.largeModelThreads = shape.threadsEach;
-  if (antenna.layout.pulseCount > kMaxBuiltInPulses) setLargeModelBlasThreads(shape.threadsEach);
+  // Small systems factorise on one thread: more only wait for each other.
+  setLargeModelBlasThreads(shape.threadsEach);
   std::vector<FrequencyResult> results(frequencies.size());
   std::atomic<int> next{0};
   std::mutex progressLock;

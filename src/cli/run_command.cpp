@@ -1,5 +1,6 @@
 #include "cli/run_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -7,6 +8,8 @@
 
 #include "batch/large_model_solve.h"
 #include "batch/parallel_runs.h"
+#include "batch/segmentation_check.h"
+#include "cli/convergence_output.h"
 #include "cli/file_messages.h"
 #include "cli/run_options.h"
 #include "cli/run_output.h"
@@ -51,6 +54,11 @@ const char* const kRunHelp =
     "                      (the frequencies each once, in increasing order);\n"
     "                      --s1p=- writes it to standard output instead of the tables\n"
     "      --z0=OHMS       the reference of --s1p (default 50)\n"
+    "      --convergence[=PCT]  calculate the antenna also with every wire's segment\n"
+    "                      count doubled (as far as 8191 pulses allow) and report per\n"
+    "                      source both impedances and their relative change, and the\n"
+    "                      change in maximum gain; the last line says \"converged within\n"
+    "                      PCT %\" or \"not converged: Y % change\" (PCT default 2)\n"
     "      --help          display this help and exit\n"
     "\n"
     "Without --csv or --json each table is printed as the interactive program writes it\n"
@@ -59,7 +67,10 @@ const char* const kRunHelp =
     "line between tables. Files are replaced only once they are written in full; a\n"
     "symbolic link is written through, a device or FIFO written as it is. Two outputs\n"
     "that name one file, or an output that names ANTENNA.VD, are wrong usage. A\n"
-    "progress bar is shown on standard error when it is a terminal.\n"
+    "progress bar is shown on standard error when it is a terminal. Notes on standard\n"
+    "error (and \"notes\" in JSON) name segmentations outside the thin-wire model's\n"
+    "range: segments longer than 0.1 wavelength or shorter than twice their wire's\n"
+    "diameter, and joined wires whose segment lengths differ by more than 5 : 1.\n"
     "\n"
     "Exit status: 0 done, 1 the description was refused, a frequency could not be\n"
     "calculated or a file failed, 2 wrong usage.\n";
@@ -89,9 +100,14 @@ bool flushedOut(std::ostream& out, std::ostream& err) {
   return false;
 }
 
-// The files of one run, as named: the Touchstone file and the CSV files.
+// The files of one run, as named: the Touchstone file and the CSV files (with
+// --convergence its one CSV file).
 std::vector<std::string> outputFiles(const RunOptions& o) {
   std::vector<std::string> outputs;
+  if (o.convergence) {
+    if (!o.csvPrefix.empty()) outputs.push_back(o.csvPrefix + "-convergence.csv");
+    return outputs;
+  }
   if (!o.s1pPath.empty()) outputs.push_back(o.s1pPath);
   if (!o.csvPrefix.empty()) {
     for (const RunTable table : chosenTables(o.tables)) outputs.push_back(o.csvPrefix + "-" + tableName(table) + ".csv");
@@ -137,6 +153,77 @@ void drawProgress(std::ostream& err, int done, int total) {
       << "] " << done << "/" << total << (done == total ? "\n" : "") << std::flush;
 }
 
+std::vector<std::string> noteSegmentation(const batch::PreparedAntenna& antenna,
+                                          const std::vector<float>& frequencies, std::ostream& err) {
+  float highest = 0;
+  for (const float f : frequencies) highest = std::max(highest, f);
+  const std::vector<std::string> notes = batch::segmentationNotes(antenna, highest);
+  for (const std::string& note : notes) err << "tarvo: note: " << note << "\n";
+  return notes;
+}
+
+bool patternUsable(const description::PatternSpec& pattern) {
+  return pattern.stepSize >= description::kSmallestAngleStep &&
+         pattern.analysisResolution >= description::kSmallestAngleStep;
+}
+
+// The antenna as given and with its segments doubled, at every frequency.
+int runConvergence(const platform::Files& files, const RunOptions& o, const description::AntennaDescription& d,
+                   const std::vector<float>& frequencies, const RunStreams& streams) {
+  std::ostream& err = streams.err;
+  batch::RunSettings settings;
+  settings.tables.analysis = patternUsable(d.pattern);  // for the maximum gain
+  batch::PreparedAntenna given, refined;
+  if (const std::string reason = prepareAntenna(d, settings, given); !reason.empty()) {
+    return refuse(err, o.antennaPath, reason);
+  }
+  const description::AntennaDescription doubled = batch::refinedSegmentation(d);
+  if (const std::string reason = prepareAntenna(doubled, settings, refined); !reason.empty()) {
+    return refuse(err, o.antennaPath, "with the segments doubled, " + reason);
+  }
+  if (refined.layout.pulseCount <= given.layout.pulseCount) {
+    return refuse(err, o.antennaPath,
+                  "the segments cannot be refined within " + std::to_string(solver::kMaxPulses) + " pulses");
+  }
+  const std::vector<std::string> notes = noteSegmentation(given, frequencies, err);
+  const int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
+  std::vector<std::vector<batch::FrequencyResult>> runs;
+  for (const batch::PreparedAntenna* antenna : {&given, &refined}) {
+    const batch::RunShape shape = batch::runShape(*antenna, int(frequencies.size()), jobs);
+    if (!shape.fits) {
+      return refuse(err, o.antennaPath,
+                    "not enough memory for " + std::to_string(antenna->description.pulseCount) + " pulses (" +
+                        std::to_string(batch::largeModelBytes(*antenna)) + " bytes)");
+    }
+    runs.push_back(batch::runFrequencies(*antenna, frequencies, settings, shape, {}));
+  }
+  const batch::ConvergenceReport report = batch::compareSegmentations(
+      runs[0], runs[1], given.layout.pulseCount, refined.layout.pulseCount, o.convergencePercent);
+  int status = 0;
+  for (const batch::FrequencyConvergence& f : report.frequencies) {
+    if (f.failure.empty()) continue;
+    err << "tarvo: " << printable(o.antennaPath) << ": at " << f.frequencyMHz << " MHz " << f.failure << "\n";
+    status = 1;
+  }
+  switch (o.format) {
+    case RunFormat::Text:
+      streams.out << convergenceText(report);
+      break;
+    case RunFormat::Json:
+      streams.out << convergenceJson(d.title, report, notes);
+      break;
+    case RunFormat::Csv:
+      if (o.csvPrefix.empty()) {
+        streams.out << convergenceCsv(report);
+      } else if (!writeWholeFile(files, o.csvPrefix + "-convergence.csv", convergenceCsv(report), streams.out, err)) {
+        status = 1;
+      }
+      break;
+  }
+  if (!flushedOut(streams.out, err)) status = 1;
+  return status;
+}
+
 }  // namespace
 
 int runAntenna(const platform::Files& files, const std::vector<std::string>& arguments,
@@ -156,6 +243,14 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
 
   description::AntennaDescription d;
   if (!readDescriptionFile(files, o.antennaPath, d, err)) return 1;
+  if (o.convergence) {
+    std::vector<float> frequencies = o.frequencies;
+    if (frequencies.empty()) {
+      if (!(d.frequencyMHz > 0)) return refuse(err, o.antennaPath, "the design frequency is not above 0");
+      frequencies.push_back(d.frequencyMHz);
+    }
+    return runConvergence(files, o, d, frequencies, streams);
+  }
   batch::RunSettings settings;
   settings.tables = o.tables;
   batch::PreparedAntenna antenna;
@@ -172,6 +267,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     frequencies.push_back(d.frequencyMHz);
   }
 
+  const std::vector<std::string> notes = noteSegmentation(antenna, frequencies, err);
   batch::RunProgress progress;
   if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
   batch::RunShape shape =
@@ -213,7 +309,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
       if (!touchstoneOut) writeTextOutput(streams.out, results, tables);
       break;
     case RunFormat::Json:
-      writeJsonOutput(streams.out, d.title, z0, results, tables);
+      writeJsonOutput(streams.out, d.title, z0, results, tables, notes);
       break;
     case RunFormat::Csv:
       if (o.csvPrefix.empty()) {

@@ -81,7 +81,7 @@ constexpr OptionSpec kOptions[] = {
     {"loads", Takes::Nothing},    {"currents", Takes::Nothing},  {"pattern", Takes::Nothing},
     {"analysis", Takes::Nothing}, {"csv", Takes::OptionalValue}, {"json", Takes::Nothing},
     {"freq", Takes::Value},       {"s1p", Takes::Value},         {"z0", Takes::Value},
-    {"jobs", Takes::Value},       {"help", Takes::Nothing},
+    {"jobs", Takes::Value},       {"help", Takes::Nothing},      {"convergence", Takes::OptionalValue},
 };
 
 // Applies one option; the usage error or "".
@@ -112,6 +112,14 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
     const auto z0 = positive(*value);
     if (!z0) return "invalid argument " + shown + ": a reference impedance above 0 ohms";
     o.z0 = *z0;
+  }
+  if (name == "convergence") {
+    o.convergence = true;
+    if (value) {
+      const auto percent = positive(*value);
+      if (!percent) return "invalid argument " + shown + ": a percentage above 0";
+      o.convergencePercent = *percent;
+    }
   }
   if (name == "jobs") {
     int jobs = 0;
@@ -221,6 +229,9 @@ ParsedRunOptions parseRunOptions(const std::vector<std::string>& arguments) {
   if (operands.size() > 1) return fail("extra operand '" + operands[1] + "'");
   o.antennaPath = operands[0];
   const int tables = 1 + o.tables.loads + o.tables.currents + o.tables.pattern + o.tables.analysis;
+  if (o.convergence && (tables > 1 || !o.s1pPath.empty())) {
+    return fail("--convergence reports the source impedances only: no other table or --s1p");
+  }
   if (o.format == RunFormat::Csv && o.csvPrefix.empty() && tables > 1) {
     return fail("several tables need a file each: give --csv=PREFIX");
   }

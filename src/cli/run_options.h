@@ -20,6 +20,8 @@ struct RunOptions {
   std::string s1pPath;             // "": no Touchstone file
   float z0 = 50.0f;                // the Touchstone reference
   int jobs = 0;                    // 0: all cores
+  bool convergence = false;        // compare with every wire's segments doubled
+  float convergencePercent = 2.0f; // the change still counted as converged
   bool help = false;
 };
 

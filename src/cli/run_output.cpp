@@ -261,9 +261,10 @@ std::string csvTable(RunTable table, const std::vector<FrequencyResult>& results
 }
 
 void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
-                     const std::vector<FrequencyResult>& results, const std::vector<RunTable>& tables) {
+                     const std::vector<FrequencyResult>& results, const std::vector<RunTable>& tables,
+                     const std::vector<std::string>& notes) {
   out << "{\n  \"title\": " << jsonString(title) << ",\n  \"z0_ohm\": " << number(swrZ0)
-      << ",\n  \"frequencies\": [";
+      << ",\n  \"notes\": " << jsonNotes(notes) << ",\n  \"frequencies\": [";
   for (std::size_t k = 0; k < results.size(); ++k) {
     const FrequencyResult& r = results[k];
     out << (k == 0 ? "\n" : ",\n");
@@ -290,10 +291,18 @@ void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
   out << "\n  ]\n}\n";
 }
 
+std::string jsonText(const std::string& text) { return jsonString(text); }
+
+std::string jsonNotes(const std::vector<std::string>& notes) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < notes.size(); ++k) out += (k == 0 ? "" : ", ") + jsonString(notes[k]);
+  return out + "]";
+}
+
 std::string jsonOutput(const std::string& title, float swrZ0, const std::vector<FrequencyResult>& results,
-                       const std::vector<RunTable>& tables) {
+                       const std::vector<RunTable>& tables, const std::vector<std::string>& notes) {
   std::ostringstream out;
-  writeJsonOutput(out, title, swrZ0, results, tables);
+  writeJsonOutput(out, title, swrZ0, results, tables, notes);
   return out.str();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
+#include "solver/preparation.h"
 
 namespace tarvo::editor {
 
@@ -23,7 +24,7 @@ using description::Wire;
 
 namespace {
 
-constexpr int kMaxPulsesWithoutZebu = 127;
+constexpr int kMaxPulsesWithoutZebu = solver::kMaxPulsesWithoutZebu;
 // The wires plus their segments stay within this bound (see wire_list.h).
 constexpr int kMaxSegments = kMaxListCount;
 const std::string kTooManySegments = "The wires and their segments may number at most 32767 together.";

@@ -214,7 +214,7 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
     const float sigma = image ? -1.0f : 1.0f;
     for (int p = 1; p <= layout.pulseCount; ++p) {
       const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
-      const bool groundPulse = pulse.halfWire1 + pulse.halfWire2 == 0;
+      const bool groundPulse = solver::isGroundPulse(pulse);
       if (image && groundPulse) continue;  // its image is already in the doubled upper half
       const Point3& c = layout.points[static_cast<std::size_t>(layout.centrePoint(p))];
       const Complex current = inputs.solution.currents[static_cast<std::size_t>(p)];

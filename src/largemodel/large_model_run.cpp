@@ -8,12 +8,12 @@
 
 #include "description/derived_values.h"
 #include "description/description_file.h"
-#include "largemodel/double_fill.h"
+#include "solver/double_fill.h"
 #include "largemodel/exchange_files.h"
-#include "largemodel/factorisation.h"
 #include "largemodel/memory_need.h"
-#include "largemodel/system_matrix.h"
-#include "largemodel/system_solution.h"
+#include "solver/factorisation.h"
+#include "solver/system_matrix.h"
+#include "solver/system_solution.h"
 #include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
 #include "solver/geometry.h"
@@ -25,6 +25,17 @@ namespace tarvo::largemodel {
 namespace {
 
 namespace arrays = solver::arrays;
+using solver::Complex;
+using solver::ComplexMatrix;
+using solver::doubleFillBytes;
+using solver::FillControl;
+using solver::fillDoubleMatrix;
+using solver::lapackProblem;
+using solver::setBlasThreads;
+using solver::sampledDeviation;
+using solver::SingleSolution;
+using solver::SolveOutcome;
+using solver::solveSystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxDescriptionBytes = std::size_t(description::kRecordBytes) * 65536;
@@ -153,27 +164,31 @@ class Run {
       refuse("The description " + stem_ + " is damaged.");
       return false;
     }
-    solver::checkGeometry(description_);
-    if (solver::firstUnusableWire(description_).problem != solver::WireProblem::None) {
-      refuse("A wire has no length or no diameter, or repeats another.");
-      return false;
-    }
-    layout_ = solver::buildPulseLayout(description_);
+    const solver::Preparation preparation = solver::prepareForCalculation(description_, layout_);
     n_ = layout_.pulseCount;
-    if (n_ > kMaxPulses) {
-      refuse("The antenna has " + std::to_string(n_) + " pulses; at most " +
-             std::to_string(kMaxPulses) + " can be calculated.");
-      return false;
+    if (preparation.ready()) return true;
+    using solver::Refusal;
+    switch (preparation.refusals.front()) {
+      case Refusal::SourceUnplaced:
+      case Refusal::LoadUnplaced:
+      case Refusal::DuplicateSources:
+        refuse("A source or load is not on a pulse, or two sources share one.");
+        break;
+      case Refusal::BelowGround:
+        refuse("A wire lies on or below the ground plane.");
+        break;
+      case Refusal::UnusableWire:
+        refuse("A wire has no length or no diameter, or repeats another.");
+        break;
+      case Refusal::NoPulses:
+        refuse("The antenna has no pulses.");
+        break;
+      case Refusal::TooManyPulses:
+        refuse("The antenna has " + std::to_string(n_) + " pulses; at most " +
+               std::to_string(kMaxPulses) + " can be calculated.");
+        break;
     }
-    if (n_ < 1) {
-      refuse("The antenna has no pulses.");
-      return false;
-    }
-    const solver::PlacementFlags flags = solver::placeAll(description_, layout_);
-    if (flags.sourceUnplaced || flags.loadUnplaced || solver::markDuplicateSources(description_)) {
-      refuse("A source or load is not on a pulse, or two sources share one.");
-      return false;
-    }
+    return false;
     return true;
   }
 
@@ -275,7 +290,12 @@ class Run {
     if (outcome == SolveOutcome::Stopped) return stopped();
     if (outcome == SolveOutcome::Singular) return refuse("The system of this antenna is singular.");
     matrix_.release();
-    if (outcome == SolveOutcome::NotFinite) return refuse("The currents of this antenna are not finite in single precision.");
+    if (outcome == SolveOutcome::NotFinite) {
+      std::string cause = solver::largeSourceCause(description_);
+      if (cause.empty()) return refuse("The currents of this antenna are not finite in single precision.");
+      cause[0] = 'T';
+      return refuse(cause + ".");
+    }
     const std::vector<std::complex<float>>& currents = solution.currents;
     const std::vector<std::complex<float>>& excitation = solution.excitation;
     if (std::string cause = resultsTooLarge(currents, excitation); !cause.empty()) {

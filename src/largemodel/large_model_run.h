@@ -11,10 +11,11 @@
 #include <string>
 
 #include "platform/memory_limits.h"
+#include "solver/preparation.h"
 
 namespace tarvo::largemodel {
 
-inline constexpr int kMaxPulses = 8191;
+inline constexpr int kMaxPulses = solver::kMaxPulses;
 
 struct RunOptions {
   int threads = 1;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "largemodel/double_fill.h"
-#include "largemodel/lapack.h"
+#include "solver/double_fill.h"
+#include "solver/lapack.h"
 
 namespace tarvo::largemodel {
 
@@ -21,12 +21,12 @@ platform::MemoryNeed largeModelMemoryNeed(int pulseCount, bool overGround, int f
   const std::int64_t count = std::max(concurrent, 1);
   platform::MemoryNeed need;
   need.resident =
-      count * (doubleFillBytes(pulseCount, overGround) + 64LL * pulseCount + kWorkingBytes);
+      count * (solver::doubleFillBytes(pulseCount, overGround) + 64LL * pulseCount + kWorkingBytes);
   need.addressSpace = need.resident + count * std::max(fillThreads, 1) * kFillThreadReserve;
   if (!loaded) need.addressSpace += std::int64_t(platform::blasPoolThreads()) * kBlasThreadReserve;
   return need;
 }
 
-bool blasLoaded() { return lapackLoaded(); }
+bool blasLoaded() { return solver::lapackLoaded(); }
 
 }  // namespace tarvo::largemodel

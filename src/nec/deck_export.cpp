@@ -11,6 +11,7 @@
 #include "solver/current_solution.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
+#include "solver/preparation.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::nec {
@@ -50,9 +51,11 @@ class Exporter {
 
   DeckExport run() {
     description::applyFullRange(d_.pattern, d_.groundType);
-    layout_ = solver::buildPulseLayout(d_);
-    solver::checkGeometry(d_);
-    checks();
+    // Any pulse count: a deck is only written.
+    solver::PreparationRules rules;
+    rules.maxPulses = 0;
+    rules.pulsesRequired = false;
+    checks(solver::prepareForCalculation(d_, layout_, rules));
     if (!result_.ok()) return std::move(result_);
     std::string body;
     body += wires();
@@ -81,20 +84,24 @@ class Exporter {
 
   void refuse(std::string text) { result_.refusals.push_back(std::move(text)); }
 
-  void checks() {
-    const solver::UnusableWire unusable = solver::firstUnusableWire(d_);
-    if (unusable.problem != solver::WireProblem::None) {
+  void checks(const solver::Preparation& preparation) {
+    using solver::Refusal;
+    const solver::UnusableWire unusable = preparation.unusableWire;
+    if (preparation.refused(Refusal::UnusableWire)) {
       const char* what = unusable.problem == solver::WireProblem::ZeroLength  ? "has zero length"
                          : unusable.problem == solver::WireProblem::Duplicate ? "duplicates an earlier wire"
                                                                               : "has no diameter";
       refuse("wire " + std::to_string(unusable.wire) + " " + what);
     }
-    if (!solver::groundPlaneClear(d_)) refuse("a wire lies below or on the ground");
+    if (preparation.refused(Refusal::BelowGround)) refuse("a wire lies below or on the ground");
     necJoints();
-    const solver::PlacementFlags flags = solver::placeAll(d_, layout_);
-    if (flags.sourceUnplaced) refuse("a source is placed on a nonexistent wire or an open wire end");
-    if (flags.loadUnplaced) refuse("a load is placed on a nonexistent wire or an open wire end");
-    if (solver::markDuplicateSources(d_)) refuse("two sources are placed on the same pulse");
+    if (preparation.refused(Refusal::SourceUnplaced)) {
+      refuse("a source is placed on a nonexistent wire or an open wire end");
+    }
+    if (preparation.refused(Refusal::LoadUnplaced)) {
+      refuse("a load is placed on a nonexistent wire or an open wire end");
+    }
+    if (preparation.refused(Refusal::DuplicateSources)) refuse("two sources are placed on the same pulse");
     if (d_.groundType == 'R') {
       if (d_.media.size() > 1) refuse("the ground has more than one medium; a deck is written with one");
       if (description::radialsInUse(d_) > 0) refuse("a radial ground screen is not written to a deck");

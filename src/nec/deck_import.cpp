@@ -14,6 +14,7 @@
 #include "nec/wire_joints.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
+#include "solver/preparation.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::nec {
@@ -436,8 +437,13 @@ class Importer {
 
   void placementChecks() {
     AntennaDescription& d = result_.description;
-    solver::placeAll(d, layout_);
-    solver::markDuplicateSources(d);
+    // The wires were refused line by line already; here the sources and loads are placed
+    // and sources sharing a pulse found.
+    solver::PreparationRules rules;
+    rules.maxPulses = 0;
+    rules.wiresChecked = false;
+    rules.pulsesRequired = false;
+    solver::prepareForCalculation(d, layout_, rules);
     for (std::size_t i = 0; i < d.sources.size(); ++i) {
       if (d.sources[i].duplicate == 0) continue;
       for (std::size_t j = 0; j < i; ++j) {

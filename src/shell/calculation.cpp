@@ -7,6 +7,7 @@
 #include "shell/zebu_hand_over.h"
 #include "shell/wire_commands.h"
 #include "solver/current_solution.h"
+#include "solver/factorisation.h"
 #include "solver/geometry.h"
 #include "solver/impedance_matrix.h"
 #include "ui/input.h"
@@ -79,7 +80,8 @@ bool enoughMemoryForFill(Program& program) {
   const auto& d = program.description;
   const std::int64_t need = solver::fillMemoryNeed(static_cast<int>(d.wires.size()),
                                                    d.pulseCount,
-                                                   static_cast<int>(d.sources.size()));
+                                                   static_cast<int>(d.sources.size()),
+                                                   d.groundType != 'F');
   const std::int64_t available = platform::freeMemory();
   if (available >= need) {
     if (program.state.startFreeMemory == 0 || available < program.state.startFreeMemory) {
@@ -123,6 +125,8 @@ bool solveMatrix(Program& program, bool filledNow) {
   }
   ui::ProgressScreen screen(c, monochrome(program));
   screen.begin("Calculating current at each pulse. . .");
+  // The interactive program's systems are small: one BLAS thread.
+  solver::setBlasThreads(1);
   const solver::SolveInputs inputs{program.layout, program.matrix, program.frequency};
   if (solver::solveCurrents(inputs, program.description, program.solution,
                             program.solverWorkspace,
@@ -130,10 +134,15 @@ bool solveMatrix(Program& program, bool filledNow) {
     return false;
   }
   if (!solver::solutionFinite(program.solution)) {
-    // Values far outside any real antenna (a diameter of 1e20 m) overflow single precision.
+    // A singular system, or values far outside any real antenna (a diameter of 1e20 m,
+    // a source of -3E38 V) that no single holds.
     program.solution = {};
     program.state.calcState = 4;
-    showCalculationFailed(program);
+    if (const std::string cause = solver::largeSourceCause(program.description); !cause.empty()) {
+      showResultsTooLarge(program, cause);
+    } else {
+      showCalculationFailed(program);
+    }
     return false;
   }
   if (const std::string cause = solver::solutionRangeProblem(program.description, program.solution);

@@ -2,9 +2,8 @@
 
 #include "shell/source_load_commands.h"
 #include "shell/wire_commands.h"
-#include "solver/calculated_arrays.h"
 #include "solver/geometry.h"
-#include "solver/placement.h"
+#include "solver/preparation.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -28,40 +27,42 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
     return After::RedrawBar;
   }
 
-  solver::checkGeometry(d);
-  const solver::PlacementFlags placement = solver::placeAll(d, program.layout);
+  // A save or the quit takes any pulse count; a calculation up to the limit of the
+  // program that will calculate it.
+  const bool calculating = command != "SA" && command != "QU";
+  solver::PreparationRules rules;
+  rules.maxPulses = !calculating ? 0
+                    : program.state.zebuInUse(d.pulseCount) ? solver::kMaxPulses
+                                                            : solver::kMaxPulsesWithoutZebu;
+  // The calculation step itself refuses an unusable wire (after a hand-over is decided),
+  // and an antenna without pulses calculates nothing.
+  rules.wiresChecked = false;
+  rules.pulsesRequired = false;
+  const solver::Preparation preparation = solver::prepareForCalculation(d, program.layout, rules);
   program.editor.sourceTableStale = true;
   program.editor.loadTableStale = true;
-  if (placement.sourceUnplaced) {
+  using solver::Refusal;
+  if (preparation.refused(Refusal::SourceUnplaced)) {
     ui::showMessage(c, program.files, 103);
     return sourcesCommand(program);
   }
-  if (placement.loadUnplaced) {
+  if (preparation.refused(Refusal::LoadUnplaced)) {
     ui::showMessage(c, program.files, 104);
     return loadsCommand(program);
   }
-  program.editor.someSourceDuplicate = solver::markDuplicateSources(d);
+  program.editor.someSourceDuplicate = preparation.refused(Refusal::DuplicateSources);
   if (program.editor.someSourceDuplicate) {
     ui::showMessage(c, program.files, 109);
     return sourcesCommand(program);
   }
-  if (!checkGroundPlane(program)) return After::RedrawAll;
-
-  if (command != "SA" && command != "QU" && !program.state.zebuInUse(d.pulseCount) &&
-      d.pulseCount > kMaxPulses) {
-    ui::MessageArgs args;
-    args.count = d.pulseCount;
-    args.maximum = kMaxPulses;
-    args.variant = 11;
-    ui::showMessage(c, program.files, 107, args);
-    return wiresCommand(program);
+  if (preparation.refused(Refusal::BelowGround)) {
+    ui::showMessage(program.console, program.files, 110);
+    return After::RedrawAll;
   }
-  // The exchange files hold 16-bit lengths: 8 N bytes fit up to 8191 pulses.
-  if (command != "SA" && command != "QU" && program.state.zebuInUse(d.pulseCount) &&
-      d.pulseCount > solver::arrays::kMaxPulses) {
+  if (preparation.refused(Refusal::TooManyPulses)) {
     ui::MessageArgs args;
     args.count = d.pulseCount;
-    args.maximum = solver::arrays::kMaxPulses;
+    args.maximum = preparation.maxPulses;
     args.variant = 11;
     ui::showMessage(c, program.files, 107, args);
     return wiresCommand(program);

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "farfield/trace_file.h"
+#include "solver/preparation.h"
 
 namespace tarvo::shell {
 
 inline constexpr const char* kVersionText = "3.05N";
 inline constexpr const char* kTraceExtension = "VDT";
 inline constexpr const char* kDescriptionExtension = "VD";
-inline constexpr int kMaxPulses = 127;
+inline constexpr int kMaxPulses = solver::kMaxPulsesWithoutZebu;
 
 // Values of the pattern settings kept for the plot type not in use.
 struct OtherPlotTypeValues {
@@ -85,7 +86,7 @@ struct ProgramState {
 
   // The large-model program is used for this antenna.
   bool zebuInUse(int pulseCount) const {
-    return pulseCount < 128 ? (zebuAvailable && zebuForced) : zebuAvailable;
+    return pulseCount <= kMaxPulses ? (zebuAvailable && zebuForced) : zebuAvailable;
   }
   // Raises the calculation state (lower is more complete); never lowers it. TraceView
   // computes nothing: there the stored pattern stays valid (at most 1).

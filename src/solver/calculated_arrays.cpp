@@ -111,6 +111,12 @@ int savableState(int pulseCount, int state, int patternPoints) {
   return state < 0 ? 0 : state;
 }
 
+float storedSingle(double value) {
+  const double largest = std::numeric_limits<float>::max();
+  if (std::isnan(value)) return 0.0f;
+  return static_cast<float>(std::clamp(value, -largest, largest));
+}
+
 std::vector<std::uint8_t> encodeMatrixBlock(const ImpedanceMatrix& matrix, int block,
                                             bool imaginary) {
   const int n = matrix.size;
@@ -119,7 +125,7 @@ std::vector<std::uint8_t> encodeMatrixBlock(const ImpedanceMatrix& matrix, int b
   std::size_t at = kHeaderBytes;
   for (int j = columns.first; j < columns.first + columns.count; ++j) {
     for (int i = 1; i <= n; ++i, at += 4)
-      putSingle(bytes, at, imaginary ? matrix.im(i, j) : matrix.re(i, j));
+      putSingle(bytes, at, storedSingle(imaginary ? matrix.im(i, j) : matrix.re(i, j)));
   }
   return bytes;
 }
@@ -169,10 +175,7 @@ bool decodeMatrixBlock(const std::vector<std::uint8_t>& bytes, int block, bool i
                        ImpedanceMatrix& matrix, const ReadRules& rules) {
   const int n = matrix.size;
   const BlockColumns columns = blockColumns(n, block);
-  if (columns.count == 0 || matrix.zReal.size() != std::size_t(n) * n ||
-      matrix.zImag.size() != matrix.zReal.size()) {
-    return false;
-  }
+  if (columns.count == 0 || matrix.values.size() != std::size_t(n) * n) return false;
   const auto values = decodeSingles(bytes, std::size_t(n) * columns.count, rules);
   if (!values) return false;
   std::size_t k = 0;
@@ -224,8 +227,10 @@ float checkSum(std::initializer_list<double> terms) {
 
 float matrixCheckValue(const ImpedanceMatrix& matrix) {
   const int n = matrix.size;
-  if (n < 1 || matrix.zReal.size() != std::size_t(n) * n) return 0;
-  return matrixCheckValue(matrix.re(1, 1), matrix.im(1, 1), matrix.re(n, n), matrix.im(n, 1));
+  if (n < 1 || matrix.values.size() != std::size_t(n) * n) return 0;
+  // From the singles the matrix files hold.
+  return matrixCheckValue(storedSingle(matrix.re(1, 1)), storedSingle(matrix.im(1, 1)),
+                          storedSingle(matrix.re(n, n)), storedSingle(matrix.im(n, 1)));
 }
 
 float matrixCheckValue(float re11, float im11, float reNN, float imN1) {

@@ -20,6 +20,7 @@
 #include "description/antenna_description.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
+#include "solver/preparation.h"
 
 namespace tarvo::solver::arrays {
 
@@ -27,7 +28,7 @@ inline constexpr std::uint8_t kMarkByte = 0xFD;
 inline constexpr int kHeaderBytes = 7;
 // L is an unsigned 16-bit count: 8 N bytes of a vector fit for N up to 8191 and
 // 16 (n + 1) bytes of the pattern store for n up to 4094.
-inline constexpr int kMaxPulses = 8191;
+inline constexpr int kMaxPulses = solver::kMaxPulses;
 inline constexpr int kMaxPatternPoints = 4094;
 inline constexpr int kMaxBlockElements = 16383;  // singles per block file (65532 bytes)
 // The largest file of the layout: the header and the most data its 16-bit L counts.
@@ -123,6 +124,9 @@ std::optional<PatternCells> decodePattern(const std::vector<std::uint8_t>& bytes
 
 // zReal(1,1) + zImag(1,1) + zReal(N,N) + zImag(N,1).
 float matrixCheckValue(const ImpedanceMatrix& matrix);
+// A double element as the matrix files store it: rounded to the nearest single, held
+// within the single's range.
+float storedSingle(double value);
 // The same sum of those four elements as read from the matrix files.
 float matrixCheckValue(float re11, float im11, float reNN, float imN1);
 // Re and Im of excitation(1), excitation(N), currents(1), currents(N), summed.

@@ -1,6 +1,8 @@
 #pragma once
 // The pulse currents: the impedance matrix plus wire loss and loads, excited by the
-// sources, solved by Gaussian elimination with partial pivoting on two real arrays.
+// sources (system_matrix.h), factorised and solved in double precision with LAPACK
+// (system_solution.h). The results are held as singles, as the calculated-arrays and
+// exchange files hold them and the tables show them.
 #include <complex>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "solver/calc_progress.h"
+#include "solver/factorisation.h"
 #include "solver/impedance_matrix.h"
 #include "solver/pulse_layout.h"
 
@@ -21,9 +24,10 @@ struct CurrentSolution {
   bool valid() const { return currents.size() > 1; }
 };
 
-// True when every current and the total power are finite numbers: values far outside
-// any real antenna (a diameter of 1e20 m) overflow single precision, and such a
-// solution must not reach a table.
+// True when the solution holds currents and every current and the total power are
+// finite numbers. A system that is singular, or whose currents lie beyond the single's
+// range (values far outside any real antenna, a diameter of 1e20 m), leaves no currents,
+// and such a solution must not reach a table.
 bool solutionFinite(const CurrentSolution& solution);
 
 // Why the results of a finite solution cannot be shown, or "" when they can. A value
@@ -32,14 +36,19 @@ bool solutionFinite(const CurrentSolution& solution);
 // ends with the cause named: "the source amplitude -3.E+38 V of source 1 is too large".
 std::string solutionRangeProblem(const description::AntennaDescription& description,
                                  const CurrentSolution& solution);
+// The source amplitude named as the cause of results no single holds, or "" when no
+// source is that large: the results grow with the amplitudes, so from
+// kLargeSourceAmplitude on they are the source's doing. The double-precision solution
+// refuses such results itself (no currents), and the caller names the cause with this.
+std::string largeSourceCause(const description::AntennaDescription& description);
 // From this amplitude (volts or amperes) on, results too large are the source's doing.
 inline constexpr float kLargeSourceAmplitude = 1e10f;
 
-// The working arrays, kept between calculations so a repeated solution does not
-// allocate; their contents mean nothing outside solveCurrents.
+// The working matrix and factors, kept between calculations so a repeated solution does
+// not allocate; their contents mean nothing outside solveCurrents.
 struct SolverWorkspace {
   ImpedanceMatrix work;
-  std::vector<int> pivots;
+  Factors factors;
 };
 
 struct SolveInputs {
@@ -70,10 +79,20 @@ std::complex<double> sourceValueDouble(const description::Source& source);
 void evaluateLaplaceLoads(description::AntennaDescription& description, float omega);
 
 // Builds and solves the system. With load form "S" the loads' resistance and reactance
-// are set to their values at the working frequency first. On abort `solution` is left
-// invalid (currents empty).
+// are set to their values at the working frequency first. `progress` is polled and told
+// the fraction done after each panel of the factorisation. On abort `solution` is left
+// invalid (currents empty) and the outcome is Aborted; a singular system or currents
+// beyond the single's range also leave it invalid, with the outcome Done.
 CalcOutcome solveCurrents(const SolveInputs& inputs, description::AntennaDescription& description,
                           CurrentSolution& solution, SolverWorkspace& workspace,
                           const CalcProgress& progress = {});
+
+// The same on the impedance matrix already in `workspace.work` (filled there when the
+// matrix is not needed again: a large antenna then holds one matrix, not two); it holds
+// the factors afterwards.
+CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::FrequencyValues frequency,
+                                 description::AntennaDescription& description,
+                                 CurrentSolution& solution, SolverWorkspace& workspace,
+                                 const CalcProgress& progress = {});
 
 }  // namespace tarvo::solver

@@ -12,7 +12,6 @@ namespace {
 int signOf(int value) { return value < 0 ? -1 : 1; }
 
 bool isSimple(const Pulse& p) { return p.halfWire1 == p.halfWire2; }
-bool isGroundPulse(const Pulse& p) { return p.halfWire1 + p.halfWire2 == 0; }
 
 bool parallelOrOpposite(const Point3& u, const Point3& v) {
   return u == v || (u.x == -v.x && u.y == -v.y && u.z == -v.z);

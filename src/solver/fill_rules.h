@@ -1,9 +1,10 @@
 #pragma once
 // The rules of the impedance-matrix fill that do not depend on the order of the fill:
 // the wire-pair table, the element state, the share flag, when an element may be copied
-// instead of computed, and the element itself in the precision T. The built-in fill
-// visits the elements one by one in single precision; the large-model program plans the
-// same copies first and computes the remaining elements in double precision in parallel.
+// instead of computed, and the element itself in the precision T. The fill
+// (double_fill.h) plans the copies first and computes the remaining elements in double
+// precision, column by column; the single-precision element keeps the method's stated
+// constants and is no longer used by any fill.
 #include <complex>
 #include <cstdint>
 #include <vector>

@@ -1,44 +1,18 @@
 #pragma once
 // The impedance matrix of the point-matching moment method: Z(i, j) is the voltage at
 // the centre of match pulse i (row) due to a unit current on source pulse j (column),
-// in ohms, held as two real N x N arrays of singles.
-#include <cstddef>
+// in ohms, in double precision (column after column; see complex_matrix.h).
 #include <cstdint>
-#include <vector>
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "solver/calc_progress.h"
+#include "solver/complex_matrix.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::solver {
 
-struct ImpedanceMatrix {
-  int size = 0;
-  std::vector<float> zReal, zImag;  // row-major, size x size
-
-  // Re-creates both arrays for n pulses, all zero.
-  void reset(int n) {
-    size = n;
-    zReal.assign(static_cast<std::size_t>(n) * n, 0.0f);
-    zImag.assign(static_cast<std::size_t>(n) * n, 0.0f);
-  }
-  void release() {
-    size = 0;
-    zReal.clear();
-    zReal.shrink_to_fit();
-    zImag.clear();
-    zImag.shrink_to_fit();
-  }
-  // 1-based element index (row i, column j).
-  std::size_t index(int i, int j) const {
-    return static_cast<std::size_t>(i - 1) * size + static_cast<std::size_t>(j - 1);
-  }
-  float& re(int i, int j) { return zReal[index(i, j)]; }
-  float& im(int i, int j) { return zImag[index(i, j)]; }
-  float re(int i, int j) const { return zReal[index(i, j)]; }
-  float im(int i, int j) const { return zImag[index(i, j)]; }
-};
+using ImpedanceMatrix = ComplexMatrix;
 
 struct FillInputs {
   const PulseLayout& layout;
@@ -49,12 +23,16 @@ struct FillInputs {
   bool useCopyShortcuts = true;
 };
 
-// Bytes the fill needs: max(2 W^2, 18 N + 8 S) + 16 N^2 + 1000.
-std::int64_t fillMemoryNeed(int wireCount, int pulseCount, int sourceCount);
+// Bytes a calculation needs: max(2 W^2, 18 N + 8 S) + 1000, the matrix and the working
+// copy the solution factorises (16 N^2 each) and, over a ground plane, the image
+// accumulation of the fill (16 N^2).
+std::int64_t fillMemoryNeed(int wireCount, int pulseCount, int sourceCount, bool overGround);
 
-// Fills `matrix` (re-created for the pulse count). Polls `progress` once per element and
-// reports after each match row; on abort the matrix is released.
+// Fills `matrix` (re-created for the pulse count) in double precision on `threads`
+// threads. With one thread `progress` is polled and told the fraction done after each
+// source column, on the caller's thread; with more it must be empty. On abort the matrix
+// is released.
 CalcOutcome fillImpedanceMatrix(const FillInputs& inputs, ImpedanceMatrix& matrix,
-                                const CalcProgress& progress = {});
+                                const CalcProgress& progress = {}, int threads = 1);
 
 }  // namespace tarvo::solver

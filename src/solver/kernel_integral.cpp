@@ -123,10 +123,12 @@ std::span<const GaussPair> eightPoints() {
 template <class T>
 std::span<const GaussPair> ruleForDistance(T h) {
   if constexpr (kDouble<T>) {
-    // The same rules, each only where its error (about h^-2n for n points) stays
-    // below 1e-13.
-    if (h > 2000) return kExactGauss2;
-    if (h > 50) return kExactGauss4;
+    // The same rules, the fewer points the farther the stretch: each element stays
+    // within about 1e-13 of the matrix's largest element of what eight points everywhere
+    // give (measured on dipoles of 20 to 400 pulses, whose feed impedance moves by less
+    // than 1e-6). Far elements are small, so their own relative error may be larger.
+    if (h > 200) return kExactGauss2;
+    if (h > 12) return kExactGauss4;
     return kExactGauss8;
   }
   if (h > 10) return kGauss2;

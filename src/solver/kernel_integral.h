@@ -2,7 +2,8 @@
 // The one integral every matrix element is built from: exp(-jkR)/R along a straight
 // stretch of wire, seen from an observation point, with the thin-wire self terms and the
 // close-wire (elliptic-integral) kernel for thick neighbouring stretches. Computed in the
-// precision T: single for the built-in solver, double for the large-model program.
+// precision T: double for the fill; single with the method's stated constants (tested
+// against them, no longer used by any fill).
 #include <complex>
 #include <type_traits>
 #include <vector>

@@ -104,7 +104,7 @@ int lastPulseOf(const Wire& wire, int firstPulse, int c1, int c2) {
 
 int pulseKind(const Pulse& pulse, const Point3& u) {
   int kind = 0;
-  if (u.x == 0 && u.y == 0) kind = pulse.halfWire1 + pulse.halfWire2 != 0 ? 4 : 2;
+  if (u.x == 0 && u.y == 0) kind = !isGroundPulse(pulse) ? 4 : 2;
   if (u.z == 0) kind = 3;
   if (pulse.halfWire1 != pulse.halfWire2 && kind != 2) kind = 1;
   return kind;

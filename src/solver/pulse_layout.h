@@ -18,6 +18,10 @@ struct Pulse {
   int kind = 0;       // 0..4, see buildPulseLayout
 };
 
+// A ground pulse: the pulse at a wire end on a ground plane, whose second half is the
+// image of its first (its two halves are the same wire with opposite signs).
+inline bool isGroundPulse(const Pulse& pulse) { return pulse.halfWire1 + pulse.halfWire2 == 0; }
+
 // A point or vector of the layout computed in double precision.
 struct PointD {
   double x = 0, y = 0, z = 0;

@@ -91,6 +91,18 @@ std::vector<std::complex<double>> tableImpedances(const std::string& text) {
 // the rounding of singles.
 double tableRounding(double value) { return std::max(6e-5, 6e-6 * std::fabs(value)); }
 
+// The unit of the last digit each table reactance shows: a field too narrow for four
+// decimals cuts the last ones (141.0809 shows as 141.080), so the shown number may lie
+// up to one such unit below the value.
+std::vector<double> tableReactanceUnits(const std::string& text) {
+  std::vector<double> units;
+  const std::regex line("Impedance = +-?[0-9.]+ [-+] J +[0-9]+\\.([0-9]+) ohms");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+    units.push_back(std::pow(10.0, -double((*it)[1].length())));
+  }
+  return units;
+}
+
 TEST_F(Run, TheTouchstoneFileHoldsTheSourceImpedanceAtItsReference) {
   for (const double z0 : {50.0, 75.0}) {
     std::vector<std::string> arguments = {"--freq", "27:30:0.25", "--s1p", "Y.S1P", "YAGI.VD"};
@@ -132,8 +144,11 @@ TEST_F(Run, CsvTablesHaveOneHeaderRowAndTheTablesNumbers) {
   EXPECT_EQ(rows[0],
             "frequency_mhz,source,resistance_ohm,reactance_ohm,voltage_v,voltage_phase_deg,current_a,"
             "current_phase_deg,power_w,swr_50,z0_ohm,swr_z0,total_power_w");
-  const std::vector<std::complex<double>> z = tableImpedances(run({"--freq=7,8", "VERTICAL.VD"}).out);
+  const std::string table = run({"--freq=7,8", "VERTICAL.VD"}).out;
+  const std::vector<std::complex<double>> z = tableImpedances(table);
+  const std::vector<double> units = tableReactanceUnits(table);
   ASSERT_EQ(z.size(), 2u);
+  ASSERT_EQ(units.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
     std::vector<std::string> fields;
     std::istringstream in(rows[k + 1]);
@@ -142,7 +157,15 @@ TEST_F(Run, CsvTablesHaveOneHeaderRowAndTheTablesNumbers) {
     EXPECT_EQ(fields[0], k == 0 ? "7" : "8");
     // The table shows at most 7 significant digits.
     EXPECT_NEAR(std::stod(fields[2]), z[k].real(), tableRounding(z[k].real()));
-    EXPECT_NEAR(std::stod(fields[3]), z[k].imag(), tableRounding(z[k].imag()));
+    const double shownReactance = std::fabs(z[k].imag());
+    const double csvReactance = std::fabs(std::stod(fields[3]));
+    if (units[k] > 1.5e-4) {
+      // Cut to fewer decimals: at most one unit of the last shown digit below.
+      EXPECT_GE(csvReactance, shownReactance - tableRounding(z[k].imag()));
+      EXPECT_LT(csvReactance, shownReactance + units[k]);
+    } else {
+      EXPECT_NEAR(std::stod(fields[3]), z[k].imag(), tableRounding(z[k].imag()));
+    }
   }
   // Several tables: one file each, every frequency in each.
   ASSERT_EQ(run({"--freq=7,8", "--csv=t", "--loads", "--pattern", "VERTICAL.VD"}).status, 0);

@@ -12,6 +12,7 @@
 #include "solver/impedance_matrix.h"
 
 namespace tarvo::largemodel::testing {
+using namespace tarvo::solver;
 namespace {
 
 struct SingleSolved {

@@ -6,17 +6,18 @@
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
-#include "largemodel/complex_matrix.h"
-#include "largemodel/double_fill.h"
-#include "largemodel/factorisation.h"
-#include "largemodel/parallel_for.h"
-#include "largemodel/system_matrix.h"
+#include "solver/complex_matrix.h"
+#include "solver/double_fill.h"
+#include "solver/factorisation.h"
+#include "solver/parallel_for.h"
+#include "solver/system_matrix.h"
 #include "solver/current_solution.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::largemodel::testing {
+using namespace tarvo::solver;
 
 struct DoubleSolved {
   description::AntennaDescription d;

@@ -10,6 +10,7 @@
 #include "largemodel/test_antennas.h"
 
 namespace tarvo::largemodel::testing {
+using namespace tarvo::solver;
 namespace {
 
 constexpr float kFrequencyMHz = 14.0f;

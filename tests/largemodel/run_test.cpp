@@ -10,14 +10,18 @@
 #include "description/description_file.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/large_model_run.h"
-#include "largemodel/parallel_for.h"
+#include "solver/parallel_for.h"
 #include "largemodel/test_antennas.h"
 #include "shell/hand_over_record.h"
 #include "solver/calculated_arrays.h"
+#include "solver/current_solution.h"
+#include "solver/impedance_matrix.h"
+#include "solver/placement.h"
 #include "solver/pulse_layout.h"
 #include "support/temp_directory.h"
 
 namespace tarvo::largemodel::testing {
+using namespace tarvo::solver;
 namespace {
 
 namespace arrays = solver::arrays;
@@ -433,6 +437,142 @@ TEST(LargeModelRun, ThreadsAsRequestedOrTheFreeCores) {
     const int threads = threadsForRun(notACount);
     EXPECT_GE(threads, 1);
     EXPECT_LE(threads, availableCores());
+  }
+}
+
+// The calculated arrays and exchange files hold singles: a matrix read back from them and
+// solved in double precision gives the currents of the fresh calculation within the
+// rounding of the stored elements, and the check values are those of the stored bytes.
+struct Fresh {
+  description::AntennaDescription d;
+  solver::PulseLayout layout;
+  solver::ImpedanceMatrix matrix;
+  solver::CurrentSolution solution;
+};
+
+Fresh freshCalculation(description::AntennaDescription d) {
+  Fresh f;
+  f.layout = solver::buildPulseLayout(d);
+  solver::placeAll(d, f.layout);
+  const auto frequency = description::frequencyValues(d.frequencyMHz);
+  EXPECT_EQ(solver::fillImpedanceMatrix({f.layout, d, frequency}, f.matrix, {}, threadsForRun(nullptr)),
+            solver::CalcOutcome::Done);
+  solver::SolverWorkspace workspace;
+  EXPECT_EQ(solver::solveCurrents({f.layout, f.matrix, frequency}, d, f.solution, workspace),
+            solver::CalcOutcome::Done);
+  f.d = d;
+  return f;
+}
+
+// The largest difference of two current vectors, relative to the largest current.
+double currentsDeviation(const std::vector<std::complex<float>>& a,
+                         const std::vector<std::complex<float>>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double largest = 0, worst = 0;
+  for (std::size_t p = 1; p < a.size() && p < b.size(); ++p) {
+    largest = std::max(largest, double(std::abs(a[p])));
+    worst = std::max(worst, double(std::abs(a[p] - b[p])));
+  }
+  return largest > 0 ? worst / largest : 1;
+}
+
+// How far currents solved from a matrix stored as singles may lie from the fresh ones,
+// relative to the largest current.
+constexpr double kStoredMatrixDeviation = 2e-4;
+
+description::AntennaDescription storedArraysAntenna(int pulses) {
+  if (pulses == 57) {
+    // A three-element Yagi of 19 pulses per element over real ground.
+    return antenna('R', 14.2f,
+                   {wire({-5.3f, -2, 10}, {5.3f, -2, 10}, 20), wire({-5.1f, 0, 10}, {5.1f, 0, 10}, 20),
+                    wire({-4.8f, 2, 10}, {4.8f, 2, 10}, 20)},
+                   {source(2, 50)});
+  }
+  // A long thin wire of 400 pulses in free space, fed off centre.
+  return antenna('F', 14.2f, {wire({0, 0, -30}, {0, 0, 30}, pulses + 1, 0.002f)}, {source(1, 30)});
+}
+
+TEST(StoredArrays, AMatrixReadBackFromTheArrayFilesGivesTheFreshCurrents) {
+  for (const int pulses : {57, 400}) {
+    SCOPED_TRACE(pulses);
+    const Fresh fresh = freshCalculation(storedArraysAntenna(pulses));
+    const int n = fresh.layout.pulseCount;
+    ASSERT_EQ(n, pulses);
+    ASSERT_TRUE(fresh.solution.valid());
+
+    // The matrix files block by block, read back into a new matrix.
+    solver::ImpedanceMatrix back;
+    back.reset(n);
+    std::vector<std::vector<std::uint8_t>> files;
+    for (int k = 1; k <= arrays::blockCount(n); ++k) {
+      for (const bool imaginary : {false, true}) {
+        files.push_back(arrays::encodeMatrixBlock(fresh.matrix, k, imaginary));
+        ASSERT_TRUE(arrays::decodeMatrixBlock(files.back(), k, imaginary, back, {}));
+      }
+    }
+    // Each stored element is the double element rounded to the nearest single.
+    for (int i = 1; i <= n; i += 7) {
+      for (int j = 1; j <= n; j += 5) {
+        const float re = static_cast<float>(fresh.matrix.re(i, j));
+        const float im = static_cast<float>(fresh.matrix.im(i, j));
+        EXPECT_EQ(back.re(i, j), double(re)) << i << "," << j;
+        EXPECT_EQ(back.im(i, j), double(im)) << i << "," << j;
+      }
+    }
+    // The Z check value: ZR(1,1) + ZI(1,1) + ZR(N,N) + ZI(N,1) of the stored singles.
+    const auto first = *arrays::decodeSingles(files[0], std::size_t(n) * arrays::blockColumns(n, 1).count, {});
+    const auto firstImag = *arrays::decodeSingles(files[1], first.size(), {});
+    const int lastBlock = arrays::blockCount(n);
+    const auto last = *arrays::decodeSingles(files[std::size_t(2 * lastBlock - 2)],
+                                             std::size_t(n) * arrays::blockColumns(n, lastBlock).count, {});
+    EXPECT_EQ(arrays::matrixCheckValue(fresh.matrix),
+              arrays::matrixCheckValue(first[0], firstImag[0], last.back(), firstImag[std::size_t(n) - 1]));
+    EXPECT_EQ(arrays::matrixCheckValue(back), arrays::matrixCheckValue(fresh.matrix));
+
+    // Solved again from the stored matrix, in double.
+    description::AntennaDescription d = fresh.d;
+    const auto frequency = description::frequencyValues(d.frequencyMHz);
+    solver::CurrentSolution again;
+    solver::SolverWorkspace workspace;
+    ASSERT_EQ(solver::solveCurrents({fresh.layout, back, frequency}, d, again, workspace),
+              solver::CalcOutcome::Done);
+    ASSERT_TRUE(again.valid());
+    // Rounding the elements to singles (6e-8) moves the currents by up to the system's
+    // condition number times that: 4e-5 on this Yagi, 9e-5 on the long wire.
+    EXPECT_LT(currentsDeviation(again.currents, fresh.solution.currents), kStoredMatrixDeviation);
+
+    // The currents and voltages files hold the solution's singles, and their check value
+    // is that of what they hold.
+    solver::CurrentSolution stored;
+    stored.currents = *arrays::decodeVector(arrays::encodeVector(fresh.solution.currents, n), n, {});
+    stored.excitation = *arrays::decodeVector(arrays::encodeVector(fresh.solution.excitation, n), n, {});
+    EXPECT_EQ(stored.currents, fresh.solution.currents);
+    EXPECT_EQ(stored.excitation, fresh.solution.excitation);
+    EXPECT_EQ(arrays::currentsCheckValue(stored), arrays::currentsCheckValue(fresh.solution));
+  }
+}
+
+TEST(StoredArrays, TheLargeModelProgramsFilesReadBackGiveTheFreshCurrents) {
+  for (const int pulses : {57, 400}) {
+    SCOPED_TRACE(pulses);
+    const description::AntennaDescription d = storedArraysAntenna(pulses);
+    const Fresh fresh = freshCalculation(d);
+    const int n = fresh.layout.pulseCount;
+    HandOver handOver(d);
+    ASSERT_EQ(handOver.run().outcome, RunOutcome::Solved);
+    const auto written = *arrays::decodeVector(readBytes(handOver.stem + ".I"), n, {});
+    EXPECT_LT(currentsDeviation(written, fresh.solution.currents), 1e-6) << "the same core";
+    EXPECT_EQ(handOver.readRecord().arrayCheckZ, filesCheckValue(handOver.stem, n));
+    // The program's own sum (in double) passes the check-value test against it.
+    EXPECT_TRUE(arrays::checkValuePasses(handOver.readRecord().arrayCheckZ,
+                                         arrays::matrixCheckValue(fresh.matrix), 1, false));
+
+    // Only the currents stale: the matrix comes from the files, solved in double.
+    const RunReport again = handOver.runWithMatrixValid(d);
+    ASSERT_EQ(again.outcome, RunOutcome::Solved) << again.message;
+    EXPECT_TRUE(again.matrixReused);
+    const auto fromFiles = *arrays::decodeVector(readBytes(handOver.stem + ".I"), n, {});
+    EXPECT_LT(currentsDeviation(fromFiles, fresh.solution.currents), kStoredMatrixDeviation);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "description/antenna_description.h"
 
 namespace tarvo::largemodel::testing {
+using namespace tarvo::solver;
 
 struct NamedAntenna {
   std::string name;

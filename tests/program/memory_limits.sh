@@ -33,8 +33,9 @@ cat err.txt
 [ "$status" -eq 1 ] || { echo "under the limit: status $status (124 a hang, above 128 a signal)"; exit 1; }
 grep -Eq "^tarvo: BIG.VD: not enough memory for 8191 pulses: [0-9]+ MB needed, [0-9]+ MB left \(ulimit -v\)$" err.txt ||
   { echo "no refusal with the figures"; exit 1; }
-needed=$(sed -E 's/.*: ([0-9]+) MB needed, ([0-9]+) MB left.*/\1/' err.txt)
-left=$(sed -E 's/.*: ([0-9]+) MB needed, ([0-9]+) MB left.*/\2/' err.txt)
+refusal=$(grep "not enough memory" err.txt)
+needed=$(sed -E 's/.*: ([0-9]+) MB needed, ([0-9]+) MB left.*/\1/' <<<"$refusal")
+left=$(sed -E 's/.*: ([0-9]+) MB needed, ([0-9]+) MB left.*/\2/' <<<"$refusal")
 # The matrix alone is 8191^2 complex doubles, 1024 MB; what is left is below the limit.
 [ "$needed" -gt 1024 ] || { echo "a need of $needed MB is below the matrix"; exit 1; }
 [ "$left" -lt 1431 ] || { echo "$left MB left is more than the limit"; exit 1; }

@@ -122,11 +122,15 @@ TEST(Calculation, UnusableWiresFromAFileAreRefusedWithAClearMessage) {
 }
 
 TEST(Calculation, CurrentsBeyondSinglePrecisionAreRefusedNotShown) {
+  // The calculation runs in double precision, but its results are kept as singles: a
+  // source of 3e38 A (the dipole is fed by a current source) delivers a power no single
+  // holds, and the source is named.
   auto d = dipole();
-  d.wires[0].diameter = 1e20f;  // its square overflows in the kernel
+  d.sources[0].amplitude = 3e38f;
   Session s(directoryWith(d), {});
   s.type("SDS");
-  EXPECT_TRUE(screenHas(s, "The currents of this antenna cannot be calculated"));
+  EXPECT_TRUE(screenHas(s, "The results of this antenna do not fit the numbers the calculation uses:"));
+  EXPECT_TRUE(screenHas(s, "the source amplitude 3E+38 A of source 1 is too large."));
   EXPECT_EQ(s.program().state.calcState, 4);
   s.type(" ");
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";

@@ -145,8 +145,7 @@ TEST(CalculatedArrays, MatrixReadsBackBlockByBlock) {
         ASSERT_TRUE(decodeMatrixBlock(encodeMatrixBlock(m, k, imaginary), k, imaginary, back, {}));
       }
     }
-    EXPECT_EQ(back.zReal, m.zReal) << n;
-    EXPECT_EQ(back.zImag, m.zImag) << n;
+    EXPECT_EQ(back.values, m.values) << n;
   }
 }
 

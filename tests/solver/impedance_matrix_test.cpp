@@ -147,16 +147,17 @@ TEST(ImpedanceMatrix, TwoCollinearWiresActAsOne) {
   }
 }
 
-TEST(ImpedanceMatrix, LevelPairCopiesImageElementsUnlessAWirePointsDown) {
+TEST(ImpedanceMatrix, LevelPairImageElementsAreComputedNotCopied) {
   // A vertical wire on the ground and a horizontal wire of the same segment length, not
-  // parallel: their image elements are copied to the mirror element (an approximation)
-  // when the vertical wire points up, and computed when it points down.
+  // parallel: a copy of their image elements to the mirror element would be an
+  // approximation (it differs in the seventh digit), so in double precision they are
+  // computed, whichever way the vertical wire points.
   struct Case {
     description::Point3 end1, end2;
     bool copied;
   };
   for (const Case& c :
-       {Case{{0, 0, 0}, {0, 0, 0.25f}, true}, Case{{0, 0, 0.25f}, {0, 0, 0}, false}}) {
+       {Case{{0, 0, 0}, {0, 0, 0.25f}, false}, Case{{0, 0, 0.25f}, {0, 0, 0}, false}}) {
     const AntennaDescription d =
         describeWires('P', {{c.end1, c.end2, 5}, {{0.125f, 0, 0.375f}, {0.375f, 0, 0.375f}, 5}});
     const ImpedanceMatrix on = fill(d).matrix;
@@ -209,14 +210,14 @@ TEST(ImpedanceMatrix, CloseWireConstantMattersOnlyWhereStretchesComeClose) {
   const ImpedanceMatrix off = fill(vee, true, 1.1f).matrix;
   const ImpedanceMatrix on = fill(vee, true, 1.0001f).matrix;
   double largest = 0;
-  for (std::size_t e = 0; e < on.zImag.size(); ++e) {
-    largest = std::max(largest, std::abs(double(on.zImag[e]) - off.zImag[e]));
+  for (std::size_t e = 0; e < on.values.size(); ++e) {
+    largest = std::max(largest, std::abs(on.values[e].imag() - off.values[e].imag()));
   }
   EXPECT_GT(largest, 1.0);
 
   // On a straight wire no h lies between 1.0001 and 1.1.
   const AntennaDescription straight = straightDipole(20, kThinDiameter);
-  EXPECT_EQ(fill(straight, true, 1.1f).matrix.zImag, fill(straight, true, 1.0001f).matrix.zImag);
+  EXPECT_EQ(fill(straight, true, 1.1f).matrix.values, fill(straight, true, 1.0001f).matrix.values);
 }
 
 TEST(ImpedanceMatrix, SinglePulseFollowsItsClosedForm) {
@@ -241,61 +242,58 @@ TEST(ImpedanceMatrix, SinglePulseFollowsItsClosedForm) {
   EXPECT_NEAR(one.matrix.re(1, 1), resistance, 5e-3 * resistance);
   EXPECT_NEAR(one.matrix.im(1, 1), reactance, 2e-3 * std::abs(reactance));
   EXPECT_LT(reactance, -1000);
-  EXPECT_EQ(one.fractions, std::vector<double>{1.0});
+  EXPECT_EQ(one.fractions, (std::vector<double>{0.0, 1.0}));
 }
 
-TEST(ImpedanceMatrix, ProgressAfterEveryRow) {
-  // Computed element by element, row i completes i / N of the fill; with the copies the
-  // fraction runs ahead but still ends at 1 once every element is handled.
+TEST(ImpedanceMatrix, ProgressAfterEveryColumn) {
+  // One report after each source column (the part of the columns done), then 1 once the
+  // copies and the common factor are in place; with or without the copy shortcuts.
   const AntennaDescription d = straightDipole(10, kThinDiameter);
-  const FillResult off = fill(d, false);
-  ASSERT_EQ(off.fractions.size(), 9u);
-  for (std::size_t i = 0; i < off.fractions.size(); ++i) {
-    EXPECT_DOUBLE_EQ(off.fractions[i], double(i + 1) / 9);
+  for (const bool shortcuts : {false, true}) {
+    const FillResult result = fill(d, shortcuts);
+    ASSERT_EQ(result.fractions.size(), 10u) << shortcuts;
+    for (std::size_t j = 0; j + 1 < result.fractions.size(); ++j) {
+      EXPECT_DOUBLE_EQ(result.fractions[j], 0.95 * double(j) / 9) << shortcuts;
+    }
+    EXPECT_DOUBLE_EQ(result.fractions.back(), 1.0);
   }
-  const FillResult on = fill(d);
-  ASSERT_EQ(on.fractions.size(), 9u);
-  EXPECT_GT(on.fractions.front(), off.fractions.front());
-  for (std::size_t i = 1; i < on.fractions.size(); ++i) {
-    EXPECT_GE(on.fractions[i], on.fractions[i - 1]);
-  }
-  EXPECT_DOUBLE_EQ(on.fractions.back(), 1.0);
 }
 
 TEST(ImpedanceMatrix, AbortReleasesTheMatrixAndTheNextFillStartsAfresh) {
   AntennaDescription d =
       describeWires('P', {{{0, 0, 0}, {0, 0, 0.25f}, 5}, {{0, 0, 0.25f}, {0.25f, 0, 0.25f}, 5}});
   const PulseLayout layout = buildPulseLayout(d);
-  const int n = layout.pulseCount;
   const FillInputs inputs{layout, d, description::frequencyValues(kMHz), 1.0001f, true};
 
   ImpedanceMatrix reference;
   ASSERT_EQ(fillImpedanceMatrix(inputs, reference), CalcOutcome::Done);
 
-  // Stop at the second element of row 4.
-  ImpedanceMatrix matrix = reference;
-  int polls = 0;
-  int rows = 0;
-  CalcProgress progress;
-  progress.abortRequested = [&polls, n] { return ++polls == 3 * n + 2; };
-  progress.report = [&rows](double) { ++rows; };
-  EXPECT_EQ(fillImpedanceMatrix(inputs, matrix, progress), CalcOutcome::Aborted);
-  EXPECT_EQ(polls, 3 * n + 2);
-  EXPECT_EQ(rows, 3);
-  EXPECT_EQ(matrix.size, 0);
-  EXPECT_TRUE(matrix.zReal.empty());
-  EXPECT_TRUE(matrix.zImag.empty());
+  // Polled before the fill and after each column: stop after the third column.
+  for (const int stopAt : {1, 4}) {
+    ImpedanceMatrix matrix = reference;
+    int polls = 0;
+    int columns = 0;
+    CalcProgress progress;
+    progress.abortRequested = [&polls, stopAt] { return ++polls == stopAt; };
+    progress.report = [&columns](double) { ++columns; };
+    EXPECT_EQ(fillImpedanceMatrix(inputs, matrix, progress), CalcOutcome::Aborted);
+    EXPECT_EQ(polls, stopAt);
+    EXPECT_EQ(columns, stopAt - 1);
+    EXPECT_EQ(matrix.size, 0);
+    EXPECT_TRUE(matrix.values.empty());
 
-  ASSERT_EQ(fillImpedanceMatrix(inputs, matrix), CalcOutcome::Done);
-  EXPECT_EQ(matrix.zReal, reference.zReal);
-  EXPECT_EQ(matrix.zImag, reference.zImag);
+    ASSERT_EQ(fillImpedanceMatrix(inputs, matrix), CalcOutcome::Done);
+    EXPECT_EQ(matrix.values, reference.values);
+  }
 }
 
 TEST(ImpedanceMatrix, MemoryNeed) {
-  // max(2 W^2, 18 N + 8 S) + 16 N^2 + 1000 bytes.
-  EXPECT_EQ(fillMemoryNeed(200, 10, 1), 80000 + 1600 + 1000);
-  EXPECT_EQ(fillMemoryNeed(2, 127, 3), 18 * 127 + 24 + 16 * 127 * 127 + 1000);
-  EXPECT_EQ(fillMemoryNeed(10, 20000, 1), 18 * 20000 + 8 + 16LL * 20000 * 20000 + 1000);
+  // max(2 W^2, 18 N + 8 S) + 1000 bytes, the matrix and its working copy (16 N^2 each) and
+  // over a ground plane the image accumulation (16 N^2).
+  EXPECT_EQ(fillMemoryNeed(200, 10, 1, false), 80000 + 3200 + 1000);
+  EXPECT_EQ(fillMemoryNeed(200, 10, 1, true), 80000 + 4800 + 1000);
+  EXPECT_EQ(fillMemoryNeed(2, 127, 3, false), 18 * 127 + 24 + 32 * 127 * 127 + 1000);
+  EXPECT_EQ(fillMemoryNeed(10, 20000, 1, true), 18 * 20000 + 8 + 48LL * 20000 * 20000 + 1000);
 }
 
 }  // namespace

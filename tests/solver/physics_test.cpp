@@ -168,5 +168,52 @@ TEST(Physics, CopperLossRaisesTheInputResistance) {
   EXPECT_NEAR(lossy.imag(), lossless.imag(), 0.5);
 }
 
+// A thick centre-fed dipole (9.4 m, 5 mm, 14.98962 MHz, free space) at growing segment
+// counts. The references: the same method in double precision from an independent
+// implementation, and NEC-2 (nec2c) on the same geometry at 128 segments. Single
+// precision let the reactance wander by 6 ohms here; in double it moves steadily towards
+// NEC-2's as segments are added.
+TEST(Physics, ThickDipoleConvergesTowardsNec2AsSegmentsAreAdded) {
+  struct Case {
+    int segments;
+    Complex reference;  // the method in double precision
+  };
+  const Case cases[] = {{21, {65.495, -38.505}},
+                        {41, {65.650, -37.243}},
+                        {65, {65.752, -36.508}},
+                        {101, {65.824, -36.050}},
+                        {128, {65.849, -35.831}}};
+  const Complex nec2(66.19, -33.95);
+  double previousReactance = -1e9;
+  Complex last;
+  for (const Case& c : cases) {
+    AntennaDescription d = describeWires('F', {{{0, 0, -4.7f}, {0, 0, 4.7f}, c.segments}});
+    d.wires[0].diameter = 0.005f;
+    d.frequencyMHz = 14.98962f;
+    d.sources[0].wireNumber = 1;
+    d.sources[0].position = 50;
+    d.sources[0].type = 'V';
+    d.sources[0].amplitude = 1;
+    Solved s;
+    s.layout = buildPulseLayout(d);
+    ASSERT_FALSE(placeAll(d, s.layout).sourceUnplaced);
+    const description::FrequencyValues frequency = description::frequencyValues(d.frequencyMHz);
+    ASSERT_EQ(fillImpedanceMatrix(FillInputs{s.layout, d, frequency}, s.matrix), CalcOutcome::Done);
+    SolverWorkspace workspace;
+    ASSERT_EQ(solveCurrents(SolveInputs{s.layout, s.matrix, frequency}, d, s.solution, workspace),
+              CalcOutcome::Done);
+    s.d = d;
+    const Complex z = sourceImpedance(s);
+    RecordProperty("impedance" + std::to_string(c.segments),
+                   std::to_string(z.real()) + " + j" + std::to_string(z.imag()));
+    EXPECT_LT(std::abs(z - c.reference), 0.01 * std::abs(c.reference)) << c.segments << ": " << z;
+    EXPECT_GT(z.imag(), previousReactance) << c.segments << ": the reactance moves towards NEC-2's";
+    EXPECT_LT(z.imag(), nec2.imag()) << c.segments;
+    previousReactance = z.imag();
+    last = z;
+  }
+  EXPECT_LT(std::abs(last - nec2), 0.035 * std::abs(nec2)) << last;
+}
+
 }  // namespace
 }  // namespace tarvo::solver

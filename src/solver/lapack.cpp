@@ -1,10 +1,10 @@
-#include "largemodel/lapack.h"
+#include "solver/lapack.h"
 
 #include <dlfcn.h>
 
 #include <atomic>
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 namespace {
 
@@ -52,4 +52,4 @@ const Lapack& lapack() {
 
 bool lapackLoaded() { return loadTried.load(); }
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

@@ -1,17 +1,15 @@
-#include "largemodel/double_fill.h"
+#include "solver/double_fill.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "largemodel/parallel_for.h"
+#include "solver/parallel_for.h"
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 namespace {
 
-using solver::FillRules;
-using solver::PulseVector;
 
 // Elements below this part of the largest one are measured against this part in
 // sampledDeviation.
@@ -79,9 +77,9 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround) {
   return overGround ? 2 * matrix : matrix;
 }
 
-bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& control,
+bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control,
                       ComplexMatrix& matrix) {
-  const solver::DoubleGeometry geometry = solver::doubleGeometry(inputs.description, inputs.layout);
+  const DoubleGeometry geometry = doubleGeometry(inputs.description, inputs.layout);
   const FillRules rules(inputs, &geometry, true);
   const int n = rules.pulseCount();
   const bool twoPasses = rules.twoPasses();
@@ -107,7 +105,7 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
     Complex* mirrored = twoPasses ? image.column(j) : nullptr;
     std::fill(direct, direct + n, Complex{});
     if (mirrored) std::fill(mirrored, mirrored + n, Complex{});
-    solver::ChargeReuse<double> directReuse, imageReuse;
+    ChargeReuse<double> directReuse, imageReuse;
     for (int i = 1; i <= n; ++i) {
       const bool shares = rules.sharesJunction(i, j);
       const PulseVector<double>& vector = pulseVectors[static_cast<std::size_t>(i)];
@@ -132,7 +130,7 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
   }
 
   // Z = j beta (direct + image), beta = 1 / (4 pi epsilon0 omega).
-  const double beta = solver::kCoulombConstant / frequency.omega;
+  const double beta = kCoulombConstant / frequency.omega;
   std::atomic<int> combined{0};
   parallelFor(n, control.threads, stop, combined, [&](int item) {
     Complex* column = matrix.column(item + 1);
@@ -150,7 +148,7 @@ bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& contr
   return true;
 }
 
-Complex directElement(const solver::FillInputs& inputs, const FillRules& rules, int i, int j) {
+Complex directElement(const FillInputs& inputs, const FillRules& rules, int i, int j) {
   const DoubleFrequency frequency = doubleFrequency(inputs.frequency.frequencyMHz);
   const PulseVector<double> vector = rules.matchPulseVector<double>(i);
   const bool shares = rules.sharesJunction(i, j);
@@ -161,12 +159,12 @@ Complex directElement(const solver::FillInputs& inputs, const FillRules& rules, 
     sum += rules.elementTerm<double>(i, j, sign, rules.elementState(i, j, sign), vector, shares,
                                      frequency.waveNumber, inputs.closeWireConst);
   }
-  const double beta = solver::kCoulombConstant / frequency.omega;
+  const double beta = kCoulombConstant / frequency.omega;
   return {-beta * sum.imag(), beta * sum.real()};
 }
 
-double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix) {
-  const solver::DoubleGeometry geometry = solver::doubleGeometry(inputs.description, inputs.layout);
+double sampledDeviation(const FillInputs& inputs, const ComplexMatrix& matrix) {
+  const DoubleGeometry geometry = doubleGeometry(inputs.description, inputs.layout);
   const FillRules rules(inputs, &geometry, true);
   const int n = rules.pulseCount();
   if (matrix.size != n || n < 1) return 1;
@@ -208,4 +206,4 @@ double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& m
   return std::isnan(worst) ? 1 : worst;
 }
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

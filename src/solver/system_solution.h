@@ -9,26 +9,30 @@
 #include <vector>
 
 #include "description/antenna_description.h"
-#include "largemodel/complex_matrix.h"
+#include "solver/complex_matrix.h"
+#include "solver/factorisation.h"
 #include "solver/pulse_layout.h"
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 enum class SolveOutcome { Solved, Stopped, Singular, NotFinite };
 
 struct SingleSolution {
   std::vector<std::complex<float>> currents;    // 1..N (index 0 unused)
   std::vector<std::complex<float>> excitation;  // 1..N: the voltage at the source pulses
+  std::vector<std::complex<float>> sourceSelfZ;  // per source 1..S, current sources only
+  float totalPower = 0;                          // watts, from the double solution
   double factorSeconds = 0, solveSeconds = 0;
 };
 
 // Solves the system of `matrix` (the impedance matrix without loads; it holds the factors
 // afterwards) at omega (rad/s). `progress` gets "factor" and "solve" with the fraction
-// done; `stop` is looked at between panels of the factorisation.
-SolveOutcome solveSystem(const solver::PulseLayout& layout,
+// done; `stop` is looked at between panels of the factorisation. `factors`, when given,
+// holds the pivots (kept between solutions so they are not allocated again).
+SolveOutcome solveSystem(const PulseLayout& layout,
                          const description::AntennaDescription& description, double omega,
                          ComplexMatrix& matrix, const std::atomic<bool>* stop,
                          const std::function<void(const char* phase, double fraction)>& progress,
-                         SingleSolution& solution);
+                         SingleSolution& solution, Factors* factors = nullptr);
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

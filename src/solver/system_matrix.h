@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "description/antenna_description.h"
-#include "largemodel/complex_matrix.h"
+#include "solver/complex_matrix.h"
 #include "solver/pulse_layout.h"
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 struct SystemSources {
   std::vector<Complex> excitation;  // 1..N (index 0 unused)
@@ -19,7 +19,7 @@ struct SystemSources {
 
 // Adds wire loss and loads to the diagonal of `matrix` and applies the sources. With
 // load form "S" the loads are taken at j omega (omega in rad/s).
-SystemSources buildSystem(const solver::PulseLayout& layout,
+SystemSources buildSystem(const PulseLayout& layout,
                           const description::AntennaDescription& description, double omega,
                           ComplexMatrix& matrix);
 
@@ -31,8 +31,8 @@ struct DoubleSolution {
 
 // From the solved unknowns (0-based, N values): the voltage across every source, the
 // current of every current source, the total power.
-DoubleSolution postProcess(const solver::PulseLayout& layout,
+DoubleSolution postProcess(const PulseLayout& layout,
                            const description::AntennaDescription& description,
                            const std::vector<Complex>& unknowns, SystemSources sources);
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

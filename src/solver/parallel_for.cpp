@@ -1,4 +1,4 @@
-#include "largemodel/parallel_for.h"
+#include "solver/parallel_for.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 int availableCores() {
   cpu_set_t set;
@@ -34,4 +34,4 @@ int threadsForRun(const char* requested) {
   return std::clamp(static_cast<int>(std::min(free, double(cores))), 1, cores);
 }
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

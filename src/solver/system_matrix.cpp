@@ -1,10 +1,10 @@
-#include "largemodel/system_matrix.h"
+#include "solver/system_matrix.h"
 
 #include <cstdlib>
 
 #include "solver/current_solution.h"
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 namespace {
 
@@ -12,36 +12,34 @@ using description::AntennaDescription;
 using description::Load;
 using description::Source;
 
-bool isGroundPulse(const solver::Pulse& pulse) { return pulse.halfWire1 + pulse.halfWire2 == 0; }
-
-const solver::Pulse& pulseOf(const solver::PulseLayout& layout, int p) {
+const Pulse& pulseOf(const PulseLayout& layout, int p) {
   return layout.pulses[static_cast<std::size_t>(p)];
 }
 
-void addWireLoss(const solver::PulseLayout& layout, const AntennaDescription& d, double omega,
+void addWireLoss(const PulseLayout& layout, const AntennaDescription& d, double omega,
                  ComplexMatrix& m) {
   if (d.resistivity == 0.0f) return;
   const double frequencyMHz = omega / double(description::kTwoPiMega);
   std::vector<double> segmentLoss(d.wires.size() + 1, 0.0);
   for (std::size_t w = 1; w <= d.wires.size(); ++w) {
-    segmentLoss[w] = solver::lossPerMetreDouble(d.resistivity, d.relativePermeability, frequencyMHz,
+    segmentLoss[w] = lossPerMetreDouble(d.resistivity, d.relativePermeability, frequencyMHz,
                                                 d.wires[w - 1].diameter) *
                      double(layout.segmentLength[w]);
   }
   for (int p = 1; p <= m.size; ++p) {
-    const solver::Pulse& pulse = pulseOf(layout, p);
+    const Pulse& pulse = pulseOf(layout, p);
     m(p, p) += (segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire1))] +
                 segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire2))]) /
                2.0;
   }
 }
 
-void addLoads(const solver::PulseLayout& layout, const AntennaDescription& d, double omega,
+void addLoads(const PulseLayout& layout, const AntennaDescription& d, double omega,
               ComplexMatrix& m) {
   for (const Load& load : d.loads) {
     const int p = load.pulse;
     if (p < 1 || p > m.size) continue;  // the program refuses these before a hand-over
-    const Complex ohms = d.loadForm == 'S' ? solver::laplaceLoadOhms(load, omega)
+    const Complex ohms = d.loadForm == 'S' ? laplaceLoadOhms(load, omega)
                                            : Complex(load.resistance, load.reactance);
     // A load on a ground pulse sits in the gap of the pulse and of its image.
     m(p, p) += (isGroundPulse(pulseOf(layout, p)) ? 2.0 : 1.0) * ohms;
@@ -50,7 +48,7 @@ void addLoads(const solver::PulseLayout& layout, const AntennaDescription& d, do
 
 }  // namespace
 
-SystemSources buildSystem(const solver::PulseLayout& layout, const AntennaDescription& d,
+SystemSources buildSystem(const PulseLayout& layout, const AntennaDescription& d,
                           double omega, ComplexMatrix& m) {
   addWireLoss(layout, d, omega, m);
   addLoads(layout, d, omega, m);
@@ -62,7 +60,7 @@ SystemSources buildSystem(const solver::PulseLayout& layout, const AntennaDescri
     const Source& source = d.sources[s];
     const int e = source.pulse;
     if (e < 1 || e > n) continue;
-    const Complex value = solver::sourceValueDouble(source);
+    const Complex value = sourceValueDouble(source);
     if (source.type == 'V') {
       sources.excitation[static_cast<std::size_t>(e)] +=
           (isGroundPulse(pulseOf(layout, e)) ? 2.0 : 1.0) * value;
@@ -81,7 +79,7 @@ SystemSources buildSystem(const solver::PulseLayout& layout, const AntennaDescri
   return sources;
 }
 
-DoubleSolution postProcess(const solver::PulseLayout& layout, const AntennaDescription& d,
+DoubleSolution postProcess(const PulseLayout& layout, const AntennaDescription& d,
                            const std::vector<Complex>& unknowns, SystemSources sources) {
   const int n = static_cast<int>(unknowns.size());
   DoubleSolution solution;
@@ -94,7 +92,7 @@ DoubleSolution postProcess(const solver::PulseLayout& layout, const AntennaDescr
     const int e = source.pulse;
     if (e < 1 || e > n) continue;
     const auto at = static_cast<std::size_t>(e);
-    const Complex value = solver::sourceValueDouble(source);
+    const Complex value = sourceValueDouble(source);
     if (source.type == 'V') {
       solution.excitation[at] = value;
       continue;
@@ -113,4 +111,4 @@ DoubleSolution postProcess(const solver::PulseLayout& layout, const AntennaDescr
   return solution;
 }
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

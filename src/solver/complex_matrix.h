@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 using Complex = std::complex<double>;
 
@@ -55,8 +55,14 @@ struct ComplexMatrix {
   }
   Complex& operator()(int i, int j) { return values[index(i, j)]; }
   const Complex& operator()(int i, int j) const { return values[index(i, j)]; }
+  // The real and imaginary parts of element (i, j) (std::complex keeps them as an
+  // array of two).
+  double& re(int i, int j) { return reinterpret_cast<double(&)[2]>(values[index(i, j)])[0]; }
+  double& im(int i, int j) { return reinterpret_cast<double(&)[2]>(values[index(i, j)])[1]; }
+  double re(int i, int j) const { return values[index(i, j)].real(); }
+  double im(int i, int j) const { return values[index(i, j)].imag(); }
   Complex* column(int j) { return values.data() + index(1, j); }
   const Complex* column(int j) const { return values.data() + index(1, j); }
 };
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

@@ -1,10 +1,10 @@
-#include "largemodel/factorisation.h"
+#include "solver/factorisation.h"
 
 #include <algorithm>
 
-#include "largemodel/lapack.h"
+#include "solver/lapack.h"
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 namespace {
 
@@ -82,4 +82,4 @@ void solveFactorised(const ComplexMatrix& factorised, const Factors& factors,
           rightHandSide.data(), &lda, &info, 1);
 }
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

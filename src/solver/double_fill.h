@@ -10,18 +10,18 @@
 #include <cstdint>
 #include <functional>
 
-#include "largemodel/complex_matrix.h"
+#include "solver/complex_matrix.h"
 #include "solver/fill_rules.h"
 #include "solver/impedance_matrix.h"
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 // How an element of one pass gets its value.
 enum class ElementSource : std::uint8_t { Zero, Computed, Mirror, Shift };
 
 // The source of element (i, j) in the pass of `sign`, as the built-in fill's order of
 // visits decides it.
-ElementSource elementSource(const solver::FillRules& rules, int i, int j, int sign,
+ElementSource elementSource(const FillRules& rules, int i, int j, int sign,
                             bool useCopyShortcuts);
 
 struct FillControl {
@@ -35,12 +35,12 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround);
 
 // Fills `matrix` (re-created for the pulse count) with Z = j beta (direct + image).
 // False when stopped (the matrix is then released).
-bool fillDoubleMatrix(const solver::FillInputs& inputs, const FillControl& control,
+bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control,
                       ComplexMatrix& matrix);
 
 // Element (i, j) of Z computed directly, without any copy (`rules` with the layout's
 // double geometry).
-Complex directElement(const solver::FillInputs& inputs, const solver::FillRules& rules, int i,
+Complex directElement(const FillInputs& inputs, const FillRules& rules, int i,
                       int j);
 
 // How far `matrix` (read from matrix files) is from the antenna: the largest difference
@@ -49,6 +49,6 @@ Complex directElement(const solver::FillInputs& inputs, const solver::FillRules&
 // last rows and columns and a spread of others (about 6 N elements). This program's
 // files of this antenna differ by the rounding to singles (below 1e-7); another geometry,
 // even a wire moved by a centimetre, by 1e-3 or more.
-double sampledDeviation(const solver::FillInputs& inputs, const ComplexMatrix& matrix);
+double sampledDeviation(const FillInputs& inputs, const ComplexMatrix& matrix);
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

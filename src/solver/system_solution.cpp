@@ -1,13 +1,13 @@
-#include "largemodel/system_solution.h"
+#include "solver/system_solution.h"
 
 #include <cfloat>
 #include <chrono>
 #include <cmath>
 
-#include "largemodel/factorisation.h"
-#include "largemodel/system_matrix.h"
+#include "solver/factorisation.h"
+#include "solver/system_matrix.h"
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 namespace {
 
@@ -19,16 +19,17 @@ double secondsSince(Clock::time_point start) {
 
 }  // namespace
 
-SolveOutcome solveSystem(const solver::PulseLayout& layout,
+SolveOutcome solveSystem(const PulseLayout& layout,
                          const description::AntennaDescription& description, double omega,
                          ComplexMatrix& matrix, const std::atomic<bool>* stop,
-                         const std::function<void(const char*, double)>& progress, SingleSolution& solution) {
+                         const std::function<void(const char*, double)>& progress, SingleSolution& solution, Factors* kept) {
   const auto report = [&progress](const char* phase, double fraction) {
     if (progress) progress(phase, fraction);
   };
   auto start = Clock::now();
   SystemSources sources = buildSystem(layout, description, omega, matrix);
-  Factors factors;
+  Factors local;
+  Factors& factors = kept ? *kept : local;
   if (factorise(matrix, factors, stop, [&report](double f) { report("factor", f); }) ==
       FactorOutcome::Stopped) {
     return SolveOutcome::Stopped;
@@ -39,6 +40,7 @@ SolveOutcome solveSystem(const solver::PulseLayout& layout,
   report("solve", 0);
   std::vector<Complex> unknowns(sources.excitation.begin() + 1, sources.excitation.end());
   solveFactorised(matrix, factors, unknowns);
+  const std::vector<Complex> selfZ = sources.selfZ;
   const DoubleSolution result = postProcess(layout, description, unknowns, std::move(sources));
   solution.solveSeconds = secondsSince(start);
   report("solve", 1);
@@ -49,16 +51,24 @@ SolveOutcome solveSystem(const solver::PulseLayout& layout,
   // The currents go on as singles: a value beyond their range (at absurd frequencies or
   // sizes) is refused, never held at the largest single as if it were a result.
   const auto single = [](double x) { return std::fabs(x) <= FLT_MAX; };
+  const auto rounded = [](const Complex& v) {
+    return std::complex<float>(static_cast<float>(v.real()), static_cast<float>(v.imag()));
+  };
   for (std::size_t p = 1; p <= n; ++p) {
     for (const Complex& v : {result.currents[p], result.excitation[p]}) {
       if (!single(v.real()) || !single(v.imag())) return SolveOutcome::NotFinite;
     }
-    solution.currents[p] = {static_cast<float>(result.currents[p].real()),
-                            static_cast<float>(result.currents[p].imag())};
-    solution.excitation[p] = {static_cast<float>(result.excitation[p].real()),
-                              static_cast<float>(result.excitation[p].imag())};
+    solution.currents[p] = rounded(result.currents[p]);
+    solution.excitation[p] = rounded(result.excitation[p]);
   }
+  solution.sourceSelfZ.assign(selfZ.size(), {});
+  for (std::size_t s = 0; s < selfZ.size(); ++s) {
+    if (!single(selfZ[s].real()) || !single(selfZ[s].imag())) return SolveOutcome::NotFinite;
+    solution.sourceSelfZ[s] = rounded(selfZ[s]);
+  }
+  if (!single(result.totalPower)) return SolveOutcome::NotFinite;
+  solution.totalPower = static_cast<float>(result.totalPower);
   return SolveOutcome::Solved;
 }
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

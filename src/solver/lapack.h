@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace tarvo::largemodel {
+namespace tarvo::solver {
 
 using Z = std::complex<double>;
 
@@ -34,4 +34,4 @@ const Lapack& lapack();
 // Whether lapack() has been called: OpenBLAS and its thread pool are in the process.
 bool lapackLoaded();
 
-}  // namespace tarvo::largemodel
+}  // namespace tarvo::solver

@@ -1,0 +1,41 @@
+#pragma once
+// LU factorisation with partial pivoting and the solution, through LAPACK (OpenBLAS,
+// multi-threaded). The factorisation goes panel by panel (zgetrf on a panel of columns,
+// the row exchanges, the triangular solve and the update of the rest by zgemm), so it
+// can report progress and stop between panels; the solution is zgetrs.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "solver/complex_matrix.h"
+
+namespace tarvo::solver {
+
+// Why the LAPACK routines cannot be used (OpenBLAS missing), or "" when they can; the
+// functions below need them.
+std::string lapackProblem();
+
+// Threads the BLAS routines use from now on.
+void setBlasThreads(int threads);
+
+struct Factors {
+  std::vector<int> pivots;  // LAPACK's: row i was exchanged with row pivots[i - 1]
+  int singularAt = 0;       // 0, or the first column whose pivot is exactly 0
+};
+
+enum class FactorOutcome { Done, Stopped };
+
+// Factorises `matrix` in place into L and U. `progress` gets the fraction of the work
+// done after each panel; `stop` is looked at between panels.
+FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atomic<bool>* stop,
+                        const std::function<void(double)>& progress, int panelColumns = 0);
+
+// One zgetrf call on the whole matrix (the reference for the speed of the above).
+int factoriseAtOnce(ComplexMatrix& matrix, std::vector<int>& pivots);
+
+// Solves the factorised system for `rightHandSide` (N values), in place.
+void solveFactorised(const ComplexMatrix& factorised, const Factors& factors,
+                     std::vector<Complex>& rightHandSide);
+
+}  // namespace tarvo::solver
