@@ -30,14 +30,20 @@ status=0
 [ "$status" -eq 1 ] || { echo "a missing file gave status $status"; exit 1; }
 grep -q "^tarvo: MISSING.VD: no such file$" missing.txt
 
-# Results that cannot be written to standard output are a failure, not a success.
-for arguments in "YAGI.VD" "--help"; do
-  status=0
-  # shellcheck disable=SC2086
-  "$tarvo" run $arguments >/dev/full 2>full.txt || status=$?
-  [ "$status" -eq 1 ] || { echo "run $arguments to a full disk gave status $status"; exit 1; }
-  grep -q "^tarvo: write error" full.txt || { echo "no write error for run $arguments"; cat full.txt; exit 1; }
-done
+# Results that cannot be written to standard output are a failure, not a success. The
+# full device is a node of this test's own (made only as root), never the machine's.
+if [ "$(id -u)" -eq 0 ] && mknod FULL c 1 7 2>/dev/null; then
+  for arguments in "YAGI.VD" "--help"; do
+    status=0
+    # shellcheck disable=SC2086
+    "$tarvo" run $arguments >FULL 2>full.txt || status=$?
+    [ "$status" -eq 1 ] || { echo "run $arguments to a full disk gave status $status"; exit 1; }
+    grep -q "^tarvo: write error" full.txt || { echo "no write error for run $arguments"; cat full.txt; exit 1; }
+  done
+  [ -c FULL ] || { echo "the full device node was replaced"; exit 1; }
+else
+  echo "not root: the write error to a full device is not tried"
+fi
 
 # The JSON document parses, also with quotes, a backslash, a control character and a code page 437 letter in the title.
 { printf 'CM "Yagi" \\ \001 \202 end\n'; grep -v '^CM' "$decks/yagi.nec"; } >quoted.nec
