@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "solver/result_tables.h"
 #include "solver/system_solution.h"
 
 #include "description/number_text.h"
@@ -185,13 +186,18 @@ std::string solutionRangeProblem(const AntennaDescription& description,
   for (const auto* values : {&solution.currents, &solution.excitation}) {
     for (const auto& value : *values) beyond = beyond || atLimit(value.real()) || atLimit(value.imag());
   }
-  // Each source's own power, as its table computes it.
+  // Each source's own power and impedance, as its table computes them (a source current
+  // just above the table's open-circuit limit with a voltage of 3E+38 V gives an
+  // impedance no single holds).
   const int n = static_cast<int>(solution.currents.size()) - 1;
-  for (const Source& source : description.sources) {
+  for (int k = 1; k <= static_cast<int>(description.sources.size()); ++k) {
+    const Source& source = description.sources[static_cast<std::size_t>(k - 1)];
     if (source.pulse < 1 || source.pulse > n) continue;
     const std::complex<double> v = solution.excitation[static_cast<std::size_t>(source.pulse)];
     const std::complex<double> i = solution.currents[static_cast<std::size_t>(source.pulse)];
     beyond = beyond || !(std::fabs((v * std::conj(i)).real()) < FLT_MAX);
+    const PortValues shown = portValues(PortKind::Source, k, description, solution);
+    beyond = beyond || atLimit(shown.resistance) || atLimit(shown.reactance) || atLimit(shown.power);
   }
   if (!beyond) return {};
   // The results grow with the amplitudes (the power with their squares): with an

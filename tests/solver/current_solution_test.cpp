@@ -473,5 +473,23 @@ TEST(CurrentSolution, ResultsBeyondSinglePrecisionNameTheirCause) {
   }
 }
 
+// A source current just above the tables' open-circuit limit under 3E+38 V (a wire of
+// 3.4E+38 m found by the description fuzzer): the power fits a single, the impedance the
+// source table would show does not, and the source amplitude is named.
+TEST(CurrentSolution, ASourceImpedanceNoSingleHoldsNamesTheSourceAmplitude) {
+  AntennaDescription d = straightWire(1);
+  d.sources = {sourceAt(1, 'V', 3.0e38f)};
+  CurrentSolution held;
+  held.currents = {{}, {2.5268e-15f, 0.0f}};
+  held.excitation = {{}, {3.0e38f, 0.0f}};
+  held.totalPower = 7.5804e23f;
+  ASSERT_TRUE(solutionFinite(held));
+  EXPECT_EQ(solutionRangeProblem(d, held), "the source amplitude 3E+38 V of source 1 is too large");
+  held.currents[1] = {1.0f, 0.0f};
+  held.excitation[1] = {50.0f, 0.0f};
+  held.totalPower = 50.0f;
+  EXPECT_EQ(solutionRangeProblem(d, held), "") << "an impedance of 50 ohms is shown";
+}
+
 }  // namespace
 }  // namespace tarvo::solver
