@@ -456,7 +456,12 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
   using State = shell::StoredConfig::State;
   const std::string fileName = shell::kConfigFileName;
   if (stored.state == State::Unreadable) {
-    err << "tarvo config: " << fileName << ": " << statusText(stored.fileStatus) << "\n";
+    if (stored.fileStatus == platform::file_status::kDefective) {
+      err << "tarvo config: " << fileName << ": not read: over " << shell::kMaxConfigFileBytes
+          << " bytes, endless, or a FIFO\n";
+    } else {
+      err << "tarvo config: " << fileName << ": " << statusText(stored.fileStatus) << "\n";
+    }
     return 1;
   }
   if (stored.state == State::Damaged) {

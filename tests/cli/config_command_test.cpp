@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -240,6 +244,38 @@ TEST(ConfigCommand, ADamagedFileIsRefusedAndKept) {
           << o.err;
       EXPECT_EQ(o.out, "");
       EXPECT_EQ(fileBytes(dir.file("TARVO.CFG")), c.bytes) << c.problem;
+    }
+  }
+}
+
+// A TARVO.CFG that is a FIFO (nothing writes it) or too large is not read: the command
+// waited for ever on the FIFO. Refused at once, and the file stays as it was.
+TEST(ConfigCommand, AFifoOrAFileTooLargeIsRefusedAndKept) {
+  for (const bool fifo : {true, false}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"printer=HPLJ"}}) {
+      SCOPED_TRACE(fifo ? "a FIFO" : "a file too large");
+      TempDirectory dir;
+      const std::string name = dir.file("TARVO.CFG");
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+      } else {
+        writeBytes(name, Bytes(shell::kMaxConfigFileBytes + 1, 0));
+      }
+      std::future<Outcome> outcome = std::async(std::launch::async, [&] { return config(dir, arguments); });
+      if (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // It waits in the FIFO's open: a writer that closes at once lets it go on.
+        const int writer = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        ADD_FAILURE() << "waited on the FIFO";
+      }
+      const Outcome o = outcome.get();
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err, "tarvo config: TARVO.CFG: not read: over 65536 bytes, endless, or a FIFO\n");
+      EXPECT_EQ(o.out, "");
+      struct stat info {};
+      ASSERT_EQ(::lstat(name.c_str(), &info), 0);
+      EXPECT_EQ(S_ISFIFO(info.st_mode), fifo);
+      if (!fifo) EXPECT_EQ(std::size_t(info.st_size), shell::kMaxConfigFileBytes + 1);
     }
   }
 }
