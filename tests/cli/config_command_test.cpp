@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -278,6 +279,40 @@ TEST(ConfigCommand, AFifoOrAFileTooLargeIsRefusedAndKept) {
       if (!fifo) EXPECT_EQ(std::size_t(info.st_size), shell::kMaxConfigFileBytes + 1);
     }
   }
+}
+
+// The lines of a listing, the help and the refusal of a damaged file fit an 80-column
+// terminal (only a long path can be wider): the longest values of the choices ran to 86.
+TEST(ConfigCommand, ListingsAndMessagesFitEightyColumns) {
+  const auto widest = [](const std::string& text) {
+    std::size_t widest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) widest = std::max(widest, line.size());
+    return widest;
+  };
+  TempDirectory dir;
+  const Outcome missing = config(dir, {});
+  EXPECT_LE(widest(missing.out), 80u) << missing.out;
+  EXPECT_LE(widest(config(dir, {"--help"}).out), 80u);
+  const std::vector<std::vector<std::string>> settings = {
+      {"printer=EPS24", "quality=high", "last-file=arrays", "outer-ring=max", "table-units=mile", "monitor=lcd",
+       "plot-style=plain", "grid-style=linear", "date-format=dmy", "abbrev-desc=yes", "parallel-wire-corr=off"},
+      {"last-file=description", "table-units=km", "printer=HPDJ", "view-colours=15,15,15,15,15,15,15,15,15,15,15",
+       "trace-colours=15,15,15,15,15", "conductivity=0.0012345678"}};
+  for (const auto& arguments : settings) {
+    const Outcome set = config(dir, arguments);
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_LE(widest(set.out), 80u) << set.out;
+    const Outcome listing = config(dir, {});
+    EXPECT_LE(widest(listing.out), 80u) << listing.out;
+  }
+  Bytes newVersion = configFile(shell::Cfg{});
+  newVersion[180] = 1109 & 0xff;
+  newVersion[181] = 1109 >> 8;
+  writeBytes(dir.file("TARVO.CFG"), newVersion);
+  const Outcome damaged = config(dir, {});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_LE(widest(damaged.err), 80u) << damaged.err;
 }
 
 TEST(ConfigCommand, HelpNamesEverySettingAndItsValues) {
