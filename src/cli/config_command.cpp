@@ -308,7 +308,7 @@ const Setting kSettings[] = {
      setPath<&Cfg::zebuTempPath>},
     {"plot-style", 1, "OP PS", "style of the plot", "standard, plain",
      showChoice<&Cfg::plotStyle, kPlotStyles>, setChoice<&Cfg::plotStyle, kPlotStyles>},
-    {"last-file", 1, "OP LF", "what LAST.VD keeps", "description, arrays",
+    {"last-file", 1, "OP LF", "LAST.VD keeps", "description, arrays",
      showChoice<&Cfg::lastFileArrays, kLastFile>, setChoice<&Cfg::lastFileArrays, kLastFile>},
     {"outer-ring", 1, "OP OA", "automatic outer ring", "whole, max",
      showChoice<&Cfg::outerRingAuto, kOuterRing>, setChoice<&Cfg::outerRingAuto, kOuterRing>},
@@ -320,7 +320,7 @@ const Setting kSettings[] = {
      setConductivity},
     {"dielectric", 1, "OP GC", "default ground dielectric", "a number of at least 1", showDielectric,
      setDielectric},
-    {"table-units", 1, "OP TU", "field values in the tables", "dbref, mile, km",
+    {"table-units", 1, "OP TU", "table field values", "dbref, mile, km",
      showChoice<&Cfg::tableUnits, kTableUnits>, setChoice<&Cfg::tableUnits, kTableUnits>},
     {"monitor", 1, "*L *S", "monitor type", "colour, mono, lcd", showMonitor,
      setMonitor},
@@ -335,7 +335,7 @@ const Setting kSettings[] = {
      showPath<&Cfg::microSmithPath>, setPath<&Cfg::microSmithPath>},
     {"microsmith-max", 1, "", "most frequencies in a .DAT file", "a whole number 1-32767",
      showDatMax, setDatMax},
-    {"view-colours", 2, "VA", "colours of antenna view items",
+    {"view-colours", 2, "VA", "antenna view colours",
      "11 colour numbers 1-15 separated by commas", showViewColours, setViewColours},
 };
 
@@ -353,10 +353,12 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
+// A setting's line: its name, its value and its meaning, within 80 columns for every
+// value but a long path.
 std::string listingLine(const Setting& setting, const Values& values) {
   std::string meaning = setting.meaning;
   if (*setting.menu) meaning += std::string(" (") + setting.menu + ")";
-  return padded(setting.name, 20) + padded(setting.show(values), 26) + meaning + "\n";
+  return padded(setting.name, 20) + padded(setting.show(values), 22) + meaning + "\n";
 }
 
 int usageError(std::ostream& err, const std::string& message) {
@@ -456,19 +458,24 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
   using State = shell::StoredConfig::State;
   const std::string fileName = shell::kConfigFileName;
   if (stored.state == State::Unreadable) {
-    err << "tarvo config: " << fileName << ": " << statusText(stored.fileStatus) << "\n";
+    if (stored.fileStatus == platform::file_status::kDefective) {
+      err << "tarvo config: " << fileName << ": not read: over " << shell::kMaxConfigFileBytes
+          << " bytes, endless, or a FIFO\n";
+    } else {
+      err << "tarvo config: " << fileName << ": " << statusText(stored.fileStatus) << "\n";
+    }
     return 1;
   }
   if (stored.state == State::Damaged) {
-    err << "tarvo config: " << fileName << " is damaged (" << stored.problem << "); it was left as it is.\n"
-        << "The program sets what is damaged to its defaults when it starts; start it once, or delete\n"
-           "the file, to begin afresh.\n";
+    err << "tarvo config: " << fileName << " is damaged (" << stored.problem << ").\n"
+        << "It was left as it is: the program sets what is damaged to its defaults when it\n"
+           "starts. Start it once, or delete the file, to begin afresh.\n";
     return 1;
   }
 
   if (changed.empty()) {
     if (stored.state == State::Missing) {
-      out << "No " << fileName << " here: the program's defaults (the program writes them when it starts).\n";
+      out << "No " << fileName << " here: the program's defaults (it writes them when it starts).\n";
     } else {
       out << fileName << " in " << printable(files.currentDirectory().string()) << ":\n";
     }

@@ -192,6 +192,14 @@ bool readRecognisedFile(const platform::Files& files, const std::string& fileNam
   return false;
 }
 
+// Reads the configuration file within its bound. A FIFO or socket is not read: nothing
+// writes it, and the read would wait for its writer without end.
+int readConfigFile(const platform::Files& files, const std::string& fileName, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (files.isStream(fileName)) return platform::file_status::kDefective;
+  return files.readAll(fileName, bytes, kMaxConfigFileBytes);
+}
+
 }  // namespace
 
 void setRecord1Defaults(Cfg& cfg) {
@@ -378,8 +386,7 @@ StoredConfig readStoredConfig(const platform::Files& files, const std::string& f
   const int existence = files.exists(fileName);
   if (existence == platform::file_status::kNotFound) return stored;
   std::vector<std::uint8_t> bytes;
-  const int status =
-      existence == platform::file_status::kOk ? files.readAll(fileName, bytes, kMaxConfigFileBytes) : existence;
+  const int status = existence == platform::file_status::kOk ? readConfigFile(files, fileName, bytes) : existence;
   if (status != platform::file_status::kOk) {
     stored.state = StoredConfig::State::Unreadable;
     stored.fileStatus = status;
@@ -434,7 +441,7 @@ int writeConfig(const platform::Files& files, const std::string& fileName, int w
   if (which != 0 && files.exists(fileName) == platform::file_status::kOk) {
     // Writing one record keeps the other as it is in the file; a file that cannot be
     // read is left alone rather than replaced.
-    const int status = files.readAll(fileName, image, kMaxConfigFileBytes);
+    const int status = readConfigFile(files, fileName, image);
     if (status != platform::file_status::kOk) return status;
   }
   return writeImage(files, fileName, std::move(image), which, cfg, working);
@@ -444,7 +451,7 @@ int writeViewColours(const platform::Files& files, const std::string& fileName,
                      const std::array<int, 11>& colours, const StoredRecord1& stored) {
   std::vector<std::uint8_t> image;
   if (files.exists(fileName) == platform::file_status::kOk) {
-    const int status = files.readAll(fileName, image, kMaxConfigFileBytes);
+    const int status = readConfigFile(files, fileName, image);
     if (status != platform::file_status::kOk) return status;
   }
   const bool record1Valid =

@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -242,6 +247,72 @@ TEST(ConfigCommand, ADamagedFileIsRefusedAndKept) {
       EXPECT_EQ(fileBytes(dir.file("TARVO.CFG")), c.bytes) << c.problem;
     }
   }
+}
+
+// A TARVO.CFG that is a FIFO (nothing writes it) or too large is not read: the command
+// waited for ever on the FIFO. Refused at once, and the file stays as it was.
+TEST(ConfigCommand, AFifoOrAFileTooLargeIsRefusedAndKept) {
+  for (const bool fifo : {true, false}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"printer=HPLJ"}}) {
+      SCOPED_TRACE(fifo ? "a FIFO" : "a file too large");
+      TempDirectory dir;
+      const std::string name = dir.file("TARVO.CFG");
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+      } else {
+        writeBytes(name, Bytes(shell::kMaxConfigFileBytes + 1, 0));
+      }
+      std::future<Outcome> outcome = std::async(std::launch::async, [&] { return config(dir, arguments); });
+      if (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // It waits in the FIFO's open: a writer that closes at once lets it go on.
+        const int writer = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+        ADD_FAILURE() << "waited on the FIFO";
+      }
+      const Outcome o = outcome.get();
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err, "tarvo config: TARVO.CFG: not read: over 65536 bytes, endless, or a FIFO\n");
+      EXPECT_EQ(o.out, "");
+      struct stat info {};
+      ASSERT_EQ(::lstat(name.c_str(), &info), 0);
+      EXPECT_EQ(S_ISFIFO(info.st_mode), fifo);
+      if (!fifo) EXPECT_EQ(std::size_t(info.st_size), shell::kMaxConfigFileBytes + 1);
+    }
+  }
+}
+
+// The lines of a listing, the help and the refusal of a damaged file fit an 80-column
+// terminal (only a long path can be wider): the longest values of the choices ran to 86.
+TEST(ConfigCommand, ListingsAndMessagesFitEightyColumns) {
+  const auto widest = [](const std::string& text) {
+    std::size_t widest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) widest = std::max(widest, line.size());
+    return widest;
+  };
+  TempDirectory dir;
+  const Outcome missing = config(dir, {});
+  EXPECT_LE(widest(missing.out), 80u) << missing.out;
+  EXPECT_LE(widest(config(dir, {"--help"}).out), 80u);
+  const std::vector<std::vector<std::string>> settings = {
+      {"printer=EPS24", "quality=high", "last-file=arrays", "outer-ring=max", "table-units=mile", "monitor=lcd",
+       "plot-style=plain", "grid-style=linear", "date-format=dmy", "abbrev-desc=yes", "parallel-wire-corr=off"},
+      {"last-file=description", "table-units=km", "printer=HPDJ", "view-colours=15,15,15,15,15,15,15,15,15,15,15",
+       "trace-colours=15,15,15,15,15", "conductivity=0.0012345678"}};
+  for (const auto& arguments : settings) {
+    const Outcome set = config(dir, arguments);
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_LE(widest(set.out), 80u) << set.out;
+    const Outcome listing = config(dir, {});
+    EXPECT_LE(widest(listing.out), 80u) << listing.out;
+  }
+  Bytes newVersion = configFile(shell::Cfg{});
+  newVersion[180] = 1109 & 0xff;
+  newVersion[181] = 1109 >> 8;
+  writeBytes(dir.file("TARVO.CFG"), newVersion);
+  const Outcome damaged = config(dir, {});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_LE(widest(damaged.err), 80u) << damaged.err;
 }
 
 TEST(ConfigCommand, HelpNamesEverySettingAndItsValues) {

@@ -1,11 +1,15 @@
 #include "shell/config.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -690,6 +694,42 @@ TEST_F(ConfigFile, WritingIntoAMissingOrShortFile) {
   ASSERT_EQ(file.size(), 1024u);
   EXPECT_EQ(get16(file, 512), 3);
   EXPECT_EQ(get16(file, 512 + 32), 1010);
+}
+
+// A FIFO named TARVO.CFG is never read: nothing writes it, so a read would wait for ever
+// (saving the options of the run, the antenna view's colours, `tarvo config`). Each is
+// refused at once and the FIFO stays.
+TEST_F(ConfigFile, AFifoIsNeverWaitedFor) {
+  ASSERT_EQ(::mkfifo(path().c_str(), 0666), 0);
+  Cfg cfg;
+  setRecord1Defaults(cfg);
+  setRecord2Defaults(cfg);
+  const CfgWorking working{0.005f, 13.0f, 0};
+  const StoredRecord1 stored{cfg, working};
+  const struct {
+    const char* what;
+    std::function<bool()> refused;
+  } cases[] = {
+      {"record 1", [&] { return writeConfig(files_, kConfigFileName, 1, cfg, working) != 0; }},
+      {"record 2", [&] { return writeConfig(files_, kConfigFileName, 2, cfg, working) != 0; }},
+      {"view colours", [&] { return writeViewColours(files_, kConfigFileName, cfg.viewColours, stored) != 0; }},
+      {"stored configuration",
+       [&] { return readStoredConfig(files_, kConfigFileName).state == StoredConfig::State::Unreadable; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::future<bool> refused = std::async(std::launch::async, c.refused);
+    if (refused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // It waits in the FIFO's open: a writer that closes at once lets it go on.
+      const int writer = ::open(path().c_str(), O_WRONLY | O_CLOEXEC);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "waited on the FIFO";
+    }
+    EXPECT_TRUE(refused.get());
+    struct stat info {};
+    ASSERT_EQ(::lstat(path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -163,6 +164,22 @@ TEST(OptionsMenu, MakePermanentWritesRecordOneOnly) {
   EXPECT_EQ(saved.working.conductivity, 0.02f);
   EXPECT_EQ(saved.working.dielectric, 20.0f);
   EXPECT_EQ(std::filesystem::file_size(s.directory().file("TARVO.CFG")), 1024u);
+}
+
+// A TARVO.CFG that is a FIFO nothing writes: making the options permanent waited for ever
+// on it. It is refused with message 117 and the FIFO stays.
+TEST(OptionsMenu, MakePermanentOntoAFifoIsRefusedWithoutWaiting) {
+  auto dir = std::make_shared<TempDirectory>();
+  const std::string name = dir->file("TARVO.CFG");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+  Session s(dir, {});
+  s.type("OPADMP");
+  EXPECT_TRUE(screenHas(s, "(Message number 117)"));
+  s.type(" ");
+  EXPECT_EQ(s.text(9, 3, 27), "AD  ABBREV DESC UNDER PLOT:") << "the menu again";
+  struct stat info {};
+  ASSERT_EQ(::lstat(name.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(OptionsMenu, ChoicesLastOnlyForTheRunWithoutMakePermanent) {
