@@ -12,7 +12,8 @@ install_missing "${FUZZ_PACKAGES[@]}"
 seconds="${1:-60}"
 shift || true
 build="$here/build/fuzz"
-cmake -S "$here" -B "$build" -DTARVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S "$here" -B "$build" -DTARVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+  -DTARVO_WERROR="${TARVO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 names=("$@")

@@ -12,7 +12,8 @@ source "$here/tools/deps.sh"
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs="${1:-$(nproc)}"
 build="$here/build/sanitize"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTARVO_TESTS=ON -DTARVO_SANITIZE=ON >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTARVO_TESTS=ON -DTARVO_SANITIZE=ON \
+  -DTARVO_WERROR="${TARVO_WERROR:-OFF}" >/dev/null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -336,8 +336,10 @@ std::vector<std::string> matrixListingLines(const ImpedanceMatrix& matrix, int i
   const int left = std::max(jStart, 1), right = std::min(jEnd, matrix.size);
   for (int i = first; i <= lastRow; ++i) {
     for (int j = left; j <= right; ++j) {
-      std::string line = indexField(i) + " " + indexField(j) + "   " + standardNumber(matrix.re(i, j));
-      lines.push_back(padRight(std::move(line), 25) + standardNumber(matrix.im(i, j)));
+      std::string line = indexField(i) + " " + indexField(j) + "   " +
+                         standardNumber(static_cast<float>(matrix.re(i, j)));
+      lines.push_back(padRight(std::move(line), 25) +
+                      standardNumber(static_cast<float>(matrix.im(i, j))));
     }
   }
   return lines;
