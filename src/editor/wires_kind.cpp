@@ -215,19 +215,19 @@ class WiresKind : public ItemKind {
       args.count = d.pulseCount;
       args.maximum = kMaxPulsesWithoutZebu;
       args.variant = 4;
-      ui::showMessage(context.console, context.files, 107, args);
+      ui::showMessage(context.console, context.files, ui::Message::kTooManyPulses, args);
       return LeaveDecision::stayInEditor();
     }
     if (placement.sourceUnplaced) {
-      ui::showMessage(context.console, context.files, 103);
+      ui::showMessage(context.console, context.files, ui::Message::kSourceOnMissingWire);
       return LeaveDecision::leave("S");
     }
     if (placement.loadUnplaced) {
-      ui::showMessage(context.console, context.files, 104);
+      ui::showMessage(context.console, context.files, ui::Message::kLoadOnMissingWire);
       return LeaveDecision::leave(d.loadForm == 'S' ? "P" : "L");
     }
     if (d.groundType != 'F' && !solver::groundPlaneClear(d)) {
-      ui::showMessage(context.console, context.files, 110);
+      ui::showMessage(context.console, context.files, ui::Message::kWireBelowGround);
       return LeaveDecision::leave("M");
     }
     return LeaveDecision::leave();
@@ -641,7 +641,7 @@ bool checkWireErrors(ItemEditor& editor) {
       if (d.wires.size() == 1) {
         ui::MessageArgs args;
         args.variant = 4;
-        ui::showMessage(c, context.files, 105, args);
+        ui::showMessage(c, context.files, ui::Message::kOneWireMustRemain, args);
         return true;
       }
       const int number = static_cast<int>(i) + 1;
