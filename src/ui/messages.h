@@ -72,11 +72,11 @@ enum Message : int {
 
 struct MessageArgs {
   std::string text;            // file name, path or extension the message names
-  std::int64_t required = 0;   // bytes, for the space messages; also 106/108 byte counts
+  std::int64_t required = 0;   // bytes, for the space messages and the RAM shortages
   std::int64_t available = 0;
   int status = 0;              // file status shown by the file-error forms
-  int count = 0;               // 107: pulse count
-  int maximum = 127;           // 107: maximum
+  int count = 0;               // kTooManyPulses: the pulse count
+  int maximum = 127;           // kTooManyPulses: the maximum
   int variant = 0;             // overrides the catalogue's variant when nonzero
   // For a checking message: the caller has already found the failure in `status`; the
   // check is not run again and the message is shown with that status.
