@@ -158,7 +158,7 @@ class LoadsKind : public ItemKind {
     context.state.sourceTableStale = context.state.loadTableStale = true;
     context.invalidate(3);
     if (flags.loadUnplaced) {
-      ui::showMessage(context.console, context.files, 104);
+      ui::showMessage(context.console, context.files, ui::Message::kLoadOnMissingWire);
       return LeaveDecision::stayInEditor();
     }
     return LeaveDecision::leave();

@@ -111,11 +111,11 @@ class SourcesKind : public ItemKind {
     context.state.sourceTableStale = context.state.loadTableStale = true;
     context.invalidate(3);
     if (flags.sourceUnplaced) {
-      ui::showMessage(context.console, context.files, 103);
+      ui::showMessage(context.console, context.files, ui::Message::kSourceOnMissingWire);
       return LeaveDecision::stayInEditor();
     }
     if (markDuplicateSources(d, context.layout, context.state)) {
-      ui::showMessage(context.console, context.files, 109);
+      ui::showMessage(context.console, context.files, ui::Message::kTwoSourcesOnOnePulse);
       return LeaveDecision::stayInEditor();
     }
     if (allAmplitudesZero(d)) {

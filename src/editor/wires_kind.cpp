@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "description/number_text.h"
+#include "description/unit_change.h"
 #include "editor/group_operations.h"
 #include "editor/taper_dialog.h"
 #include "editor/wire_end_entry.h"
@@ -30,10 +32,6 @@ constexpr int kMaxSegments = kMaxListCount;
 const std::string kTooManySegments = "The wires and their segments may number at most 32767 together.";
 
 long pulseBound(const AntennaDescription& d) { return wiresAndSegments(d); }
-
-bool finite(const Point3& p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 class WiresKind : public ItemKind {
  public:
@@ -215,19 +213,19 @@ class WiresKind : public ItemKind {
       args.count = d.pulseCount;
       args.maximum = kMaxPulsesWithoutZebu;
       args.variant = 4;
-      ui::showMessage(context.console, context.files, 107, args);
+      ui::showMessage(context.console, context.files, ui::Message::kTooManyPulses, args);
       return LeaveDecision::stayInEditor();
     }
     if (placement.sourceUnplaced) {
-      ui::showMessage(context.console, context.files, 103);
+      ui::showMessage(context.console, context.files, ui::Message::kSourceOnMissingWire);
       return LeaveDecision::leave("S");
     }
     if (placement.loadUnplaced) {
-      ui::showMessage(context.console, context.files, 104);
+      ui::showMessage(context.console, context.files, ui::Message::kLoadOnMissingWire);
       return LeaveDecision::leave(d.loadForm == 'S' ? "P" : "L");
     }
     if (d.groundType != 'F' && !solver::groundPlaneClear(d)) {
-      ui::showMessage(context.console, context.files, 110);
+      ui::showMessage(context.console, context.files, ui::Message::kWireBelowGround);
       return LeaveDecision::leave("M");
     }
     return LeaveDecision::leave();
@@ -358,31 +356,11 @@ class WiresKind : public ItemKind {
         }
       }
     }
-    const description::UnitFactors old = context.units;
-    AntennaDescription changed = d;
-    changed.units = letter;
-    changed.wavelengthDiameterUnits = diameterUnits;
-    const description::UnitFactors now = description::unitFactors(changed, context.frequency);
-    if (keepNumbers) {
-      const float coordinateRatio = old.coordinate / now.coordinate;
-      const float diameterRatio = old.diameter / now.diameter;
-      for (Wire& w : changed.wires) {
-        for (Point3* p : {&w.end1, &w.end2}) {
-          p->x *= coordinateRatio;
-          p->y *= coordinateRatio;
-          p->z *= coordinateRatio;
-        }
-        const bool hadDiameter = w.diameter > 0;
-        if (w.gauge < 0) w.diameter *= diameterRatio;
-        // A change that leaves the range of the numbers is not made.
-        if (!finite(w.end1) || !finite(w.end2) || !std::isfinite(w.diameter) ||
-            (hadDiameter && !(w.diameter > 0))) {
-          return MenuAction::redraw();
-        }
-      }
-    }
-    d = std::move(changed);
-    context.units = now;
+    std::optional<description::ChangedUnits> changed = description::changeUnits(
+        d, context.units, {letter, diameterUnits, keepNumbers}, context.frequency);
+    if (!changed) return MenuAction::redraw();  // the numbers would leave their range
+    d = std::move(changed->description);
+    context.units = changed->units;
     ItemEditorState& s = editor.state();
     s.requestWireCheck(2);
     s.mediaTableStale = true;
@@ -641,7 +619,7 @@ bool checkWireErrors(ItemEditor& editor) {
       if (d.wires.size() == 1) {
         ui::MessageArgs args;
         args.variant = 4;
-        ui::showMessage(c, context.files, 105, args);
+        ui::showMessage(c, context.files, ui::Message::kOneWireMustRemain, args);
         return true;
       }
       const int number = static_cast<int>(i) + 1;

@@ -194,6 +194,7 @@ float gainDb(double linearGain) {
 
 }  // namespace
 
+// The sum and the gains; the formulas and the letters are in field_direction.h.
 FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
   const solver::PulseLayout& layout = inputs.layout;
   const description::AntennaDescription& desc = inputs.description;

@@ -55,7 +55,7 @@ class Dialog {
     if (!request_.directory.empty()) {
       ui::MessageArgs args;
       args.text = request_.directory;
-      const ui::MessageResult missing = ui::showMessage(c_, files_, 112, args);
+      const ui::MessageResult missing = ui::showMessage(c_, files_, ui::Message::kDefaultPathUnreachable, args);
       if (missing.shown) {
         result_.status = missing.status;
         return result_;
@@ -250,7 +250,7 @@ class Dialog {
     if (recallRefused(request_.kind, extension)) {
       ui::MessageArgs args;
       args.text = extension;
-      ui::showMessage(c_, files_, 129, args);
+      ui::showMessage(c_, files_, ui::Message::kExtensionNotAllowed, args);
       return false;
     }
     return choose(name);

@@ -64,7 +64,7 @@ bool saveViewColours(Program& program, const plot::ViewColours& colours) {
   args.status = status;
   args.alreadyChecked = true;
   args.variant = kBackToTheView;
-  ui::showMessage(program.console, program.files, 117, args);
+  ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory, args);
   return false;
 }
 

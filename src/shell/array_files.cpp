@@ -257,7 +257,7 @@ bool saveArrays(Program& program, const std::string& descriptionFile) {
     args.text = arrayFile(s.zebuTempBase, "ZR");
     args.status = platform::file_status::kNotFound;
     args.alreadyChecked = true;
-    ui::showMessage(program.console, program.files, 120, args);
+    ui::showMessage(program.console, program.files, ui::Message::kZebuMatrixUnreadable, args);
     return false;
   }
   const ArraySpace space = arraySpaceNeeded(program, stem, state);
@@ -265,7 +265,7 @@ bool saveArrays(Program& program, const std::string& descriptionFile) {
     ui::MessageArgs args;
     args.required = space.need;
     args.available = std::max<std::int64_t>(space.free, 0);
-    ui::showMessage(program.console, program.files, 115, args);
+    ui::showMessage(program.console, program.files, ui::Message::kNoSpaceForArrays, args);
     return false;
   }
   deleteArrayFiles(program.files, stem);
@@ -309,7 +309,7 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     if (available < need) {
       ui::MessageArgs args;
       args.required = need - available;
-      ui::showMessage(program.console, program.files, 106, args);
+      ui::showMessage(program.console, program.files, ui::Message::kNoRamForSavedArrays, args);
       return;
     }
     const auto re = readFile(program, arrayFile(stem, "ZR"));
@@ -335,13 +335,13 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     }
     ui::MessageArgs args;
     args.text = program.cfg.zebuTempPath + "*.*";
-    if (ui::showMessage(program.console, program.files, 127, args).shown) return;
+    if (ui::showMessage(program.console, program.files, ui::Message::kZebuDirectoryUnreachable, args).shown) return;
     const ArraySpace space = arraySpaceNeeded(program, s.zebuTempBase, 3);
     if (!space.ok) {
       args = {};
       args.required = space.need;
       args.available = std::max<std::int64_t>(space.free, 0);
-      ui::showMessage(program.console, program.files, 128, args);
+      ui::showMessage(program.console, program.files, ui::Message::kNoSpaceToMoveArrays, args);
       return;
     }
     if (!copyMatrixBlocks(program, stem, s.zebuTempBase, true)) return;
@@ -424,13 +424,13 @@ bool moveZebuFiles(Program& program, const std::string& newPath) {
     } else {
       ui::MessageArgs args;
       args.text = newPath + "*.*";
-      if (ui::showMessage(program.console, program.files, 118, args).shown) return true;
+      if (ui::showMessage(program.console, program.files, ui::Message::kNewPathUnreachable, args).shown) return true;
       const ArraySpace space = arraySpaceNeeded(program, newStem, 3);
       if (!space.ok) {
         args = {};
         args.required = space.need;
         args.available = std::max<std::int64_t>(space.free, 0);
-        ui::showMessage(program.console, program.files, 119, args);
+        ui::showMessage(program.console, program.files, ui::Message::kNoSpaceToMoveTemporaryFiles, args);
         return true;
       }
       if (samePlace) return false;

@@ -91,7 +91,7 @@ bool enoughMemoryForFill(Program& program) {
   }
   ui::MessageArgs args;
   args.required = need - available;
-  ui::showMessage(program.console, program.files, 108, args);
+  ui::showMessage(program.console, program.files, ui::Message::kNoRamForAntenna, args);
   return false;
 }
 
@@ -178,7 +178,7 @@ std::optional<After> calculateCurrents(Program& program, const std::string& comm
     args.status = program.files.exists(currents) == 0 ? platform::file_status::kDefective
                                                        : platform::file_status::kNotFound;
     args.alreadyChecked = true;
-    ui::showMessage(program.console, program.files, 113, args);
+    ui::showMessage(program.console, program.files, ui::Message::kZebuFilesUnreadable, args);
     return After::RedrawAll;
   }
   if (s.zebuInUse(program.description.pulseCount)) return handOverToZebu(program, command);

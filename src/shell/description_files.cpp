@@ -84,7 +84,7 @@ ReadOutcome readDescriptionInto(Program& program, const std::string& path) {
     args.text = path;
     args.status = status;
     args.alreadyChecked = true;
-    ui::showMessage(program.console, program.files, 125, args);
+    ui::showMessage(program.console, program.files, ui::Message::kCannotReadFile, args);
     afterReading(program);
     return ReadOutcome::Failed;
   }

@@ -1,9 +1,5 @@
 #include "shell/main_menu.h"
 
-#include "shell/antenna_view_command.h"
-#include <functional>
-#include <map>
-
 #include "description/derived_values.h"
 #include "shell/antenna_view_command.h"
 #include "shell/menu_screen.h"
@@ -28,60 +24,209 @@ namespace tarvo::shell {
 namespace {
 
 
-struct MenuItem {
-  int row;
-  int column;
-  const char* code;
-  int valueColumn;
-  int lastColumn;
-  bool blankInTraceView;
-};
-
-// The items in screen order; labels come from itemLabel (PA's depends on the plot type).
-const MenuItem kItems[] = {
-    {6, 3, "TI", 30, 79, true},   {7, 3, "FR", 29, 79, true},   {9, 3, "WI", 29, 51, true},
-    {9, 52, "WL", 67, 79, true},  {10, 3, "SO", 29, 51, true},  {10, 52, "UN", 67, 79, true},
-    {11, 3, "LO", 29, 79, true},  {12, 3, "GT", 29, 55, true},  {13, 3, "GD", 29, 55, false},
-    {15, 3, "PT", 30, 51, true},  {15, 52, "AR", 67, 79, true}, {16, 3, "PA", 29, 51, true},
-    {16, 52, "RF", 67, 79, false}, {17, 3, "PR", 29, 51, true}, {17, 52, "SZ", 67, 79, true},
-    {18, 3, "SS", 29, 79, true},  {19, 3, "OR", 29, 79, false}, {20, 3, "FI", 30, 79, false},
-};
-
-std::string itemLabel(const Program& program, const std::string& code) {
-  static const std::map<std::string, std::string> labels = {
-      {"TI", "TITLE"},       {"FR", "FREQUENCY"},        {"WI", "WIRES"},
-      {"WL", "WIRE LOSS"},   {"SO", "SOURCES"},          {"UN", "UNITS"},
-      {"LO", "LOADS"},       {"GT", "GROUND TYPE"},      {"GD", "GND DESCRIPTION"},
-      {"PT", "PLOT TYPE"},   {"AR", "ANAL RES"},         {"RF", "REFERENCE"},
-      {"PR", "PLOT/TABLE RANGE"}, {"SZ", "SWR Z0"},      {"SS", "STEP SIZE"},
-      {"OR", "OUTER RING OF PLOT"}, {"FI", "FIELD(S) TO PLOT"}};
-  if (code == "PA") {
-    return program.description.pattern.plotType == 'A' ? "ELEVATION ANGLE" : "AZIMUTH ANGLE";
-  }
-  return labels.at(code);
-}
-
-const MenuItem* findItem(const std::string& code) {
-  for (const MenuItem& item : kItems) {
-    if (code == item.code) return &item;
-  }
-  return nullptr;
-}
-
 std::string plural(int count, const std::string& word) {
   return standardNumber(float(count)) + " " + word + (count == 1 ? "" : "s");
 }
 
 std::string degrees(float value) { return standardNumber(value) + " Deg."; }
 
+// The values the items show. TraceView shows the counts of the trace file's description;
+// its lists hold one each.
+
+std::string titleValue(const Program& program) { return program.description.title.substr(0, 30); }
+
+std::string frequencyValue(const Program& program) {
+  const auto& d = program.description;
+  const bool wavelengths = d.units == 'W';
+  // TraceView shows the frequency of its pattern (a sweep step's own), as the wavelength.
+  const float frequency = program.state.traceViewMode ? program.state.workingFrequency : d.frequencyMHz;
+  // The wavelength is always that of the frequency shown beside it (while the sweep is on
+  // the working frequency may be the sweep's start).
+  const float wavelength = description::frequencyValues(frequency).wavelength;
+  const float shown = wavelengths ? wavelength : wavelength * program.units.coordinate;
+  return standardNumber(frequency) + " MHz. (wavelength =" + standardNumber(shown) + " " +
+         (wavelengths ? std::string("m") : program.units.coordinateLabel) + ".)";
+}
+
+std::string wiresValue(const Program& program) {
+  const bool restored = program.state.traceViewMode;
+  return plural(restored ? program.state.restoredTrace.wireCount
+                         : int(program.description.wires.size()),
+                "Wire");
+}
+
+std::string wireLossValue(const Program& program) {
+  return description::wireLossName(program.description);
+}
+
+std::string sourcesValue(const Program& program) {
+  const bool restored = program.state.traceViewMode;
+  return plural(restored ? program.state.restoredTrace.sourceCount
+                         : int(program.description.sources.size()),
+                "Source");
+}
+
+std::string unitsValue(const Program& program) {
+  return description::unitName(program.description.units);
+}
+
+std::string loadsValue(const Program& program) {
+  const bool restored = program.state.traceViewMode;
+  return plural(restored ? program.state.restoredTrace.loadCount
+                         : int(program.description.loads.size()),
+                "Load");
+}
+
+std::string groundTypeValue(const Program& program) {
+  const char ground = program.description.groundType;
+  return ground == 'F' ? " Free Space" : ground == 'P' ? " Perfect" : " Real";
+}
+
+std::string groundDescriptionValue(const Program& program) {
+  const auto& d = program.description;
+  const int media =
+      program.state.traceViewMode ? program.state.restoredTrace.mediaCount : int(d.media.size());
+  return standardNumber(float(media)) + (media == 1 ? " Medium," : " Media,") +
+         standardNumber(float(description::radialsInUse(d))) + " Radials";
+}
+
+std::string plotTypeValue(const Program& program) {
+  return program.description.pattern.plotType == 'A' ? "Azimuth" : "Elevation";
+}
+
+std::string analysisResolutionValue(const Program& program) {
+  return degrees(program.description.pattern.analysisResolution);
+}
+
+std::string fixedAngleValue(const Program& program) {
+  return degrees(program.description.pattern.fixedAngle);
+}
+
+std::string referenceValue(const Program& program) {
+  return standardNumber(program.description.pattern.referenceDb) + " dBi";
+}
+
+std::string rangeValue(const Program& program) {
+  const auto& p = program.description.pattern;
+  return standardNumber(p.rangeStart) + " -" + standardNumber(p.rangeStop) + " Deg." +
+         (p.rangeMode == 'F' ? " (full)" : "");
+}
+
+std::string swrZ0Value(const Program& program) {
+  return standardNumber(program.description.swrZ0) + " ohms";
+}
+
+std::string stepSizeValue(const Program& program) {
+  return degrees(program.description.pattern.stepSize);
+}
+
+std::string outerRingValue(const Program& program) {
+  const auto& p = program.description.pattern;
+  if (p.outerRing == description::kAutomaticOuterRing) return " Automatic scaling";
+  return standardNumber(p.outerRing - p.referenceDb) + " " + program.state.referenceLabel;
+}
+
+std::string fieldsValue(const Program& program) {
+  return program.description.pattern.fieldsToPlot == 'T' ? "Total field only" : "V, H, and Total";
+}
+
+// Where an item stands on the screen: its code and label at (row, column), its value
+// from valueColumn to lastColumn. Row 0: a command with no place on the screen.
+struct Place {
+  int row = 0;
+  int column = 0;
+  int valueColumn = 0;
+  int lastColumn = 0;
+  bool blankInTraceView = false;
+};
+
+// One main-menu command: its code, what carries it out, whether TraceView accepts it,
+// and, for the items on the screen, the label, the place and the value shown.
+struct MenuItem {
+  const char* code;
+  After (*command)(Program&);
+  bool inTraceView;
+  const char* label;  // PA's depends on the plot type (itemLabel)
+  Place place;
+  std::string (*value)(const Program&);
+};
+
+constexpr bool kTraceView = true;
+
+// The screen's items in screen order, then the commands with no place on the screen.
+const MenuItem kItems[] = {
+    {"TI", editTitle, false, "TITLE", {6, 3, 30, 79, true}, titleValue},
+    {"FR", editFrequency, false, "FREQUENCY", {7, 3, 29, 79, true}, frequencyValue},
+    {"WI", wiresCommand, false, "WIRES", {9, 3, 29, 51, true}, wiresValue},
+    {"WL", editWireLoss, false, "WIRE LOSS", {9, 52, 67, 79, true}, wireLossValue},
+    {"SO", sourcesCommand, false, "SOURCES", {10, 3, 29, 51, true}, sourcesValue},
+    {"UN", editUnits, false, "UNITS", {10, 52, 67, 79, true}, unitsValue},
+    {"LO", loadsCommand, false, "LOADS", {11, 3, 29, 79, true}, loadsValue},
+    {"GT", editGroundType, false, "GROUND TYPE", {12, 3, 29, 55, true}, groundTypeValue},
+    {"GD", mediaCommand, false, "GND DESCRIPTION", {13, 3, 29, 55, false},
+     groundDescriptionValue},
+    {"PT", togglePlotType, false, "PLOT TYPE", {15, 3, 30, 51, true}, plotTypeValue},
+    {"AR", editAnalysisResolution, false, "ANAL RES", {15, 52, 67, 79, true},
+     analysisResolutionValue},
+    {"PA", editFixedAngle, false, "AZIMUTH ANGLE", {16, 3, 29, 51, true}, fixedAngleValue},
+    {"RF", editReference, kTraceView, "REFERENCE", {16, 52, 67, 79, false}, referenceValue},
+    {"PR", editRange, false, "PLOT/TABLE RANGE", {17, 3, 29, 51, true}, rangeValue},
+    {"SZ", editSwrZ0, false, "SWR Z0", {17, 52, 67, 79, true}, swrZ0Value},
+    {"SS", editStepSize, false, "STEP SIZE", {18, 3, 29, 79, true}, stepSizeValue},
+    {"OR", editOuterRing, kTraceView, "OUTER RING OF PLOT", {19, 3, 29, 79, false},
+     outerRingValue},
+    {"FI", toggleFields, kTraceView, "FIELD(S) TO PLOT", {20, 3, 30, 79, false}, fieldsValue},
+    {"", runCommand, kTraceView, "", {}, nullptr},  // <RET>
+    {"RT", recallTraceCommand, kTraceView, "", {}, nullptr},
+    {"AN", analyzeCommand, kTraceView, "", {}, nullptr},
+    {"TA", tableCommand, kTraceView, "", {}, nullptr},
+    {"OP", optionsMenu, kTraceView, "", {}, nullptr},
+    {"PD", printDescriptionCommand, kTraceView, "", {}, nullptr},
+    {"QU", quitCommand, kTraceView, "", {}, nullptr},
+    {"EX", exitCommand, false, "", {}, nullptr},
+    {"CU", currentsCommand, false, "", {}, nullptr},
+    {"SD", sourceDataCommand, false, "", {}, nullptr},
+    {"LD", loadDataCommand, false, "", {}, nullptr},
+    {"VA", viewAntennaCommand, false, "", {}, nullptr},
+    {"FS", sweepMenuCommand, false, "", {}, nullptr},
+    {"SA", saveCommand, false, "", {}, nullptr},
+    {"RE", recallCommand, false, "", {}, nullptr},
+    {"DE", deleteCommand, false, "", {}, nullptr},
+    {"BR", browseCommand, false, "", {}, nullptr},
+    {"*Z", matrixListingCommand, false, "", {}, nullptr},
+    {"*C", closeWireCommand, kTraceView, "", {}, nullptr},
+    {"*L", monitorTypeCommand, kTraceView, "", {}, nullptr},
+    {"*M", memoryReportCommand, kTraceView, "", {}, nullptr},
+    {"*P", zebuProgramCommand, kTraceView, "", {}, nullptr},
+    {"*S", screenModeCommand, kTraceView, "", {}, nullptr},
+    {"*T", timesCommand, kTraceView, "", {}, nullptr},
+};
+
+bool onScreen(const MenuItem& item) { return item.place.row != 0; }
+
+std::string itemLabel(const Program& program, const MenuItem& item) {
+  if (item.code == std::string("PA")) {
+    return program.description.pattern.plotType == 'A' ? "ELEVATION ANGLE" : "AZIMUTH ANGLE";
+  }
+  return item.label;
+}
+
+// The command of a code; with onScreenOnly, only an item the screen shows.
+const MenuItem* findItem(const std::string& code, bool onScreenOnly = true) {
+  for (const MenuItem& item : kItems) {
+    if (code == item.code && (onScreen(item) || !onScreenOnly)) return &item;
+  }
+  return nullptr;
+}
+
 void drawItem(Program& program, const MenuItem& item, bool flash) {
   if (item.code == std::string("GD") && program.description.groundType != 'R') {
-    ui::clearSpan(program.console, item.row, 2, 55);
+    ui::clearSpan(program.console, item.place.row, 2, 55);
     return;
   }
-  if (item.code == std::string("PA")) ui::clearSpan(program.console, item.row, 3, 28);
-  drawMenuItem(program, item.row, item.column, item.code, itemLabel(program, item.code),
-               item.blankInTraceView);
+  if (item.code == std::string("PA")) ui::clearSpan(program.console, item.place.row, 3, 28);
+  drawMenuItem(program, item.place.row, item.place.column, item.code, itemLabel(program, item),
+               item.place.blankInTraceView);
   showMainMenuValue(program, item.code, flash);
 }
 
@@ -98,52 +243,8 @@ void drawLastFile(Program& program) {
 }  // namespace
 
 std::string mainMenuValueText(const Program& program, const std::string& code) {
-  const auto& d = program.description;
-  const auto& p = d.pattern;
-  if (code == "TI") return d.title.substr(0, 30);
-  if (code == "FR") {
-    const bool wavelengths = d.units == 'W';
-    // TraceView shows the frequency of its pattern (a sweep step's own), as the wavelength.
-    const float frequency = program.state.traceViewMode ? program.state.workingFrequency : d.frequencyMHz;
-    // The wavelength is always that of the frequency shown beside it (while the sweep is on
-    // the working frequency may be the sweep's start).
-    const float wavelength = description::frequencyValues(frequency).wavelength;
-    const float shown = wavelengths ? wavelength : wavelength * program.units.coordinate;
-    return standardNumber(frequency) + " MHz. (wavelength =" + standardNumber(shown) + " " +
-           (wavelengths ? std::string("m") : program.units.coordinateLabel) + ".)";
-  }
-  // TraceView shows the counts of the trace file's description; its lists hold one each.
-  const bool restored = program.state.traceViewMode;
-  const RestoredTrace& file = program.state.restoredTrace;
-  if (code == "WI") return plural(restored ? file.wireCount : int(d.wires.size()), "Wire");
-  if (code == "WL") return description::wireLossName(d);
-  if (code == "SO") return plural(restored ? file.sourceCount : int(d.sources.size()), "Source");
-  if (code == "UN") return description::unitName(d.units);
-  if (code == "LO") return plural(restored ? file.loadCount : int(d.loads.size()), "Load");
-  if (code == "GT") {
-    return d.groundType == 'F' ? " Free Space" : d.groundType == 'P' ? " Perfect" : " Real";
-  }
-  if (code == "GD") {
-    const int media = restored ? file.mediaCount : int(d.media.size());
-    return standardNumber(float(media)) + (media == 1 ? " Medium," : " Media,") +
-           standardNumber(float(description::radialsInUse(d))) + " Radials";
-  }
-  if (code == "PT") return p.plotType == 'A' ? "Azimuth" : "Elevation";
-  if (code == "AR") return degrees(p.analysisResolution);
-  if (code == "PA") return degrees(p.fixedAngle);
-  if (code == "RF") return standardNumber(p.referenceDb) + " dBi";
-  if (code == "PR") {
-    return standardNumber(p.rangeStart) + " -" + standardNumber(p.rangeStop) + " Deg." +
-           (p.rangeMode == 'F' ? " (full)" : "");
-  }
-  if (code == "SZ") return standardNumber(d.swrZ0) + " ohms";
-  if (code == "SS") return degrees(p.stepSize);
-  if (code == "OR") {
-    if (p.outerRing == description::kAutomaticOuterRing) return " Automatic scaling";
-    return standardNumber(p.outerRing - p.referenceDb) + " " + program.state.referenceLabel;
-  }
-  if (code == "FI") return p.fieldsToPlot == 'T' ? "Total field only" : "V, H, and Total";
-  return {};
+  const MenuItem* item = findItem(code);
+  return item != nullptr ? item->value(program) : std::string();
 }
 
 void showMainMenuValue(Program& program, const std::string& code, bool flash) {
@@ -153,15 +254,15 @@ void showMainMenuValue(Program& program, const std::string& code, bool flash) {
   if (code == "FR" && program.state.sweep.on()) {
     ui::Console& c = program.console;
     c.normal();
-    ui::clearSpan(c, item->row, item->valueColumn, item->lastColumn);
+    ui::clearSpan(c, item->place.row, item->place.valueColumn, item->place.lastColumn);
     c.colour(ui::kWarningColour);
     c.print(" SWEEP");
     c.normal();
     c.print(" - Select 'FS' to change");
     return;
   }
-  showMenuValue(program, item->row, item->valueColumn, item->lastColumn,
-                mainMenuValueText(program, code), flash);
+  showMenuValue(program, item->place.row, item->place.valueColumn, item->place.lastColumn,
+                item->value(program), flash);
 }
 
 void drawCommandBar(Program& program) {
@@ -202,7 +303,9 @@ void drawCommandBar(Program& program) {
 void drawMainMenu(Program& program) {
   program.state.zebuReturn = 0;
   drawMenuFrame(program, 21);
-  for (const MenuItem& item : kItems) drawItem(program, item, false);
+  for (const MenuItem& item : kItems) {
+    if (onScreen(item)) drawItem(program, item, false);
+  }
   drawLastFile(program);
   drawCommandBar(program);
 }
@@ -211,50 +314,13 @@ void redrawMainMenuItem(Program& program, const std::string& code, bool flash) {
   if (const MenuItem* item = findItem(code)) drawItem(program, *item, flash);
 }
 
-namespace {
-
-using Handler = std::function<After(Program&)>;
-
-// Commands accepted in TraceView mode.
-bool acceptedInTraceView(const std::string& command) {
-  static const char* const accepted[] = {"RT", "",   "AN", "TA", "OP", "PD", "RF", "OR",
-                                         "FI", "QU", "*C", "*L", "*M", "*P", "*S", "*T"};
-  for (const char* c : accepted) {
-    if (command == c) return true;
-  }
-  return false;
-}
-
-const std::map<std::string, Handler>& commandTable() {
-  static const std::map<std::string, Handler> table = {
-      {"TI", editTitle},          {"FR", editFrequency},      {"UN", editUnits},
-      {"WL", editWireLoss},       {"GT", editGroundType},     {"PT", togglePlotType},
-      {"PA", editFixedAngle},     {"PR", editRange},          {"SS", editStepSize},
-      {"SZ", editSwrZ0},          {"AR", editAnalysisResolution}, {"RF", editReference},
-      {"OR", editOuterRing},      {"FI", toggleFields},       {"OP", optionsMenu},
-      {"QU", quitCommand},        {"EX", exitCommand},        {"", runCommand},
-      {"TA", tableCommand},       {"AN", analyzeCommand},     {"CU", currentsCommand},
-      {"SD", sourceDataCommand},  {"LD", loadDataCommand},    {"*Z", matrixListingCommand},
-      {"WI", wiresCommand},       {"SO", sourcesCommand},     {"LO", loadsCommand},
-      {"GD", mediaCommand},       {"VA", viewAntennaCommand}, {"PD", printDescriptionCommand},
-      {"FS", sweepMenuCommand},   {"SA", saveCommand},        {"RE", recallCommand},
-      {"DE", deleteCommand},      {"BR", browseCommand},      {"RT", recallTraceCommand},
-      {"*C", closeWireCommand},   {"*L", monitorTypeCommand}, {"*M", memoryReportCommand},
-      {"*P", zebuProgramCommand}, {"*S", screenModeCommand},  {"*T", timesCommand},
-  };
-  return table;
-}
-
-}  // namespace
-
 After dispatchCommand(Program& program, const std::string& command) {
-  if (program.state.traceViewMode && !acceptedInTraceView(command)) return After::ReadCommand;
+  const MenuItem* item = findItem(command, false);
+  if (item == nullptr) return After::ReadCommand;
+  if (program.state.traceViewMode && !item->inTraceView) return After::ReadCommand;
   if (command == "GD" && program.description.groundType != 'R') return After::ReadCommand;
   if (command == "VA" && program.state.screenMode == 0) return After::ReadCommand;
-  const auto& table = commandTable();
-  const auto found = table.find(command);
-  if (found == table.end()) return After::ReadCommand;
-  return found->second(program);
+  return item->command(program);
 }
 
 After mainLoop(Program& program, const std::optional<std::string>& firstCommand) {

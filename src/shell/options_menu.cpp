@@ -177,16 +177,16 @@ void makePermanent(Program& program) {
   ui::MessageArgs args;
   args.text = kConfigFileName;
   args.required = 519;
-  if (ui::showMessage(program.console, program.files, 117, args).shown) return;
+  if (ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory, args).shown) return;
   const int status = writeConfig(program.files, kConfigFileName, 1, program.cfg, program.cfgWorking);
   if (status != 0) {
     args.status = status;
     args.alreadyChecked = true;
-    ui::showMessage(program.console, program.files, 117, args);
+    ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory, args);
     return;
   }
   program.storedRecord1 = {program.cfg, program.cfgWorking};
-  ui::showMessage(program.console, program.files, 111);
+  ui::showMessage(program.console, program.files, ui::Message::kDefaultsSaved);
 }
 
 bool refusedInTraceView(const std::string& code) {

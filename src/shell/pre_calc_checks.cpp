@@ -11,7 +11,7 @@ namespace tarvo::shell {
 
 bool checkGroundPlane(Program& program) {
   if (solver::groundPlaneClear(program.description)) return true;
-  ui::showMessage(program.console, program.files, 110);
+  ui::showMessage(program.console, program.files, ui::Message::kWireBelowGround);
   return false;
 }
 
@@ -43,20 +43,20 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
   program.editor.loadTableStale = true;
   using solver::Refusal;
   if (preparation.refused(Refusal::SourceUnplaced)) {
-    ui::showMessage(c, program.files, 103);
+    ui::showMessage(c, program.files, ui::Message::kSourceOnMissingWire);
     return sourcesCommand(program);
   }
   if (preparation.refused(Refusal::LoadUnplaced)) {
-    ui::showMessage(c, program.files, 104);
+    ui::showMessage(c, program.files, ui::Message::kLoadOnMissingWire);
     return loadsCommand(program);
   }
   program.editor.someSourceDuplicate = preparation.refused(Refusal::DuplicateSources);
   if (program.editor.someSourceDuplicate) {
-    ui::showMessage(c, program.files, 109);
+    ui::showMessage(c, program.files, ui::Message::kTwoSourcesOnOnePulse);
     return sourcesCommand(program);
   }
   if (preparation.refused(Refusal::BelowGround)) {
-    ui::showMessage(program.console, program.files, 110);
+    ui::showMessage(program.console, program.files, ui::Message::kWireBelowGround);
     return After::RedrawAll;
   }
   if (preparation.refused(Refusal::TooManyPulses)) {
@@ -64,7 +64,7 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
     args.count = d.pulseCount;
     args.maximum = preparation.maxPulses;
     args.variant = 11;
-    ui::showMessage(c, program.files, 107, args);
+    ui::showMessage(c, program.files, ui::Message::kTooManyPulses, args);
     return wiresCommand(program);
   }
   return std::nullopt;

@@ -62,7 +62,7 @@ After tableCommand(Program& program) {
 After analyzeCommand(Program& program) {
   if (refusedDuringSweep(program)) return After::ReadCommand;
   if (program.state.calcState > 1) {
-    ui::showMessage(program.console, program.files, 102);
+    ui::showMessage(program.console, program.files, ui::Message::kPatternNotCalculated);
     return After::RedrawAll;
   }
   if (!analysisResolutionUsable(program)) return After::RedrawAll;

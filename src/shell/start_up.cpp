@@ -44,7 +44,7 @@ bool loadConfigurationFrom(Program& program, const std::string& name) {
 bool readHandOverRecord(Program& program) {
   ui::MessageArgs args;
   args.text = program.state.zebuStateFile;
-  if (ui::showMessage(program.console, program.files, 113, args).shown) return false;
+  if (ui::showMessage(program.console, program.files, ui::Message::kZebuFilesUnreadable, args).shown) return false;
   std::vector<std::uint8_t> bytes;
   int status = program.files.readAll(program.state.zebuStateFile, bytes, kHandOverBytes);
   if (status == 0 && !(decodeHandOver(bytes, program.handOver) && handOverUsable(program.handOver))) {
@@ -53,7 +53,7 @@ bool readHandOverRecord(Program& program) {
   if (status != 0) {
     args.status = status;
     args.alreadyChecked = true;
-    ui::showMessage(program.console, program.files, 113, args);
+    ui::showMessage(program.console, program.files, ui::Message::kZebuFilesUnreadable, args);
     return false;
   }
   return true;
@@ -75,7 +75,7 @@ bool handedOverDescriptionReadable(Program& program) {
   args.text = path;
   args.status = status;
   args.alreadyChecked = true;
-  ui::showMessage(program.console, program.files, 113, args);
+  ui::showMessage(program.console, program.files, ui::Message::kZebuFilesUnreadable, args);
   return false;
 }
 
@@ -340,7 +340,7 @@ StartUpResult startUp(Program& program) {
     args.text = arrayFile(s.zebuTempBase, "I");
     args.status = platform::file_status::kNotFound;
     args.alreadyChecked = true;
-    ui::showMessage(c, program.files, 113, args);
+    ui::showMessage(c, program.files, ui::Message::kZebuFilesUnreadable, args);
   }
   return result;
 }
@@ -397,7 +397,7 @@ bool saveLastFile(Program& program) {
   args.text = s.lastFileName;
   args.required = std::int64_t(description::kRecordBytes) *
                   (description::recordCount(program.description) + 1);
-  if (ui::showMessage(program.console, program.files, 114, args).shown) return false;
+  if (ui::showMessage(program.console, program.files, ui::Message::kCannotSaveDescription, args).shown) return false;
   return saveDescription(program, s.lastFileName, program.cfg.lastFileArrays != 0);
 }
 

@@ -66,9 +66,9 @@ bool outputsFit(Program& program, int points) {
     int message;
   };
   const Output outputs[] = {
-      {kPatternPlotsBit, sweep.patternPlotName, kPatternPlotFilesOutput, 140},
-      {kMicroSmithBit, sweep.microSmithName, kMicroSmithFilesOutput, 141},
-      {kSweepFileBit, sweep.sweepFileName, kSweepFileOutput, 142},
+      {kPatternPlotsBit, sweep.patternPlotName, kPatternPlotFilesOutput, ui::Message::kNoSpaceForSweepPlots},
+      {kMicroSmithBit, sweep.microSmithName, kMicroSmithFilesOutput, ui::Message::kNoSpaceForSweepMicroSmith},
+      {kSweepFileBit, sweep.sweepFileName, kSweepFileOutput, ui::Message::kNoSpaceForSweepOutput},
   };
   for (const Output& output : outputs) {
     if (!wanted(program, output.bit)) continue;

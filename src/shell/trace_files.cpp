@@ -58,7 +58,7 @@ void showReadFailure(Program& program, const std::string& path, int status) {
   args.text = path;
   args.status = status;
   args.alreadyChecked = true;
-  ui::showMessage(program.console, program.files, 125, args);
+  ui::showMessage(program.console, program.files, ui::Message::kCannotReadFile, args);
 }
 
 }  // namespace

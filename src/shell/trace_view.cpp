@@ -90,7 +90,7 @@ std::optional<After> startTraceView(Program& program) {
   auto& s = program.state;
   ui::MessageArgs args;
   args.text = s.descriptionPath + "*." + kTraceExtension;
-  if (ui::showMessage(program.console, program.files, 101, args).shown) {
+  if (ui::showMessage(program.console, program.files, ui::Message::kTraceDirectoryUnreadable, args).shown) {
     exitProgram(program, false);
     return After::Exit;
   }

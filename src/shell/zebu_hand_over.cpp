@@ -42,13 +42,13 @@ bool roomForHandOver(Program& program) {
     ui::MessageArgs args;
     args.required = need;
     args.available = std::max<std::int64_t>(free, 0);
-    ui::showMessage(program.console, program.files, 124, args);
+    ui::showMessage(program.console, program.files, ui::Message::kNoSpaceForZebuFiles, args);
     return false;
   }
   ui::MessageArgs args;
   args.text = s.zebuConfigFile;
   args.required = kConfigCopyBytes;
-  return !ui::showMessage(program.console, program.files, 122, args).shown;
+  return !ui::showMessage(program.console, program.files, ui::Message::kNoSpaceInCurrentDirectory, args).shown;
 }
 
 void fillHandOverRecord(Program& program, const std::string& command) {
@@ -114,15 +114,15 @@ After handOverToZebu(Program& program, const std::string& command) {
       showExchangeBusy(program);
       return After::RedrawAll;
     case ClaimOutcome::Failed:
-      if (cannotCreate(program, exchangeLockFile(s.zebuTempBase), 121)) return After::RedrawAll;
+      if (cannotCreate(program, exchangeLockFile(s.zebuTempBase), ui::Message::kZebuPathUnreachable)) return After::RedrawAll;
       break;  // a file system without locks: the exchange is used unguarded
     case ClaimOutcome::Held:
       break;
   }
   program.exchange->handedOver.reset();
   program.exchange->endSignal.reset();
-  if (cannotCreate(program, s.zebuStateFile, 121)) return After::RedrawAll;
-  if (cannotCreate(program, s.zebuConfigFile, 123)) return After::RedrawAll;
+  if (cannotCreate(program, s.zebuStateFile, ui::Message::kZebuPathUnreachable)) return After::RedrawAll;
+  if (cannotCreate(program, s.zebuConfigFile, ui::Message::kCurrentDirectoryUnreachable)) return After::RedrawAll;
   if (!roomForHandOver(program)) return After::RedrawAll;
 
   // A state of 3 tells the large-model program to take the matrix from its files: a

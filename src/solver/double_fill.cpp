@@ -15,7 +15,7 @@ namespace {
 // sampledDeviation.
 constexpr double kSmallElement = 1e-4;
 
-// Wave number and angular frequency from the working frequency with the method's
+// Wave number and angular frequency from the working frequency with the program's
 // constants (2 pi 1e6 = 6283186, c = 299792512), in double.
 struct DoubleFrequency {
   double omega = 0;
@@ -77,6 +77,14 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround) {
   return overGround ? 2 * matrix : matrix;
 }
 
+// The fill. Every element is
+//
+//   Z(i, j) = j beta * (T+(i, j) + T-(i, j)),   beta = 1 / (4 pi eps0 omega)
+//
+// with T+ the element term of the direct pass and T- that of the image pass (over a
+// ground plane only), sigma * (Va + Phi) as FillRules::elementTerm writes it out. The two
+// passes accumulate in `matrix` and `image`, which are combined at the end. Letters:
+// beta `beta`, omega `frequency.omega`, k `frequency.waveNumber`, CWC `closeWireConst`.
 bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control,
                       ComplexMatrix& matrix) {
   const DoubleGeometry geometry = doubleGeometry(inputs.description, inputs.layout);

@@ -156,6 +156,7 @@ PulseVector<T> FillRules::matchPulseVector(int i) const {
   return {s1 * u1.x + s2 * u2.x, s1 * u1.y + s2 * u2.y, s1 * u1.z + s2 * u2.z};
 }
 
+// The formula and the letters of the names below are in fill_rules.h, above elementTerm.
 template <class T>
 std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
                                        const PulseVector<T>& pulseVector, bool shares, T k,

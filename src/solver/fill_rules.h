@@ -3,8 +3,8 @@
 // the wire-pair table, the element state, the share flag, when an element may be copied
 // instead of computed, and the element itself in the precision T. The fill
 // (double_fill.h) plans the copies first and computes the remaining elements in double
-// precision, column by column; the single-precision element keeps the method's stated
-// constants and is no longer used by any fill.
+// precision, column by column; the single-precision element keeps the constants of the
+// single-precision formulation and is no longer used by any fill.
 #include <complex>
 #include <cstdint>
 #include <vector>
@@ -69,6 +69,50 @@ class FillRules {
   // factor j / (4 pi epsilon0 omega), with the wave number k and the close-wire constant.
   // `reuse` (one per pass), when given, takes and keeps charge integrals between
   // successive rows of one column.
+  //
+  // The element. Pulse basis functions with point matching at the pulse centres: element
+  // (i, j) is the voltage across match pulse i (row) from a unit current on source pulse
+  // j (column), summed over the direct pass and, over a ground plane, the image pass:
+  //
+  //   Z(i, j) = j beta * sum over sigma of sigma * (Va + Phi),   beta = 1 / (4 pi eps0 omega)
+  //
+  // Vector potential: the two halves of pulse j, each a stretch along its wire's unit
+  // vector, seen from the centre of pulse i and projected on pulse i's length vector:
+  //
+  //   Va = (k^2 / 2) * (L_i . A),   A = tau2 psi2 u'(V2) + tau1 psi1 u'(V1)
+  //   psi2 = Psi(K; L, L + 0.5) on wire V2,   psi1 = Psi(K; L - 0.5, L) on wire V1
+  //
+  // u'(V) is the unit vector of wire V with its z component times sigma and, on a ground
+  // pulse, times g1 or g2. Scalar potential: continuity leaves (up to the common factor)
+  // the charge -1/s(V2) on the charge segment [L, L + 1] after pulse j's centre and
+  // +1/s(V1) on [L - 1, L] before it, each taken uniform; Phi is the difference of their potentials between the midpoints
+  // K + 0.5 and K - 0.5 on either side of pulse i's centre:
+  //
+  //   Phi = (P+- - P++) / s(V2) + (P-+ - P--) / s(V1)
+  //   P++ = Psi(K + 0.5; L, L + 1)   P+- = Psi(K - 0.5; L, L + 1)
+  //   P-+ = Psi(K + 0.5; L - 1, L)   P-- = Psi(K - 0.5; L - 1, L)
+  //
+  // (first sign: the charge segment after or before L; second: the midpoint after or
+  // before K). On one straight wire (state 1) P++ = P-- = psi1 + psi2; for the pulse with
+  // itself (state 2) psi1 = psi2 and Phi = (2 Psi(K - 0.5; L, L + 1) - 4 psi2) / s(V1).
+  //
+  // The method's letters and the names in elementTerm:
+  //
+  //   i, j         i, j                 match pulse (row), source pulse (column)
+  //   sigma        sign                 +1 direct pass, -1 image pass
+  //   K, L         K, L                 centre points of pulses i and j (2 wire + pulse - 1)
+  //   V1, V2       v1, v2               wires of the halves of pulse j (|halfWire1|, |halfWire2|)
+  //   tau1, tau2   tau1, tau2           signs of those halves: -1 runs against the wire
+  //   g1, g2       g1, g2               ground pulse: the halves' signs; otherwise 1
+  //   sigma g      z1, z2               the z factors of u'(V1), u'(V2)
+  //   u(V)         u1, u2               unit vectors of V1, V2
+  //   psi1, psi2   psi1, psi2
+  //   L_i          pulseVector          twice the length vector of pulse i
+  //   A            ax, ay, az           (h1, h2: tau1 psi1, tau2 psi2)
+  //   Va, Phi      vectorPart, scalarPart
+  //   P++ .. P--   pp, pm, mp, mm
+  //   S            shares               the pulses' wires share a junction owner
+  //   state        state                elementState: 0, 1 (one straight wire), 2 (self)
   template <class T>
   std::complex<T> elementTerm(int i, int j, int sign, int state, const PulseVector<T>& pulseVector,
                               bool shares, T waveNumber, T closeWireConst,
@@ -107,7 +151,7 @@ extern template std::complex<double> FillRules::elementTerm<double>(int, int, in
                                                                     bool, double, double,
                                                                     ChargeReuse<double>*) const;
 
-// 1 / (4 pi epsilon0) as the method states it.
+// 1 / (4 pi epsilon0), to the digits the formulation uses (beta of the element).
 inline constexpr double kCoulombConstant = 8987550720.0;
 
 }  // namespace tarvo::solver

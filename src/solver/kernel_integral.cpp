@@ -17,7 +17,8 @@ struct GaussPair {
   double weight;
 };
 
-// The rules as the method states them (the single-precision solver)...
+// The rules to the digits of the single-precision formulation (the single-precision
+// kernel)...
 constexpr std::array<GaussPair, 1> kGauss2{{{0.2886751, 0.5}}};
 constexpr std::array<GaussPair, 2> kGauss4{{{0.430568188, 0.173927397},  //
                                             {0.169990495, 0.326072603}}};
@@ -50,14 +51,14 @@ constexpr std::array<double, 5> kEllipticB{0.5, 0.124985904, 0.0688024908, 0.033
 // pi as the program stores it (as a single: description::kPi).
 constexpr double kStoredPi = 3.1415929794;
 
-// The single-precision constants are written as the decimal text of the method and
+// The single-precision constants are written as the decimal text of the formulation and
 // rounded to a single where used, which gives the same values as single literals.
 template <class T>
 T polynomial(const std::array<double, 5>& c, T v) {
   return T(c[0]) + v * (T(c[1]) + v * (T(c[2]) + v * (T(c[3]) + v * T(c[4]))));
 }
 
-// In single precision the method's polynomial; in double the integral itself, from the
+// In single precision the polynomial above; in double the integral itself, from the
 // arithmetic-geometric mean: K = pi / (2 AGM(1, sqrt(v))).
 template <class T>
 T ellipticK(T v) {
@@ -140,6 +141,7 @@ std::span<const GaussPair> ruleForDistance(T h) {
 
 float thinWireLimit(float frequencyMHz) { return 59958.5f / (frequencyMHz * 1e6f); }
 
+// Psi of the stretch; the formulas and the letters are in kernel_integral.h.
 template <class T>
 std::complex<T> kernelIntegral(const BasicKernelContext<T>& context,
                                const BasicKernelStretch<T>& stretch) {

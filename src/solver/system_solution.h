@@ -3,6 +3,13 @@
 // solution through LAPACK, the source voltages, and the results held as singles as the
 // exchange files and the program's tables hold them. Used by the large-model program
 // and, in-process, by the batch run.
+//
+// The solution: the system (Z + Z_loss + Z_load) x = E of system_matrix.h is factorised
+// as P Z' = L U (LU with partial pivoting, complex double, column-major) and solved by
+// forward and back substitution, L y = P E, U x = y. A zero pivot is refused (Singular),
+// never divided through. The results are rounded to singles only at the end; one beyond a
+// single's range is refused (NotFinite). Letters: Z' `matrix` (the factors afterwards),
+// the pivots P `factors`, E `sources.excitation`, x `unknowns`.
 #include <atomic>
 #include <complex>
 #include <functional>

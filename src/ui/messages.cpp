@@ -39,225 +39,239 @@ struct MessageText {
   bool tryOpen = false;       // the check also opens the file (messages about reading it)
   bool checkAllFiles = false; // the check searches text + "*.*"
   Form form = Form::Plain;
-  std::string first;              // plain first text, or the subject
-  std::vector<std::string> more;  // plain second and third texts
+  std::string first{};            // plain first text, or the subject
+  std::vector<std::string> more{};  // plain second and third texts
   bool spaceFigures = false;      // plain form followed by the required/available lines
-  std::string last;               // consequence line, or none
+  std::string last{};             // consequence line, or none
   int errorNumber = 0;            // 0 none; negative: written as "ZB" + number
   int variant = 1;
+  std::string whenMissing{};      // plain first text instead when the check finds no file
+};
+
+// One message of the catalogue. Its texts may name the caller's arguments: {text},
+// {required}, {count} and {maximum}. A number after a blank takes that blank for its sign.
+struct CatalogueEntry {
+  int number;
+  MessageText text;
 };
 
 const std::string kRunZebu = "Unable to run Zebu program.";
 const std::string kUseArrays = "Unable to use calculated array files.";
+const std::string kPathInOptions = "Path can be changed in the Options Menu.";
 
-std::string sweepSubject(const std::string& files, const std::string& path) {
-  return "freq swp " + files + " in " + path + " file path";
+// The catalogue in message order.
+const std::vector<CatalogueEntry>& catalogueTable() {
+  static const std::vector<CatalogueEntry> table = {
+      {Message::kTraceDirectoryUnreadable,
+       {.check = Check::Exists,
+        .form = Form::Read,
+        .first = ".VD file directory",
+        .errorNumber = 1,
+        .variant = 2,
+        .whenMissing = "TraceView can't run because no saved traces have been found."}},
+      {Message::kPatternNotCalculated,
+       {.quiet = true,
+        .first = "Pattern must be calculated before analysis can be done.",
+        .more = {"This may be done by selecting (TA) or <RET> at the main menu."},
+        .variant = 3}},
+      {Message::kSourceOnMissingWire,
+       {.first = "One or more sources are placed on a nonexistent wire or open wire end.",
+        .variant = 5}},
+      {Message::kLoadOnMissingWire,
+       {.first = "One or more loads are placed on a nonexistent wire or open wire end.",
+        .variant = 6}},
+      {Message::kOneWireMustRemain,
+       {.quiet = true,
+        .first = "One wire must be left remaining.",
+        .more = {"Change coordinates of the remaining wire to make its length non-zero."},
+        .variant = 4}},
+      {Message::kNoRamForSavedArrays,
+       {.first = "Unable to load saved array files due to insufficient available RAM.",
+        .more = {"RAM shortage = {required} bytes."},
+        .errorNumber = 2,
+        .variant = 8}},
+      {Message::kTooManyPulses,
+       {.first = "The antenna contains {count} pulses.  Maximum number permitted is {maximum}.",
+        .more = {"The number of wires and/or segments must be reduced. (The number of",
+                 "pulses approximately equals the number of segments.)"},
+        .errorNumber = 3,
+        .variant = 4}},
+      {Message::kNoRamForAntenna,
+       {.first = "Insufficient RAM available to run program with this antenna description.",
+        .more = {"{required} bytes must be freed by reducing the antenna complexity.",
+                 "Reducing the total number of segments will have the most effect."},
+        .errorNumber = 4,
+        .variant = 3}},
+      {Message::kTwoSourcesOnOnePulse,
+       {.first = "Two or more sources are placed at the same pulse.",
+        .more = {"No more than one source is permitted at a pulse."},
+        .variant = 5}},
+      {Message::kWireBelowGround,
+       {.first = "One or more wires have negative Z coordinates or are lying on the ground.",
+        .more = {"This is not permitted with a ground plane.",
+                 "Either wire coordinates or ground type must be changed."},
+        .variant = 8}},
+      {Message::kDefaultsSaved,
+       {.quiet = true, .first = "Current values have been saved as new defaults.", .variant = 9}},
+      {Message::kDefaultPathUnreachable,
+       {.check = Check::ExistsOrMissing,
+        .checkAllFiles = true,
+        .form = Form::Access,
+        .first = "    default path {text}",
+        .errorNumber = 5,
+        .variant = 3}},
+      {Message::kZebuFilesUnreadable,
+       {.check = Check::Exists,
+        .tryOpen = true,
+        .form = Form::Read,
+        .first = "Zebu program temp temporary files",
+        .last = "Unable to recover data calculated by Zebu program.",
+        .errorNumber = -1,
+        .variant = 1}},
+      {Message::kCannotSaveDescription,
+       {.check = Check::ExistsThenSpace,
+        .form = Form::Save,
+        .first = "{text}",
+        .last = "Change .VD path or exit with 'EX'.",
+        .errorNumber = 6,
+        .variant = 3}},
+      {Message::kNoSpaceForArrays,
+       {.form = Form::InsufficientSpace,
+        .first = "calculated arrays",
+        .last = "In Options Menu, change .VD path or specify not to save calc. arrays.",
+        .errorNumber = 7,
+        .variant = 3}},
+      {Message::kCannotSaveInCurrentDirectory,
+       {.check = Check::ExistsThenSpace,
+        .form = Form::Save,
+        .first = "{text} in the current directory",
+        .errorNumber = 8,
+        .variant = 9}},
+      {Message::kNewPathUnreachable,
+       {.check = Check::ExistsOrMissing, .form = Form::Access, .first = "new path", .variant = 9}},
+      {Message::kNoSpaceToMoveTemporaryFiles,
+       {.first = "Insufficient disk space on new path to transfer temporary files.",
+        .spaceFigures = true,
+        .errorNumber = -2,
+        .variant = 9}},
+      {Message::kZebuMatrixUnreadable,
+       {.check = Check::Exists,
+        .tryOpen = true,
+        .form = Form::Read,
+        .first = "Zebu temporary Z files",
+        .last = "Unable to save calculated arrays.",
+        .errorNumber = -3,
+        .variant = 3}},
+      {Message::kZebuPathUnreachable,
+       {.check = Check::ExistsOrMissing,
+        .form = Form::Access,
+        .first = "Zebu program temp file path",
+        .last = kRunZebu,
+        .errorNumber = -4,
+        .variant = 3}},
+      {Message::kNoSpaceInCurrentDirectory,
+       {.check = Check::SpaceOnly,
+        .form = Form::InsufficientSpace,
+        .first = "{text} in the current directory",
+        .errorNumber = -4,
+        .variant = 3}},
+      {Message::kCurrentDirectoryUnreachable,
+       {.check = Check::ExistsOrMissing,
+        .form = Form::Access,
+        .first = "current directory",
+        .last = kRunZebu,
+        .errorNumber = -4,
+        .variant = 3}},
+      {Message::kNoSpaceForZebuFiles,
+       {.form = Form::InsufficientSpace,
+        .first = "temporary Zebu files",
+        .last = kRunZebu,
+        .errorNumber = -4,
+        .variant = 3}},
+      {Message::kCannotReadFile,
+       {.check = Check::ExistsOrMissing,
+        .tryOpen = true,
+        .form = Form::Read,
+        .first = "{text}",
+        .errorNumber = 9,
+        .variant = 1}},
+      {Message::kZebuDirectoryUnreachable,
+       {.check = Check::ExistsOrMissing,
+        .form = Form::Access,
+        .first = "Zebu temporary directory",
+        .last = kUseArrays,
+        .errorNumber = -5,
+        .variant = 1}},
+      {Message::kNoSpaceToMoveArrays,
+       {.first = "Insuff. disk space to transfer calculated array files to Zebu dir.",
+        .spaceFigures = true,
+        .last = kUseArrays,
+        .errorNumber = -5,
+        .variant = 1}},
+      {Message::kExtensionNotAllowed,
+       {.first = "Extension {text} is not allowed.",
+        .more = {".VDT or .F# are trace files and cannot be recalled as description files.",
+                 ".VD is a description file and cannot be recalled as a trace file."},
+        .errorNumber = 10,
+        .variant = 1}},
+      {Message::kNoSpaceForSweepPlots,
+       {.form = Form::InsufficientSpace,
+        .first = "freq swp pat plot file(s) in .VD file path",
+        .last = kPathInOptions,
+        .errorNumber = 11,
+        .variant = 3}},
+      {Message::kNoSpaceForSweepMicroSmith,
+       {.form = Form::InsufficientSpace,
+        .first = "freq swp MicroSmith files in MS file path",
+        .last = kPathInOptions,
+        .errorNumber = 11,
+        .variant = 3}},
+      {Message::kNoSpaceForSweepOutput,
+       {.form = Form::InsufficientSpace,
+        .first = "freq swp output file in output file path",
+        .last = kPathInOptions,
+        .errorNumber = 11,
+        .variant = 3}},
+  };
+  return table;
+}
+
+// The text with the caller's arguments in place of their names.
+std::string withArguments(std::string text, const MessageArgs& args) {
+  const std::pair<const char*, std::string> values[] = {
+      {"{required}", std::to_string(args.required)},
+      {"{count}", std::to_string(args.count)},
+      {"{maximum}", std::to_string(args.maximum)},
+      {"{text}", args.text},  // last: a file name is never read as a name
+  };
+  for (const auto& [name, value] : values) {
+    const std::string key = name;
+    for (std::size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size())) {
+      text.replace(at, key.size(), value);
+      if (key != "{text}" && at > 0 && text[at - 1] == ' ' && value.starts_with('-')) {
+        text.erase(at - 1, 1);  // the sign takes the blank's place
+        --at;
+      }
+    }
+  }
+  return text;
 }
 
 // The catalogue entry for a message number with its arguments.
 MessageText catalogue(int number, const MessageArgs& args) {
+  const auto& table = catalogueTable();
+  const auto found = std::find_if(table.begin(), table.end(), [number](const CatalogueEntry& e) {
+    return e.number == number;
+  });
   MessageText m;
-  switch (number) {
-    case 101:
-      m.check = Check::Exists;
-      m.first = ".VD file directory";
-      m.form = Form::Read;
-      m.errorNumber = 1;
-      m.variant = 2;
-      break;
-    case 102:
-      m.quiet = true;
-      m.first = "Pattern must be calculated before analysis can be done.";
-      m.more = {"This may be done by selecting (TA) or <RET> at the main menu."};
-      m.variant = 3;
-      break;
-    case 103:
-      m.first = "One or more sources are placed on a nonexistent wire or open wire end.";
-      m.variant = 5;
-      break;
-    case 104:
-      m.first = "One or more loads are placed on a nonexistent wire or open wire end.";
-      m.variant = 6;
-      break;
-    case 105:
-      m.quiet = true;
-      m.first = "One wire must be left remaining.";
-      m.more = {"Change coordinates of the remaining wire to make its length non-zero."};
-      m.variant = 4;
-      break;
-    case 106:
-      m.first = "Unable to load saved array files due to insufficient available RAM.";
-      m.more = {"RAM shortage =" + joined(args.required) + " bytes."};
-      m.errorNumber = 2;
-      m.variant = 8;
-      break;
-    case 107:
-      m.first = "The antenna contains" + joined(args.count) +
-                " pulses.  Maximum number permitted is" + joined(args.maximum) + ".";
-      m.more = {"The number of wires and/or segments must be reduced. (The number of",
-                "pulses approximately equals the number of segments.)"};
-      m.errorNumber = 3;
-      m.variant = 4;
-      break;
-    case 108:
-      m.first = "Insufficient RAM available to run program with this antenna description.";
-      m.more = {std::to_string(args.required) +
-                    " bytes must be freed by reducing the antenna complexity.",
-                "Reducing the total number of segments will have the most effect."};
-      m.errorNumber = 4;
-      m.variant = 3;
-      break;
-    case 109:
-      m.first = "Two or more sources are placed at the same pulse.";
-      m.more = {"No more than one source is permitted at a pulse."};
-      m.variant = 5;
-      break;
-    case 110:
-      m.first = "One or more wires have negative Z coordinates or are lying on the ground.";
-      m.more = {"This is not permitted with a ground plane.",
-                "Either wire coordinates or ground type must be changed."};
-      m.variant = 8;
-      break;
-    case 111:
-      m.quiet = true;
-      m.first = "Current values have been saved as new defaults.";
-      m.variant = 9;
-      break;
-    case 112:
-      m.check = Check::ExistsOrMissing;
-      m.checkAllFiles = true;
-      m.first = "    default path " + args.text;
-      m.form = Form::Access;
-      m.errorNumber = 5;
-      m.variant = 3;
-      break;
-    case 113:
-      m.check = Check::Exists;
-      m.tryOpen = true;
-      m.first = "Zebu program temp temporary files";
-      m.form = Form::Read;
-      m.last = "Unable to recover data calculated by Zebu program.";
-      m.errorNumber = -1;
-      m.variant = 1;
-      break;
-    case 114:
-      m.check = Check::ExistsThenSpace;
-      m.first = args.text;
-      m.form = Form::Save;
-      m.last = "Change .VD path or exit with 'EX'.";
-      m.errorNumber = 6;
-      m.variant = 3;
-      break;
-    case 115:
-      m.first = "calculated arrays";
-      m.form = Form::InsufficientSpace;
-      m.last = "In Options Menu, change .VD path or specify not to save calc. arrays.";
-      m.errorNumber = 7;
-      m.variant = 3;
-      break;
-    case 117:
-      m.check = Check::ExistsThenSpace;
-      m.first = args.text + " in the current directory";
-      m.form = Form::Save;
-      m.errorNumber = 8;
-      m.variant = 9;
-      break;
-    case 118:
-      m.check = Check::ExistsOrMissing;
-      m.first = "new path";
-      m.form = Form::Access;
-      m.variant = 9;
-      break;
-    case 119:
-      m.first = "Insufficient disk space on new path to transfer temporary files.";
-      m.spaceFigures = true;
-      m.errorNumber = -2;
-      m.variant = 9;
-      break;
-    case 120:
-      m.check = Check::Exists;
-      m.tryOpen = true;
-      m.first = "Zebu temporary Z files";
-      m.form = Form::Read;
-      m.last = "Unable to save calculated arrays.";
-      m.errorNumber = -3;
-      m.variant = 3;
-      break;
-    case 121:
-      m.check = Check::ExistsOrMissing;
-      m.first = "Zebu program temp file path";
-      m.form = Form::Access;
-      m.last = kRunZebu;
-      m.errorNumber = -4;
-      m.variant = 3;
-      break;
-    case 122:
-      m.check = Check::SpaceOnly;
-      m.first = args.text + " in the current directory";
-      m.form = Form::InsufficientSpace;
-      m.errorNumber = -4;
-      m.variant = 3;
-      break;
-    case 123:
-      m.check = Check::ExistsOrMissing;
-      m.first = "current directory";
-      m.form = Form::Access;
-      m.last = kRunZebu;
-      m.errorNumber = -4;
-      m.variant = 3;
-      break;
-    case 124:
-      m.first = "temporary Zebu files";
-      m.form = Form::InsufficientSpace;
-      m.last = kRunZebu;
-      m.errorNumber = -4;
-      m.variant = 3;
-      break;
-    case 125:
-      m.check = Check::ExistsOrMissing;
-      m.tryOpen = true;
-      m.first = args.text;
-      m.form = Form::Read;
-      m.errorNumber = 9;
-      m.variant = 1;
-      break;
-    case 127:
-      m.check = Check::ExistsOrMissing;
-      m.first = "Zebu temporary directory";
-      m.form = Form::Access;
-      m.last = kUseArrays;
-      m.errorNumber = -5;
-      m.variant = 1;
-      break;
-    case 128:
-      m.first = "Insuff. disk space to transfer calculated array files to Zebu dir.";
-      m.spaceFigures = true;
-      m.last = kUseArrays;
-      m.errorNumber = -5;
-      m.variant = 1;
-      break;
-    case 129:
-      m.first = "Extension " + args.text + " is not allowed.";
-      m.more = {".VDT or .F# are trace files and cannot be recalled as description files.",
-                ".VD is a description file and cannot be recalled as a trace file."};
-      m.errorNumber = 10;
-      m.variant = 1;
-      break;
-    case 140:
-    case 141:
-    case 142:
-      m.first = number == 140   ? sweepSubject("pat plot file(s)", ".VD")
-                : number == 141 ? sweepSubject("MicroSmith files", "MS")
-                                : sweepSubject("output file", "output");
-      m.form = Form::InsufficientSpace;
-      m.last = "Path can be changed in the Options Menu.";
-      m.errorNumber = 11;
-      m.variant = 3;
-      break;
-    default:
-      m.first = "Message " + std::to_string(number);
-      break;
+  if (found == table.end()) {
+    m.first = "Message " + std::to_string(number);
+    return m;
   }
+  m = found->text;
+  m.first = withArguments(m.first, args);
+  for (std::string& text : m.more) text = withArguments(text, args);
   return m;
 }
 
@@ -451,9 +465,9 @@ MessageResult showMessage(Console& console, const platform::Files& files, int nu
     }
     result.status = status;
   }
-  if (number == 101 && result.status == fs::kNotFound) {
+  if (!m.whenMissing.empty() && result.status == fs::kNotFound) {
     shown.form = Form::Plain;
-    shown.first = "TraceView can't run because no saved traces have been found.";
+    shown.first = m.whenMissing;
   }
   result.shown = true;
   drawMessage(console, number, shown, result.status, result.required, result.available,

@@ -14,6 +14,7 @@
 #include "solver/impedance_matrix.h"
 #include "solver/placement.h"
 #include "solver/result_tables.h"
+#include "support/solved_antenna.h"
 
 namespace tarvo::editor {
 namespace {
@@ -222,18 +223,12 @@ TEST(TaperReplacement, BoundsOfTheLists) {
 
 // The impedance at source 1 of a free-space description, fed by 1 V.
 std::complex<double> sourceImpedance(description::AntennaDescription d) {
-  solver::checkGeometry(d);
-  const solver::PulseLayout layout = solver::buildPulseLayout(d);
-  const solver::PlacementFlags flags = solver::placeAll(d, layout);
-  EXPECT_FALSE(flags.sourceUnplaced);
-  const description::FrequencyValues frequency = description::frequencyValues(d.frequencyMHz);
-  solver::ImpedanceMatrix matrix;
-  EXPECT_EQ(solver::fillImpedanceMatrix(solver::FillInputs{layout, d, frequency}, matrix), solver::CalcOutcome::Done);
-  solver::CurrentSolution solution;
-  solver::SolverWorkspace workspace;
-  EXPECT_EQ(solver::solveCurrents(solver::SolveInputs{layout, matrix, frequency}, d, solution, workspace),
-            solver::CalcOutcome::Done);
-  const solver::PortValues v = solver::portValues(solver::PortKind::Source, 1, d, solution);
+  const tarvo::testing::SolvedAntenna s =
+      tarvo::testing::solveAntenna(std::move(d), {.checkGeometry = true});
+  EXPECT_FALSE(s.placement.sourceUnplaced);
+  EXPECT_EQ(s.fillOutcome, solver::CalcOutcome::Done);
+  EXPECT_EQ(s.solveOutcome, solver::CalcOutcome::Done);
+  const solver::PortValues v = solver::portValues(solver::PortKind::Source, 1, s.d, s.solution);
   return {v.resistance, v.reactance};
 }
 

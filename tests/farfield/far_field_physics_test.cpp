@@ -17,6 +17,7 @@
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
 #include "solver/wire_fixtures.h"
+#include "support/solved_antenna.h"
 
 namespace tarvo::farfield {
 namespace {
@@ -41,21 +42,16 @@ struct Solved {
 Solved solve(AntennaDescription d) {
   d.frequencyMHz = kFrequencyMHz;
   for (auto& wire : d.wires) wire.diameter = kThinWire;
+  tarvo::testing::SolvedAntenna solved = tarvo::testing::solveAntenna(std::move(d));
+  EXPECT_FALSE(solved.placement.sourceUnplaced);
+  EXPECT_EQ(solved.fillOutcome, solver::CalcOutcome::Done);
+  EXPECT_EQ(solved.solveOutcome, solver::CalcOutcome::Done);
   Solved s;
-  s.layout = solver::buildPulseLayout(d);
-  const solver::PlacementFlags flags = solver::placeAll(d, s.layout);
-  EXPECT_FALSE(flags.sourceUnplaced);
-  const description::FrequencyValues frequency = description::frequencyValues(d.frequencyMHz);
-  solver::ImpedanceMatrix matrix;
-  EXPECT_EQ(solver::fillImpedanceMatrix(solver::FillInputs{s.layout, d, frequency}, matrix),
-            solver::CalcOutcome::Done);
-  solver::SolverWorkspace workspace;
-  EXPECT_EQ(solver::solveCurrents(solver::SolveInputs{s.layout, matrix, frequency}, d, s.solution,
-                                  workspace),
-            solver::CalcOutcome::Done);
-  description::computeMediaPermittivity(d, frequency.omega);
-  s.waveNumber = frequency.waveNumber;
-  s.d = d;
+  s.layout = std::move(solved.layout);
+  s.solution = std::move(solved.solution);
+  s.d = std::move(solved.d);
+  description::computeMediaPermittivity(s.d, solved.frequency.omega);
+  s.waveNumber = solved.frequency.waveNumber;
   return s;
 }
 

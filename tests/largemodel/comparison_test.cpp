@@ -10,6 +10,7 @@
 #include "largemodel/test_antennas.h"
 #include "solver/fill_rules.h"
 #include "solver/impedance_matrix.h"
+#include "support/solved_antenna.h"
 
 namespace tarvo::largemodel::testing {
 using namespace tarvo::solver;
@@ -22,16 +23,9 @@ struct SingleSolved {
 };
 
 SingleSolved solveInSingle(description::AntennaDescription d) {
-  SingleSolved s;
-  solver::checkGeometry(d);
-  solver::PulseLayout layout = solver::buildPulseLayout(d);
-  solver::placeAll(d, layout);
-  const auto frequency = description::frequencyValues(d.frequencyMHz);
-  solver::fillImpedanceMatrix({layout, d, frequency, 1.0001f}, s.matrix);
-  solver::SolverWorkspace workspace;
-  solver::solveCurrents({layout, s.matrix, frequency}, d, s.solution, workspace);
-  s.d = d;
-  return s;
+  tarvo::testing::SolvedAntenna solved =
+      tarvo::testing::solveAntenna(std::move(d), {.checkGeometry = true});
+  return {std::move(solved.d), std::move(solved.matrix), std::move(solved.solution)};
 }
 
 Complex sourceImpedance(const std::vector<Complex>& excitation,

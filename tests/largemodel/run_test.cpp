@@ -19,6 +19,7 @@
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
 #include "support/temp_directory.h"
+#include "support/solved_antenna.h"
 
 namespace tarvo::largemodel::testing {
 using namespace tarvo::solver;
@@ -451,17 +452,11 @@ struct Fresh {
 };
 
 Fresh freshCalculation(description::AntennaDescription d) {
-  Fresh f;
-  f.layout = solver::buildPulseLayout(d);
-  solver::placeAll(d, f.layout);
-  const auto frequency = description::frequencyValues(d.frequencyMHz);
-  EXPECT_EQ(solver::fillImpedanceMatrix({f.layout, d, frequency}, f.matrix, {}, threadsForRun(nullptr)),
-            solver::CalcOutcome::Done);
-  solver::SolverWorkspace workspace;
-  EXPECT_EQ(solver::solveCurrents({f.layout, f.matrix, frequency}, d, f.solution, workspace),
-            solver::CalcOutcome::Done);
-  f.d = d;
-  return f;
+  tarvo::testing::SolvedAntenna s =
+      tarvo::testing::solveAntenna(std::move(d), {.threads = threadsForRun(nullptr)});
+  EXPECT_EQ(s.fillOutcome, solver::CalcOutcome::Done);
+  EXPECT_EQ(s.solveOutcome, solver::CalcOutcome::Done);
+  return {std::move(s.d), std::move(s.layout), std::move(s.matrix), std::move(s.solution)};
 }
 
 // The largest difference of two current vectors, relative to the largest current.

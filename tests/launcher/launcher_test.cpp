@@ -20,6 +20,7 @@
 #include "solver/placement.h"
 #include "solver/result_tables.h"
 #include "support/temp_directory.h"
+#include "support/solved_antenna.h"
 
 namespace tarvo::testing {
 namespace {
@@ -87,15 +88,8 @@ std::string impedanceLine(const description::AntennaDescription& d,
 
 // The impedance line of the source table, from the built-in solver.
 std::string expectedImpedanceLine(description::AntennaDescription d) {
-  solver::PulseLayout layout = solver::buildPulseLayout(d);
-  solver::placeAll(d, layout);
-  const auto frequency = description::frequencyValues(d.frequencyMHz);
-  solver::ImpedanceMatrix matrix;
-  solver::fillImpedanceMatrix({layout, d, frequency, 1.0001f}, matrix);
-  solver::CurrentSolution solution;
-  solver::SolverWorkspace workspace;
-  solver::solveCurrents({layout, matrix, frequency}, d, solution, workspace);
-  return impedanceLine(d, solution);
+  const tarvo::testing::SolvedAntenna s = tarvo::testing::solveAntenna(std::move(d));
+  return impedanceLine(s.d, s.solution);
 }
 
 std::string readText(const std::string& path) {

@@ -17,6 +17,7 @@
 #include "solver/pulse_layout.h"
 #include "solver/result_tables.h"
 #include "support/temp_directory.h"
+#include "support/solved_antenna.h"
 
 namespace tarvo::nec::testing {
 
@@ -39,15 +40,8 @@ inline description::Wire wire(description::Point3 a, description::Point3 b, int 
 
 // The input impedance of source 1 as the built-in solver computes it.
 inline std::complex<float> tarvoImpedance(description::AntennaDescription d) {
-  const solver::PulseLayout layout = solver::buildPulseLayout(d);
-  solver::placeAll(d, layout);
-  const description::FrequencyValues frequency = description::frequencyValues(d.frequencyMHz);
-  solver::ImpedanceMatrix matrix;
-  solver::fillImpedanceMatrix({layout, d, frequency}, matrix);
-  solver::CurrentSolution solution;
-  solver::SolverWorkspace workspace;
-  solver::solveCurrents({layout, matrix, frequency}, d, solution, workspace);
-  const solver::PortValues v = solver::portValues(solver::PortKind::Source, 1, d, solution);
+  const tarvo::testing::SolvedAntenna s = tarvo::testing::solveAntenna(std::move(d));
+  const solver::PortValues v = solver::portValues(solver::PortKind::Source, 1, s.d, s.solution);
   return {v.resistance, v.reactance};
 }
 

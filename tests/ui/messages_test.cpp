@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "description/number_text.h"
 #include "ui_rig.h"
 
@@ -76,53 +81,208 @@ TEST(SpaceCheck, RequiredIsRoundedToBlocksAndAnOldFileIsNotCredited) {
   EXPECT_EQ(huge.required % 512, 0);
 }
 
-TEST(Messages, PulseCountMessageJoinsNumbersWithOneBlank) {
-  Rig rig;
-  rig.keys("x");
+MessageArgs spaceArgs(const Rig&) {
   MessageArgs args;
-  args.count = 130;
-  args.maximum = 127;
-  const MessageResult result = showMessage(rig.console, rig.files, 107, args);
-  EXPECT_TRUE(result.shown);
-  EXPECT_EQ(result.variant, 4);
-  EXPECT_EQ(row(rig, 10),
-            "    The antenna contains 130 pulses.  Maximum number permitted is 127.");
-  EXPECT_EQ(rig.keyboard.snapshots.back().attributeAt(10, 5), kWarningColour);
-  EXPECT_EQ(row(rig, 11), "");
-  EXPECT_EQ(row(rig, 12),
-            "    The number of wires and/or segments must be reduced. (The number of");
-  EXPECT_EQ(row(rig, 13), "    pulses approximately equals the number of segments.)");
-  EXPECT_EQ(row(rig, 15), "    TARVO error 3. See manual.");
-  EXPECT_EQ(row(rig, 17), "        ----- Press any key to return to the wires menu -----");
-  EXPECT_EQ(rig.shownText(25, 60, 20), "(Message number 107)");
-  EXPECT_EQ(rig.backend.tones().size(), 2u);
+  args.required = 2048;
+  args.available = 512;
+  return args;
 }
 
-TEST(Messages, VariantCanBeGivenByTheCaller) {
-  Rig rig;
-  rig.keys("x");
-  MessageArgs args;
-  args.count = 200;
-  args.variant = 11;
-  EXPECT_EQ(showMessage(rig.console, rig.files, 107, args).variant, 11);
-  EXPECT_EQ(row(rig, 17), "        ----- Press any key to go to the wires menu -----");
+// One shown message: the arguments it is given, then what the screen and the result hold.
+// "{text}" in an expected row stands for the argument text.
+struct ShownMessageCase {
+  std::string name{};
+  int number = 0;
+  std::function<MessageArgs(const Rig&)> args = [](const Rig&) { return MessageArgs{}; };
+  std::vector<std::pair<int, std::string>> rows{};
+  std::optional<int> variant{};
+  std::optional<int> status{};
+  std::vector<std::pair<int, int>> warningAt{};  // cells shown in the warning colour
+  std::optional<std::string> numberText{};     // row 25 from column 60
+  std::optional<std::size_t> toneCount{};
+  std::vector<int> toneHertz{};                // when given, the tones in order
+};
+
+std::vector<ShownMessageCase> shownMessageCases() {
+  return {
+      {.name = "PulseCountMessageJoinsNumbersWithOneBlank",
+       .number = Message::kTooManyPulses,
+       .args =
+           [](const Rig&) {
+             MessageArgs args;
+             args.count = 130;
+             args.maximum = 127;
+             return args;
+           },
+       .rows = {{10, "    The antenna contains 130 pulses.  Maximum number permitted is 127."},
+                {11, ""},
+                {12, "    The number of wires and/or segments must be reduced. (The number of"},
+                {13, "    pulses approximately equals the number of segments.)"},
+                {15, "    TARVO error 3. See manual."},
+                {17, "        ----- Press any key to return to the wires menu -----"}},
+       .variant = 4,
+       .warningAt = {{10, 5}},
+       .numberText = "(Message number 107)",
+       .toneCount = 2},
+      {.name = "VariantCanBeGivenByTheCaller",
+       .number = Message::kTooManyPulses,
+       .args =
+           [](const Rig&) {
+             MessageArgs args;
+             args.count = 200;
+             args.variant = 11;
+             return args;
+           },
+       .rows = {{17, "        ----- Press any key to go to the wires menu -----"}},
+       .variant = 11},
+      {.name = "ZebuFileErrorWritesTheZbErrorNumber",
+       .number = Message::kZebuFilesUnreadable,
+       .args =
+           [](const Rig& rig) {
+             MessageArgs args;
+             args.text = rig.directory.file("$ZBTEMP.M");
+             return args;
+           },
+       .rows = {{10, "    Unable to read Zebu program temp temporary files due to:"},
+                {12, "    Can't find specified file"},
+                {14, "    Unable to recover data calculated by Zebu program."},
+                {16, "    TARVO error ZB1. See manual."},
+                {18, "        ----- Press any key to continue -----"}},
+       .variant = 1,
+       .status = fs::kNotFound,
+       .warningAt = {{12, 5}}},
+      {.name = "OthersBeepAndWithoutAnErrorNumberTwoBlankLinesPrecedeTheKeyLine",
+       .number = Message::kTwoSourcesOnOnePulse,
+       .rows = {{10, "    Two or more sources are placed at the same pulse."},
+                {12, "    No more than one source is permitted at a pulse."},
+                {13, ""},
+                {14, "        ----- Press any key to go to the sources menu -----"}},
+       .toneHertz = {600, 300}},
+      {.name = "RamShortageCountBeginsTheLineWithoutABlank",
+       .number = Message::kNoRamForAntenna,
+       .args =
+           [](const Rig&) {
+             MessageArgs args;
+             args.required = 40960;
+             return args;
+           },
+       .rows = {{12, "    40960 bytes must be freed by reducing the antenna complexity."},
+                {15, "    TARVO error 4. See manual."}}},
+      {.name = "AccessFormForAMissingDefaultPath",
+       .number = Message::kDefaultPathUnreachable,
+       .args =
+           [](const Rig&) {
+             MessageArgs args;
+             args.text = "missing/";  // relative to the program's directory
+             return args;
+           },
+       .rows = {{10, "    Unable to access     default path {text} due to:"},
+                {12, "    Invalid path specified"},
+                {14, "    TARVO error 5. See manual."}},
+       .status = fs::kBadPath},
+      {.name = "TraceViewWithoutTracesIsAPlainMessage",
+       .number = Message::kTraceDirectoryUnreadable,
+       .args =
+           [](const Rig& rig) {
+             MessageArgs args;
+             args.text = rig.directory.file("*.VDT");
+             return args;
+           },
+       .rows = {{10, "    TraceView can't run because no saved traces have been found."},
+                {13, "    TARVO error 1. See manual."},
+                {15, "        ----- Press any key to end program -----"}},
+       .variant = 2},
+      {.name = "AlreadyCheckedStatusIsShownWithoutCheckingAgain",
+       .number = Message::kCannotReadFile,
+       .args =
+           [](const Rig& rig) {
+             MessageArgs args;
+             args.text = rig.directory.write("ANT.VD", "bad");  // exists: a check would pass
+             args.status = fs::kDefective;
+             args.alreadyChecked = true;
+             return args;
+           },
+       .rows = {{10, "    Unable to read {text} due to:"},
+                {12, "    Defective file"},
+                {14, "    TARVO error 9. See manual."}}},
+      {.name = "SpaceFormWithItsConsequence",
+       .number = Message::kNoSpaceForZebuFiles,
+       .args = spaceArgs,
+       .rows = {{10, "    Insufficient disk space to save temporary Zebu files."},
+                {12, "    Required space = 2048 bytes"},
+                {13, "    Available space = 512 bytes"},
+                {15, "    Unable to run Zebu program."},
+                {17, "    TARVO error ZB4. See manual."}}},
+      {.name = "SweepSpaceFormNamesItsFilesAndPath",
+       .number = Message::kNoSpaceForSweepMicroSmith,
+       .args = spaceArgs,
+       .rows = {{10, "    Insufficient disk space to save freq swp MicroSmith files in MS file path."},
+                {15, "    Path can be changed in the Options Menu."}}},
+  };
 }
 
-TEST(Messages, ZebuFileErrorWritesTheZbErrorNumber) {
+std::string withText(std::string row, const std::string& text) {
+  const std::size_t at = row.find("{text}");
+  if (at != std::string::npos) row.replace(at, 6, text);
+  return row;
+}
+
+TEST(Messages, ShownMessagesTable) {
+  for (const ShownMessageCase& c : shownMessageCases()) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.keys("x");
+    const MessageArgs args = c.args(rig);
+    const MessageResult result = showMessage(rig.console, rig.files, c.number, args);
+    EXPECT_TRUE(result.shown);
+    ASSERT_FALSE(rig.keyboard.snapshots.empty());
+    for (const auto& [r, text] : c.rows) EXPECT_EQ(row(rig, r), withText(text, args.text)) << r;
+    if (c.variant) {
+      EXPECT_EQ(result.variant, *c.variant);
+    }
+    if (c.status) {
+      EXPECT_EQ(result.status, *c.status);
+    }
+    for (const auto& [r, column] : c.warningAt) {
+      EXPECT_EQ(rig.keyboard.snapshots.back().attributeAt(r, column), kWarningColour);
+    }
+    if (c.numberText) {
+      EXPECT_EQ(rig.shownText(25, 60, 20), *c.numberText);
+    }
+    if (c.toneCount) {
+      EXPECT_EQ(rig.backend.tones().size(), *c.toneCount);
+    }
+    if (!c.toneHertz.empty()) {
+      ASSERT_EQ(rig.backend.tones().size(), c.toneHertz.size());
+      for (std::size_t i = 0; i < c.toneHertz.size(); ++i) {
+        EXPECT_EQ(rig.backend.tones()[i].hertz, c.toneHertz[i]);
+      }
+    }
+  }
+}
+
+TEST(Messages, EveryCatalogueNumberShowsItsOwnNumber) {
+  for (int number : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
+                     115, 117, 118, 119, 120, 121, 122, 123, 124, 125, 127, 128, 129, 140,
+                     141, 142}) {
+    Rig rig;
+    rig.keys("x");
+    MessageArgs args;
+    args.status = fs::kNotFound;
+    args.alreadyChecked = true;  // shown whatever its check would find
+    showMessage(rig.console, rig.files, number, args);
+    ASSERT_FALSE(rig.keyboard.snapshots.empty()) << number;
+    EXPECT_EQ(rig.shownText(25, 60, 20), "(Message number " + std::to_string(number) + ")");
+    EXPECT_EQ(row(rig, 10).rfind("    Message ", 0), std::string::npos) << number;
+  }
+}
+
+TEST(Messages, AMissingFileIsAcceptableWhereTheMessageSaysSo) {
+  // The existing empty directory is acceptable for 112.
   Rig rig;
-  rig.keys("x");
   MessageArgs args;
-  args.text = rig.directory.file("$ZBTEMP.M");
-  const MessageResult result = showMessage(rig.console, rig.files, 113, args);
-  EXPECT_TRUE(result.shown);
-  EXPECT_EQ(result.status, fs::kNotFound);
-  EXPECT_EQ(result.variant, 1);
-  EXPECT_EQ(row(rig, 10), "    Unable to read Zebu program temp temporary files due to:");
-  EXPECT_EQ(row(rig, 12), "    Can't find specified file");
-  EXPECT_EQ(rig.keyboard.snapshots.back().attributeAt(12, 5), kWarningColour);
-  EXPECT_EQ(row(rig, 14), "    Unable to recover data calculated by Zebu program.");
-  EXPECT_EQ(row(rig, 16), "    TARVO error ZB1. See manual.");
-  EXPECT_EQ(row(rig, 18), "        ----- Press any key to continue -----");
+  args.text = rig.directory.path().string() + "/";
+  EXPECT_FALSE(showMessage(rig.console, rig.files, Message::kDefaultPathUnreachable, args).shown);
 }
 
 TEST(Messages, PassingCheckShowsNothing) {
@@ -147,27 +307,6 @@ TEST(Messages, QuietMessagesMakeNoToneAndOthersBeep) {
     showMessage(rig.console, rig.files, number);
     EXPECT_TRUE(rig.backend.tones().empty()) << number;
   }
-  Rig rig;
-  rig.keys("x");
-  showMessage(rig.console, rig.files, 109);
-  ASSERT_EQ(rig.backend.tones().size(), 2u);
-  EXPECT_EQ(rig.backend.tones()[0].hertz, 600);
-  EXPECT_EQ(rig.backend.tones()[1].hertz, 300);
-  EXPECT_EQ(row(rig, 10), "    Two or more sources are placed at the same pulse.");
-  EXPECT_EQ(row(rig, 12), "    No more than one source is permitted at a pulse.");
-  // No error number: two blank lines before the key line.
-  EXPECT_EQ(row(rig, 13), "");
-  EXPECT_EQ(row(rig, 14), "        ----- Press any key to go to the sources menu -----");
-}
-
-TEST(Messages, RamShortageCountBeginsTheLineWithoutABlank) {
-  Rig rig;
-  rig.keys("x");
-  MessageArgs args;
-  args.required = 40960;
-  showMessage(rig.console, rig.files, 108, args);
-  EXPECT_EQ(row(rig, 12), "    40960 bytes must be freed by reducing the antenna complexity.");
-  EXPECT_EQ(row(rig, 15), "    TARVO error 4. See manual.");
 }
 
 TEST(Messages, SaveOnAFullDiskReportsBlockRoundedRequiredAndAvailable) {
@@ -190,66 +329,6 @@ TEST(Messages, SaveOnAFullDiskReportsBlockRoundedRequiredAndAvailable) {
   // Enough space: nothing is shown.
   args.required = 100;
   EXPECT_FALSE(showMessage(rig.console, rig.files, 114, args).shown);
-}
-
-TEST(Messages, AccessFormForAMissingDefaultPath) {
-  Rig rig;
-  rig.keys("x");
-  MessageArgs args;
-  args.text = "missing/";  // relative to the program's directory
-  const MessageResult result = showMessage(rig.console, rig.files, 112, args);
-  EXPECT_EQ(result.status, fs::kBadPath);
-  EXPECT_EQ(row(rig, 10), "    Unable to access     default path " + args.text + " due to:");
-  EXPECT_EQ(row(rig, 12), "    Invalid path specified");
-  EXPECT_EQ(row(rig, 14), "    TARVO error 5. See manual.");
-
-  // An existing empty directory is acceptable.
-  args.text = rig.directory.path().string() + "/";
-  EXPECT_FALSE(showMessage(rig.console, rig.files, 112, args).shown);
-}
-
-TEST(Messages, TraceViewWithoutTracesIsAPlainMessage) {
-  Rig rig;
-  rig.keys("x");
-  MessageArgs args;
-  args.text = rig.directory.file("*.VDT");
-  const MessageResult result = showMessage(rig.console, rig.files, 101, args);
-  EXPECT_EQ(result.variant, 2);
-  EXPECT_EQ(row(rig, 10), "    TraceView can't run because no saved traces have been found.");
-  EXPECT_EQ(row(rig, 13), "    TARVO error 1. See manual.");
-  EXPECT_EQ(row(rig, 15), "        ----- Press any key to end program -----");
-}
-
-TEST(Messages, AlreadyCheckedStatusIsShownWithoutCheckingAgain) {
-  Rig rig;
-  rig.keys("x");
-  MessageArgs args;
-  args.text = rig.directory.write("ANT.VD", "bad");  // exists, so a check would pass
-  args.status = fs::kDefective;
-  args.alreadyChecked = true;
-  const MessageResult result = showMessage(rig.console, rig.files, 125, args);
-  EXPECT_TRUE(result.shown);
-  EXPECT_EQ(row(rig, 10), "    Unable to read " + args.text + " due to:");
-  EXPECT_EQ(row(rig, 12), "    Defective file");
-  EXPECT_EQ(row(rig, 14), "    TARVO error 9. See manual.");
-}
-
-TEST(Messages, SpaceFormsWithTheirConsequences) {
-  Rig rig;
-  rig.keys("xx");
-  MessageArgs args;
-  args.required = 2048;
-  args.available = 512;
-  showMessage(rig.console, rig.files, 124, args);
-  EXPECT_EQ(row(rig, 10), "    Insufficient disk space to save temporary Zebu files.");
-  EXPECT_EQ(row(rig, 12), "    Required space = 2048 bytes");
-  EXPECT_EQ(row(rig, 13), "    Available space = 512 bytes");
-  EXPECT_EQ(row(rig, 15), "    Unable to run Zebu program.");
-  EXPECT_EQ(row(rig, 17), "    TARVO error ZB4. See manual.");
-  showMessage(rig.console, rig.files, 141, args);
-  EXPECT_EQ(row(rig, 10),
-            "    Insufficient disk space to save freq swp MicroSmith files in MS file path.");
-  EXPECT_EQ(row(rig, 15), "    Path can be changed in the Options Menu.");
 }
 
 TEST(DiskShortage, NoticeAtTheCursorThenCleared) {
