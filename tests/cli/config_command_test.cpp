@@ -276,7 +276,9 @@ TEST(ConfigCommand, AFifoOrAFileTooLargeIsRefusedAndKept) {
       struct stat info {};
       ASSERT_EQ(::lstat(name.c_str(), &info), 0);
       EXPECT_EQ(S_ISFIFO(info.st_mode), fifo);
-      if (!fifo) EXPECT_EQ(std::size_t(info.st_size), shell::kMaxConfigFileBytes + 1);
+      if (!fifo) {
+        EXPECT_EQ(std::size_t(info.st_size), shell::kMaxConfigFileBytes + 1);
+      }
     }
   }
 }
