@@ -54,7 +54,7 @@ struct Rig {
   description::ComputedRange range{0, 360};
   farfield::TraceStore traces;
   farfield::PatternAnalysis analysis;
-  int calcState = 1;
+  description::CalcState calcState = description::CalcState::PatternValid;
   float patternMaxGain = -100;
   double menuTime = 0;
 };

@@ -458,7 +458,9 @@ void putHeaderCounts(std::vector<std::uint8_t>& record, const HeaderCounts& coun
 
 std::vector<std::uint8_t> encodeDescription(AntennaDescription& d, const EncodeContext& context) {
   d.arrayFormat = context.arrayFormat;
-  if (d.arrayCheckZ == 0 && context.calcState < 4 && context.zebuMode) d.arrayFormat = 0;
+  if (d.arrayCheckZ == 0 && context.calcState <= CalcState::MatrixValid && context.zebuMode) {
+    d.arrayFormat = 0;
+  }
 
   const int records = recordCount(d);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecordBytes) *

@@ -12,7 +12,7 @@ namespace tarvo::editor {
 
 GroundTypeChange askGroundType(ui::Console& console, description::AntennaDescription& d,
                                solver::PulseLayout& layout, ItemEditorState& editor,
-                               int& calcState) {
+                               CalcState& calcState) {
   GroundTypeChange change;
   change.oldType = d.groundType;
   char chosen = 0;
@@ -28,12 +28,12 @@ GroundTypeChange askGroundType(ui::Console& console, description::AntennaDescrip
     change.freeSpaceInvolved = chosen == 'F' || d.groundType == 'F';
     d.groundType = chosen;
     d.radials = description::RadialScreen{0, 0.0f, -1};
-    if (calcState < 2) calcState = 2;
+    calcState = raised(calcState, CalcState::CurrentsValid);
     if (change.freeSpaceInvolved) {
       layout = solver::buildPulseLayout(d);
       solver::placeAll(d, layout);
       editor.sourceTableStale = editor.loadTableStale = true;
-      calcState = 4;
+      calcState = CalcState::NothingValid;
       editor.requestWireCheck(2);
     }
     if (chosen == 'R') {

@@ -156,7 +156,7 @@ class LoadsKind : public ItemKind {
     if (context.state.editStatus == 0) return LeaveDecision::leave();
     const solver::PlacementFlags flags = solver::placeAll(context.description, context.layout);
     context.state.sourceTableStale = context.state.loadTableStale = true;
-    context.invalidate(3);
+    context.invalidate(CalcState::MatrixValid);
     if (flags.loadUnplaced) {
       ui::showMessage(context.console, context.files, 104);
       return LeaveDecision::stayInEditor();

@@ -168,7 +168,7 @@ class MediaKind : public ItemKind {
   }
 
   LeaveDecision leave(ItemEditor& editor) override {
-    if (editor.state().editStatus != 0) editor.context().invalidate(2);
+    if (editor.state().editStatus != 0) editor.context().invalidate(CalcState::CurrentsValid);
     return LeaveDecision::leave();
   }
 

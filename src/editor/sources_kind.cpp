@@ -109,7 +109,7 @@ class SourcesKind : public ItemKind {
     auto& d = context.description;
     const solver::PlacementFlags flags = solver::placeAll(d, context.layout);
     context.state.sourceTableStale = context.state.loadTableStale = true;
-    context.invalidate(3);
+    context.invalidate(CalcState::MatrixValid);
     if (flags.sourceUnplaced) {
       ui::showMessage(context.console, context.files, 103);
       return LeaveDecision::stayInEditor();

@@ -202,7 +202,7 @@ class WiresKind : public ItemKind {
     EditorContext& context = editor.context();
     AntennaDescription& d = context.description;
     ItemEditorState& s = editor.state();
-    if (s.editStatus != 0) context.invalidate(4);
+    if (s.editStatus != 0) context.invalidate(CalcState::NothingValid);
     s.sourceTableStale = true;
     s.loadTableStale = true;
     if (s.editStatus >= 0) return LeaveDecision::leave();
@@ -256,7 +256,7 @@ class WiresKind : public ItemKind {
   static void settleEditsBeforeSave(ItemEditor& editor) {
     EditorContext& context = editor.context();
     const ItemEditorState& s = editor.state();
-    if (s.editStatus != 0) context.invalidate(4);
+    if (s.editStatus != 0) context.invalidate(CalcState::NothingValid);
     if (s.editStatus < 0) placeAgain(context);
   }
 
@@ -421,7 +421,7 @@ class WiresKind : public ItemKind {
     ItemEditorState& s = editor.state();
     if (s.editStatus < 0 && checkWireErrors(editor)) return MenuAction::redraw();
     placeAgain(context);
-    if (s.editStatus != 0) context.invalidate(4);
+    if (s.editStatus != 0) context.invalidate(CalcState::NothingValid);
     if (context.antennaView) {
       context.antennaView();
     } else {

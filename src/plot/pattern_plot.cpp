@@ -249,7 +249,7 @@ void printMaxGainLine(PlotVisit& visit) {
 bool buildPlot(PlotVisit& visit) {
   PlotContext& context = visit.context;
   PlotCanvas& canvas = visit.canvas;
-  const bool compute = context.calcState > 1;
+  const bool compute = context.calcState > CalcState::PatternValid;
   if (!canvas.start()) return false;
 
   const description::PatternSpec& pattern = context.description.pattern;
@@ -263,7 +263,7 @@ bool buildPlot(PlotVisit& visit) {
   drawGridAndLegend(visit);
   canvas.printDesigned(25, 55, "<ESC> to return to menu");
   if (!computeAndDraw(visit, compute)) return false;
-  if (context.calcState == 2) context.calcState = 1;
+  if (context.calcState == CalcState::CurrentsValid) context.calcState = CalcState::PatternValid;
 
   canvas.blank(designedRow(canvas.geometry, 25), 55, 24);
   canvas.printDesigned(13, 71, "0 deg.");
@@ -277,7 +277,7 @@ bool buildPlot(PlotVisit& visit) {
 
 PlotResult showPatternPlot(PlotContext& context) {
   farfield::TraceStore& store = context.traces;
-  if (context.calcState > 1) {
+  if (context.calcState > CalcState::PatternValid) {
     // A new pattern: point 1 is computed on entry, the rest while drawing.
     context.patternMaxGain = kNoMaximum;
     if (!store.empty() && store.pointCount(0) >= 1) {

@@ -71,10 +71,10 @@ bool saveViewColours(Program& program, const plot::ViewColours& colours) {
 void runAntennaView(Program& program) {
   const auto& s = program.state;
   const bool currentsValid =
-      s.calcState < 3 && program.solution.valid() &&
+      s.calcState <= CalcState::CurrentsValid && program.solution.valid() &&
       program.solution.currents.size() == static_cast<std::size_t>(program.layout.pulseCount) + 1;
-  const bool patternValid =
-      s.calcState <= 1 && !program.traces.empty() && program.traces.pointCount(0) >= 1;
+  const bool patternValid = s.calcState <= CalcState::PatternValid && !program.traces.empty() &&
+                            program.traces.pointCount(0) >= 1;
   plot::AntennaViewContext context{
       program.console,
       program.backend.graphics(),

@@ -159,14 +159,16 @@ void restoreFromHandOver(Program& program) {
 void takeBackFromZebu(Program& program) {
   auto& s = program.state;
   const HandOverRecord& h = program.handOver;
-  int achieved = matrixFilesComplete(program, s.zebuTempBase) ? 3 : 4;
-  if (s.zebuReturn > 0 && h.calcState <= 2 && recoverZebuCurrents(program)) {
-    achieved = 2;
+  const CalcState handedBack = description::calcStateFromStored(h.calcState);
+  CalcState achieved = matrixFilesComplete(program, s.zebuTempBase) ? CalcState::MatrixValid
+                                                                    : CalcState::NothingValid;
+  if (s.zebuReturn > 0 && handedBack <= CalcState::CurrentsValid && recoverZebuCurrents(program)) {
+    achieved = CalcState::CurrentsValid;
   } else if (program.description.loadForm == 'S') {
     // The description handed over holds only the Laplace coefficients.
     solver::evaluateLaplaceLoads(program.description, program.frequency.omega);
   }
-  s.calcState = std::max(h.calcState, achieved);
+  s.calcState = raised(handedBack, achieved);
 }
 
 // The last line the large-model program wrote to its log: why it refused, if it did.
@@ -318,7 +320,7 @@ StartUpResult startUp(Program& program) {
     // Whatever was calculated belongs to the antenna handed over, not to this one.
     deleteArrayFiles(program.files, s.zebuTempBase);
     s.currentFileName.clear();
-    s.calcState = 4;
+    s.calcState = CalcState::NothingValid;
     if (!program.options.endAtStart) showDescriptionReplaced(program);
   } else if (restart && program.exchange->endSignal) {
     // The large-model program was ended from outside (the out-of-memory killer, most
@@ -356,7 +358,7 @@ void afterDescriptionLoaded(Program& program) {
     takeBackFromZebu(program);
     return;
   }
-  s.calcState = 4;
+  s.calcState = CalcState::NothingValid;
   if (d.savedArrayBlocks != 0) recoverSavedArrays(program, s.currentFileName);
   s.antennaViewReset = true;
   s.sweep.flags = 0;

@@ -169,7 +169,7 @@ After editFrequency(Program& program) {
   d.frequencyMHz = newFrequency;
   program.setWorkingFrequency(newFrequency);
   applyUnitsEverywhere(program);
-  program.state.calcState = 4;
+  program.state.calcState = CalcState::NothingValid;
   return changed(program, "FR");
 }
 
@@ -237,7 +237,7 @@ After editWireLoss(Program& program) {
       break;
     }
   }
-  program.state.invalidate(3);
+  program.state.invalidate(CalcState::MatrixValid);
   return changed(program, "WL");
 }
 
@@ -273,7 +273,7 @@ After togglePlotType(Program& program) {
   std::swap(p.rangeStop, other.rangeStop);
   std::swap(p.rangeMode, other.rangeMode);
   program.range = description::applyFullRange(p, program.description.groundType);
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   redrawMainMenuItem(program, "PA", false);
   showMainMenuValue(program, "PR", false);
   return changed(program, "PT");
@@ -286,7 +286,7 @@ After editFixedAngle(Program& program) {
   const auto value = askNumber(program, prompt.substr(0, prompt.find(" (")), prompt, anyValue);
   if (!value) return After::RedrawBar;
   p.fixedAngle = description::wrapAngle360(float(*value));
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   return changed(program, "PA");
 }
 
@@ -310,7 +310,7 @@ After editRange(Program& program) {
     break;
   }
   program.range = description::applyFullRange(p, program.description.groundType);
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   return changed(program, "PR");
 }
 
@@ -318,7 +318,7 @@ After editStepSize(Program& program) {
   const auto value = askNumber(program, "Step size", "Step size (deg.)? ", positiveAngleStep, angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.stepSize = float(*value);
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   return changed(program, "SS");
 }
 
@@ -334,7 +334,7 @@ After editAnalysisResolution(Program& program) {
                                angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.analysisResolution = float(*value);
-  program.state.invalidate(1);
+  program.state.invalidate(CalcState::PatternValid);
   return changed(program, "AR");
 }
 

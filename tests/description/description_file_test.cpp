@@ -295,14 +295,23 @@ TEST(DescriptionReader, LoadFormSurvivesWithoutLoads) {
 }
 
 TEST(DescriptionWriter, ArrayFormatIsZeroOnlyForUncheckedZebuMatrix) {
-  struct Case { float checkZ; int calcState; bool zebu; int format; };
-  const Case cases[] = {{0, 3, true, 0},  {0, 4, true, 4},  {0, 3, false, 4},
-                        {2, 3, true, 4},  {0, 0, true, 0}};
+  struct Case {
+    float checkZ;
+    CalcState calcState;
+    bool zebu;
+    int format;
+  };
+  const Case cases[] = {{0, CalcState::MatrixValid, true, 0},
+                        {0, CalcState::NothingValid, true, 4},
+                        {0, CalcState::MatrixValid, false, 4},
+                        {2, CalcState::MatrixValid, true, 4},
+                        {0, CalcState::AnalysisValid, true, 0}};
   for (const Case& c : cases) {
     AntennaDescription d = defaultDescription();
     d.arrayCheckZ = c.checkZ;
     const Bytes bytes = encodeDescription(d, EncodeContext{4, c.calcState, c.zebu});
-    EXPECT_EQ(int16At(bytes, 114), c.format) << c.checkZ << " " << c.calcState << " " << c.zebu;
+    EXPECT_EQ(int16At(bytes, 114), c.format)
+        << c.checkZ << " " << storedCalcState(c.calcState) << " " << c.zebu;
     EXPECT_EQ(d.arrayFormat, c.format);
   }
 }

@@ -52,7 +52,7 @@ TEST(TaperDialog, LeavingRunsTheChecksAndInvalidatesEverything) {
   EditorRig rig;
   twoWires(rig);
   EXPECT_EQ(rig.run(kTaper + "1,B" + RET + RET + "y" + ESC), "");
-  EXPECT_EQ(rig.calcState, 4);
+  EXPECT_EQ(rig.calcState, CalcState::NothingValid);
   EXPECT_EQ(rig.layout.pulseCount, rig.d.pulseCount);
   EXPECT_GT(rig.d.sources[0].pulse, 0) << "the source placed again on its new wire";
   description::AntennaDescription copy = rig.d;

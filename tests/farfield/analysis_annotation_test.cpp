@@ -95,10 +95,10 @@ TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
                                 }};
     const AnnotationInputs inputs{search, c.groundType, "dBi", 7.0f};
     PatternAnalysis analysis;
-    int calcState = 1;
+    CalcState calcState = CalcState::PatternValid;
     const AnalysisAnnotation first = annotateAnalysis(inputs, analysis, calcState);
     EXPECT_EQ(first.lines, c.lines) << c.name;
-    EXPECT_EQ(calcState, 0) << c.name;
+    EXPECT_EQ(calcState, CalcState::AnalysisValid) << c.name;
     EXPECT_FLOAT_EQ(first.patternMaximum, c.gain(analysis.forwardAngle)) << c.name;
     ASSERT_EQ(first.directionLines.size(), c.directions.size()) << c.name;
     for (std::size_t i = 0; i < c.directions.size(); ++i) {
@@ -134,7 +134,7 @@ TEST(AnalysisAnnotation, GainsAreShownAgainstTheReference) {
   const TraceStore store = sampled(0, 360, 5, gain);
   const AnalysisInputs search{store, pattern, {0, 360}, gain};
   PatternAnalysis analysis;
-  int calcState = 1;
+  CalcState calcState = CalcState::PatternValid;
   const auto annotation = annotateAnalysis({search, 'F', "dBref", 5.0f}, analysis, calcState);
   ASSERT_EQ(annotation.lines.size(), 8u);
   EXPECT_EQ(annotation.lines[0], "Gain: 3.000 dBref");

@@ -70,7 +70,7 @@ struct PlotRig {
   PlotSettings settings;
   int screenMode;
   float frequencyMHz = 14.2f;
-  int calcState = 2;
+  CalcState calcState = CalcState::CurrentsValid;
   float patternMaxGain = -100;
   double menuTime = 0;
   int fieldCalls = 0;

@@ -103,7 +103,7 @@ TEST(Checks, LoadDataWithoutLoads) {
   Session s(directoryWith(dipole(10)), {});
   s.type("LD");
   EXPECT_TRUE(shownDuringDelayAt(s, 23, 10, "No loads have been specified"));
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 TEST(Checks, AnalysisNeedsAPattern) {
