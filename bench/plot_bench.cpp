@@ -15,7 +15,7 @@ using namespace tarvo;
 
 struct Rig {
   Rig() {
-    description.groundType = 'F';
+    description.groundType = description::GroundType::FreeSpace;
     description.pattern.plotType = 'A';
     description.pattern.stepSize = 1;
     description.pattern.outerRing = description::kAutomaticOuterRing;

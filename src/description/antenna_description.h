@@ -10,6 +10,15 @@
 
 namespace tarvo::description {
 
+// The ground under the antenna. The values are the letters the description file stores
+// and the screen shows.
+enum class GroundType : char { FreeSpace = 'F', Perfect = 'P', Real = 'R' };
+
+// The stored letter of a ground type, and the ground type of a stored letter (a letter
+// that names none is kept as it is and counts as neither free space nor real ground).
+constexpr char groundTypeLetter(GroundType ground) { return static_cast<char>(ground); }
+constexpr GroundType groundTypeFromLetter(char letter) { return static_cast<GroundType>(letter); }
+
 struct Point3 {
   float x = 0, y = 0, z = 0;
   friend bool operator==(const Point3&, const Point3&) = default;
@@ -96,7 +105,7 @@ struct AntennaDescription {
   std::vector<Source> sources;
   std::vector<Load> loads;
   char loadForm = '\0';  // 'S' Laplace, anything else R+jX
-  char groundType = 'R';  // F, P, R
+  GroundType groundType = GroundType::Real;
   char boundaryType = 'R';  // R circular, X straight
   std::vector<Medium> media;
   RadialScreen radials;

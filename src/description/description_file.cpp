@@ -160,7 +160,7 @@ HeaderCounts readHeader(const RecordReader& header, AntennaDescription& d) {
   d.pattern.fixedAngle = header.single(kFixedAngleAt);
   d.pattern.stepSize = header.single(kStepSizeAt);
   d.title = trimTrailingBlanks(header.text(kTitleAt, kTitleWidth));
-  d.groundType = header.letter(kGroundTypeAt);
+  d.groundType = groundTypeFromLetter(header.letter(kGroundTypeAt));
   d.radials.count = header.int16(kRadialCountAt);
   d.radials.wireDiameter = header.single(kRadialDiameterAt);
   d.radials.gauge = header.int16(kRadialGaugeAt);
@@ -294,7 +294,8 @@ long wiresPlusSegments(const AntennaDescription& d) {
 void writeHeader(RecordWriter& header, const AntennaDescription& d) {
   header.int16(kRecordCountAt, recordCount(d));
   // Only real ground has media; other grounds store 0 whatever the list holds.
-  header.int16(kMediaCountAt, d.groundType == 'R' ? static_cast<int>(d.media.size()) : 0);
+  header.int16(kMediaCountAt,
+               d.groundType == GroundType::Real ? static_cast<int>(d.media.size()) : 0);
   header.letter(kBoundaryTypeAt, d.boundaryType);
   header.single(kFrequencyAt, d.frequencyMHz);
   header.letter(kPlotTypeAt, d.pattern.plotType);
@@ -304,7 +305,7 @@ void writeHeader(RecordWriter& header, const AntennaDescription& d) {
   header.int16(kWireCountAt, static_cast<int>(d.wires.size()));
   header.int16(kSourceCountAt, static_cast<int>(d.sources.size()));
   header.int16(kLoadCountAt, static_cast<int>(d.loads.size()));
-  header.letter(kGroundTypeAt, d.groundType);
+  header.letter(kGroundTypeAt, groundTypeLetter(d.groundType));
   header.int16(kRadialCountAt, d.radials.count);
   header.single(kRadialDiameterAt, d.radials.wireDiameter);
   header.int16(kRadialGaugeAt, d.radials.gauge);

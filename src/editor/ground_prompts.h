@@ -13,7 +13,7 @@ using description::CalcState;
 struct GroundTypeChange {
   bool changed = false;
   bool freeSpaceInvolved = false;
-  char oldType = 0;
+  description::GroundType oldType = description::GroundType::Real;
 };
 
 // Asks for the ground type on the main menu's prompt rows and applies it: radials

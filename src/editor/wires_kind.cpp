@@ -226,7 +226,7 @@ class WiresKind : public ItemKind {
       ui::showMessage(context.console, context.files, 104);
       return LeaveDecision::leave(d.loadForm == 'S' ? "P" : "L");
     }
-    if (d.groundType != 'F' && !solver::groundPlaneClear(d)) {
+    if (d.groundType != description::GroundType::FreeSpace && !solver::groundPlaneClear(d)) {
       ui::showMessage(context.console, context.files, 110);
       return LeaveDecision::leave("M");
     }

@@ -14,7 +14,7 @@ using description::CalcState;
 
 struct AnnotationInputs {
   const AnalysisInputs& analysis;  // trace 0, pattern settings, computed range, fresh gains
-  char groundType = 'F';
+  description::GroundType groundType = description::GroundType::FreeSpace;
   std::string unitLabel = "dBi";
   float currentOuterRing = 0;  // dBi level of the plot's outer ring
 };

@@ -372,7 +372,8 @@ std::vector<std::string> analysisReportLines(const AnalysisReportInputs& inputs)
   }
   put(7, gainLine);
 
-  const bool mainLobe = pattern.plotType == 'A' || inputs.groundType == 'F';
+  const bool mainLobe =
+      pattern.plotType == 'A' || inputs.groundType == description::GroundType::FreeSpace;
   put(9, margin + (mainLobe ? "Main lobe angle:      " : "Takeoff angle:        ") +
              standardNumber(analysis.forwardAngle) + " deg.");
   int line = 9;

@@ -99,7 +99,7 @@ class Run {
 
     // Before OpenBLAS is loaded: its thread pool alone reserves more address space than
     // a tight limit leaves, and it cannot report that.
-    const bool overGround = description_.groundType != 'F';
+    const bool overGround = description_.groundType != description::GroundType::FreeSpace;
     const platform::MemoryNeed memoryNeed =
         largeModelMemoryNeed(n_, overGround, options_.threads, blasLoaded());
     platform::MemoryReadings readings =

@@ -102,7 +102,7 @@ class Exporter {
       refuse("a load is placed on a nonexistent wire or an open wire end");
     }
     if (preparation.refused(Refusal::DuplicateSources)) refuse("two sources are placed on the same pulse");
-    if (d_.groundType == 'R') {
+    if (d_.groundType == description::GroundType::Real) {
       if (d_.media.size() > 1) refuse("the ground has more than one medium; a deck is written with one");
       if (description::radialsInUse(d_) > 0) refuse("a radial ground screen is not written to a deck");
       if (d_.media.empty() || !(d_.media[0].conductivity > 0) || !(d_.media[0].dielectricConstant >= 1)) {
@@ -124,7 +124,8 @@ class Exporter {
   // Ends NEC would join though the description does not: it would read another antenna.
   void necJoints() {
     std::vector<description::Wire> wires = d_.wires;
-    const WireJoints joints = joinWireEnds(wires, d_.groundType != 'F');
+    const WireJoints joints =
+        joinWireEnds(wires, d_.groundType != description::GroundType::FreeSpace);
     for (const EndMove& m : joints.moves) {
       const std::string other =
           m.ontoWire == 0 ? std::string("the ground")
@@ -158,13 +159,13 @@ class Exporter {
                           exactText(w.end1.y), exactText(w.end1.z), exactText(w.end2.x), exactText(w.end2.y),
                           exactText(w.end2.z), exactText(w.diameter / 2.0f)});
     }
-    return text + card("GE", {d_.groundType == 'F' ? "0" : "1"});
+    return text + card("GE", {d_.groundType == description::GroundType::FreeSpace ? "0" : "1"});
   }
 
   std::string ground() {
     std::string text;
-    if (d_.groundType == 'P') text += "GN 1\n";
-    if (d_.groundType == 'R') {
+    if (d_.groundType == description::GroundType::Perfect) text += "GN 1\n";
+    if (d_.groundType == description::GroundType::Real) {
       text += card("GN", {"2", "0", "0", "0", exactText(d_.media[0].dielectricConstant),
                           exactText(d_.media[0].conductivity)});
     }

@@ -22,7 +22,8 @@ constexpr int kRisesBeforeRescale = 6;  // small rises that rescale
 constexpr float kHeadroom = 6.0f;       // dB above the maximum after an early rescale
 
 bool elevationOverGround(const PlotContext& context) {
-  return context.description.pattern.plotType == 'E' && context.description.groundType != 'F';
+  return context.description.pattern.plotType == 'E' &&
+         context.description.groundType != description::GroundType::FreeSpace;
 }
 
 bool standardLegendShown(const PlotVisit& visit) {

@@ -96,8 +96,8 @@ void frequencyAndGroundColumn(Block& block, const PlotSummary& s) {
     put(block, 9, 32, "Rel Perm =" + standardNumber(s.relativePermeability));
   }
   switch (s.groundType) {
-    case 'P': put(block, 11, 30, "Perfect ground"); return;
-    case 'R': put(block, 11, 30, "Real ground"); break;
+    case description::GroundType::Perfect: put(block, 11, 30, "Perfect ground"); return;
+    case description::GroundType::Real: put(block, 11, 30, "Real ground"); break;
     default: put(block, 11, 30, "Free space"); return;
   }
   put(block, 12, 31, counted(items.mediaCount, " medium", " media") + "," +

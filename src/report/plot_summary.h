@@ -51,7 +51,7 @@ struct PlotSummary {
   std::string wireLossName;
   float resistivity = 0;
   float relativePermeability = 1;
-  char groundType = 'F';
+  description::GroundType groundType = description::GroundType::FreeSpace;
   float swrZ0 = 50;
   description::UnitFactors units;  // coordinate factor and label
   SummaryItems items;

@@ -78,10 +78,9 @@ void showResultsTooLarge(Program& program, const std::string& cause) {
 
 bool enoughMemoryForFill(Program& program) {
   const auto& d = program.description;
-  const std::int64_t need = solver::fillMemoryNeed(static_cast<int>(d.wires.size()),
-                                                   d.pulseCount,
-                                                   static_cast<int>(d.sources.size()),
-                                                   d.groundType != 'F');
+  const std::int64_t need = solver::fillMemoryNeed(
+      static_cast<int>(d.wires.size()), d.pulseCount, static_cast<int>(d.sources.size()),
+      d.groundType != description::GroundType::FreeSpace);
   const std::int64_t available = platform::freeMemory();
   if (available >= need) {
     if (program.state.startFreeMemory == 0 || available < program.state.startFreeMemory) {

@@ -75,7 +75,8 @@ std::string plural(int count, const std::string& word) {
 std::string degrees(float value) { return standardNumber(value) + " Deg."; }
 
 void drawItem(Program& program, const MenuItem& item, bool flash) {
-  if (item.code == std::string("GD") && program.description.groundType != 'R') {
+  if (item.code == std::string("GD") &&
+      program.description.groundType != description::GroundType::Real) {
     ui::clearSpan(program.console, item.row, 2, 55);
     return;
   }
@@ -121,7 +122,9 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
   if (code == "UN") return description::unitName(d.units);
   if (code == "LO") return plural(restored ? file.loadCount : int(d.loads.size()), "Load");
   if (code == "GT") {
-    return d.groundType == 'F' ? " Free Space" : d.groundType == 'P' ? " Perfect" : " Real";
+    return d.groundType == description::GroundType::FreeSpace ? " Free Space"
+           : d.groundType == description::GroundType::Perfect ? " Perfect"
+                                                              : " Real";
   }
   if (code == "GD") {
     const int media = restored ? file.mediaCount : int(d.media.size());
@@ -149,7 +152,7 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
 void showMainMenuValue(Program& program, const std::string& code, bool flash) {
   const MenuItem* item = findItem(code);
   if (item == nullptr) return;
-  if (code == "GD" && program.description.groundType != 'R') return;
+  if (code == "GD" && program.description.groundType != description::GroundType::Real) return;
   if (code == "FR" && program.state.sweep.on()) {
     ui::Console& c = program.console;
     c.normal();
@@ -249,7 +252,9 @@ const std::map<std::string, Handler>& commandTable() {
 
 After dispatchCommand(Program& program, const std::string& command) {
   if (program.state.traceViewMode && !acceptedInTraceView(command)) return After::ReadCommand;
-  if (command == "GD" && program.description.groundType != 'R') return After::ReadCommand;
+  if (command == "GD" && program.description.groundType != description::GroundType::Real) {
+    return After::ReadCommand;
+  }
   if (command == "VA" && program.state.screenMode == 0) return After::ReadCommand;
   const auto& table = commandTable();
   const auto found = table.find(command);

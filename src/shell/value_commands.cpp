@@ -252,7 +252,7 @@ After editGroundType(Program& program) {
     program.state.geometryCheckDone = false;
     program.state.antennaViewReset = true;
   }
-  if (d.groundType == 'R' && !d.media.empty()) {
+  if (d.groundType == description::GroundType::Real && !d.media.empty()) {
     d.media[0].conductivity = program.cfgWorking.conductivity;
     d.media[0].dielectricConstant = program.cfgWorking.dielectric;
     d.media[0].boundaryCoord = 0;

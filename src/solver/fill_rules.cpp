@@ -53,7 +53,7 @@ FillRules::FillRules(const FillInputs& inputs, const DoubleGeometry* geometry, b
       exactCopiesOnly_(exactCopiesOnly),
       n_(inputs.layout.pulseCount),
       wireCount_(static_cast<int>(inputs.description.wires.size())),
-      twoPasses_(inputs.description.groundType != 'F') {
+      twoPasses_(inputs.description.groundType != description::GroundType::FreeSpace) {
   const float thinLimit = thinWireLimit(inputs.frequency.frequencyMHz);
   const auto wires = static_cast<std::size_t>(wireCount_);
   diameter_.assign(wires + 1, 0.0f);

@@ -38,7 +38,7 @@ std::string fitEndText(const std::string& text) {
 }  // namespace
 
 void checkGeometry(AntennaDescription& d) {
-  const bool freeSpace = d.groundType == 'F';
+  const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
   for (Wire& wire : d.wires) wire.endConnection = {"", ""};
 
   for (std::size_t w = 0; w < d.wires.size(); ++w) {
@@ -88,7 +88,7 @@ void checkGeometry(AntennaDescription& d) {
 }
 
 bool groundPlaneClear(const AntennaDescription& d) {
-  if (d.groundType == 'F') return true;
+  if (d.groundType == description::GroundType::FreeSpace) return true;
   for (const Wire& wire : d.wires) {
     if (inGroundPlane(wire)) return false;
   }

@@ -56,7 +56,7 @@ Bytes encode(AntennaDescription d) { return encodeDescription(d, EncodeContext{}
 // Three wires, one source, no loads, free space.
 AntennaDescription threeWiresInFreeSpace() {
   AntennaDescription d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = GroundType::FreeSpace;
   d.media.clear();
   d.wires.resize(3);
   for (int i = 0; i < 3; ++i) {
@@ -144,7 +144,7 @@ TEST(DescriptionReader, ThreeWireFreeSpaceFileReadsBack) {
   const AntennaDescription written = threeWiresInFreeSpace();
   AntennaDescription d = defaultDescription();
   ASSERT_EQ(decodeDescription(encode(written), d), DecodeResult::Loaded);
-  EXPECT_EQ(d.groundType, 'F');
+  EXPECT_EQ(d.groundType, GroundType::FreeSpace);
   ASSERT_EQ(d.media.size(), 1u);
   EXPECT_EQ(d.media[0].conductivity, 0.0f);
   EXPECT_EQ(d.media[0].dielectricConstant, 0.0f);

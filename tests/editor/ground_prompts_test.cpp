@@ -76,7 +76,7 @@ TEST(GroundType, ToFreeSpaceRebuildsTheLayoutAndTheRange) {
 TEST(GroundType, EscapeLeavesEverything) {
   Rig rig;
   EXPECT_FALSE(rig.ask("\x1b").changed);
-  EXPECT_EQ(rig.d.groundType, 'R');
+  EXPECT_EQ(rig.d.groundType, description::GroundType::Real);
 }
 
 TEST(WireMaterial, EntriesAndRefusals) {

@@ -242,7 +242,7 @@ std::complex<double> sourceImpedance(description::AntennaDescription d) {
 description::AntennaDescription dipole(bool twoWires) {
   description::AntennaDescription d;
   description::setNewDescriptionDefaults(d);
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.loads.clear();
   d.frequencyMHz = 299.7925f;  // a wavelength of 1 m

@@ -170,7 +170,7 @@ TEST(WireEnds, ElevationRefusals) {
   };
   for (const Case& c : cases) {
     EditorRig rig;
-    rig.d.groundType = 'F';
+    rig.d.groundType = description::GroundType::FreeSpace;
     rig.setWires({wire({0, 0, 1}, c.end2)});
     rig.run("1" + keys::kRight + "RE10" + RET + "x" + ESC + ESC);
     EXPECT_TRUE(rig.shownAt(20, 1, c.message)) << c.message;

@@ -93,7 +93,8 @@ TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
                                   ++freshFields;
                                   return c.gain(a);
                                 }};
-    const AnnotationInputs inputs{search, c.groundType, "dBi", 7.0f};
+    const AnnotationInputs inputs{search, description::groundTypeFromLetter(c.groundType), "dBi",
+                                  7.0f};
     PatternAnalysis analysis;
     CalcState calcState = CalcState::PatternValid;
     const AnalysisAnnotation first = annotateAnalysis(inputs, analysis, calcState);
@@ -116,8 +117,8 @@ TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
     PatternAnalysis kept = analysis;
     const TraceStore flat = sampled(c.start, c.stop, c.step, [](float) { return -50.0f; });
     const AnalysisInputs other{flat, pattern, {c.start, c.stop}, {}};
-    const AnalysisAnnotation again =
-        annotateAnalysis({other, c.groundType, "dBi", 7.0f}, kept, calcState);
+    const AnalysisAnnotation again = annotateAnalysis(
+        {other, description::groundTypeFromLetter(c.groundType), "dBi", 7.0f}, kept, calcState);
     EXPECT_EQ(again.lines, c.lines) << c.name;
   }
 }
@@ -135,7 +136,8 @@ TEST(AnalysisAnnotation, GainsAreShownAgainstTheReference) {
   const AnalysisInputs search{store, pattern, {0, 360}, gain};
   PatternAnalysis analysis;
   CalcState calcState = CalcState::PatternValid;
-  const auto annotation = annotateAnalysis({search, 'F', "dBref", 5.0f}, analysis, calcState);
+  const auto annotation = annotateAnalysis(
+      {search, description::GroundType::FreeSpace, "dBref", 5.0f}, analysis, calcState);
   ASSERT_EQ(annotation.lines.size(), 8u);
   EXPECT_EQ(annotation.lines[0], "Gain: 3.000 dBref");
   EXPECT_EQ(annotation.lines[5], "Slobe: -7.000 dBref");

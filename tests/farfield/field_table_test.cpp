@@ -132,7 +132,8 @@ TEST(FieldTable, GainsBelowTheFloorShowTheFloor) {
 
 TEST(FieldTable, FullElevationRangeOverGround) {
   PatternSpec pattern;  // elevation, full range, step 5
-  const ComputedRange range = description::applyFullRange(pattern, 'P');
+  const ComputedRange range =
+      description::applyFullRange(pattern, description::GroundType::Perfect);
   TableRig rig('E', pattern.rangeStart, pattern.rangeStop, pattern.stepSize);
   ASSERT_EQ(rig.range.start, range.start);
   ASSERT_EQ(rig.range.stop, range.stop);

@@ -18,7 +18,7 @@ TEST(DeckImport, DipoleInFreeSpace) {
   const auto& d = r.description;
   EXPECT_EQ(d.title, "Half-wave dipole, 14.2 MHz");
   EXPECT_FLOAT_EQ(d.frequencyMHz, 14.2f);
-  EXPECT_EQ(d.groundType, 'F');
+  EXPECT_EQ(d.groundType, description::GroundType::FreeSpace);
   EXPECT_TRUE(d.media.empty());
   ASSERT_EQ(d.wires.size(), 1u);
   EXPECT_EQ(d.wires[0].end1, (description::Point3{0, -5.1f, 10}));
@@ -68,7 +68,7 @@ TEST(DeckImport, LoadedVerticalOverRealGround) {
   ASSERT_TRUE(r.ok());
   const auto& d = r.description;
   EXPECT_EQ(d.title, "Loaded vertical, real ground");
-  EXPECT_EQ(d.groundType, 'R');
+  EXPECT_EQ(d.groundType, description::GroundType::Real);
   ASSERT_EQ(d.media.size(), 1u);
   EXPECT_FLOAT_EQ(d.media[0].conductivity, 0.005f);
   EXPECT_FLOAT_EQ(d.media[0].dielectricConstant, 13);

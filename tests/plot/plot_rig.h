@@ -18,7 +18,7 @@ inline float angularDistance(float a, float b) {
 
 struct PlotRig {
   explicit PlotRig(int mode = 12) : screenMode(mode) {
-    description.groundType = 'F';
+    description.groundType = description::GroundType::FreeSpace;
     description.pattern.plotType = 'A';
     description.pattern.fixedAngle = 10;
     description.pattern.stepSize = 5;

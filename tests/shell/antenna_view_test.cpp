@@ -22,7 +22,7 @@ namespace keys = platform::keys;
 // director towards +x; an azimuth pattern in 5-degree steps.
 description::AntennaDescription yagi() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.frequencyMHz = 299.7925f;
   d.wires = {straightWire({-0.2f, -0.255f, 0}, {-0.2f, 0.255f, 0}, 11),

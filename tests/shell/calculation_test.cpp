@@ -12,7 +12,7 @@ using platform::keys::kEscape;
 // A centre-fed dipole of 9 pulses in free space.
 description::AntennaDescription dipole() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.wires = {straightWire({0, -0.25f, 10}, {0, 0.25f, 10}, 10)};
   d.sources[0].wireNumber = 1;

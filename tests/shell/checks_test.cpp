@@ -10,7 +10,7 @@ namespace {
 
 description::AntennaDescription dipole(int segments) {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.wires = {straightWire({0, -1, 10}, {0, 1, 10}, segments)};
   d.sources[0].wireNumber = 1;
   d.sources[0].position = 50;
@@ -59,7 +59,7 @@ description::AntennaDescription twoSourcesOnePulse() {
 }
 description::AntennaDescription wireOnTheGround() {
   auto d = dipole(10);
-  d.groundType = 'P';
+  d.groundType = description::GroundType::Perfect;
   d.wires[0].end1.z = d.wires[0].end2.z = 0;
   return d;
 }

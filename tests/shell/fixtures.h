@@ -37,7 +37,7 @@ inline void writeDescriptionFile(const std::string& path, description::AntennaDe
 // steps (analysed at 10 degrees, automatic outer ring) whose maximum, broadside, is at 0.
 inline description::AntennaDescription azimuthDipole() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.wires = {straightWire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)};
   d.sources[0].wireNumber = 1;

@@ -257,7 +257,7 @@ TEST(MainMenu, GroundTypeChangesLayoutMediaAndRange) {
 TEST(MainMenu, GroundPlaneUnderAWireIsRefusedButTheTypeStays) {
   auto dir = std::make_shared<TempDirectory>();
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.wires = {straightWire({0, 0, -1}, {0, 0, 1}, 5)};
   d.sources[0].wireNumber = 1;
   d.sources[0].position = 50;

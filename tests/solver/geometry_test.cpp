@@ -89,7 +89,7 @@ TEST(GeometryCheck, EndOnTheGroundAndStatusReset) {
   EXPECT_EQ(d.wires[0].status, 0);
   EXPECT_EQ(d.wires[1].status, 1);
 
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   checkGeometry(d);
   EXPECT_EQ(texts(d.wires[0]), "[     | W2E1]");
 }
