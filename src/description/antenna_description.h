@@ -24,6 +24,16 @@ struct Point3 {
   friend bool operator==(const Point3&, const Point3&) = default;
 };
 
+// What the geometry check found for a wire, shown in the wires table. The check resets
+// the faults before it looks again; `Tapered` (a wire just made by segment tapering, shown
+// highlighted) stays.
+enum class WireStatus { Good, ZeroLength, InGroundPlane, Duplicate, Tapered };
+
+constexpr bool isWireFault(WireStatus status) {
+  return status == WireStatus::ZeroLength || status == WireStatus::InGroundPlane ||
+         status == WireStatus::Duplicate;
+}
+
 struct Wire {
   Point3 end1, end2;
   float diameter = 0;
@@ -31,7 +41,7 @@ struct Wire {
   int segments = 0;
   // Derived by the geometry check.
   std::array<std::string, 2> endConnection{"     ", "     "};
-  int status = 0;  // 0 good, -1 zero length, -2 in ground plane, -3 duplicate, 1 tapered
+  WireStatus status = WireStatus::Good;
   std::string tableLine;
 };
 

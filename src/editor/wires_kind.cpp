@@ -68,9 +68,10 @@ class WiresKind : public ItemKind {
   }
 
   int rowColour(const EditorContext& context, int item) const override {
-    const int status = context.description.wires[static_cast<std::size_t>(item - 1)].status;
-    if (status < 0) return kRowBright;
-    if (status > 0) return kRowTapered;
+    const description::WireStatus status =
+        context.description.wires[static_cast<std::size_t>(item - 1)].status;
+    if (description::isWireFault(status)) return kRowBright;
+    if (status == description::WireStatus::Tapered) return kRowTapered;
     return kRowNormal;
   }
 
@@ -594,13 +595,14 @@ bool checkWireErrors(ItemEditor& editor) {
   ui::Console& c = editor.console();
   solver::checkGeometry(d);
   while (true) {
-    const auto hasStatus = [&](int status) {
+    const auto hasStatus = [&](description::WireStatus status) {
       return std::any_of(d.wires.begin(), d.wires.end(),
                          [&](const Wire& w) { return w.status == status; });
     };
-    const bool zeroLength = hasStatus(-1);
-    if (!zeroLength && !hasStatus(-3)) return false;
-    const int status = zeroLength ? -1 : -3;
+    const bool zeroLength = hasStatus(description::WireStatus::ZeroLength);
+    if (!zeroLength && !hasStatus(description::WireStatus::Duplicate)) return false;
+    const description::WireStatus status =
+        zeroLength ? description::WireStatus::ZeroLength : description::WireStatus::Duplicate;
 
     ui::errorBeep(c);
     c.normal();

@@ -275,11 +275,17 @@ class Importer {
     solver::checkGeometry(d);
     for (std::size_t i = 0; i < d.wires.size(); ++i) {
       const int line = m_.wires[i].line;
-      if (d.wires[i].status == -2) refuse(line, "GW", "the wire lies below or on the ground");
-      if (d.wires[i].status == -3) refuse(line, "GW", "the wire is the same as an earlier one");
+      const description::WireStatus status = d.wires[i].status;
+      if (status == description::WireStatus::InGroundPlane) {
+        refuse(line, "GW", "the wire lies below or on the ground");
+      }
+      if (status == description::WireStatus::Duplicate) {
+        refuse(line, "GW", "the wire is the same as an earlier one");
+      }
       // GE 0 and GE -1 both leave ends on the ground open in NEC.
       if (d.groundType != description::GroundType::FreeSpace && m_.geometryEndFlag != 1 &&
-          (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) && d.wires[i].status == 0) {
+          (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) &&
+          status == description::WireStatus::Good) {
         note(line, "GW",
              "GE " + std::to_string(m_.geometryEndFlag) +
                  " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
