@@ -19,6 +19,13 @@ enum class GroundType : char { FreeSpace = 'F', Perfect = 'P', Real = 'R' };
 constexpr char groundTypeLetter(GroundType ground) { return static_cast<char>(ground); }
 constexpr GroundType groundTypeFromLetter(char letter) { return static_cast<GroundType>(letter); }
 
+// The letter `loadForm` holds when the loads are given as Laplace coefficients. Any
+// other letter (the editor writes `kResistanceReactanceLoadForm`; a program that never
+// switched holds a zero byte) means resistance and reactance; the letter is kept as the
+// file holds it.
+inline constexpr char kLaplaceLoadForm = 'S';
+inline constexpr char kResistanceReactanceLoadForm = 'Z';
+
 struct Point3 {
   float x = 0, y = 0, z = 0;
   friend bool operator==(const Point3&, const Point3&) = default;
@@ -114,7 +121,7 @@ struct AntennaDescription {
   std::vector<Wire> wires;
   std::vector<Source> sources;
   std::vector<Load> loads;
-  char loadForm = '\0';  // 'S' Laplace, anything else R+jX
+  char loadForm = '\0';  // the stored letter: kLaplaceLoadForm, anything else R+jX
   GroundType groundType = GroundType::Real;
   char boundaryType = 'R';  // R circular, X straight
   std::vector<Medium> media;
@@ -136,6 +143,9 @@ inline constexpr float kEpsilon0 = 8.854188e-12f;
 inline constexpr float kCopperResistivity = 1.74e-8f;
 inline constexpr float kAluminumResistivity = 4.0e-8f;
 inline constexpr float kPi = 3.1415929794f;
+
+// The loads are in the Laplace form (numerator and denominator coefficients).
+inline bool laplaceLoads(const AntennaDescription& d) { return d.loadForm == kLaplaceLoadForm; }
 
 // Replaces the description by the new-description defaults. Keeps `loadForm`,
 // `wavelengthDiameterUnits`, the radial wire diameter, `arrayFormat` and the three check

@@ -214,7 +214,7 @@ void readElementRecord(const RecordReader& record, std::size_t index, AntennaDes
     Load& load = d.loads[index];
     load.wireNumber = record.int16(kLoadWireAt);
     load.position = record.single(kLoadPositionAt);
-    if (d.loadForm == 'S') {
+    if (laplaceLoads(d)) {
       for (int i = 0; i < 6; ++i) {
         load.numerator[static_cast<std::size_t>(i)] = record.single(kNumeratorAt + 4 * i);
         load.denominator[static_cast<std::size_t>(i)] = record.single(kDenominatorAt + 4 * i);
@@ -272,7 +272,7 @@ bool allReadValuesFinite(const AntennaDescription& d) {
   }
   for (const Load& l : d.loads) {
     if (!finite(l.position)) return false;
-    if (d.loadForm == 'S') {
+    if (laplaceLoads(d)) {
       for (std::size_t i = 0; i < l.numerator.size(); ++i) {
         if (!finite(l.numerator[i]) || !finite(l.denominator[i])) return false;
       }
@@ -366,7 +366,7 @@ void writeElementRecord(RecordWriter& record, int k, const AntennaDescription& d
     const Load& load = entry(d.loads);
     record.int16(kLoadWireAt, load.wireNumber);
     record.single(kLoadPositionAt, load.position);
-    if (d.loadForm == 'S') {
+    if (laplaceLoads(d)) {
       for (int i = 0; i < 6; ++i) {
         record.single(kNumeratorAt + 4 * i, load.numerator[static_cast<std::size_t>(i)]);
         record.single(kDenominatorAt + 4 * i, load.denominator[static_cast<std::size_t>(i)]);

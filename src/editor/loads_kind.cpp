@@ -211,7 +211,8 @@ Load newLoad() {
 
 void switchLoadForm(description::AntennaDescription& d) {
   d.loads.clear();
-  d.loadForm = d.loadForm == 'S' ? 'Z' : 'S';
+  d.loadForm = description::laplaceLoads(d) ? description::kResistanceReactanceLoadForm
+                                             : description::kLaplaceLoadForm;
 }
 
 std::string editLoadCells(ItemEditor& editor, int first, int last, int column) {

@@ -225,7 +225,7 @@ class WiresKind : public ItemKind {
     }
     if (placement.loadUnplaced) {
       ui::showMessage(context.console, context.files, 104);
-      return LeaveDecision::leave(d.loadForm == 'S' ? "P" : "L");
+      return LeaveDecision::leave(description::laplaceLoads(d) ? "P" : "L");
     }
     if (d.groundType != description::GroundType::FreeSpace && !solver::groundPlaneClear(d)) {
       ui::showMessage(context.console, context.files, 110);

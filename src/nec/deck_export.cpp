@@ -182,7 +182,7 @@ class Exporter {
   std::string loads() {
     std::string text;
     AntennaDescription atFrequency = d_;
-    if (d_.loadForm == 'S') {
+    if (description::laplaceLoads(d_)) {
       solver::evaluateLaplaceLoads(atFrequency, description::frequencyValues(d_.frequencyMHz).omega);
     }
     for (std::size_t i = 0; i < d_.loads.size(); ++i) {
@@ -191,7 +191,7 @@ class Exporter {
       const auto ws = segmentOf(load.pulse, load.wireNumber, name);
       if (!ws) continue;
       const std::string tag = std::to_string(ws->wire), segment = std::to_string(ws->segment);
-      if (d_.loadForm == 'S') {
+      if (description::laplaceLoads(d_)) {
         if (const auto rlc = description::plainRlcCircuit(load)) {
           text += card("LD", {rlc->parallel ? "1" : "0", tag, segment, segment, exactText(rlc->r),
                               exactText(rlc->l), exactText(rlc->c)});

@@ -365,7 +365,10 @@ class Importer {
         loadLines_.push_back(l.line);
       }
     }
-    if (!d.loads.empty()) d.loadForm = laplace ? 'S' : 'Z';
+    if (!d.loads.empty()) {
+      d.loadForm =
+          laplace ? description::kLaplaceLoadForm : description::kResistanceReactanceLoadForm;
+    }
     const bool partial = std::find(conducting.begin(), conducting.end(), false) != conducting.end();
     if (conductivityLine != 0 && partial && result_.ok()) {
       refuse(conductivityLine, "LD",

@@ -70,7 +70,7 @@ Lines printedDescriptionLines(const description::AntennaDescription& d,
   if (d.loads.empty()) {
     lines.push_back("No loads specified");
   } else {
-    const bool laplace = d.loadForm == 'S';
+    const bool laplace = description::laplaceLoads(d);
     const char kind = laplace ? 'P' : 'L';
     add(lines, editor::loadsHeadingLines(kind));
     addRows(lines, kind, d.loads, [laplace](const description::Load& load) {

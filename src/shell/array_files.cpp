@@ -56,7 +56,7 @@ arrays::PatternCells patternOf(const farfield::TraceStore& traces) {
 }
 
 void applyLaplaceLoads(Program& program) {
-  if (program.description.loadForm == 'S') {
+  if (description::laplaceLoads(program.description)) {
     solver::evaluateLaplaceLoads(program.description, program.frequency.omega);
   }
 }

@@ -164,7 +164,7 @@ void takeBackFromZebu(Program& program) {
                                                                     : CalcState::NothingValid;
   if (s.zebuReturn > 0 && handedBack <= CalcState::CurrentsValid && recoverZebuCurrents(program)) {
     achieved = CalcState::CurrentsValid;
-  } else if (program.description.loadForm == 'S') {
+  } else if (description::laplaceLoads(program.description)) {
     // The description handed over holds only the Laplace coefficients.
     solver::evaluateLaplaceLoads(program.description, program.frequency.omega);
   }
