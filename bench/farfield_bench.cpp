@@ -46,7 +46,7 @@ description::AntennaDescription beam(description::GroundType groundType) {
   if (groundType == description::GroundType::Real) {
     d.media = {medium(0.005f, 13, 0, 0), medium(0.03f, 20, 6, -0.5f)};
   }
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 15;
   return d;
 }

@@ -16,7 +16,7 @@ using namespace tarvo;
 struct Rig {
   Rig() {
     description.groundType = description::GroundType::FreeSpace;
-    description.pattern.plotType = 'A';
+    description.pattern.plotType = description::PlotType::Azimuth;
     description.pattern.stepSize = 1;
     description.pattern.outerRing = description::kAutomaticOuterRing;
     description.pattern.fieldsToPlot = 'A';

@@ -26,6 +26,13 @@ constexpr GroundType groundTypeFromLetter(char letter) { return static_cast<Grou
 inline constexpr char kLaplaceLoadForm = 'S';
 inline constexpr char kResistanceReactanceLoadForm = 'Z';
 
+// The pattern cut. The values are the letters the description file stores.
+enum class PlotType : char { Azimuth = 'A', Elevation = 'E' };
+
+// The stored letter of a plot type, and the plot type of a stored letter (kept as it is).
+constexpr char plotTypeLetter(PlotType plot) { return static_cast<char>(plot); }
+constexpr PlotType plotTypeFromLetter(char letter) { return static_cast<PlotType>(letter); }
+
 struct Point3 {
   float x = 0, y = 0, z = 0;
   friend bool operator==(const Point3&, const Point3&) = default;
@@ -101,7 +108,7 @@ inline constexpr float kAutomaticOuterRing = 1304.0f;
 inline constexpr float kSmallestAngleStep = 360.0f / 32765.0f;
 
 struct PatternSpec {
-  char plotType = 'E';  // 'A' azimuth, 'E' elevation
+  PlotType plotType = PlotType::Elevation;
   float fixedAngle = 45.0f;
   char rangeMode = 'F';  // 'F' full, 'P' partial
   float rangeStart = 0;

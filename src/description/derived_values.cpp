@@ -60,7 +60,8 @@ ComputedRange applyFullRange(PatternSpec& pattern, GroundType groundType) {
   if (pattern.rangeMode == 'F') {
     pattern.rangeStart = 0;
     // An elevation pattern over ground covers only the upper half-plane.
-    const bool halfPlane = groundType != GroundType::FreeSpace && pattern.plotType != 'A';
+    const bool halfPlane =
+        groundType != GroundType::FreeSpace && pattern.plotType != PlotType::Azimuth;
     pattern.rangeStop = halfPlane ? 180.0f : 360.0f;
   }
   return computedRange(pattern);

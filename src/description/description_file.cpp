@@ -156,7 +156,7 @@ HeaderCounts readHeader(const RecordReader& header, AntennaDescription& d) {
 
   d.boundaryType = header.letter(kBoundaryTypeAt);
   d.frequencyMHz = header.single(kFrequencyAt);
-  d.pattern.plotType = header.letter(kPlotTypeAt);
+  d.pattern.plotType = plotTypeFromLetter(header.letter(kPlotTypeAt));
   d.pattern.fixedAngle = header.single(kFixedAngleAt);
   d.pattern.stepSize = header.single(kStepSizeAt);
   d.title = trimTrailingBlanks(header.text(kTitleAt, kTitleWidth));
@@ -298,7 +298,7 @@ void writeHeader(RecordWriter& header, const AntennaDescription& d) {
                d.groundType == GroundType::Real ? static_cast<int>(d.media.size()) : 0);
   header.letter(kBoundaryTypeAt, d.boundaryType);
   header.single(kFrequencyAt, d.frequencyMHz);
-  header.letter(kPlotTypeAt, d.pattern.plotType);
+  header.letter(kPlotTypeAt, plotTypeLetter(d.pattern.plotType));
   header.single(kFixedAngleAt, d.pattern.fixedAngle);
   header.single(kStepSizeAt, d.pattern.stepSize);
   header.text(kTitleAt, kTitleWidth, d.title);

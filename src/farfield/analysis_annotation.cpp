@@ -31,8 +31,8 @@ AnalysisAnnotation annotateAnalysis(const AnnotationInputs& inputs, PatternAnaly
   out.patternMaximum = gain;
   lines.push_back("Gain: " + fixed(gain - ref) + " " + inputs.unitLabel);
 
-  const bool takeoff =
-      search.pattern.plotType == 'E' && inputs.groundType != description::GroundType::FreeSpace;
+  const bool takeoff = search.pattern.plotType == description::PlotType::Elevation &&
+                       inputs.groundType != description::GroundType::FreeSpace;
   lines.push_back(std::string(takeoff ? "Takeoff:" : "Angle:") +
                   standardNumber(analysis.forwardAngle) + " deg");
   if (!takeoff) {

@@ -287,7 +287,9 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
 
 FieldGains fieldInDirection(const FieldInputs& inputs, float variableAngleDeg) {
   const description::PatternSpec& pattern = inputs.description.pattern;
-  if (pattern.plotType == 'A') return fieldAt(inputs, pattern.fixedAngle, variableAngleDeg);
+  if (pattern.plotType == description::PlotType::Azimuth) {
+    return fieldAt(inputs, pattern.fixedAngle, variableAngleDeg);
+  }
   return fieldAt(inputs, variableAngleDeg, pattern.fixedAngle);
 }
 

@@ -238,7 +238,7 @@ class Exporter {
     }
     const std::string count = std::to_string(static_cast<int>(points));
     const double start = p.rangeStart;
-    if (p.plotType == 'A') {
+    if (p.plotType == description::PlotType::Azimuth) {
       text += card("RP", {"0", "1", count, "0", exactText(90.0 - p.fixedAngle), exactText(start), "0",
                           exactText(p.stepSize)});
     } else {

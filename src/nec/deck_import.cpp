@@ -491,7 +491,7 @@ class Importer {
     if (!fixedAngle || !start || !stop || !stepSize || *stepSize < description::kSmallestAngleStep) {
       return leaveOut("the angles are out of the pattern settings' range");
     }
-    p.plotType = elevation ? 'E' : 'A';
+    p.plotType = elevation ? description::PlotType::Elevation : description::PlotType::Azimuth;
     p.fixedAngle = *fixedAngle;
     p.stepSize = *stepSize;
     p.rangeStart = *start;

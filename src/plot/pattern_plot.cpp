@@ -22,7 +22,7 @@ constexpr int kRisesBeforeRescale = 6;  // small rises that rescale
 constexpr float kHeadroom = 6.0f;       // dB above the maximum after an early rescale
 
 bool elevationOverGround(const PlotContext& context) {
-  return context.description.pattern.plotType == 'E' &&
+  return context.description.pattern.plotType == description::PlotType::Elevation &&
          context.description.groundType != description::GroundType::FreeSpace;
 }
 
@@ -99,9 +99,11 @@ void printStandardLabels(PlotVisit& visit) {
   }
   printOuterRingLabel(visit);
   printMaxGainLine(visit);
-  canvas.printDesigned(24, 58,
-                       std::string(pattern.plotType == 'A' ? "Azimuth" : "Elevation") + " Plot");
-  if (pattern.plotType == 'A') {
+  canvas.printDesigned(
+      24, 58,
+      std::string(pattern.plotType == description::PlotType::Azimuth ? "Azimuth" : "Elevation") +
+          " Plot");
+  if (pattern.plotType == description::PlotType::Azimuth) {
     canvas.printDesigned(25, 52,
                          "Elevation Angle =" + formatFixed(pattern.fixedAngle, 1, 3) + " deg.");
   } else {

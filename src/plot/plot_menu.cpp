@@ -78,8 +78,9 @@ void analyseAndAnnotate(PlotVisit& visit) {
   canvas.print(2, 60, "Analyzing. . .", kMenuColour);
   const farfield::AnalysisAnnotation annotation = analysePattern(visit);
 
-  const bool overGround = context.description.pattern.plotType == 'E' &&
-                          context.description.groundType != description::GroundType::FreeSpace;
+  const bool overGround =
+      context.description.pattern.plotType == description::PlotType::Elevation &&
+      context.description.groundType != description::GroundType::FreeSpace;
   const TextPosition block = annotationBlockPosition(overGround, context.analysis.forwardAngle);
   const int firstRow = designedRow(canvas.geometry, block.row);
   std::size_t printed = 0;

@@ -66,7 +66,7 @@ Block frame() {
 
 void plotAndItemsColumn(Block& block, const PlotSummary& s) {
   const SummaryItems& items = s.items;
-  const bool azimuth = s.plotType == 'A';
+  const bool azimuth = s.plotType == description::PlotType::Azimuth;
   put(block, 5, 3, std::string(azimuth ? "Azimuth" : "Elevation") + " plot");
   put(block, 6, 3, std::string(azimuth ? "Elev" : "Azimuth") + " angle = " + fixed(s.fixedAngle, 1, 3) + " deg");
   put(block, 7, 3, "Outer ring = " + fixed(s.currentOuterRing - s.referenceDb, 3, 3) + " " + s.unitLabel);

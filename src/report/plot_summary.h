@@ -41,7 +41,7 @@ struct PlotSummary {
   std::string versionText;
   std::string title;
   std::string date, time;  // as the plot shows them
-  char plotType = 'E';
+  description::PlotType plotType = description::PlotType::Elevation;
   float fixedAngle = 0;
   float currentOuterRing = 0;  // dBi
   float referenceDb = 0;

@@ -56,7 +56,9 @@ std::string itemLabel(const Program& program, const std::string& code) {
       {"PR", "PLOT/TABLE RANGE"}, {"SZ", "SWR Z0"},      {"SS", "STEP SIZE"},
       {"OR", "OUTER RING OF PLOT"}, {"FI", "FIELD(S) TO PLOT"}};
   if (code == "PA") {
-    return program.description.pattern.plotType == 'A' ? "ELEVATION ANGLE" : "AZIMUTH ANGLE";
+    return program.description.pattern.plotType == description::PlotType::Azimuth
+               ? "ELEVATION ANGLE"
+               : "AZIMUTH ANGLE";
   }
   return labels.at(code);
 }
@@ -131,7 +133,7 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
     return standardNumber(float(media)) + (media == 1 ? " Medium," : " Media,") +
            standardNumber(float(description::radialsInUse(d))) + " Radials";
   }
-  if (code == "PT") return p.plotType == 'A' ? "Azimuth" : "Elevation";
+  if (code == "PT") return p.plotType == description::PlotType::Azimuth ? "Azimuth" : "Elevation";
   if (code == "AR") return degrees(p.analysisResolution);
   if (code == "PA") return degrees(p.fixedAngle);
   if (code == "RF") return standardNumber(p.referenceDb) + " dBi";

@@ -267,7 +267,8 @@ After editGroundType(Program& program) {
 After togglePlotType(Program& program) {
   auto& p = program.description.pattern;
   auto& other = program.state.otherPlotType;
-  p.plotType = p.plotType == 'A' ? 'E' : 'A';
+  p.plotType = p.plotType == description::PlotType::Azimuth ? description::PlotType::Elevation
+                                                            : description::PlotType::Azimuth;
   std::swap(p.fixedAngle, other.fixedAngle);
   std::swap(p.rangeStart, other.rangeStart);
   std::swap(p.rangeStop, other.rangeStop);
@@ -282,7 +283,8 @@ After togglePlotType(Program& program) {
 After editFixedAngle(Program& program) {
   auto& p = program.description.pattern;
   const std::string prompt =
-      std::string(p.plotType == 'A' ? "Elevation" : "Azimuth") + " angle (deg.)? ";
+      std::string(p.plotType == description::PlotType::Azimuth ? "Elevation" : "Azimuth") +
+      " angle (deg.)? ";
   const auto value = askNumber(program, prompt.substr(0, prompt.find(" (")), prompt, anyValue);
   if (!value) return After::RedrawBar;
   p.fixedAngle = description::wrapAngle360(float(*value));

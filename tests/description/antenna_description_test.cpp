@@ -62,7 +62,7 @@ TEST(NewDescription, HasTheDefaultAntennaAndSettings) {
   EXPECT_EQ(d.media[0].boundaryCoord, 0.0f);
   EXPECT_EQ(d.media[0].height, 0.0f);
 
-  EXPECT_EQ(d.pattern.plotType, 'E');
+  EXPECT_EQ(d.pattern.plotType, PlotType::Elevation);
   EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 45.0f);
   EXPECT_EQ(d.pattern.rangeMode, 'F');
   EXPECT_EQ(d.pattern.rangeStart, 0.0f);

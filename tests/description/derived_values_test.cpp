@@ -63,7 +63,7 @@ TEST(FullRange, DependsOnPlotTypeAndGround) {
                         {'A', 'R', 360}, {'A', 'F', 360}};
   for (const Case& c : cases) {
     PatternSpec pattern;
-    pattern.plotType = c.plotType;
+    pattern.plotType = plotTypeFromLetter(c.plotType);
     pattern.rangeStart = 30;
     pattern.rangeStop = 40;
     const ComputedRange range = applyFullRange(pattern, groundTypeFromLetter(c.ground));

@@ -183,7 +183,7 @@ TEST(DescriptionFile, RicherDescriptionRoundTripsByteForByte) {
   d.boundaryType = 'X';
   d.radials = {16, 0.0025f, 12};
   d.resistivity = 1.74e-8f;
-  d.pattern = PatternSpec{'A', 12.5f, 'P', -45, 45, 2, 0.5f, -3, 1304.0f, 'T'};
+  d.pattern = PatternSpec{PlotType::Azimuth, 12.5f, 'P', -45, 45, 2, 0.5f, -3, 1304.0f, 'T'};
   d.pulseCount = 123;
   d.savedArrayBlocks = 7;
   d.arrayCheckZ = 1.25f;

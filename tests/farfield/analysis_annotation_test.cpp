@@ -82,7 +82,7 @@ const AnnotationCase kCases[] = {
 TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
   for (const auto& c : kCases) {
     description::PatternSpec pattern;
-    pattern.plotType = c.plotType;
+    pattern.plotType = description::plotTypeFromLetter(c.plotType);
     pattern.stepSize = c.step;
     pattern.analysisResolution = c.step;
     pattern.rangeStart = c.start;
@@ -125,7 +125,7 @@ TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
 
 TEST(AnalysisAnnotation, GainsAreShownAgainstTheReference) {
   description::PatternSpec pattern;
-  pattern.plotType = 'A';
+  pattern.plotType = description::PlotType::Azimuth;
   pattern.stepSize = 5;
   pattern.analysisResolution = 5;
   pattern.referenceDb = 2;

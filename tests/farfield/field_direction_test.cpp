@@ -109,10 +109,10 @@ TEST(FieldDirection, ShortPulseHasTheFieldOfAnElementaryDipole) {
 TEST(FieldDirection, PatternAngleIsAzimuthOrElevationByPlotType) {
   Radiator r = radiator(describeWires('F', {{{0, 0, 1}, {0.3f, 0.2f, 1.4f}, 5}}), variedCurrent);
   r.d.pattern.fixedAngle = 25;
-  r.d.pattern.plotType = 'A';
+  r.d.pattern.plotType = description::PlotType::Azimuth;
   const FieldGains azimuthPattern = fieldInDirection(r.inputs(), 70);
   expectSameGains(azimuthPattern, r.at(25, 70), 0);
-  r.d.pattern.plotType = 'E';
+  r.d.pattern.plotType = description::PlotType::Elevation;
   const FieldGains elevationPattern = fieldInDirection(r.inputs(), 70);
   expectSameGains(elevationPattern, r.at(70, 25), 0);
   EXPECT_NE(azimuthPattern.totalDb, elevationPattern.totalDb);

@@ -22,7 +22,7 @@ struct TableRig {
   int fieldCalls = 0;
 
   TableRig(char plotType, float start, float stop, float step) {
-    pattern.plotType = plotType;
+    pattern.plotType = description::plotTypeFromLetter(plotType);
     pattern.rangeMode = 'P';
     pattern.rangeStart = start;
     pattern.rangeStop = stop;

@@ -44,7 +44,7 @@ struct AnalysisRig {
   AnalysisRig(char plotType, float start, float stop, float step, float resolution,
               std::function<float(float)> pattern_gain)
       : gain(std::move(pattern_gain)) {
-    pattern.plotType = plotType;
+    pattern.plotType = description::plotTypeFromLetter(plotType);
     pattern.fixedAngle = 0;
     pattern.rangeMode = 'P';
     pattern.rangeStart = start;
@@ -273,7 +273,7 @@ TEST(PatternAnalysis, ReportWithReferenceAndTakeoffAngle) {
   a.sidelobeGain = -6;
   a.sidelobeAngle = 60;
   PatternSpec pattern;
-  pattern.plotType = 'E';
+  pattern.plotType = description::PlotType::Elevation;
   pattern.fixedAngle = 90;
   pattern.referenceDb = 2;
   const std::vector<std::string> expected = {

@@ -119,7 +119,7 @@ AntennaDescription bentDipole() {
   d.loads = {a, b};
   d.loadForm = 'Z';
   d.resistivity = description::kCopperResistivity;
-  d.pattern.plotType = 'E';
+  d.pattern.plotType = description::PlotType::Elevation;
   d.pattern.fixedAngle = 45;
   d.pattern.rangeMode = 'P';
   d.pattern.rangeStart = 10;
@@ -145,7 +145,7 @@ AntennaDescription trapVertical() {
              load(2, 50, description::parallelCoefficients(2200, 3e-6f, 1e-11f)),
              load(2, 100.0f * 10 / 14, description::seriesCoefficients(1.5f, 2.2e-6f, 6.8e-11f))};
   d.loadForm = 'S';
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 15;
   d.pattern.rangeMode = 'P';
   d.pattern.rangeStart = 90;

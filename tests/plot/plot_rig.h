@@ -19,7 +19,7 @@ inline float angularDistance(float a, float b) {
 struct PlotRig {
   explicit PlotRig(int mode = 12) : screenMode(mode) {
     description.groundType = description::GroundType::FreeSpace;
-    description.pattern.plotType = 'A';
+    description.pattern.plotType = description::PlotType::Azimuth;
     description.pattern.fixedAngle = 10;
     description.pattern.stepSize = 5;
     description.pattern.analysisResolution = 5;

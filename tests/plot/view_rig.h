@@ -36,7 +36,7 @@ inline description::AntennaDescription threeElements() {
   d.sources.resize(1);
   d.sources[0].wireNumber = 2;
   d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 0;
   return d;
 }

@@ -28,7 +28,7 @@ PlotSummary realGroundYagi() {
   s.title = "Test Yagi";
   s.date = "12-24-2026";
   s.time = "13:45:07";
-  s.plotType = 'E';
+  s.plotType = description::PlotType::Elevation;
   s.fixedAngle = 0;
   s.currentOuterRing = 8.0f;
   s.referenceDb = 0;
@@ -133,7 +133,7 @@ TEST(PlotSummary, EdgeCasesOfTheColumns) {
   PlotSummary s = realGroundYagi();
   s.groundType = description::GroundType::FreeSpace;
   s.resistivity = 0;
-  s.plotType = 'A';
+  s.plotType = description::PlotType::Azimuth;
   s.fixedAngle = 12.5f;
   s.items.loadCount = 0;
   s.items.wireCount = 1;

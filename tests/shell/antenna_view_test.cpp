@@ -30,7 +30,7 @@ description::AntennaDescription yagi() {
              straightWire({0.15f, -0.22f, 0}, {0.15f, 0.22f, 0}, 11)};
   d.sources[0].wireNumber = 2;
   d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 0;
   d.pattern.rangeMode = 'F';
   d.pattern.rangeStart = 0;

@@ -42,7 +42,7 @@ inline description::AntennaDescription azimuthDipole() {
   d.wires = {straightWire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)};
   d.sources[0].wireNumber = 1;
   d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 0;
   d.pattern.rangeMode = 'F';
   d.pattern.rangeStart = 0;

@@ -280,7 +280,7 @@ TEST(MainMenu, PlotTypeTwiceRestoresAnglesAndRange) {
   EXPECT_EQ(s.text(17, 29, 20), " 0 - 360 Deg. (full)");
   s.type("PA5\rPT");
   const auto& p = s.program().description.pattern;
-  EXPECT_EQ(p.plotType, 'E');
+  EXPECT_EQ(p.plotType, description::PlotType::Elevation);
   EXPECT_EQ(p.fixedAngle, 30.0f);
   EXPECT_EQ(p.rangeStart, 10.0f);
   EXPECT_EQ(p.rangeStop, 100.0f);
