@@ -11,6 +11,7 @@
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 #include "solver/preparation.h"
@@ -215,7 +216,7 @@ class WiresKind : public ItemKind {
       ui::MessageArgs args;
       args.count = d.pulseCount;
       args.maximum = kMaxPulsesWithoutZebu;
-      args.variant = 4;
+      args.variant = ui::key_prompt::kReturnToWiresMenu;
       ui::showMessage(context.console, context.files, 107, args);
       return LeaveDecision::stayInEditor();
     }
@@ -481,7 +482,7 @@ class WiresKind : public ItemKind {
     c.printAt(21, 1, "Wire" + numberItem(static_cast<float>(item)) + "elevation angle is " +
                          trimText(formatFixed(elevation, 3, 3)) + " degrees.");
     c.at(22, 1);
-    ui::pressAnyKey(c, 5, 1);
+    ui::pressAnyKey(c, 5, ui::key_prompt::kContinue);
     ui::clearRows(c, 20, 4, -1);
   }
 
@@ -642,7 +643,7 @@ bool checkWireErrors(ItemEditor& editor) {
       }
       if (d.wires.size() == 1) {
         ui::MessageArgs args;
-        args.variant = 4;
+        args.variant = ui::key_prompt::kReturnToWiresMenu;
         ui::showMessage(c, context.files, 105, args);
         return true;
       }

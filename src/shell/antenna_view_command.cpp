@@ -4,6 +4,7 @@
 #include "plot/antenna_view.h"
 #include "shell/print_commands.h"
 #include "solver/geometry.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 
 namespace tarvo::shell {
@@ -11,7 +12,6 @@ namespace tarvo::shell {
 namespace {
 
 constexpr std::int64_t kConfigSpace = 519;
-constexpr int kBackToTheView = 12;  // "return to Antenna View"
 
 plot::ViewEnvironment viewEnvironment(Program& program) {
   const platform::Graphics& graphics = program.backend.graphics();
@@ -63,7 +63,7 @@ bool saveViewColours(Program& program, const plot::ViewColours& colours) {
   leaveGraphics(program);
   args.status = status;
   args.alreadyChecked = true;
-  args.variant = kBackToTheView;
+  args.variant = ui::key_prompt::kReturnToAntennaView;
   ui::showMessage(program.console, program.files, 117, args);
   return false;
 }

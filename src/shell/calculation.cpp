@@ -11,6 +11,7 @@
 #include "solver/geometry.h"
 #include "solver/impedance_matrix.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/progress_screen.h"
 
@@ -61,7 +62,7 @@ void showCalculationFailed(Program& program) {
   c.printAt(11, 5, "loads lie beyond the range of the numbers the calculation uses.");
   c.normal();
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 3);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kReturnToMainMenu);
 }
 
 void showResultsTooLarge(Program& program, const std::string& cause) {
@@ -73,7 +74,7 @@ void showResultsTooLarge(Program& program, const std::string& cause) {
   c.printAt(11, 5, cause + ".");
   c.normal();
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 3);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kReturnToMainMenu);
 }
 
 bool enoughMemoryForFill(Program& program) {

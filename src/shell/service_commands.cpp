@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "description/number_text.h"
 #include "ui/screen_ops.h"
@@ -38,7 +39,7 @@ std::optional<double> readNumber(Program& program, const std::string& name) {
 
 void waitForKey(Program& program, int row) {
   program.console.at(row, 1);
-  ui::pressAnyKey(program.console, 4, 3);
+  ui::pressAnyKey(program.console, 4, ui::key_prompt::kReturnToMainMenu);
 }
 
 std::int64_t capped(std::uint64_t bytes) {

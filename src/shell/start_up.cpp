@@ -15,6 +15,7 @@
 #include "shell/trace_view.h"
 #include "shell/view_settings_record.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "description/number_text.h"
 #include "ui/screen_ops.h"
@@ -198,7 +199,7 @@ void showNotice(Program& program, const std::string& warning,
   c.normal();
   for (std::size_t i = 0; i < lines.size(); ++i) c.printAt(11 + int(i), 5, lines[i]);
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 8);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kGoToMainMenu);
 }
 
 void showDescriptionReplaced(Program& program) {
@@ -224,7 +225,7 @@ void showCalculationStopped(Program& program) {
   if (!reason.empty()) c.printAt(11, 5, reason);
   c.printAt(12, 5, "The main menu shows what was completed.");
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 8);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kGoToMainMenu);
 }
 
 }  // namespace
