@@ -328,8 +328,8 @@ class Run {
     return report_;
   }
 
-  // What every ending writes: the check value of a matrix written in this run, and a
-  // state of 3 when the matrix files are complete.
+  // What every ending writes: the check value of a matrix written in this run, and the
+  // state `MatrixValid` when the matrix files are complete.
   RecordResult baseResult() const {
     RecordResult result;
     const CalcState handedOver = description::calcStateFromStored(record_.calcState);

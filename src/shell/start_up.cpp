@@ -156,7 +156,8 @@ void restoreFromHandOver(Program& program) {
 }
 
 // The state after a large-model run falls only as far as the files read back allow: to
-// 2 when the currents were read, to 3 when the matrix files are complete, else 4.
+// `CurrentsValid` when the currents were read, to `MatrixValid` when the matrix files
+// are complete, else `NothingValid`.
 void takeBackFromZebu(Program& program) {
   auto& s = program.state;
   const HandOverRecord& h = program.handOver;

@@ -126,7 +126,7 @@ After handOverToZebu(Program& program, const std::string& command) {
   if (cannotCreate(program, s.zebuConfigFile, 123)) return After::RedrawAll;
   if (!roomForHandOver(program)) return After::RedrawAll;
 
-  // A state of 3 tells the large-model program to take the matrix from its files: a
+  // `MatrixValid` tells the large-model program to take the matrix from its files: a
   // take-back may have brought the currents without them.
   if (s.calcState == CalcState::MatrixValid && !matrixFilesComplete(program, s.zebuTempBase)) {
     s.calcState = CalcState::NothingValid;
