@@ -25,7 +25,7 @@ constexpr int kRotationKeys = 100;
 struct Rig {
   Rig() {
     description::setNewDescriptionDefaults(description);
-    description.groundType = 'F';
+    description.groundType = description::GroundType::FreeSpace;
     description.media.clear();
     // Four elements of 32, 32, 32 and 35 segments: 31 + 31 + 31 + 34 = 127 pulses.
     const int segments[] = {32, 32, 32, 35};

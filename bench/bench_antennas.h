@@ -30,7 +30,7 @@ inline description::Source voltageSource(int wireNumber) {
 inline description::AntennaDescription yagi() {
   description::AntennaDescription d;
   description::setNewDescriptionDefaults(d);
-  d.groundType = 'R';
+  d.groundType = description::GroundType::Real;
   d.frequencyMHz = kFrequencyMHz;
   d.wires = {wire({-0.26f, -0.2f, 10}, {0.26f, -0.2f, 10}, 20),
              wire({-0.24f, 0, 10}, {0.24f, 0, 10}, 20),

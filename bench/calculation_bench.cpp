@@ -74,9 +74,11 @@ void calculationStep(benchmark::State& state, platform::Backend& backend,
     program.state.workingFrequency = program.description.frequencyMHz;
     program.rebuildLayout();
     for (auto _ : state) {
-      program.state.calcState = 4;
+      program.state.calcState = description::CalcState::NothingValid;
       benchmark::DoNotOptimize(shell::calculateCurrents(program, "CU"));
-      if (program.state.calcState != 2) state.SkipWithError("the calculation did not finish");
+      if (program.state.calcState != description::CalcState::CurrentsValid) {
+        state.SkipWithError("the calculation did not finish");
+      }
     }
     state.counters["pulses"] = program.description.pulseCount;
   }

@@ -35,7 +35,7 @@ description::Medium medium(float conductivity, float dielectric, float boundary,
 }
 
 // Reflector, driven element and director 1.5 m up: 44 + 42 + 41 = 127 pulses.
-description::AntennaDescription beam(char groundType) {
+description::AntennaDescription beam(description::GroundType groundType) {
   description::AntennaDescription d;
   d.groundType = groundType;
   d.frequencyMHz = kFrequencyMHz;
@@ -43,8 +43,10 @@ description::AntennaDescription beam(char groundType) {
              wire({-0.24f, 0, 1.5f}, {0.24f, 0, 1.5f}, 43),
              wire({-0.22f, 0.15f, 1.5f}, {0.22f, 0.15f, 1.5f}, 42)};
   d.sources = {voltageSource(2)};
-  if (groundType == 'R') d.media = {medium(0.005f, 13, 0, 0), medium(0.03f, 20, 6, -0.5f)};
-  d.pattern.plotType = 'A';
+  if (groundType == description::GroundType::Real) {
+    d.media = {medium(0.005f, 13, 0, 0), medium(0.03f, 20, 6, -0.5f)};
+  }
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 15;
   return d;
 }
@@ -71,7 +73,7 @@ Solved solve(description::AntennaDescription d) {
   return s;
 }
 
-void azimuthPattern(benchmark::State& state, char groundType) {
+void azimuthPattern(benchmark::State& state, description::GroundType groundType) {
   const Solved s = solve(beam(groundType));
   const farfield::FieldInputs inputs{s.layout, s.solution, s.description,
                                      s.frequency.waveNumber};
@@ -85,14 +87,18 @@ void azimuthPattern(benchmark::State& state, char groundType) {
       360.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void azimuthPatternRealGround(benchmark::State& state) { azimuthPattern(state, 'R'); }
-void azimuthPatternFreeSpace(benchmark::State& state) { azimuthPattern(state, 'F'); }
+void azimuthPatternRealGround(benchmark::State& state) {
+  azimuthPattern(state, description::GroundType::Real);
+}
+void azimuthPatternFreeSpace(benchmark::State& state) {
+  azimuthPattern(state, description::GroundType::FreeSpace);
+}
 BENCHMARK(azimuthPatternRealGround)->Unit(benchmark::kMillisecond);
 BENCHMARK(azimuthPatternFreeSpace)->Unit(benchmark::kMillisecond);
 
 // The table's computation of a whole pattern into the store: 3601 directions.
 void fineAzimuthPatternRealGround(benchmark::State& state) {
-  Solved s = solve(beam('R'));
+  Solved s = solve(beam(description::GroundType::Real));
   s.description.pattern.stepSize = 0.1f;
   s.description.pattern.rangeStart = 0;
   s.description.pattern.rangeStop = 360;
@@ -114,7 +120,7 @@ BENCHMARK(fineAzimuthPatternRealGround)->Unit(benchmark::kMillisecond);
 
 // Analysis of a 73-point pattern refined at 0.1 degree with fresh field values.
 void analysisAtTenthDegree(benchmark::State& state) {
-  Solved s = solve(beam('R'));
+  Solved s = solve(beam(description::GroundType::Real));
   auto& pattern = s.description.pattern;
   pattern.stepSize = 5;
   pattern.analysisResolution = 0.1f;

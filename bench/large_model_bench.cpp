@@ -34,7 +34,7 @@ constexpr float kFrequencyMHz = 14.0f;
 description::AntennaDescription yagi(int pulses) {
   description::AntennaDescription d;
   description::setNewDescriptionDefaults(d);
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.frequencyMHz = kFrequencyMHz;
   d.title = "20-element Yagi";

@@ -15,8 +15,8 @@ using namespace tarvo;
 
 struct Rig {
   Rig() {
-    description.groundType = 'F';
-    description.pattern.plotType = 'A';
+    description.groundType = description::GroundType::FreeSpace;
+    description.pattern.plotType = description::PlotType::Azimuth;
     description.pattern.stepSize = 1;
     description.pattern.outerRing = description::kAutomaticOuterRing;
     description.pattern.fieldsToPlot = 'A';
@@ -54,7 +54,7 @@ struct Rig {
   description::ComputedRange range{0, 360};
   farfield::TraceStore traces;
   farfield::PatternAnalysis analysis;
-  int calcState = 1;
+  description::CalcState calcState = description::CalcState::PatternValid;
   float patternMaxGain = -100;
   double menuTime = 0;
 };

@@ -22,7 +22,7 @@ using bench::wire;
 // A straight open wire of N + 1 segments has N pulses.
 description::AntennaDescription dipole(int pulses) {
   description::AntennaDescription d;
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.frequencyMHz = kFrequencyMHz;
   d.wires = {wire({0, 0, -0.24f}, {0, 0, 0.24f}, pulses + 1)};
   d.sources = {voltageSource(1)};
@@ -33,7 +33,7 @@ description::AntennaDescription dipole(int pulses) {
 // 127 pulses with no two wires of equal segment length.
 description::AntennaDescription beamOverGround() {
   description::AntennaDescription d;
-  d.groundType = 'R';
+  d.groundType = description::GroundType::Real;
   d.frequencyMHz = kFrequencyMHz;
   d.wires = {wire({-0.26f, -0.2f, 10}, {0.26f, -0.2f, 10}, 45),
              wire({-0.24f, 0, 10}, {0.24f, 0, 10}, 43),

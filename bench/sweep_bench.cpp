@@ -28,7 +28,7 @@ constexpr int kFrequencies = 100;
 // The Yagi with a 361-point azimuth pattern 10 degrees up.
 description::AntennaDescription yagiWithFullAzimuth() {
   description::AntennaDescription d = bench::yagi();
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 10;
   d.pattern.rangeMode = 'F';
   d.pattern.rangeStart = 0;

@@ -8,8 +8,9 @@
 namespace tarvo::batch {
 
 std::int64_t largeModelBytes(const PreparedAntenna& antenna) {
-  return largemodel::largeModelMemoryNeed(antenna.layout.pulseCount,
-                                          antenna.description.groundType != 'F', 1, true)
+  return largemodel::largeModelMemoryNeed(
+             antenna.layout.pulseCount,
+             antenna.description.groundType != description::GroundType::FreeSpace, 1, true)
       .resident;
 }
 
@@ -18,7 +19,8 @@ std::int64_t availableMemory() { return largemodel::availableMemoryBytes(); }
 platform::MemoryVerdict largeModelMemoryCheck(const PreparedAntenna& antenna, int concurrent,
                                               int threadsEach) {
   return platform::checkMemory(largemodel::largeModelMemoryNeed(
-      antenna.layout.pulseCount, antenna.description.groundType != 'F', threadsEach,
+      antenna.layout.pulseCount,
+      antenna.description.groundType != description::GroundType::FreeSpace, threadsEach,
       largemodel::blasLoaded(), concurrent));
 }
 

@@ -35,7 +35,7 @@ void setNewDescriptionDefaults(AntennaDescription& d) {
   fresh.title = "Default";
   fresh.frequencyMHz = 299.7925f;
   fresh.units = 'M';
-  fresh.groundType = 'R';
+  fresh.groundType = GroundType::Real;
   fresh.boundaryType = 'R';
   fresh.radials.count = 0;
   fresh.radials.gauge = -1;

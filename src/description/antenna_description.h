@@ -10,10 +10,43 @@
 
 namespace tarvo::description {
 
+// The ground under the antenna. The values are the letters the description file stores
+// and the screen shows.
+enum class GroundType : char { FreeSpace = 'F', Perfect = 'P', Real = 'R' };
+
+// The stored letter of a ground type, and the ground type of a stored letter (a letter
+// that names none is kept as it is and counts as neither free space nor real ground).
+constexpr char groundTypeLetter(GroundType ground) { return static_cast<char>(ground); }
+constexpr GroundType groundTypeFromLetter(char letter) { return static_cast<GroundType>(letter); }
+
+// The letter `loadForm` holds when the loads are given as Laplace coefficients. Any
+// other letter (the editor writes `kResistanceReactanceLoadForm`; a program that never
+// switched holds a zero byte) means resistance and reactance; the letter is kept as the
+// file holds it.
+inline constexpr char kLaplaceLoadForm = 'S';
+inline constexpr char kResistanceReactanceLoadForm = 'Z';
+
+// The pattern cut. The values are the letters the description file stores.
+enum class PlotType : char { Azimuth = 'A', Elevation = 'E' };
+
+// The stored letter of a plot type, and the plot type of a stored letter (kept as it is).
+constexpr char plotTypeLetter(PlotType plot) { return static_cast<char>(plot); }
+constexpr PlotType plotTypeFromLetter(char letter) { return static_cast<PlotType>(letter); }
+
 struct Point3 {
   float x = 0, y = 0, z = 0;
   friend bool operator==(const Point3&, const Point3&) = default;
 };
+
+// What the geometry check found for a wire, shown in the wires table. The check resets
+// the faults before it looks again; `Tapered` (a wire just made by segment tapering, shown
+// highlighted) stays.
+enum class WireStatus { Good, ZeroLength, InGroundPlane, Duplicate, Tapered };
+
+constexpr bool isWireFault(WireStatus status) {
+  return status == WireStatus::ZeroLength || status == WireStatus::InGroundPlane ||
+         status == WireStatus::Duplicate;
+}
 
 struct Wire {
   Point3 end1, end2;
@@ -22,7 +55,7 @@ struct Wire {
   int segments = 0;
   // Derived by the geometry check.
   std::array<std::string, 2> endConnection{"     ", "     "};
-  int status = 0;  // 0 good, -1 zero length, -2 in ground plane, -3 duplicate, 1 tapered
+  WireStatus status = WireStatus::Good;
   std::string tableLine;
 };
 
@@ -75,7 +108,7 @@ inline constexpr float kAutomaticOuterRing = 1304.0f;
 inline constexpr float kSmallestAngleStep = 360.0f / 32765.0f;
 
 struct PatternSpec {
-  char plotType = 'E';  // 'A' azimuth, 'E' elevation
+  PlotType plotType = PlotType::Elevation;
   float fixedAngle = 45.0f;
   char rangeMode = 'F';  // 'F' full, 'P' partial
   float rangeStart = 0;
@@ -95,8 +128,8 @@ struct AntennaDescription {
   std::vector<Wire> wires;
   std::vector<Source> sources;
   std::vector<Load> loads;
-  char loadForm = '\0';  // 'S' Laplace, anything else R+jX
-  char groundType = 'R';  // F, P, R
+  char loadForm = '\0';  // the stored letter: kLaplaceLoadForm, anything else R+jX
+  GroundType groundType = GroundType::Real;
   char boundaryType = 'R';  // R circular, X straight
   std::vector<Medium> media;
   RadialScreen radials;
@@ -117,6 +150,9 @@ inline constexpr float kEpsilon0 = 8.854188e-12f;
 inline constexpr float kCopperResistivity = 1.74e-8f;
 inline constexpr float kAluminumResistivity = 4.0e-8f;
 inline constexpr float kPi = 3.1415929794f;
+
+// The loads are in the Laplace form (numerator and denominator coefficients).
+inline bool laplaceLoads(const AntennaDescription& d) { return d.loadForm == kLaplaceLoadForm; }
 
 // Replaces the description by the new-description defaults. Keeps `loadForm`,
 // `wavelengthDiameterUnits`, the radial wire diameter, `arrayFormat` and the three check

@@ -56,11 +56,12 @@ std::string unitName(char units) {
   }
 }
 
-ComputedRange applyFullRange(PatternSpec& pattern, char groundType) {
+ComputedRange applyFullRange(PatternSpec& pattern, GroundType groundType) {
   if (pattern.rangeMode == 'F') {
     pattern.rangeStart = 0;
     // An elevation pattern over ground covers only the upper half-plane.
-    const bool halfPlane = groundType != 'F' && pattern.plotType != 'A';
+    const bool halfPlane =
+        groundType != GroundType::FreeSpace && pattern.plotType != PlotType::Azimuth;
     pattern.rangeStop = halfPlane ? 180.0f : 360.0f;
   }
   return computedRange(pattern);
@@ -79,7 +80,8 @@ ComputedRange computedRange(const PatternSpec& pattern) {
 }
 
 int radialsInUse(const AntennaDescription& d) {
-  return d.groundType == 'R' && d.boundaryType != 'X' ? std::max(d.radials.count, 0) : 0;
+  return d.groundType == GroundType::Real && d.boundaryType != 'X' ? std::max(d.radials.count, 0)
+                                                                   : 0;
 }
 
 float wrapAngle360(float degrees) {
@@ -119,7 +121,7 @@ bool finite(const std::complex<float>& z) {
 }  // namespace
 
 void computeMediaPermittivity(AntennaDescription& d, float omega) {
-  if (d.groundType != 'R') return;
+  if (d.groundType != GroundType::Real) return;
   for (Medium& medium : d.media) {
     const float re = medium.dielectricConstant;
     const float im = -(medium.conductivity / (omega * kEpsilon0));

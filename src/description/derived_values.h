@@ -35,7 +35,7 @@ std::string unitName(char units);
 
 // Sets the full range when the range mode is "F" (0..180 for an elevation pattern over
 // ground, else 0..360) and returns the computed range, whatever the range mode.
-ComputedRange applyFullRange(PatternSpec& pattern, char groundType);
+ComputedRange applyFullRange(PatternSpec& pattern, GroundType groundType);
 ComputedRange computedRange(const PatternSpec& pattern);
 
 // Brings an angle into 0..360 (360 itself stays), for any finite value.

@@ -156,11 +156,11 @@ HeaderCounts readHeader(const RecordReader& header, AntennaDescription& d) {
 
   d.boundaryType = header.letter(kBoundaryTypeAt);
   d.frequencyMHz = header.single(kFrequencyAt);
-  d.pattern.plotType = header.letter(kPlotTypeAt);
+  d.pattern.plotType = plotTypeFromLetter(header.letter(kPlotTypeAt));
   d.pattern.fixedAngle = header.single(kFixedAngleAt);
   d.pattern.stepSize = header.single(kStepSizeAt);
   d.title = trimTrailingBlanks(header.text(kTitleAt, kTitleWidth));
-  d.groundType = header.letter(kGroundTypeAt);
+  d.groundType = groundTypeFromLetter(header.letter(kGroundTypeAt));
   d.radials.count = header.int16(kRadialCountAt);
   d.radials.wireDiameter = header.single(kRadialDiameterAt);
   d.radials.gauge = header.int16(kRadialGaugeAt);
@@ -214,7 +214,7 @@ void readElementRecord(const RecordReader& record, std::size_t index, AntennaDes
     Load& load = d.loads[index];
     load.wireNumber = record.int16(kLoadWireAt);
     load.position = record.single(kLoadPositionAt);
-    if (d.loadForm == 'S') {
+    if (laplaceLoads(d)) {
       for (int i = 0; i < 6; ++i) {
         load.numerator[static_cast<std::size_t>(i)] = record.single(kNumeratorAt + 4 * i);
         load.denominator[static_cast<std::size_t>(i)] = record.single(kDenominatorAt + 4 * i);
@@ -272,7 +272,7 @@ bool allReadValuesFinite(const AntennaDescription& d) {
   }
   for (const Load& l : d.loads) {
     if (!finite(l.position)) return false;
-    if (d.loadForm == 'S') {
+    if (laplaceLoads(d)) {
       for (std::size_t i = 0; i < l.numerator.size(); ++i) {
         if (!finite(l.numerator[i]) || !finite(l.denominator[i])) return false;
       }
@@ -294,17 +294,18 @@ long wiresPlusSegments(const AntennaDescription& d) {
 void writeHeader(RecordWriter& header, const AntennaDescription& d) {
   header.int16(kRecordCountAt, recordCount(d));
   // Only real ground has media; other grounds store 0 whatever the list holds.
-  header.int16(kMediaCountAt, d.groundType == 'R' ? static_cast<int>(d.media.size()) : 0);
+  header.int16(kMediaCountAt,
+               d.groundType == GroundType::Real ? static_cast<int>(d.media.size()) : 0);
   header.letter(kBoundaryTypeAt, d.boundaryType);
   header.single(kFrequencyAt, d.frequencyMHz);
-  header.letter(kPlotTypeAt, d.pattern.plotType);
+  header.letter(kPlotTypeAt, plotTypeLetter(d.pattern.plotType));
   header.single(kFixedAngleAt, d.pattern.fixedAngle);
   header.single(kStepSizeAt, d.pattern.stepSize);
   header.text(kTitleAt, kTitleWidth, d.title);
   header.int16(kWireCountAt, static_cast<int>(d.wires.size()));
   header.int16(kSourceCountAt, static_cast<int>(d.sources.size()));
   header.int16(kLoadCountAt, static_cast<int>(d.loads.size()));
-  header.letter(kGroundTypeAt, d.groundType);
+  header.letter(kGroundTypeAt, groundTypeLetter(d.groundType));
   header.int16(kRadialCountAt, d.radials.count);
   header.single(kRadialDiameterAt, d.radials.wireDiameter);
   header.int16(kRadialGaugeAt, d.radials.gauge);
@@ -365,7 +366,7 @@ void writeElementRecord(RecordWriter& record, int k, const AntennaDescription& d
     const Load& load = entry(d.loads);
     record.int16(kLoadWireAt, load.wireNumber);
     record.single(kLoadPositionAt, load.position);
-    if (d.loadForm == 'S') {
+    if (laplaceLoads(d)) {
       for (int i = 0; i < 6; ++i) {
         record.single(kNumeratorAt + 4 * i, load.numerator[static_cast<std::size_t>(i)]);
         record.single(kDenominatorAt + 4 * i, load.denominator[static_cast<std::size_t>(i)]);
@@ -458,7 +459,9 @@ void putHeaderCounts(std::vector<std::uint8_t>& record, const HeaderCounts& coun
 
 std::vector<std::uint8_t> encodeDescription(AntennaDescription& d, const EncodeContext& context) {
   d.arrayFormat = context.arrayFormat;
-  if (d.arrayCheckZ == 0 && context.calcState < 4 && context.zebuMode) d.arrayFormat = 0;
+  if (d.arrayCheckZ == 0 && context.calcState <= CalcState::MatrixValid && context.zebuMode) {
+    d.arrayFormat = 0;
+  }
 
   const int records = recordCount(d);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecordBytes) *

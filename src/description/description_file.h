@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "description/antenna_description.h"
+#include "description/calc_state.h"
 
 namespace tarvo::description {
 
@@ -62,7 +63,7 @@ void putHeaderCounts(std::vector<std::uint8_t>& record, const HeaderCounts& coun
 // Inputs of the writer that are not in the description.
 struct EncodeContext {
   int arrayFormat = 4;
-  int calcState = 4;
+  CalcState calcState = CalcState::NothingValid;
   bool zebuMode = false;
 };
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "description/antenna_description.h"
+#include "description/calc_state.h"
 #include "description/derived_values.h"
 #include "editor/item_editor_state.h"
 #include "platform/files.h"
@@ -11,6 +12,8 @@
 #include "ui/console.h"
 
 namespace tarvo::editor {
+
+using description::CalcState;
 
 struct EditorContext {
   ui::Console& console;
@@ -20,7 +23,7 @@ struct EditorContext {
   description::UnitFactors& units;          // display and entry units
   solver::PulseLayout& layout;
   ItemEditorState& state;
-  int& calcState;  // 4 nothing valid .. 0 analysis valid; editors only raise it
+  CalcState& calcState;  // editors only raise it
   bool zebuAvailable = false;  // lifts the pulse limit of 127
   bool graphicsAvailable = false;  // a graphics mode exists: the wires menu offers "V"
   bool monochrome = false;
@@ -32,9 +35,7 @@ struct EditorContext {
   std::function<void()> antennaView;
 
   // Raises the calculation state to at least `level` (lower is more complete).
-  void invalidate(int level) {
-    if (calcState < level) calcState = level;
-  }
+  void invalidate(CalcState level) { calcState = raised(calcState, level); }
 };
 
 }  // namespace tarvo::editor

@@ -1,6 +1,7 @@
 #include "editor/ground_prompts.h"
 
 #include <cmath>
+#include <optional>
 
 #include "description/derived_values.h"
 #include "solver/placement.h"
@@ -10,33 +11,36 @@
 
 namespace tarvo::editor {
 
+using description::GroundType;
+
 GroundTypeChange askGroundType(ui::Console& console, description::AntennaDescription& d,
                                solver::PulseLayout& layout, ItemEditorState& editor,
-                               int& calcState) {
+                               CalcState& calcState) {
   GroundTypeChange change;
   change.oldType = d.groundType;
-  char chosen = 0;
-  while (chosen == 0) {
+  std::optional<GroundType> chosen;
+  while (!chosen) {
     ui::clearPromptArea(console, true);
     ui::printKeyed(console, {"Type of Ground: ", "P", "erfect, ", "R", "eal, ", "F", "ree Space? "});
     const std::string key = ui::readKey(console);
     if (key == platform::keys::kEscape) return change;
-    if (key == "P" || key == "R" || key == "F") chosen = key[0];
+    if (key == "P" || key == "R" || key == "F") chosen = description::groundTypeFromLetter(key[0]);
   }
-  if (chosen != d.groundType) {
+  if (*chosen != d.groundType) {
     change.changed = true;
-    change.freeSpaceInvolved = chosen == 'F' || d.groundType == 'F';
-    d.groundType = chosen;
+    change.freeSpaceInvolved =
+        *chosen == GroundType::FreeSpace || d.groundType == GroundType::FreeSpace;
+    d.groundType = *chosen;
     d.radials = description::RadialScreen{0, 0.0f, -1};
-    if (calcState < 2) calcState = 2;
+    calcState = raised(calcState, CalcState::CurrentsValid);
     if (change.freeSpaceInvolved) {
       layout = solver::buildPulseLayout(d);
       solver::placeAll(d, layout);
       editor.sourceTableStale = editor.loadTableStale = true;
-      calcState = 4;
+      calcState = CalcState::NothingValid;
       editor.requestWireCheck(2);
     }
-    if (chosen == 'R') {
+    if (*chosen == GroundType::Real) {
       description::resizeMedia(d, 1);
       editor.mediaTableStale = true;
     } else {

@@ -10,6 +10,7 @@
 #include "editor/wires_kind.h"
 #include "platform/keyboard.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -296,7 +297,7 @@ class GroupEdit {
   // A refusal shown before the prompt rows are cleared again: it stays until a key.
   void waitBriefly() {
     ui::clearRows(c_, e_.promptRow(), 1, 0);
-    ui::pressAnyKey(c_, 5, 1);
+    ui::pressAnyKey(c_, 5, ui::key_prompt::kContinue);
   }
 
   // One action on the range: false when the group edit is over, true to select the range

@@ -162,7 +162,7 @@ std::vector<int> moveWireEnds(AntennaDescription& d, int end, const std::vector<
     for (std::size_t j = 0; j < d.wires.size(); ++j) {
       for (int b = 1; b <= 2; ++b) {
         const bool isEdited = edited[j] && b == end;
-        if (!isEdited && before[j].status != 0) continue;
+        if (!isEdited && before[j].status != description::WireStatus::Good) continue;
         const auto found = points.find(key(endOf(before[j], b)));
         if (found == points.end()) continue;
         endOf(d.wires[j], b) = found->second;

@@ -10,6 +10,7 @@
 #include "editor/source_load_tables.h"
 #include "platform/keyboard.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -116,7 +117,7 @@ void denominatorCheck(ItemEditor& editor, const Load& load) {
   c.print("       At least one denominator term must be non-zero.");
   c.screen.newLine();
   c.normal();
-  ui::pressAnyKey(c, 13, 1);
+  ui::pressAnyKey(c, 13, ui::key_prompt::kContinue);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ class LoadsKind : public ItemKind {
     if (context.state.editStatus == 0) return LeaveDecision::leave();
     const solver::PlacementFlags flags = solver::placeAll(context.description, context.layout);
     context.state.sourceTableStale = context.state.loadTableStale = true;
-    context.invalidate(3);
+    context.invalidate(CalcState::MatrixValid);
     if (flags.loadUnplaced) {
       ui::showMessage(context.console, context.files, ui::Message::kLoadOnMissingWire);
       return LeaveDecision::stayInEditor();
@@ -211,7 +211,8 @@ Load newLoad() {
 
 void switchLoadForm(description::AntennaDescription& d) {
   d.loads.clear();
-  d.loadForm = d.loadForm == 'S' ? 'Z' : 'S';
+  d.loadForm = description::laplaceLoads(d) ? description::kResistanceReactanceLoadForm
+                                             : description::kLaplaceLoadForm;
 }
 
 std::string editLoadCells(ItemEditor& editor, int first, int last, int column) {

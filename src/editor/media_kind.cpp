@@ -7,6 +7,7 @@
 #include "editor/single_entry.h"
 #include "platform/keyboard.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -111,7 +112,7 @@ class MediaKind : public ItemKind {
       c.screen.newLine();
       c.screen.newLine();
       c.normal();
-      ui::pressAnyKey(c, 17, 1);
+      ui::pressAnyKey(c, 17, ui::key_prompt::kContinue);
       return MenuAction::redraw();
     }
     editRadials(editor);
@@ -168,7 +169,7 @@ class MediaKind : public ItemKind {
   }
 
   LeaveDecision leave(ItemEditor& editor) override {
-    if (editor.state().editStatus != 0) editor.context().invalidate(2);
+    if (editor.state().editStatus != 0) editor.context().invalidate(CalcState::CurrentsValid);
     return LeaveDecision::leave();
   }
 

@@ -4,6 +4,7 @@
 
 #include "description/number_text.h"
 #include "solver/placement.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -136,7 +137,7 @@ PlacementEntry promptPlacement(EditorContext& context, const std::string& itemWo
     c.screen.newLine();
     c.screen.newLine();
     c.normal();
-    ui::pressAnyKey(c, 16, 1);
+    ui::pressAnyKey(c, 16, ui::key_prompt::kContinue);
     ui::clearRows(c, promptRow, 8, -1);
   }
   ui::clearRows(c, 22, 2, -1);

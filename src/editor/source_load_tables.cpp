@@ -104,7 +104,7 @@ std::string loadCellText(const AntennaDescription& d, const PulseLayout& layout,
   }
 }
 
-char loadKind(const AntennaDescription& d) { return d.loadForm == 'S' ? 'P' : 'L'; }
+char loadKind(const AntennaDescription& d) { return description::laplaceLoads(d) ? 'P' : 'L'; }
 
 void rebuildSourceLine(const AntennaDescription& d, const PulseLayout& layout, Source& source) {
   const ColumnLayout lay = columnLayout('S');

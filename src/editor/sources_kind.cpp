@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "solver/placement.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -109,7 +110,7 @@ class SourcesKind : public ItemKind {
     auto& d = context.description;
     const solver::PlacementFlags flags = solver::placeAll(d, context.layout);
     context.state.sourceTableStale = context.state.loadTableStale = true;
-    context.invalidate(3);
+    context.invalidate(CalcState::MatrixValid);
     if (flags.sourceUnplaced) {
       ui::showMessage(context.console, context.files, ui::Message::kSourceOnMissingWire);
       return LeaveDecision::stayInEditor();
@@ -125,7 +126,7 @@ class SourcesKind : public ItemKind {
       c.print("       At least one source must have non-zero amplitude.");
       c.screen.newLine();
       c.normal();
-      ui::pressAnyKey(c, 13, 1);
+      ui::pressAnyKey(c, 13, ui::key_prompt::kContinue);
       return LeaveDecision::stayInEditor();
     }
     return LeaveDecision::leave();

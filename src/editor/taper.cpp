@@ -205,7 +205,7 @@ void replaceByTaper(AntennaDescription& d, int wire, const TaperPlan& plan,
     w.diameter = old.diameter;
     w.gauge = old.gauge;
     w.segments = plan.segments[static_cast<std::size_t>(k - 1)];
-    w.status = 1;
+    w.status = description::WireStatus::Tapered;
     w.end1 = start;
     if (k == total) {
       w.end2 = old.end2;

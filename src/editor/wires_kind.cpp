@@ -13,6 +13,7 @@
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 #include "solver/preparation.h"
@@ -66,9 +67,10 @@ class WiresKind : public ItemKind {
   }
 
   int rowColour(const EditorContext& context, int item) const override {
-    const int status = context.description.wires[static_cast<std::size_t>(item - 1)].status;
-    if (status < 0) return kRowBright;
-    if (status > 0) return kRowTapered;
+    const description::WireStatus status =
+        context.description.wires[static_cast<std::size_t>(item - 1)].status;
+    if (description::isWireFault(status)) return kRowBright;
+    if (status == description::WireStatus::Tapered) return kRowTapered;
     return kRowNormal;
   }
 
@@ -200,7 +202,7 @@ class WiresKind : public ItemKind {
     EditorContext& context = editor.context();
     AntennaDescription& d = context.description;
     ItemEditorState& s = editor.state();
-    if (s.editStatus != 0) context.invalidate(4);
+    if (s.editStatus != 0) context.invalidate(CalcState::NothingValid);
     s.sourceTableStale = true;
     s.loadTableStale = true;
     if (s.editStatus >= 0) return LeaveDecision::leave();
@@ -212,7 +214,7 @@ class WiresKind : public ItemKind {
       ui::MessageArgs args;
       args.count = d.pulseCount;
       args.maximum = kMaxPulsesWithoutZebu;
-      args.variant = 4;
+      args.variant = ui::key_prompt::kReturnToWiresMenu;
       ui::showMessage(context.console, context.files, ui::Message::kTooManyPulses, args);
       return LeaveDecision::stayInEditor();
     }
@@ -222,9 +224,9 @@ class WiresKind : public ItemKind {
     }
     if (placement.loadUnplaced) {
       ui::showMessage(context.console, context.files, ui::Message::kLoadOnMissingWire);
-      return LeaveDecision::leave(d.loadForm == 'S' ? "P" : "L");
+      return LeaveDecision::leave(description::laplaceLoads(d) ? "P" : "L");
     }
-    if (d.groundType != 'F' && !solver::groundPlaneClear(d)) {
+    if (d.groundType != description::GroundType::FreeSpace && !solver::groundPlaneClear(d)) {
       ui::showMessage(context.console, context.files, ui::Message::kWireBelowGround);
       return LeaveDecision::leave("M");
     }
@@ -254,7 +256,7 @@ class WiresKind : public ItemKind {
   static void settleEditsBeforeSave(ItemEditor& editor) {
     EditorContext& context = editor.context();
     const ItemEditorState& s = editor.state();
-    if (s.editStatus != 0) context.invalidate(4);
+    if (s.editStatus != 0) context.invalidate(CalcState::NothingValid);
     if (s.editStatus < 0) placeAgain(context);
   }
 
@@ -399,7 +401,7 @@ class WiresKind : public ItemKind {
     ItemEditorState& s = editor.state();
     if (s.editStatus < 0 && checkWireErrors(editor)) return MenuAction::redraw();
     placeAgain(context);
-    if (s.editStatus != 0) context.invalidate(4);
+    if (s.editStatus != 0) context.invalidate(CalcState::NothingValid);
     if (context.antennaView) {
       context.antennaView();
     } else {
@@ -458,7 +460,7 @@ class WiresKind : public ItemKind {
     c.printAt(21, 1, "Wire" + numberItem(static_cast<float>(item)) + "elevation angle is " +
                          trimText(formatFixed(elevation, 3, 3)) + " degrees.");
     c.at(22, 1);
-    ui::pressAnyKey(c, 5, 1);
+    ui::pressAnyKey(c, 5, ui::key_prompt::kContinue);
     ui::clearRows(c, 20, 4, -1);
   }
 
@@ -572,13 +574,14 @@ bool checkWireErrors(ItemEditor& editor) {
   ui::Console& c = editor.console();
   solver::checkGeometry(d);
   while (true) {
-    const auto hasStatus = [&](int status) {
+    const auto hasStatus = [&](description::WireStatus status) {
       return std::any_of(d.wires.begin(), d.wires.end(),
                          [&](const Wire& w) { return w.status == status; });
     };
-    const bool zeroLength = hasStatus(-1);
-    if (!zeroLength && !hasStatus(-3)) return false;
-    const int status = zeroLength ? -1 : -3;
+    const bool zeroLength = hasStatus(description::WireStatus::ZeroLength);
+    if (!zeroLength && !hasStatus(description::WireStatus::Duplicate)) return false;
+    const description::WireStatus status =
+        zeroLength ? description::WireStatus::ZeroLength : description::WireStatus::Duplicate;
 
     ui::errorBeep(c);
     c.normal();
@@ -618,7 +621,7 @@ bool checkWireErrors(ItemEditor& editor) {
       }
       if (d.wires.size() == 1) {
         ui::MessageArgs args;
-        args.variant = 4;
+        args.variant = ui::key_prompt::kReturnToWiresMenu;
         ui::showMessage(c, context.files, ui::Message::kOneWireMustRemain, args);
         return true;
       }

@@ -19,10 +19,10 @@ std::string fixed(float x) { return trimText(formatFixed(x, 3, 4)); }
 }  // namespace
 
 AnalysisAnnotation annotateAnalysis(const AnnotationInputs& inputs, PatternAnalysis& analysis,
-                                    int& calcState) {
+                                    CalcState& calcState) {
   const AnalysisInputs& search = inputs.analysis;
   const float ref = search.pattern.referenceDb;
-  const bool searching = calcState != 0;
+  const bool searching = calcState != CalcState::AnalysisValid;
   AnalysisAnnotation out;
   auto& lines = out.lines;
 
@@ -31,7 +31,8 @@ AnalysisAnnotation annotateAnalysis(const AnnotationInputs& inputs, PatternAnaly
   out.patternMaximum = gain;
   lines.push_back("Gain: " + fixed(gain - ref) + " " + inputs.unitLabel);
 
-  const bool takeoff = search.pattern.plotType == 'E' && inputs.groundType != 'F';
+  const bool takeoff = search.pattern.plotType == description::PlotType::Elevation &&
+                       inputs.groundType != description::GroundType::FreeSpace;
   lines.push_back(std::string(takeoff ? "Takeoff:" : "Angle:") +
                   standardNumber(analysis.forwardAngle) + " deg");
   if (!takeoff) {
@@ -74,7 +75,7 @@ AnalysisAnnotation annotateAnalysis(const AnnotationInputs& inputs, PatternAnaly
     out.directionLines.push_back({analysis.sidelobeAngle, -100.0f, analysis.sidelobeGain - ring,
                                   kSidelobeColour, static_cast<int>(lines.size())});
   }
-  calcState = 0;
+  calcState = CalcState::AnalysisValid;
   return out;
 }
 

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "description/calc_state.h"
 #include "farfield/pattern_analysis.h"
 
 namespace tarvo::farfield {
 
+using description::CalcState;
+
 struct AnnotationInputs {
   const AnalysisInputs& analysis;  // trace 0, pattern settings, computed range, fresh gains
-  char groundType = 'F';
+  description::GroundType groundType = description::GroundType::FreeSpace;
   std::string unitLabel = "dBi";
   float currentOuterRing = 0;  // dBi level of the plot's outer ring
 };
@@ -31,9 +34,9 @@ struct AnalysisAnnotation {
   float patternMaximum = kNotAvailable;  // the forward gain, in dBi
 };
 
-// Runs the searches while `calcState` is not 0 (a repeated call reuses the kept results
-// and gives the same lines); `calcState` is 0 afterwards.
+// Runs the searches while the analysis is not valid (a repeated call reuses the kept
+// results and gives the same lines); `calcState` is `AnalysisValid` afterwards.
 AnalysisAnnotation annotateAnalysis(const AnnotationInputs& inputs, PatternAnalysis& analysis,
-                                    int& calcState);
+                                    CalcState& calcState);
 
 }  // namespace tarvo::farfield

@@ -201,15 +201,15 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
   const float k = inputs.waveNumber;
   const Direction d = directionOf(elevationDeg, azimuthDeg);
 
-  const char groundType = desc.groundType;
+  const description::GroundType groundType = desc.groundType;
   // Real ground without any medium cannot be evaluated; its images are taken as over a
   // perfect ground instead of reading a medium that does not exist.
-  const bool realGround = groundType == 'R' && !desc.media.empty();
+  const bool realGround = groundType == description::GroundType::Real && !desc.media.empty();
   const GroundView ground{desc.media, desc.boundaryType == 'X', hasRadialScreen(desc)};
   ReflectionCache cache(realGround ? ground.mediaCount() : 0);
 
   Sums a;
-  const int passes = groundType == 'F' ? 1 : 2;
+  const int passes = groundType == description::GroundType::FreeSpace ? 1 : 2;
   for (int pass = 0; pass < passes; ++pass) {
     const bool image = pass == 1;
     const float sigma = image ? -1.0f : 1.0f;
@@ -288,7 +288,9 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
 
 FieldGains fieldInDirection(const FieldInputs& inputs, float variableAngleDeg) {
   const description::PatternSpec& pattern = inputs.description.pattern;
-  if (pattern.plotType == 'A') return fieldAt(inputs, pattern.fixedAngle, variableAngleDeg);
+  if (pattern.plotType == description::PlotType::Azimuth) {
+    return fieldAt(inputs, pattern.fixedAngle, variableAngleDeg);
+  }
   return fieldAt(inputs, variableAngleDeg, pattern.fixedAngle);
 }
 

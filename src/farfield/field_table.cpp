@@ -47,8 +47,9 @@ std::string valueText(float gainDb, const FieldTableRequest& request) {
 
 std::string patternLine(const FieldTableRequest& request) {
   const description::PatternSpec& pattern = request.pattern;
-  std::string line = pattern.plotType == 'E' ? "Elevation Pattern   Azimuth angle ="
-                                             : "Azimuth Pattern   Elevation angle =";
+  std::string line = pattern.plotType == description::PlotType::Elevation
+                         ? "Elevation Pattern   Azimuth angle ="
+                         : "Azimuth Pattern   Elevation angle =";
   line += standardNumber(pattern.fixedAngle) + " deg.";
   switch (request.tableUnits) {
     case kUnitsDb:

@@ -361,8 +361,9 @@ std::vector<std::string> analysisReportLines(const AnalysisReportInputs& inputs)
   put(1, "         -------------- PATTERN ANALYSIS --------------");
   put(3, "Frequency =" + standardNumber(inputs.frequencyMHz) + " MHz.");
   put(5, margin +
-             (pattern.plotType == 'A' ? "Azimuth Pattern        Elevation angle ="
-                                      : "Elevation Pattern      Azimuth angle =") +
+             (pattern.plotType == description::PlotType::Azimuth
+                  ? "Azimuth Pattern        Elevation angle ="
+                  : "Elevation Pattern      Azimuth angle =") +
              standardNumber(pattern.fixedAngle) + " deg.");
   std::string gainLine = margin + "Forward gain:          " +
                          fixedText(analysis.forwardGain - pattern.referenceDb) + " " +
@@ -372,7 +373,8 @@ std::vector<std::string> analysisReportLines(const AnalysisReportInputs& inputs)
   }
   put(7, gainLine);
 
-  const bool mainLobe = pattern.plotType == 'A' || inputs.groundType == 'F';
+  const bool mainLobe = pattern.plotType == description::PlotType::Azimuth ||
+                        inputs.groundType == description::GroundType::FreeSpace;
   put(9, margin + (mainLobe ? "Main lobe angle:      " : "Takeoff angle:        ") +
              standardNumber(analysis.forwardAngle) + " deg.");
   int line = 9;

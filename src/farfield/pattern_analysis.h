@@ -47,7 +47,7 @@ PatternAnalysis analysePattern(const AnalysisInputs& inputs);
 struct AnalysisReportInputs {
   const PatternAnalysis& analysis;
   const description::PatternSpec& pattern;
-  char groundType = 'F';
+  description::GroundType groundType = description::GroundType::FreeSpace;
   float frequencyMHz = 0;
   std::string unitLabel = "dBi";  // "dBi" or "dBref"
 };

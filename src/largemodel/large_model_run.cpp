@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "description/calc_state.h"
 #include "description/derived_values.h"
 #include "description/description_file.h"
 #include "solver/double_fill.h"
@@ -25,6 +26,8 @@ namespace tarvo::largemodel {
 namespace {
 
 namespace arrays = solver::arrays;
+using description::CalcState;
+using description::storedCalcState;
 using solver::Complex;
 using solver::ComplexMatrix;
 using solver::doubleFillBytes;
@@ -96,7 +99,7 @@ class Run {
 
     // Before OpenBLAS is loaded: its thread pool alone reserves more address space than
     // a tight limit leaves, and it cannot report that.
-    const bool overGround = description_.groundType != 'F';
+    const bool overGround = description_.groundType != description::GroundType::FreeSpace;
     const platform::MemoryNeed memoryNeed =
         largeModelMemoryNeed(n_, overGround, options_.threads, blasLoaded());
     platform::MemoryReadings readings =
@@ -109,12 +112,16 @@ class Run {
     setBlasThreads(options_.threads);
     // Only the currents are stale: the matrix comes from its files when they are this
     // antenna's.
-    report_.matrixReused = record_.calcState == 3 && matrixFilesMatch() && readMatrixFiles() &&
+    report_.matrixReused = record_.calcState == storedCalcState(CalcState::MatrixValid) &&
+                           matrixFilesMatch() && readMatrixFiles() &&
                            sampledDeviation(fill, matrix_) <= kFilesTolerance;
     const std::int64_t vectorsNeed =
-        arrays::arraySpaceNeeded(n_, 2, 0) - arrays::arraySpaceNeeded(n_, 3, 0);
+        arrays::arraySpaceNeeded(n_, storedCalcState(CalcState::CurrentsValid), 0) -
+        arrays::arraySpaceNeeded(n_, storedCalcState(CalcState::MatrixValid), 0);
     const std::int64_t diskNeed =
-        report_.matrixReused ? vectorsNeed : arrays::arraySpaceNeeded(n_, 2, 0);
+        report_.matrixReused
+            ? vectorsNeed
+            : arrays::arraySpaceNeeded(n_, storedCalcState(CalcState::CurrentsValid), 0);
     const std::int64_t disk = options_.freeDisk >= 0 ? options_.freeDisk : freeDiskBytes(stem_);
     if (disk >= 0 && disk < diskNeed) {
       return refuse("Not enough disk space: " + std::to_string(diskNeed) + " bytes needed, " +
@@ -310,7 +317,7 @@ class Run {
     }
     RecordResult result = baseResult();
     result.zebuReturn = 1;
-    result.calcState = 2;
+    result.calcState = storedCalcState(CalcState::CurrentsValid);
     result.zCalcSeconds = static_cast<float>(report_.fillSeconds + report_.writeSeconds);
     result.iCalcSeconds = static_cast<float>(report_.factorSeconds + report_.solveSeconds);
     report_.outcome = RunOutcome::Solved;
@@ -321,13 +328,16 @@ class Run {
     return report_;
   }
 
-  // What every ending writes: the check value of a matrix written in this run, and a
-  // state of 3 when the matrix files are complete.
+  // What every ending writes: the check value of a matrix written in this run, and the
+  // state `MatrixValid` when the matrix files are complete.
   RecordResult baseResult() const {
     RecordResult result;
-    if (matrixComplete_ && record_.calcState > 3) result.calcState = 3;
+    const CalcState handedOver = description::calcStateFromStored(record_.calcState);
+    if (matrixComplete_ && handedOver > CalcState::MatrixValid)
+      result.calcState = storedCalcState(CalcState::MatrixValid);
     // The matrix files handed over were removed and not written again.
-    if (matrixRemoved_ && !matrixComplete_ && record_.calcState == 3) result.calcState = 4;
+    if (matrixRemoved_ && !matrixComplete_ && handedOver == CalcState::MatrixValid)
+      result.calcState = storedCalcState(CalcState::NothingValid);
     if (matrixWritten_)
       result.arrayCheckZ = checkParts_[0] + checkParts_[1] + checkParts_[2] + checkParts_[3];
     return result;

@@ -17,6 +17,7 @@
 #include "description/number_text.h"
 #include "shell/zebu_hand_over.h"
 #include "ui/console.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/progress_screen.h"
 #include "ui/screen_ops.h"
@@ -85,7 +86,7 @@ class ChildScreen {
     console_.printAt(11, 5, program.size() > 70 ? program.substr(program.size() - 70) : program);
     console_.printAt(12, 5, error);
     console_.at(16, 1);
-    ui::pressAnyKey(console_, 8, 1);
+    ui::pressAnyKey(console_, 8, ui::key_prompt::kContinue);
   }
 
  private:

@@ -102,7 +102,7 @@ class Exporter {
       refuse("a load is placed on a nonexistent wire or an open wire end");
     }
     if (preparation.refused(Refusal::DuplicateSources)) refuse("two sources are placed on the same pulse");
-    if (d_.groundType == 'R') {
+    if (d_.groundType == description::GroundType::Real) {
       if (d_.media.size() > 1) refuse("the ground has more than one medium; a deck is written with one");
       if (description::radialsInUse(d_) > 0) refuse("a radial ground screen is not written to a deck");
       if (d_.media.empty() || !(d_.media[0].conductivity > 0) || !(d_.media[0].dielectricConstant >= 1)) {
@@ -124,7 +124,8 @@ class Exporter {
   // Ends NEC would join though the description does not: it would read another antenna.
   void necJoints() {
     std::vector<description::Wire> wires = d_.wires;
-    const WireJoints joints = joinWireEnds(wires, d_.groundType != 'F');
+    const WireJoints joints =
+        joinWireEnds(wires, d_.groundType != description::GroundType::FreeSpace);
     for (const EndMove& m : joints.moves) {
       const std::string other =
           m.ontoWire == 0 ? std::string("the ground")
@@ -158,13 +159,13 @@ class Exporter {
                           exactText(w.end1.y), exactText(w.end1.z), exactText(w.end2.x), exactText(w.end2.y),
                           exactText(w.end2.z), exactText(w.diameter / 2.0f)});
     }
-    return text + card("GE", {d_.groundType == 'F' ? "0" : "1"});
+    return text + card("GE", {d_.groundType == description::GroundType::FreeSpace ? "0" : "1"});
   }
 
   std::string ground() {
     std::string text;
-    if (d_.groundType == 'P') text += "GN 1\n";
-    if (d_.groundType == 'R') {
+    if (d_.groundType == description::GroundType::Perfect) text += "GN 1\n";
+    if (d_.groundType == description::GroundType::Real) {
       text += card("GN", {"2", "0", "0", "0", exactText(d_.media[0].dielectricConstant),
                           exactText(d_.media[0].conductivity)});
     }
@@ -181,7 +182,7 @@ class Exporter {
   std::string loads() {
     std::string text;
     AntennaDescription atFrequency = d_;
-    if (d_.loadForm == 'S') {
+    if (description::laplaceLoads(d_)) {
       solver::evaluateLaplaceLoads(atFrequency, description::frequencyValues(d_.frequencyMHz).omega);
     }
     for (std::size_t i = 0; i < d_.loads.size(); ++i) {
@@ -190,7 +191,7 @@ class Exporter {
       const auto ws = segmentOf(load.pulse, load.wireNumber, name);
       if (!ws) continue;
       const std::string tag = std::to_string(ws->wire), segment = std::to_string(ws->segment);
-      if (d_.loadForm == 'S') {
+      if (description::laplaceLoads(d_)) {
         if (const auto rlc = description::plainRlcCircuit(load)) {
           text += card("LD", {rlc->parallel ? "1" : "0", tag, segment, segment, exactText(rlc->r),
                               exactText(rlc->l), exactText(rlc->c)});
@@ -237,7 +238,7 @@ class Exporter {
     }
     const std::string count = std::to_string(static_cast<int>(points));
     const double start = p.rangeStart;
-    if (p.plotType == 'A') {
+    if (p.plotType == description::PlotType::Azimuth) {
       text += card("RP", {"0", "1", count, "0", exactText(90.0 - p.fixedAngle), exactText(start), "0",
                           exactText(p.stepSize)});
     } else {

@@ -187,7 +187,7 @@ class Importer {
     d.radials = {0, 0, -1};
     d.boundaryType = 'R';
     if (!m_.ground) {
-      d.groundType = 'F';
+      d.groundType = description::GroundType::FreeSpace;
       if (m_.geometryEndFlag != 0) {
         note(m_.geometryEndLine, "GE",
              "GE marks a ground plane but no GN card follows: free space, as NEC reads it");
@@ -196,11 +196,11 @@ class Importer {
     }
     const DeckGround& g = *m_.ground;
     if (g.type == -1) {
-      d.groundType = 'F';
+      d.groundType = description::GroundType::FreeSpace;
       return;
     }
-    d.groundType = g.type == 1 ? 'P' : 'R';
-    if (d.groundType == 'R') {
+    d.groundType = g.type == 1 ? description::GroundType::Perfect : description::GroundType::Real;
+    if (d.groundType == description::GroundType::Real) {
       description::Medium medium;
       medium.conductivity = static_cast<float>(g.conductivity);
       medium.dielectricConstant = static_cast<float>(g.dielectricConstant);
@@ -242,7 +242,8 @@ class Importer {
     std::vector<description::Wire>& wires = result_.description.wires;
     // Over a ground the ends at z = 0 join it whatever GE says (a note below tells when NEC
     // would leave them open), and so do the ends NEC's distance from it.
-    const WireJoints joints = joinWireEnds(wires, result_.description.groundType != 'F');
+    const WireJoints joints =
+        joinWireEnds(wires, result_.description.groundType != description::GroundType::FreeSpace);
     auto line = [&](int wire) { return m_.wires[static_cast<std::size_t>(wire - 1)].line; };
     for (const EndMove& m : joints.moves) {
       const std::string onto =
@@ -274,11 +275,17 @@ class Importer {
     solver::checkGeometry(d);
     for (std::size_t i = 0; i < d.wires.size(); ++i) {
       const int line = m_.wires[i].line;
-      if (d.wires[i].status == -2) refuse(line, "GW", "the wire lies below or on the ground");
-      if (d.wires[i].status == -3) refuse(line, "GW", "the wire is the same as an earlier one");
+      const description::WireStatus status = d.wires[i].status;
+      if (status == description::WireStatus::InGroundPlane) {
+        refuse(line, "GW", "the wire lies below or on the ground");
+      }
+      if (status == description::WireStatus::Duplicate) {
+        refuse(line, "GW", "the wire is the same as an earlier one");
+      }
       // GE 0 and GE -1 both leave ends on the ground open in NEC.
-      if (d.groundType != 'F' && m_.geometryEndFlag != 1 &&
-          (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) && d.wires[i].status == 0) {
+      if (d.groundType != description::GroundType::FreeSpace && m_.geometryEndFlag != 1 &&
+          (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) &&
+          status == description::WireStatus::Good) {
         note(line, "GW",
              "GE " + std::to_string(m_.geometryEndFlag) +
                  " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
@@ -358,7 +365,10 @@ class Importer {
         loadLines_.push_back(l.line);
       }
     }
-    if (!d.loads.empty()) d.loadForm = laplace ? 'S' : 'Z';
+    if (!d.loads.empty()) {
+      d.loadForm =
+          laplace ? description::kLaplaceLoadForm : description::kResistanceReactanceLoadForm;
+    }
     const bool partial = std::find(conducting.begin(), conducting.end(), false) != conducting.end();
     if (conductivityLine != 0 && partial && result_.ok()) {
       refuse(conductivityLine, "LD",
@@ -481,12 +491,15 @@ class Importer {
     if (!fixedAngle || !start || !stop || !stepSize || *stepSize < description::kSmallestAngleStep) {
       return leaveOut("the angles are out of the pattern settings' range");
     }
-    p.plotType = elevation ? 'E' : 'A';
+    p.plotType = elevation ? description::PlotType::Elevation : description::PlotType::Azimuth;
     p.fixedAngle = *fixedAngle;
     p.stepSize = *stepSize;
     p.rangeStart = *start;
     p.rangeStop = *stop;
-    const float fullStop = (result_.description.groundType != 'F' && elevation) ? 180.0f : 360.0f;
+    const float fullStop =
+        (result_.description.groundType != description::GroundType::FreeSpace && elevation)
+            ? 180.0f
+            : 360.0f;
     p.rangeMode = (*start == 0 && *stop == fullStop) ? 'F' : 'P';
   }
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 
 namespace tarvo::plot {
@@ -24,7 +25,7 @@ int detectGraphicsAdapter(ui::Console& console, platform::Graphics& graphics, bo
   console.printAt(12, 7, "capability, you must load (run) MSHERC prior to running this");
   console.printAt(13, 7, "program in order to " + c + ".");
   console.at(17, 18);
-  ui::pressAnyKey(console, 0, traceView ? 2 : 1);
+  ui::pressAnyKey(console, 0, traceView ? ui::key_prompt::kEndProgram : ui::key_prompt::kContinue);
   return 0;
 }
 

@@ -128,10 +128,10 @@ void snapWorldOffset(Placement& placement, float s) {
   }
 }
 
-Point3 patternPoint(char plotType, float angleDeg, float fixedDeg, float rho) {
+Point3 patternPoint(description::PlotType plotType, float angleDeg, float fixedDeg, float rho) {
   const float a = angleDeg * kDegreesToRadians;
   const float f = fixedDeg * kDegreesToRadians;
-  if (plotType == 'A') {
+  if (plotType == description::PlotType::Azimuth) {
     return {rho * std::cos(a) * std::cos(f), rho * std::sin(a) * std::cos(f), rho * std::sin(f)};
   }
   return {rho * std::cos(a) * std::cos(f), rho * std::cos(a) * std::sin(f), rho * std::sin(a)};

@@ -88,7 +88,7 @@ inline constexpr float kOneEightyDegrees = 3.1415927f;
 // The world point of a pattern sample at distance rho: an azimuth pattern ('A') at
 // azimuth `angleDeg` and fixed elevation, or an elevation pattern at elevation
 // `angleDeg` and fixed azimuth.
-Point3 patternPoint(char plotType, float angleDeg, float fixedDeg, float rho);
+Point3 patternPoint(description::PlotType plotType, float angleDeg, float fixedDeg, float rho);
 
 // One spoke per 10 degrees: k = round(10 (n - 1) / (last - first)), at least 1; 1000 when
 // the pattern has fewer than 2 points or no angular extent.

@@ -106,7 +106,8 @@ bool openEnd(const SceneInputs& in, int w, int end) {
   if (layout.junctionOwner[std::size_t(w)][std::size_t(end)] != -w) return false;
   const description::Wire& wire = in.description.wires[std::size_t(w - 1)];
   const float z = end == 0 ? wire.end1.z : wire.end2.z;
-  return in.description.groundType == 'F' || z != 0;  // an end on the ground is connected
+  return in.description.groundType == description::GroundType::FreeSpace ||
+         z != 0;  // an end on the ground is connected
 }
 
 void addCurrents(const SceneInputs& in, const Mapper& placed, ViewScene& scene,

@@ -22,7 +22,8 @@ constexpr int kRisesBeforeRescale = 6;  // small rises that rescale
 constexpr float kHeadroom = 6.0f;       // dB above the maximum after an early rescale
 
 bool elevationOverGround(const PlotContext& context) {
-  return context.description.pattern.plotType == 'E' && context.description.groundType != 'F';
+  return context.description.pattern.plotType == description::PlotType::Elevation &&
+         context.description.groundType != description::GroundType::FreeSpace;
 }
 
 bool standardLegendShown(const PlotVisit& visit) {
@@ -98,9 +99,11 @@ void printStandardLabels(PlotVisit& visit) {
   }
   printOuterRingLabel(visit);
   printMaxGainLine(visit);
-  canvas.printDesigned(24, 58,
-                       std::string(pattern.plotType == 'A' ? "Azimuth" : "Elevation") + " Plot");
-  if (pattern.plotType == 'A') {
+  canvas.printDesigned(
+      24, 58,
+      std::string(pattern.plotType == description::PlotType::Azimuth ? "Azimuth" : "Elevation") +
+          " Plot");
+  if (pattern.plotType == description::PlotType::Azimuth) {
     canvas.printDesigned(25, 52,
                          "Elevation Angle =" + formatFixed(pattern.fixedAngle, 1, 3) + " deg.");
   } else {
@@ -249,7 +252,7 @@ void printMaxGainLine(PlotVisit& visit) {
 bool buildPlot(PlotVisit& visit) {
   PlotContext& context = visit.context;
   PlotCanvas& canvas = visit.canvas;
-  const bool compute = context.calcState > 1;
+  const bool compute = context.calcState > CalcState::PatternValid;
   if (!canvas.start()) return false;
 
   const description::PatternSpec& pattern = context.description.pattern;
@@ -263,7 +266,7 @@ bool buildPlot(PlotVisit& visit) {
   drawGridAndLegend(visit);
   canvas.printDesigned(25, 55, "<ESC> to return to menu");
   if (!computeAndDraw(visit, compute)) return false;
-  if (context.calcState == 2) context.calcState = 1;
+  if (context.calcState == CalcState::CurrentsValid) context.calcState = CalcState::PatternValid;
 
   canvas.blank(designedRow(canvas.geometry, 25), 55, 24);
   canvas.printDesigned(13, 71, "0 deg.");
@@ -277,7 +280,7 @@ bool buildPlot(PlotVisit& visit) {
 
 PlotResult showPatternPlot(PlotContext& context) {
   farfield::TraceStore& store = context.traces;
-  if (context.calcState > 1) {
+  if (context.calcState > CalcState::PatternValid) {
     // A new pattern: point 1 is computed on entry, the rest while drawing.
     context.patternMaxGain = kNoMaximum;
     if (!store.empty() && store.pointCount(0) >= 1) {

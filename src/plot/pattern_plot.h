@@ -35,7 +35,7 @@ PlotVisit startVisit(PlotContext& context);
 // mode is still set on return; the caller restores text mode.
 PlotResult showPatternPlot(PlotContext& context);
 
-// Screen build steps 1 to 8 (computing trace 0 when `calcState` is above 1, then the
+// Screen build steps 1 to 8 (computing trace 0 when the pattern is not valid, then the
 // frequency-sweep handling); false when <ESC> aborted the computation or the sweep
 // step's file could not be written (`sweepFileStatus`).
 bool buildPlot(PlotVisit& visit);

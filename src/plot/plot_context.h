@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "description/antenna_description.h"
+#include "description/calc_state.h"
 #include "description/derived_values.h"
 #include "farfield/field_direction.h"
 #include "farfield/pattern_analysis.h"
@@ -19,6 +20,8 @@
 #include "ui/console.h"
 
 namespace tarvo::plot {
+
+using description::CalcState;
 
 // The configuration values the plot uses.
 struct PlotSettings {
@@ -101,7 +104,7 @@ struct PlotContext {
   std::string unitLabel = "dBi";  // "dBi" or "dBref"
   // The fields at a variable angle of the current pattern.
   std::function<farfield::FieldGains(float angleDeg)> fieldAt;
-  int& calcState;
+  CalcState& calcState;
   // The maximum gain of the current pattern (-100 until known).
   float& patternMaxGain;
   // When the first plot menu appeared (seconds since midnight); set once per visit.

@@ -79,7 +79,8 @@ void analyseAndAnnotate(PlotVisit& visit) {
   const farfield::AnalysisAnnotation annotation = analysePattern(visit);
 
   const bool overGround =
-      context.description.pattern.plotType == 'E' && context.description.groundType != 'F';
+      context.description.pattern.plotType == description::PlotType::Elevation &&
+      context.description.groundType != description::GroundType::FreeSpace;
   const TextPosition block = annotationBlockPosition(overGround, context.analysis.forwardAngle);
   const int firstRow = designedRow(canvas.geometry, block.row);
   std::size_t printed = 0;

@@ -18,7 +18,7 @@ TextPosition annotationBlockPosition(bool elevationOverGround, float mainLobeDeg
 // Blanks the menu area at the top right.
 void clearPlotMenu(PlotCanvas& canvas);
 
-// The analysis annotation of the pattern (the searches run while `calcState` is not 0;
+// The analysis annotation of the pattern (the searches run while the analysis is not valid;
 // afterwards the kept results give the same lines); sets the pattern maximum.
 farfield::AnalysisAnnotation analysePattern(PlotVisit& visit);
 

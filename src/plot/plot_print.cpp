@@ -101,7 +101,7 @@ void printPlot(PlotVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
   if (!waitForPrinter(visit)) return;
   const bool underPlot = context.printer.abbreviatedDescription;
-  if (underPlot && context.calcState > 0) {
+  if (underPlot && context.calcState > CalcState::AnalysisValid) {
     clearPlotMenu(canvas);
     canvas.print(1, 54, "(A)nalyze & incl on print", kQuestionColour);
     canvas.print(2, 60, "or any other key", kQuestionColour);
@@ -127,7 +127,7 @@ void printPlot(PlotVisit& visit) {
       job.time = context.console.clock.timeText();
     }
     job.currentOuterRing = visit.currentOuterRing;
-    if (context.calcState == 0) job.annotation = analysePattern(visit).lines;
+    if (context.calcState == CalcState::AnalysisValid) job.annotation = analysePattern(visit).lines;
     job.patternMaximum = patternMaximum(context);
   }
   printBanner(visit);

@@ -9,6 +9,7 @@
 #include "report/file_names.h"
 #include "solver/calculated_arrays.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -179,7 +180,7 @@ class Dialog {
     c_.print("        " + text + ".");
     c_.normal();
     c_.at(16, 1);
-    ui::pressAnyKey(c_, 8, 1);
+    ui::pressAnyKey(c_, 8, ui::key_prompt::kContinue);
   }
 
   void showFileError(int status) { showError(ui::fileErrorText(status)); }
@@ -331,7 +332,7 @@ class Dialog {
                    "Space Required =" + byteCount(space.need) + "   Space Available =" +
                        byteCount(std::max<std::int64_t>(space.free, 0)) + " bytes");
         c_.at(kLastRow, 1);
-        ui::pressAnyKey(c_, 8, 1);
+        ui::pressAnyKey(c_, 8, ui::key_prompt::kContinue);
       }
     }
     return choose(name);

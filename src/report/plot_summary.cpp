@@ -66,7 +66,7 @@ Block frame() {
 
 void plotAndItemsColumn(Block& block, const PlotSummary& s) {
   const SummaryItems& items = s.items;
-  const bool azimuth = s.plotType == 'A';
+  const bool azimuth = s.plotType == description::PlotType::Azimuth;
   put(block, 5, 3, std::string(azimuth ? "Azimuth" : "Elevation") + " plot");
   put(block, 6, 3, std::string(azimuth ? "Elev" : "Azimuth") + " angle = " + fixed(s.fixedAngle, 1, 3) + " deg");
   put(block, 7, 3, "Outer ring = " + fixed(s.currentOuterRing - s.referenceDb, 3, 3) + " " + s.unitLabel);
@@ -96,8 +96,8 @@ void frequencyAndGroundColumn(Block& block, const PlotSummary& s) {
     put(block, 9, 32, "Rel Perm =" + standardNumber(s.relativePermeability));
   }
   switch (s.groundType) {
-    case 'P': put(block, 11, 30, "Perfect ground"); return;
-    case 'R': put(block, 11, 30, "Real ground"); break;
+    case description::GroundType::Perfect: put(block, 11, 30, "Perfect ground"); return;
+    case description::GroundType::Real: put(block, 11, 30, "Real ground"); break;
     default: put(block, 11, 30, "Free space"); return;
   }
   put(block, 12, 31, counted(items.mediaCount, " medium", " media") + "," +

@@ -41,7 +41,7 @@ struct PlotSummary {
   std::string versionText;
   std::string title;
   std::string date, time;  // as the plot shows them
-  char plotType = 'E';
+  description::PlotType plotType = description::PlotType::Elevation;
   float fixedAngle = 0;
   float currentOuterRing = 0;  // dBi
   float referenceDb = 0;
@@ -51,7 +51,7 @@ struct PlotSummary {
   std::string wireLossName;
   float resistivity = 0;
   float relativePermeability = 1;
-  char groundType = 'F';
+  description::GroundType groundType = description::GroundType::FreeSpace;
   float swrZ0 = 50;
   description::UnitFactors units;  // coordinate factor and label
   SummaryItems items;

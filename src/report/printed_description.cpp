@@ -37,10 +37,10 @@ void addRows(Lines& lines, char kind, const std::vector<Item>& items, LineOf lin
   }
 }
 
-std::string groundName(char groundType) {
+std::string groundName(description::GroundType groundType) {
   switch (groundType) {
-    case 'P': return "Perfect";
-    case 'R': return "Real";
+    case description::GroundType::Perfect: return "Perfect";
+    case description::GroundType::Real: return "Real";
     default: return "Free Space";
   }
 }
@@ -70,7 +70,7 @@ Lines printedDescriptionLines(const description::AntennaDescription& d,
   if (d.loads.empty()) {
     lines.push_back("No loads specified");
   } else {
-    const bool laplace = d.loadForm == 'S';
+    const bool laplace = description::laplaceLoads(d);
     const char kind = laplace ? 'P' : 'L';
     add(lines, editor::loadsHeadingLines(kind));
     addRows(lines, kind, d.loads, [laplace](const description::Load& load) {
@@ -89,7 +89,7 @@ Lines printedDescriptionLines(const description::AntennaDescription& d,
 
   lines.push_back("");
   lines.push_back("Ground type is " + groundName(d.groundType));
-  if (d.groundType == 'R') {
+  if (d.groundType == description::GroundType::Real) {
     if (d.boundaryType == 'R') {
       lines.push_back("");
       add(lines, editor::radialsTableLines(d.radials, units));

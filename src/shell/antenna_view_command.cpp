@@ -4,6 +4,7 @@
 #include "plot/antenna_view.h"
 #include "shell/print_commands.h"
 #include "solver/geometry.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 
 namespace tarvo::shell {
@@ -11,7 +12,6 @@ namespace tarvo::shell {
 namespace {
 
 constexpr std::int64_t kConfigSpace = 519;
-constexpr int kBackToTheView = 12;  // "return to Antenna View"
 
 plot::ViewEnvironment viewEnvironment(Program& program) {
   const platform::Graphics& graphics = program.backend.graphics();
@@ -63,7 +63,7 @@ bool saveViewColours(Program& program, const plot::ViewColours& colours) {
   leaveGraphics(program);
   args.status = status;
   args.alreadyChecked = true;
-  args.variant = kBackToTheView;
+  args.variant = ui::key_prompt::kReturnToAntennaView;
   ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory, args);
   return false;
 }
@@ -71,10 +71,10 @@ bool saveViewColours(Program& program, const plot::ViewColours& colours) {
 void runAntennaView(Program& program) {
   const auto& s = program.state;
   const bool currentsValid =
-      s.calcState < 3 && program.solution.valid() &&
+      s.calcState <= CalcState::CurrentsValid && program.solution.valid() &&
       program.solution.currents.size() == static_cast<std::size_t>(program.layout.pulseCount) + 1;
-  const bool patternValid =
-      s.calcState <= 1 && !program.traces.empty() && program.traces.pointCount(0) >= 1;
+  const bool patternValid = s.calcState <= CalcState::PatternValid && !program.traces.empty() &&
+                            program.traces.pointCount(0) >= 1;
   plot::AntennaViewContext context{
       program.console,
       program.backend.graphics(),

@@ -56,7 +56,7 @@ arrays::PatternCells patternOf(const farfield::TraceStore& traces) {
 }
 
 void applyLaplaceLoads(Program& program) {
-  if (program.description.loadForm == 'S') {
+  if (description::laplaceLoads(program.description)) {
     solver::evaluateLaplaceLoads(program.description, program.frequency.omega);
   }
 }
@@ -102,6 +102,12 @@ bool writeMatrixFromMemory(Program& program, const std::string& stem) {
   return true;
 }
 
+// The state whose arrays can actually be saved (the codec works on the stored numbers).
+CalcState savableState(int pulseCount, CalcState state, int patternPoints) {
+  return description::calcStateFromStored(
+      arrays::savableState(pulseCount, description::storedCalcState(state), patternPoints));
+}
+
 }  // namespace
 
 std::string arrayStem(const std::string& path) {
@@ -123,11 +129,11 @@ void deleteArrayFiles(const platform::Files& files, const std::string& stem) {
   }
 }
 
-ArraySpace arraySpaceNeeded(const Program& program, const std::string& stem, int state) {
+ArraySpace arraySpaceNeeded(const Program& program, const std::string& stem, CalcState state) {
   const int n = program.description.pulseCount;
   const int points =
       program.traces.empty() ? patternPointCount(program) : program.traces.pointCount(0);
-  const int saved = arrays::savableState(n, state, points);
+  const int saved = arrays::savableState(n, description::storedCalcState(state), points);
   ArraySpace space;
   space.need = arrays::arraySpaceNeeded(n, saved, points);
   space.free = program.files.freeSpace(arrayFile(stem, "ZR"));
@@ -240,7 +246,7 @@ bool arraysSavable(const Program& program) {
   const auto& s = program.state;
   const int n = program.description.pulseCount;
   const int points = program.traces.empty() ? 0 : program.traces.pointCount(0);
-  if (arrays::savableState(n, s.calcState, points) >= 4) return false;
+  if (savableState(n, s.calcState, points) == CalcState::NothingValid) return false;
   return s.zebuInUse(n) || program.matrix.size == n;
 }
 
@@ -249,9 +255,9 @@ bool saveArrays(Program& program, const std::string& descriptionFile) {
   const int n = program.description.pulseCount;
   const std::string stem = arrayStem(descriptionFile);
   const bool zebu = s.zebuInUse(n);
-  const int state = arrays::savableState(n, s.calcState,
-                                         program.traces.empty() ? 0 : program.traces.pointCount(0));
-  if (state >= 4) return false;
+  const CalcState state =
+      savableState(n, s.calcState, program.traces.empty() ? 0 : program.traces.pointCount(0));
+  if (state == CalcState::NothingValid) return false;
   if (zebu && !matrixFilesComplete(program, s.zebuTempBase)) {
     ui::MessageArgs args;
     args.text = arrayFile(s.zebuTempBase, "ZR");
@@ -271,13 +277,13 @@ bool saveArrays(Program& program, const std::string& descriptionFile) {
   deleteArrayFiles(program.files, stem);
   bool ok = zebu ? copyMatrixBlocks(program, s.zebuTempBase, stem, false)
                  : writeMatrixFromMemory(program, stem);
-  if (ok && state < 3) {
+  if (ok && state <= CalcState::CurrentsValid) {
     ok = writeFile(program, arrayFile(stem, "I"),
                    arrays::encodeVector(program.solution.currents, n)) &&
          writeFile(program, arrayFile(stem, "V"),
                    arrays::encodeVector(program.solution.excitation, n));
   }
-  if (ok && state < 2) {
+  if (ok && state <= CalcState::PatternValid) {
     ok =
         writeFile(program, arrayFile(stem, "DB"), arrays::encodePattern(patternOf(program.traces)));
   }
@@ -336,7 +342,7 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     ui::MessageArgs args;
     args.text = program.cfg.zebuTempPath + "*.*";
     if (ui::showMessage(program.console, program.files, ui::Message::kZebuDirectoryUnreachable, args).shown) return;
-    const ArraySpace space = arraySpaceNeeded(program, s.zebuTempBase, 3);
+    const ArraySpace space = arraySpaceNeeded(program, s.zebuTempBase, CalcState::MatrixValid);
     if (!space.ok) {
       args = {};
       args.required = space.need;
@@ -346,7 +352,7 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     }
     if (!copyMatrixBlocks(program, stem, s.zebuTempBase, true)) return;
   }
-  s.calcState = 3;
+  s.calcState = CalcState::MatrixValid;
 
   auto solution = readCurrents(program, stem);
   if (!solution) return;
@@ -356,7 +362,7 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
   }
   program.solution = std::move(*solution);
   applyLaplaceLoads(program);
-  s.calcState = 2;
+  s.calcState = CalcState::CurrentsValid;
 
   const int points = patternPointCount(program);
   const auto bytes = readFile(program, arrayFile(stem, "DB"));
@@ -380,7 +386,7 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
   }
   s.patternMaxGain = pattern->at(1, 0);
   description::computeMediaPermittivity(d, program.frequency.omega);
-  s.calcState = 1;
+  s.calcState = CalcState::PatternValid;
 }
 
 bool recoverZebuCurrents(Program& program) {
@@ -416,16 +422,16 @@ bool moveZebuFiles(Program& program, const std::string& newPath) {
       return true;
     }
     oldPlaceMine = claimExchange(program) != ClaimOutcome::Busy;
-    if (!oldPlaceMine) s.calcState = std::max(s.calcState, 4);
+    if (!oldPlaceMine) s.calcState = CalcState::NothingValid;
   }
-  if (s.calcState < 4 && s.zebuInUse(program.description.pulseCount)) {
+  if (s.calcState <= CalcState::MatrixValid && s.zebuInUse(program.description.pulseCount)) {
     if (!matrixFilesComplete(program, oldStem)) {
-      s.calcState = 4;
+      s.calcState = CalcState::NothingValid;
     } else {
       ui::MessageArgs args;
       args.text = newPath + "*.*";
       if (ui::showMessage(program.console, program.files, ui::Message::kNewPathUnreachable, args).shown) return true;
-      const ArraySpace space = arraySpaceNeeded(program, newStem, 3);
+      const ArraySpace space = arraySpaceNeeded(program, newStem, CalcState::MatrixValid);
       if (!space.ok) {
         args = {};
         args.required = space.need;
@@ -435,7 +441,7 @@ bool moveZebuFiles(Program& program, const std::string& newPath) {
       }
       if (samePlace) return false;
       if (!copyMatrixBlocks(program, oldStem, newStem, false)) {
-        s.calcState = 4;
+        s.calcState = CalcState::NothingValid;
         return false;
       }
       const std::string directory = directoryPart(oldStem);

@@ -30,7 +30,7 @@ struct ArraySpace {
 };
 // Space the arrays of `state` need on the stem's drive, the existing files that will be
 // replaced counted as free when the drive is short.
-ArraySpace arraySpaceNeeded(const Program& program, const std::string& stem, int state);
+ArraySpace arraySpaceNeeded(const Program& program, const std::string& stem, CalcState state);
 
 // The calculation state holds arrays to save, and the matrix is where a save takes it
 // from (memory, or the large-model files when that program is in use).

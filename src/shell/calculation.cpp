@@ -11,6 +11,7 @@
 #include "solver/geometry.h"
 #include "solver/impedance_matrix.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/progress_screen.h"
 
@@ -61,7 +62,7 @@ void showCalculationFailed(Program& program) {
   c.printAt(11, 5, "loads lie beyond the range of the numbers the calculation uses.");
   c.normal();
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 3);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kReturnToMainMenu);
 }
 
 void showResultsTooLarge(Program& program, const std::string& cause) {
@@ -73,15 +74,14 @@ void showResultsTooLarge(Program& program, const std::string& cause) {
   c.printAt(11, 5, cause + ".");
   c.normal();
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 3);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kReturnToMainMenu);
 }
 
 bool enoughMemoryForFill(Program& program) {
   const auto& d = program.description;
-  const std::int64_t need = solver::fillMemoryNeed(static_cast<int>(d.wires.size()),
-                                                   d.pulseCount,
-                                                   static_cast<int>(d.sources.size()),
-                                                   d.groundType != 'F');
+  const std::int64_t need = solver::fillMemoryNeed(
+      static_cast<int>(d.wires.size()), d.pulseCount, static_cast<int>(d.sources.size()),
+      d.groundType != description::GroundType::FreeSpace);
   const std::int64_t available = platform::freeMemory();
   if (available >= need) {
     if (program.state.startFreeMemory == 0 || available < program.state.startFreeMemory) {
@@ -111,7 +111,7 @@ bool fillMatrix(Program& program) {
   program.state.zCalcSeconds = static_cast<float>(screen.elapsed());
   c.normal();
   c.printAt(1, 1, "Z Calculation time: " + ui::timeText(program.state.zCalcSeconds));
-  program.state.calcState = 3;
+  program.state.calcState = CalcState::MatrixValid;
   return true;
 }
 
@@ -137,7 +137,7 @@ bool solveMatrix(Program& program, bool filledNow) {
     // A singular system, or values far outside any real antenna (a diameter of 1e20 m,
     // a source of -3E38 V) that no single holds.
     program.solution = {};
-    program.state.calcState = 4;
+    program.state.calcState = CalcState::NothingValid;
     if (const std::string cause = solver::largeSourceCause(program.description); !cause.empty()) {
       showResultsTooLarge(program, cause);
     } else {
@@ -148,7 +148,7 @@ bool solveMatrix(Program& program, bool filledNow) {
   if (const std::string cause = solver::solutionRangeProblem(program.description, program.solution);
       !cause.empty()) {
     program.solution = {};
-    program.state.calcState = 4;
+    program.state.calcState = CalcState::NothingValid;
     showResultsTooLarge(program, cause);
     return false;
   }
@@ -159,7 +159,7 @@ bool solveMatrix(Program& program, bool filledNow) {
       platform::freeMemory() < program.state.startFreeMemory) {
     program.state.startFreeMemory = platform::freeMemory();
   }
-  program.state.calcState = 2;
+  program.state.calcState = CalcState::CurrentsValid;
   return true;
 }
 
@@ -168,7 +168,7 @@ bool solveMatrix(Program& program, bool filledNow) {
 std::optional<After> calculateCurrents(Program& program, const std::string& command) {
   auto& s = program.state;
   program.applyFrequencyAndUnits();
-  if (s.calcState <= 2) return std::nullopt;
+  if (s.calcState <= CalcState::CurrentsValid) return std::nullopt;
   if (s.zebuReturn != 0) {
     // Resumed after a large-model run that did not deliver the currents: handing over
     // again would only repeat it.
@@ -185,9 +185,9 @@ std::optional<After> calculateCurrents(Program& program, const std::string& comm
   if (auto problem = unusableWire(program.description)) return sendToWiresMenu(program, *problem);
 
   // A state carried over from elsewhere (a restart) without a matrix in memory.
-  if (program.matrix.size != program.description.pulseCount) s.calcState = 4;
+  if (program.matrix.size != program.description.pulseCount) s.calcState = CalcState::NothingValid;
   bool filledNow = false;
-  if (s.calcState >= 4) {
+  if (s.calcState == CalcState::NothingValid) {
     if (!enoughMemoryForFill(program)) return After::RedrawAll;
     if (!fillMatrix(program)) return After::RedrawAll;
     filledNow = true;

@@ -22,19 +22,19 @@ void afterReading(Program& program) {
 
 // The check values of the arrays valid in memory; the others keep their values.
 void updateCheckValues(const Program& program, description::AntennaDescription& d) {
-  const int state = program.state.calcState;
-  if (state < 4 && program.state.zebuInUse(d.pulseCount)) {
+  const CalcState state = program.state.calcState;
+  if (state <= CalcState::MatrixValid && program.state.zebuInUse(d.pulseCount)) {
     // The matrix of the large-model program is in its files, not in memory.
     if (const auto value = matrixFilesCheckValue(program, program.state.zebuTempBase)) {
       d.arrayCheckZ = *value;
     }
-  } else if (state < 4 && program.matrix.size == d.pulseCount) {
+  } else if (state <= CalcState::MatrixValid && program.matrix.size == d.pulseCount) {
     d.arrayCheckZ = solver::arrays::matrixCheckValue(program.matrix);
   }
-  if (state < 3 && program.solution.valid()) {
+  if (state <= CalcState::CurrentsValid && program.solution.valid()) {
     d.arrayCheckCurrents = solver::arrays::currentsCheckValue(program.solution);
   }
-  if (state < 2 && !program.traces.empty()) {
+  if (state <= CalcState::PatternValid && !program.traces.empty()) {
     const int n = program.traces.pointCount(0);
     solver::arrays::PatternCells cells{n, std::vector<float>(4 * std::size_t(n + 1), 0.0f)};
     for (int f = 0; f < 4; ++f) {

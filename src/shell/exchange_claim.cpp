@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "shell/program.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -40,7 +41,7 @@ void showExchangeBusy(Program& program) {
   c.printAt(10, 5, kExchangeBusy);
   c.normal();
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 8);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kGoToMainMenu);
 }
 
 std::string signalEndText(int signal) {

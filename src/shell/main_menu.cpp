@@ -78,8 +78,10 @@ std::string loadsValue(const Program& program) {
 }
 
 std::string groundTypeValue(const Program& program) {
-  const char ground = program.description.groundType;
-  return ground == 'F' ? " Free Space" : ground == 'P' ? " Perfect" : " Real";
+  const description::GroundType ground = program.description.groundType;
+  return ground == description::GroundType::FreeSpace ? " Free Space"
+         : ground == description::GroundType::Perfect ? " Perfect"
+                                                      : " Real";
 }
 
 std::string groundDescriptionValue(const Program& program) {
@@ -91,7 +93,8 @@ std::string groundDescriptionValue(const Program& program) {
 }
 
 std::string plotTypeValue(const Program& program) {
-  return program.description.pattern.plotType == 'A' ? "Azimuth" : "Elevation";
+  return program.description.pattern.plotType == description::PlotType::Azimuth ? "Azimuth"
+                                                                                 : "Elevation";
 }
 
 std::string analysisResolutionValue(const Program& program) {
@@ -206,7 +209,9 @@ bool onScreen(const MenuItem& item) { return item.place.row != 0; }
 
 std::string itemLabel(const Program& program, const MenuItem& item) {
   if (item.code == std::string("PA")) {
-    return program.description.pattern.plotType == 'A' ? "ELEVATION ANGLE" : "AZIMUTH ANGLE";
+    return program.description.pattern.plotType == description::PlotType::Azimuth
+               ? "ELEVATION ANGLE"
+               : "AZIMUTH ANGLE";
   }
   return item.label;
 }
@@ -220,7 +225,8 @@ const MenuItem* findItem(const std::string& code, bool onScreenOnly = true) {
 }
 
 void drawItem(Program& program, const MenuItem& item, bool flash) {
-  if (item.code == std::string("GD") && program.description.groundType != 'R') {
+  if (item.code == std::string("GD") &&
+      program.description.groundType != description::GroundType::Real) {
     ui::clearSpan(program.console, item.place.row, 2, 55);
     return;
   }
@@ -250,7 +256,7 @@ std::string mainMenuValueText(const Program& program, const std::string& code) {
 void showMainMenuValue(Program& program, const std::string& code, bool flash) {
   const MenuItem* item = findItem(code);
   if (item == nullptr) return;
-  if (code == "GD" && program.description.groundType != 'R') return;
+  if (code == "GD" && program.description.groundType != description::GroundType::Real) return;
   if (code == "FR" && program.state.sweep.on()) {
     ui::Console& c = program.console;
     c.normal();
@@ -318,7 +324,9 @@ After dispatchCommand(Program& program, const std::string& command) {
   const MenuItem* item = findItem(command, false);
   if (item == nullptr) return After::ReadCommand;
   if (program.state.traceViewMode && !item->inTraceView) return After::ReadCommand;
-  if (command == "GD" && program.description.groundType != 'R') return After::ReadCommand;
+  if (command == "GD" && program.description.groundType != description::GroundType::Real) {
+    return After::ReadCommand;
+  }
   if (command == "VA" && program.state.screenMode == 0) return After::ReadCommand;
   return item->command(program);
 }

@@ -248,7 +248,7 @@ After optionsMenu(Program& program) {
     } else if (code == "PC") {
       cfg.parallelWireCorrOff = cfg.parallelWireCorrOff != 0 ? 0 : -1;
       s.closeWireConst = cfg.parallelWireCorrOff != 0 ? 1.1f : s.closeWireConstOn;
-      s.invalidate(4);
+      s.invalidate(CalcState::NothingValid);
     } else if (code == "MP") {
       makePermanent(program);
       drawOptionsMenu(program);

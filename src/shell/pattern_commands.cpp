@@ -57,7 +57,7 @@ std::optional<After> preparePattern(Program& program, const std::string& command
     return After::RedrawAll;
   }
   if (auto after = calculateCurrents(program, command)) return *after;
-  if (program.state.calcState > 1) {
+  if (program.state.calcState > CalcState::PatternValid) {
     description::computeMediaPermittivity(d, program.frequency.omega);
     program.range = description::computedRange(d.pattern);
     const double points = (program.range.stop - program.range.start) / d.pattern.stepSize + 1;
@@ -75,7 +75,7 @@ After runPatternStep(Program& program, const std::string& command) {
 std::optional<std::vector<std::string>> fieldTableLines(Program& program) {
   ui::Console& c = program.console;
   auto& s = program.state;
-  const bool compute = s.calcState > 1;
+  const bool compute = s.calcState > CalcState::PatternValid;
   c.normal();
   c.screen.clear();
   c.printAt(10, 10, compute ? "Calculating pattern at" : "   Generating table at");
@@ -90,7 +90,7 @@ std::optional<std::vector<std::string>> fieldTableLines(Program& program) {
       }};
   farfield::FieldTable table = farfield::buildFieldTable(request, program.traces);
   if (table.aborted) return std::nullopt;
-  if (s.calcState == 2) s.calcState = 1;
+  if (s.calcState == CalcState::CurrentsValid) s.calcState = CalcState::PatternValid;
   return std::move(table.lines);
 }
 
@@ -112,7 +112,7 @@ std::vector<std::string> analysisLines(Program& program) {
   c.normal();
   c.screen.clear();
   c.printAt(10, 10, "Analyzing pattern. . .");
-  if (s.calcState == 1) {
+  if (s.calcState == CalcState::PatternValid) {
     const farfield::FieldInputs inputs = fieldInputs(program);
     // TraceView has no currents: the analysis works from the stored samples alone.
     std::function<float(float)> totalGainAt;
@@ -122,7 +122,7 @@ std::vector<std::string> analysisLines(Program& program) {
     const farfield::AnalysisInputs analysisInputs{program.traces, program.description.pattern,
                                                   program.range, totalGainAt};
     program.analysis = farfield::analysePattern(analysisInputs);
-    s.calcState = 0;
+    s.calcState = CalcState::AnalysisValid;
   }
   const farfield::AnalysisReportInputs report{program.analysis, program.description.pattern,
                                               program.description.groundType,

@@ -31,9 +31,9 @@ ResultSending fieldTableSending(const Program& program);
 After showFieldTable(Program& program);
 
 // The lines of the analysis report, analysing first when the analysis is stale
-// (calcState 1).
+// (`PatternValid`).
 std::vector<std::string> analysisLines(Program& program);
-// The analysis of the computed pattern (calcState 1 or 0) to `outputDest`.
+// The analysis of the computed pattern (`PatternValid` or `AnalysisValid`) to `outputDest`.
 After showPatternAnalysis(Program& program);
 // False, after a line that says why, when the analysis resolution is below the smallest
 // the AR entry takes (a value read from a file).

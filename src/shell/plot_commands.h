@@ -6,7 +6,7 @@
 
 namespace tarvo::shell {
 
-// The plot of the current pattern (computed on the way when `calcState` is above 1).
+// The plot of the current pattern (computed on the way when the pattern is not valid).
 // <ESC> while computing abandons the plot with the samples kept; either way the main
 // menu is redrawn in text mode.
 After showPatternPlot(Program& program);

@@ -4,6 +4,7 @@
 #include "shell/wire_commands.h"
 #include "solver/geometry.h"
 #include "solver/preparation.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
 
@@ -63,7 +64,7 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
     ui::MessageArgs args;
     args.count = d.pulseCount;
     args.maximum = preparation.maxPulses;
-    args.variant = 11;
+    args.variant = ui::key_prompt::kGoToWiresMenu;
     ui::showMessage(c, program.files, ui::Message::kTooManyPulses, args);
     return wiresCommand(program);
   }

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "description/calc_state.h"
 #include "farfield/trace_file.h"
 #include "solver/preparation.h"
 
 namespace tarvo::shell {
+
+using description::CalcState;
 
 inline constexpr const char* kVersionText = "3.05N";
 inline constexpr const char* kTraceExtension = "VDT";
@@ -60,7 +63,7 @@ struct ProgramState {
   std::string zebuConfigFile = "$ZBTEMP.C";
   std::string printerName = "EPS8";
   std::string printerPort = "LPT1:";
-  int calcState = 4;
+  CalcState calcState = CalcState::NothingValid;
   float workingFrequency = 0;
   std::int64_t startFreeMemory = 0;
   std::string currentFileName;
@@ -89,10 +92,10 @@ struct ProgramState {
     return pulseCount <= kMaxPulses ? (zebuAvailable && zebuForced) : zebuAvailable;
   }
   // Raises the calculation state (lower is more complete); never lowers it. TraceView
-  // computes nothing: there the stored pattern stays valid (at most 1).
-  void invalidate(int atLeast) {
-    if (traceViewMode && atLeast > 1) atLeast = 1;
-    if (calcState < atLeast) calcState = atLeast;
+  // computes nothing: there the stored pattern stays valid.
+  void invalidate(CalcState atLeast) {
+    if (traceViewMode && atLeast > CalcState::PatternValid) atLeast = CalcState::PatternValid;
+    calcState = raised(calcState, atLeast);
   }
 };
 

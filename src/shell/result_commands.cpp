@@ -17,7 +17,8 @@ namespace {
 bool refusedDuringSweep(const Program& program) { return program.state.sweep.on(); }
 
 After resultTable(Program& program, const std::string& command, After (*show)(Program&)) {
-  const bool checked = command == "SD" || command == "LD" || program.state.calcState >= 3;
+  const bool checked =
+      command == "SD" || command == "LD" || program.state.calcState > CalcState::CurrentsValid;
   if (checked) {
     if (auto after = checkBeforeCalculating(program, command)) return *after;
   }
@@ -61,7 +62,7 @@ After tableCommand(Program& program) {
 
 After analyzeCommand(Program& program) {
   if (refusedDuringSweep(program)) return After::ReadCommand;
-  if (program.state.calcState > 1) {
+  if (program.state.calcState > CalcState::PatternValid) {
     ui::showMessage(program.console, program.files, ui::Message::kPatternNotCalculated);
     return After::RedrawAll;
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "description/number_text.h"
 #include "ui/screen_ops.h"
@@ -38,7 +39,7 @@ std::optional<double> readNumber(Program& program, const std::string& name) {
 
 void waitForKey(Program& program, int row) {
   program.console.at(row, 1);
-  ui::pressAnyKey(program.console, 4, 3);
+  ui::pressAnyKey(program.console, 4, ui::key_prompt::kReturnToMainMenu);
 }
 
 std::int64_t capped(std::uint64_t bytes) {
@@ -63,7 +64,7 @@ After closeWireCommand(Program& program) {
     if (*value <= 0) continue;
     s.closeWireConstOn = float(*value);
     if (on) s.closeWireConst = s.closeWireConstOn;
-    s.invalidate(4);
+    s.invalidate(CalcState::NothingValid);
     return After::RedrawAll;
   }
 }
@@ -155,7 +156,10 @@ After zebuProgramCommand(Program& program) {
   }
   // A valid matrix lives in memory or in the large-model files, never in both: after a
   // switch it is in the wrong place.
-  if (s.zebuInUse(program.description.pulseCount) != wasInUse && s.calcState <= 3) s.calcState = 4;
+  if (s.zebuInUse(program.description.pulseCount) != wasInUse &&
+      s.calcState <= CalcState::MatrixValid) {
+    s.calcState = CalcState::NothingValid;
+  }
   return After::RedrawAll;
 }
 
@@ -182,9 +186,9 @@ After timesCommand(Program& program) {
   ui::Console& c = program.console;
   startServiceScreen(program);
   int row = 10;
-  if (s.calcState < 4) {
+  if (s.calcState <= CalcState::MatrixValid) {
     c.printAt(row++, 5, "Z calculation time =" + standardNumber(s.zCalcSeconds) + " seconds");
-    if (s.calcState < 3) {
+    if (s.calcState <= CalcState::CurrentsValid) {
       c.printAt(row++, 5, "I calculation time =" + standardNumber(s.iCalcSeconds) + " seconds");
     }
   } else {

@@ -44,7 +44,7 @@ After loadsCommand(Program& program) {
 
 After mediaCommand(Program& program) {
   auto& d = program.description;
-  if (d.groundType != 'R') return After::ReadCommand;
+  if (d.groundType != description::GroundType::Real) return After::ReadCommand;
   if (d.media.empty()) {
     description::resizeMedia(d, 1);
     d.media[0].conductivity = program.cfgWorking.conductivity;

@@ -15,6 +15,7 @@
 #include "shell/trace_view.h"
 #include "shell/view_settings_record.h"
 #include "ui/input.h"
+#include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "description/number_text.h"
 #include "ui/screen_ops.h"
@@ -155,18 +156,21 @@ void restoreFromHandOver(Program& program) {
 }
 
 // The state after a large-model run falls only as far as the files read back allow: to
-// 2 when the currents were read, to 3 when the matrix files are complete, else 4.
+// `CurrentsValid` when the currents were read, to `MatrixValid` when the matrix files
+// are complete, else `NothingValid`.
 void takeBackFromZebu(Program& program) {
   auto& s = program.state;
   const HandOverRecord& h = program.handOver;
-  int achieved = matrixFilesComplete(program, s.zebuTempBase) ? 3 : 4;
-  if (s.zebuReturn > 0 && h.calcState <= 2 && recoverZebuCurrents(program)) {
-    achieved = 2;
-  } else if (program.description.loadForm == 'S') {
+  const CalcState handedBack = description::calcStateFromStored(h.calcState);
+  CalcState achieved = matrixFilesComplete(program, s.zebuTempBase) ? CalcState::MatrixValid
+                                                                    : CalcState::NothingValid;
+  if (s.zebuReturn > 0 && handedBack <= CalcState::CurrentsValid && recoverZebuCurrents(program)) {
+    achieved = CalcState::CurrentsValid;
+  } else if (description::laplaceLoads(program.description)) {
     // The description handed over holds only the Laplace coefficients.
     solver::evaluateLaplaceLoads(program.description, program.frequency.omega);
   }
-  s.calcState = std::max(h.calcState, achieved);
+  s.calcState = raised(handedBack, achieved);
 }
 
 // The last line the large-model program wrote to its log: why it refused, if it did.
@@ -196,7 +200,7 @@ void showNotice(Program& program, const std::string& warning,
   c.normal();
   for (std::size_t i = 0; i < lines.size(); ++i) c.printAt(11 + int(i), 5, lines[i]);
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 8);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kGoToMainMenu);
 }
 
 void showDescriptionReplaced(Program& program) {
@@ -222,7 +226,7 @@ void showCalculationStopped(Program& program) {
   if (!reason.empty()) c.printAt(11, 5, reason);
   c.printAt(12, 5, "The main menu shows what was completed.");
   c.at(16, 1);
-  ui::pressAnyKey(c, 8, 8);
+  ui::pressAnyKey(c, 8, ui::key_prompt::kGoToMainMenu);
 }
 
 }  // namespace
@@ -318,7 +322,7 @@ StartUpResult startUp(Program& program) {
     // Whatever was calculated belongs to the antenna handed over, not to this one.
     deleteArrayFiles(program.files, s.zebuTempBase);
     s.currentFileName.clear();
-    s.calcState = 4;
+    s.calcState = CalcState::NothingValid;
     if (!program.options.endAtStart) showDescriptionReplaced(program);
   } else if (restart && program.exchange->endSignal) {
     // The large-model program was ended from outside (the out-of-memory killer, most
@@ -356,7 +360,7 @@ void afterDescriptionLoaded(Program& program) {
     takeBackFromZebu(program);
     return;
   }
-  s.calcState = 4;
+  s.calcState = CalcState::NothingValid;
   if (d.savedArrayBlocks != 0) recoverSavedArrays(program, s.currentFileName);
   s.antennaViewReset = true;
   s.sweep.flags = 0;

@@ -126,7 +126,7 @@ void showWarning(Program& program, const std::string& first, const std::string& 
 // The working frequency follows the sweep's start; results of another frequency are gone.
 void setWorkingFrequency(Program& program, float frequency) {
   auto& s = program.state;
-  if (s.workingFrequency != frequency) s.invalidate(4);
+  if (s.workingFrequency != frequency) s.invalidate(CalcState::NothingValid);
   program.setWorkingFrequency(frequency);
 }
 

@@ -107,7 +107,7 @@ void finishDatFile(SweepRun& run) {
 After endSweep(SweepRun& run, After after) {
   auto& s = run.program.state;
   run.program.setWorkingFrequency(run.program.description.frequencyMHz);
-  s.calcState = 4;
+  s.calcState = CalcState::NothingValid;
   if (run.datBegun) finishDatFile(run);
   return after;
 }
@@ -281,7 +281,7 @@ After runSweep(Program& program) {
   if (!resuming) {
     program.setWorkingFrequency(s.sweep.start);
     s.sweep.index = 1;
-    s.calcState = 4;
+    s.calcState = CalcState::NothingValid;
   }
   // A resumed sweep continues files begun before the large-model run.
   run.firstTable = s.sweep.index == 1;
@@ -324,7 +324,7 @@ After runSweep(Program& program) {
     }
     program.setWorkingFrequency(description::nextSweepFrequency(s.workingFrequency, s.sweep.step));
     s.sweep.index += 1;
-    s.calcState = 4;
+    s.calcState = CalcState::NothingValid;
   }
   program.setWorkingFrequency(d.frequencyMHz);
   if (run.datBegun) {

@@ -94,7 +94,7 @@ farfield::TraceSummary currentTraceSummary(const Program& program, const std::st
     summary.swr50 = storedSwr(port.resistance, port.reactance, 50.0f);
     summary.swrZ0 = storedSwr(port.resistance, port.reactance, d.swrZ0);
   }
-  if (d.groundType == 'R' && !d.media.empty()) {
+  if (d.groundType == description::GroundType::Real && !d.media.empty()) {
     summary.medium1Conductivity = d.media[0].conductivity;
     summary.medium1Dielectric = d.media[0].dielectricConstant;
   }

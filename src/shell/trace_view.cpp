@@ -82,7 +82,7 @@ bool restoreTraceView(Program& program, const farfield::DecodedTrace& trace,
   program.range = {summary.firstAngle, summary.lastAngle};
   s.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   s.currentFileName = path;
-  s.calcState = 1;
+  s.calcState = CalcState::PatternValid;
   return true;
 }
 
@@ -109,7 +109,7 @@ std::optional<After> startTraceView(Program& program) {
 
 After recallTraceCommand(Program& program) {
   if (!program.state.traceViewMode) return After::ReadCommand;
-  if (recallTraceWithDialog(program)) program.state.invalidate(1);
+  if (recallTraceWithDialog(program)) program.state.invalidate(CalcState::PatternValid);
   return After::RedrawAll;
 }
 

@@ -169,7 +169,7 @@ After editFrequency(Program& program) {
   d.frequencyMHz = newFrequency;
   program.setWorkingFrequency(newFrequency);
   applyUnitsEverywhere(program);
-  program.state.calcState = 4;
+  program.state.calcState = CalcState::NothingValid;
   return changed(program, "FR");
 }
 
@@ -237,7 +237,7 @@ After editWireLoss(Program& program) {
       break;
     }
   }
-  program.state.invalidate(3);
+  program.state.invalidate(CalcState::MatrixValid);
   return changed(program, "WL");
 }
 
@@ -252,7 +252,7 @@ After editGroundType(Program& program) {
     program.state.geometryCheckDone = false;
     program.state.antennaViewReset = true;
   }
-  if (d.groundType == 'R' && !d.media.empty()) {
+  if (d.groundType == description::GroundType::Real && !d.media.empty()) {
     d.media[0].conductivity = program.cfgWorking.conductivity;
     d.media[0].dielectricConstant = program.cfgWorking.dielectric;
     d.media[0].boundaryCoord = 0;
@@ -267,13 +267,14 @@ After editGroundType(Program& program) {
 After togglePlotType(Program& program) {
   auto& p = program.description.pattern;
   auto& other = program.state.otherPlotType;
-  p.plotType = p.plotType == 'A' ? 'E' : 'A';
+  p.plotType = p.plotType == description::PlotType::Azimuth ? description::PlotType::Elevation
+                                                            : description::PlotType::Azimuth;
   std::swap(p.fixedAngle, other.fixedAngle);
   std::swap(p.rangeStart, other.rangeStart);
   std::swap(p.rangeStop, other.rangeStop);
   std::swap(p.rangeMode, other.rangeMode);
   program.range = description::applyFullRange(p, program.description.groundType);
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   redrawMainMenuItem(program, "PA", false);
   showMainMenuValue(program, "PR", false);
   return changed(program, "PT");
@@ -282,11 +283,12 @@ After togglePlotType(Program& program) {
 After editFixedAngle(Program& program) {
   auto& p = program.description.pattern;
   const std::string prompt =
-      std::string(p.plotType == 'A' ? "Elevation" : "Azimuth") + " angle (deg.)? ";
+      std::string(p.plotType == description::PlotType::Azimuth ? "Elevation" : "Azimuth") +
+      " angle (deg.)? ";
   const auto value = askNumber(program, prompt.substr(0, prompt.find(" (")), prompt, anyValue);
   if (!value) return After::RedrawBar;
   p.fixedAngle = description::wrapAngle360(float(*value));
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   return changed(program, "PA");
 }
 
@@ -310,7 +312,7 @@ After editRange(Program& program) {
     break;
   }
   program.range = description::applyFullRange(p, program.description.groundType);
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   return changed(program, "PR");
 }
 
@@ -318,7 +320,7 @@ After editStepSize(Program& program) {
   const auto value = askNumber(program, "Step size", "Step size (deg.)? ", positiveAngleStep, angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.stepSize = float(*value);
-  program.state.invalidate(2);
+  program.state.invalidate(CalcState::CurrentsValid);
   return changed(program, "SS");
 }
 
@@ -334,7 +336,7 @@ After editAnalysisResolution(Program& program) {
                                angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.analysisResolution = float(*value);
-  program.state.invalidate(1);
+  program.state.invalidate(CalcState::PatternValid);
   return changed(program, "AR");
 }
 

@@ -33,10 +33,11 @@ bool cannotCreate(Program& program, const std::string& path, int message) {
 bool roomForHandOver(Program& program) {
   auto& s = program.state;
   const auto& d = program.description;
-  const std::int64_t need = arrays::arraySpaceNeeded(d.pulseCount, 2, 0) +
-                            ui::roundToBlocks(std::int64_t(description::kRecordBytes) *
-                                              (description::recordCount(d) + 1)) +
-                            ui::roundToBlocks(kHandOverBytes);
+  const std::int64_t need =
+      arrays::arraySpaceNeeded(d.pulseCount, storedCalcState(CalcState::CurrentsValid), 0) +
+      ui::roundToBlocks(std::int64_t(description::kRecordBytes) *
+                        (description::recordCount(d) + 1)) +
+      ui::roundToBlocks(kHandOverBytes);
   const std::int64_t free = program.files.freeSpace(s.zebuStateFile);
   if (free < need) {
     ui::MessageArgs args;
@@ -65,7 +66,7 @@ void fillHandOverRecord(Program& program, const std::string& command) {
   h.otherRangeStop = s.otherPlotType.rangeStop;
   h.otherRangeMode = s.otherPlotType.rangeMode;
   h.otherRangeStart = s.otherPlotType.rangeStart;
-  h.calcState = s.calcState;
+  h.calcState = storedCalcState(s.calcState);
   h.zebuReturn = 0;
   h.startFreeMemory =
       static_cast<std::int32_t>(std::min<std::int64_t>(s.startFreeMemory, platform::kMaxByteCount));
@@ -91,7 +92,7 @@ void removeStaleResults(Program& program) {
   const auto& s = program.state;
   program.files.remove(arrayFile(s.zebuTempBase, "I"));
   program.files.remove(arrayFile(s.zebuTempBase, "V"));
-  if (s.calcState >= 4) deleteArrayFiles(program.files, s.zebuTempBase);
+  if (s.calcState == CalcState::NothingValid) deleteArrayFiles(program.files, s.zebuTempBase);
 }
 
 After failed(Program& program, int status) {
@@ -125,9 +126,11 @@ After handOverToZebu(Program& program, const std::string& command) {
   if (cannotCreate(program, s.zebuConfigFile, ui::Message::kCurrentDirectoryUnreachable)) return After::RedrawAll;
   if (!roomForHandOver(program)) return After::RedrawAll;
 
-  // A state of 3 tells the large-model program to take the matrix from its files: a
+  // `MatrixValid` tells the large-model program to take the matrix from its files: a
   // take-back may have brought the currents without them.
-  if (s.calcState == 3 && !matrixFilesComplete(program, s.zebuTempBase)) s.calcState = 4;
+  if (s.calcState == CalcState::MatrixValid && !matrixFilesComplete(program, s.zebuTempBase)) {
+    s.calcState = CalcState::NothingValid;
+  }
   removeStaleResults(program);
   const int blocks = arrays::blockCount(program.description.pulseCount);
   int status = writeDescriptionFile(program, s.zebuTempBase, blocks, false);
@@ -170,7 +173,8 @@ int markLargeModelRunStopped(const platform::Files& files, const std::string& ze
         if (sizeCheck ? length != expected : length < expected) complete = false;
       }
     }
-    if (complete && record.calcState > 3) record.calcState = 3;
+    const int matrixValid = storedCalcState(CalcState::MatrixValid);
+    if (complete && record.calcState > matrixValid) record.calcState = matrixValid;
   }
   return files.writeAll(stateFile, encodeHandOver(record));
 }

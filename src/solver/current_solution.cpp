@@ -155,7 +155,7 @@ CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::Frequen
   // Omega from the working frequency in double, as the large-model program takes it.
   const double omega =
       static_cast<double>(frequency.frequencyMHz) * static_cast<double>(description::kTwoPiMega);
-  if (description.loadForm == 'S') evaluateLaplaceLoads(description, frequency.omega);
+  if (description::laplaceLoads(description)) evaluateLaplaceLoads(description, frequency.omega);
 
   std::atomic<bool> stop{progress.shouldAbort()};
   if (stop) return CalcOutcome::Aborted;

@@ -53,7 +53,7 @@ FillRules::FillRules(const FillInputs& inputs, const DoubleGeometry* geometry, b
       exactCopiesOnly_(exactCopiesOnly),
       n_(inputs.layout.pulseCount),
       wireCount_(static_cast<int>(inputs.description.wires.size())),
-      twoPasses_(inputs.description.groundType != 'F') {
+      twoPasses_(inputs.description.groundType != description::GroundType::FreeSpace) {
   const float thinLimit = thinWireLimit(inputs.frequency.frequencyMHz);
   const auto wires = static_cast<std::size_t>(wireCount_);
   diameter_.assign(wires + 1, 0.0f);
@@ -108,22 +108,23 @@ bool FillRules::sharesJunction(int i, int j) const {
   return a[0] == b[0] || a[0] == b[1] || a[1] == b[0] || a[1] == b[1];
 }
 
-int FillRules::elementState(int i, int j, int sign) const {
+ElementState FillRules::elementState(int i, int j, int sign) const {
   const Pulse& pi = pulse(i);
   const Pulse& pj = pulse(j);
   if (sign > 0) {
-    if (pi.kind == 1 || pj.kind == 1) return 0;
+    if (pi.kind == 1 || pj.kind == 1) return ElementState::General;
   } else if (pi.kind != 3 || pj.kind != 3) {
-    return 0;
+    return ElementState::General;
   }
-  if (i == j) return 2;
-  return std::abs(pj.halfWire1) == std::abs(pi.halfWire1) ? 1 : 0;
+  if (i == j) return ElementState::SelfTerm;
+  return std::abs(pj.halfWire1) == std::abs(pi.halfWire1) ? ElementState::SameStraightWire
+                                                          : ElementState::General;
 }
 
 bool FillRules::passSkipped(int j, int sign) const { return sign < 0 && isGroundPulse(pulse(j)); }
 
-bool FillRules::mirrorCopy(int i, int j, int sign, int state) const {
-  if (state != 0) return true;
+bool FillRules::mirrorCopy(int i, int j, int sign, ElementState state) const {
+  if (state != ElementState::General) return true;
   const Pulse& pi = pulse(i);
   const Pulse& pj = pulse(j);
   if (!isSimple(pi) || !isSimple(pj)) return false;
@@ -132,8 +133,8 @@ bool FillRules::mirrorCopy(int i, int j, int sign, int state) const {
   return c == 2 || c == 3 || (!exactCopiesOnly_ && pi.kind == 4 && pj.kind == 4);
 }
 
-bool FillRules::shiftCopy(int i, int j, int state) const {
-  if (i > j || state == 0 || j + 1 > n_ || i + 1 > n_) return false;
+bool FillRules::shiftCopy(int i, int j, ElementState state) const {
+  if (i > j || state == ElementState::General || j + 1 > n_ || i + 1 > n_) return false;
   const Pulse& pj = pulse(j);
   const Pulse& next = pulse(j + 1);
   const bool continues =
@@ -158,7 +159,7 @@ PulseVector<T> FillRules::matchPulseVector(int i) const {
 
 // The formula and the letters of the names below are in fill_rules.h, above elementTerm.
 template <class T>
-std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
+std::complex<T> FillRules::elementTerm(int i, int j, int sign, ElementState state,
                                        const PulseVector<T>& pulseVector, bool shares, T k,
                                        T closeWireConst, ChargeReuse<T>* reuse) const {
   using Complex = std::complex<T>;
@@ -187,7 +188,7 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
   };
 
   const Complex psi2 = kernel(K, L, L + 0.5, v2, true);
-  const Complex psi1 = state == 2 ? psi2 : kernel(K, L - 0.5, L, v1, true);
+  const Complex psi1 = state == ElementState::SelfTerm ? psi2 : kernel(K, L - 0.5, L, v1, true);
 
   // Vector potential part: the pulse's two halves along their (mirrored) unit vectors.
   const LayoutPoint<T>& u1 = unitVector<T>(v1);
@@ -205,18 +206,20 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
   // Scalar potential part: the charges on the segments [L - 1, L] and [L, L + 1] seen
   // from the midpoints K - 0.5 and K + 0.5.
   Complex scalarPart;
-  if (state == 2) {
+  if (state == ElementState::SelfTerm) {
     const Complex neighbour = kernel(K - 0.5, L, L + 1, v2, false);
     scalarPart = (T(2) * neighbour - T(4) * psi2) / segmentLength<T>(v1);
   } else {
-    const bool reused = reuse && state == 0 && reuse->column == j && reuse->observation == K - 1;
-    const Complex pp = state == 1 ? psi1 + psi2 : kernel(K + 0.5, L, L + 1, v2, false);
+    const bool sameWire = state == ElementState::SameStraightWire;
+    const bool reused = reuse && state == ElementState::General && reuse->column == j &&
+                        reuse->observation == K - 1;
+    const Complex pp = sameWire ? psi1 + psi2 : kernel(K + 0.5, L, L + 1, v2, false);
     const Complex pm = reused ? reuse->plusPlus : kernel(K - 0.5, L, L + 1, v2, false);
     const Complex mp = kernel(K + 0.5, L - 1, L, v1, false);
-    const Complex mm = state == 1 ? pp
-                       : reused   ? reuse->minusPlus
-                                  : kernel(K - 0.5, L - 1, L, v1, false);
-    if (reuse && state == 0) *reuse = {K, j, pp, mp};
+    const Complex mm = sameWire ? pp
+                       : reused ? reuse->minusPlus
+                                : kernel(K - 0.5, L - 1, L, v1, false);
+    if (reuse && state == ElementState::General) *reuse = {K, j, pp, mp};
     scalarPart = (pm - pp) / segmentLength<T>(v2) + (mp - mm) / segmentLength<T>(v1);
   }
   return static_cast<T>(sign) * (vectorPart + scalarPart);
@@ -224,10 +227,10 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, int state,
 
 template PulseVector<float> FillRules::matchPulseVector<float>(int) const;
 template PulseVector<double> FillRules::matchPulseVector<double>(int) const;
-template std::complex<float> FillRules::elementTerm<float>(int, int, int, int,
+template std::complex<float> FillRules::elementTerm<float>(int, int, int, ElementState,
                                                            const PulseVector<float>&, bool, float,
                                                            float, ChargeReuse<float>*) const;
-template std::complex<double> FillRules::elementTerm<double>(int, int, int, int,
+template std::complex<double> FillRules::elementTerm<double>(int, int, int, ElementState,
                                                              const PulseVector<double>&, bool,
                                                              double, double,
                                                              ChargeReuse<double>*) const;

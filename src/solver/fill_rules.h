@@ -30,6 +30,14 @@ struct ChargeReuse {
   std::complex<T> plusPlus, minusPlus;  // Psi(K + 0.5; L, L + 1), Psi(K + 0.5; L - 1, L)
 };
 
+// How much of an element's integrals follows from others (the element state).
+enum class ElementState {
+  General,           // everything is computed
+  SameStraightWire,  // both pulses on one straight wire: the charge-segment integrals
+                     // follow from the pulse integrals
+  SelfTerm,          // the pulse with itself
+};
+
 class FillRules {
  public:
   // `geometry`, when given, is the layout's double geometry, which elements in double
@@ -48,17 +56,16 @@ class FillRules {
 
   // S: the wires of pulses i and j share a junction owner.
   bool sharesJunction(int i, int j) const;
-  // 0: compute everything; 1: both pulses on one straight wire, so charge-segment
-  // integrals follow from the pulse integrals; 2: the pulse with itself.
-  int elementState(int i, int j, int sign) const;
+  // How much of element (i, j) of the pass follows from others.
+  ElementState elementState(int i, int j, int sign) const;
   // A ground pulse already holds its own image half: its image column is left alone.
   bool passSkipped(int j, int sign) const;
   // For i < j: element (j, i) of the pass may take element (i, j) (the image pass only
   // while (j, i) is still 0, which is the caller's test).
-  bool mirrorCopy(int i, int j, int sign, int state) const;
+  bool mirrorCopy(int i, int j, int sign, ElementState state) const;
   // For i <= j: element (i + 1, j + 1) may take element (i, j), a shift along a straight
   // uniformly segmented wire (the image pass only while it is still 0).
-  bool shiftCopy(int i, int j, int state) const;
+  bool shiftCopy(int i, int j, ElementState state) const;
 
   // Twice the geometric length vector of match pulse i; a ground pulse counts its image
   // half as running up the wire.
@@ -114,9 +121,9 @@ class FillRules {
   //   S            shares               the pulses' wires share a junction owner
   //   state        state                elementState: 0, 1 (one straight wire), 2 (self)
   template <class T>
-  std::complex<T> elementTerm(int i, int j, int sign, int state, const PulseVector<T>& pulseVector,
-                              bool shares, T waveNumber, T closeWireConst,
-                              ChargeReuse<T>* reuse = nullptr) const;
+  std::complex<T> elementTerm(int i, int j, int sign, ElementState state,
+                              const PulseVector<T>& pulseVector, bool shares, T waveNumber,
+                              T closeWireConst, ChargeReuse<T>* reuse = nullptr) const;
 
  private:
   const Pulse& pulse(int p) const { return layout_.pulses[static_cast<std::size_t>(p)]; }
@@ -142,11 +149,11 @@ class FillRules {
 
 extern template PulseVector<float> FillRules::matchPulseVector<float>(int) const;
 extern template PulseVector<double> FillRules::matchPulseVector<double>(int) const;
-extern template std::complex<float> FillRules::elementTerm<float>(int, int, int, int,
+extern template std::complex<float> FillRules::elementTerm<float>(int, int, int, ElementState,
                                                                   const PulseVector<float>&, bool,
                                                                   float, float,
                                                                   ChargeReuse<float>*) const;
-extern template std::complex<double> FillRules::elementTerm<double>(int, int, int, int,
+extern template std::complex<double> FillRules::elementTerm<double>(int, int, int, ElementState,
                                                                     const PulseVector<double>&,
                                                                     bool, double, double,
                                                                     ChargeReuse<double>*) const;

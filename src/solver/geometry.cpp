@@ -9,6 +9,7 @@ namespace tarvo::solver {
 using description::AntennaDescription;
 using description::Point3;
 using description::Wire;
+using description::WireStatus;
 
 namespace {
 
@@ -38,25 +39,25 @@ std::string fitEndText(const std::string& text) {
 }  // namespace
 
 void checkGeometry(AntennaDescription& d) {
-  const bool freeSpace = d.groundType == 'F';
+  const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
   for (Wire& wire : d.wires) wire.endConnection = {"", ""};
 
   for (std::size_t w = 0; w < d.wires.size(); ++w) {
     Wire& wire = d.wires[w];
-    if (wire.status < 0) wire.status = 0;
+    if (isWireFault(wire.status)) wire.status = WireStatus::Good;
 
     if (wire.end1 == wire.end2) {
-      wire.status = -1;
+      wire.status = WireStatus::ZeroLength;
       wire.endConnection = {"0 Len", "0 Len"};
     } else if (!freeSpace && inGroundPlane(wire)) {
-      wire.status = -2;
+      wire.status = WireStatus::InGroundPlane;
       wire.endConnection = {"In GP", "In GP"};
     }
 
-    if (wire.status != -1) {
+    if (wire.status != WireStatus::ZeroLength) {
       for (std::size_t g = 0; g < w; ++g) {
         if (d.wires[g].end1 == wire.end1 && d.wires[g].end2 == wire.end2) {
-          wire.status = -3;
+          wire.status = WireStatus::Duplicate;
           wire.endConnection = {" DUP ", " DUP "};
         }
       }
@@ -88,7 +89,7 @@ void checkGeometry(AntennaDescription& d) {
 }
 
 bool groundPlaneClear(const AntennaDescription& d) {
-  if (d.groundType == 'F') return true;
+  if (d.groundType == description::GroundType::FreeSpace) return true;
   for (const Wire& wire : d.wires) {
     if (inGroundPlane(wire)) return false;
   }
@@ -99,8 +100,8 @@ UnusableWire firstUnusableWire(const description::AntennaDescription& d) {
   for (std::size_t w = 0; w < d.wires.size(); ++w) {
     const auto& wire = d.wires[w];
     WireProblem problem = WireProblem::None;
-    if (wire.status == -1) problem = WireProblem::ZeroLength;
-    else if (wire.status == -3) problem = WireProblem::Duplicate;
+    if (wire.status == WireStatus::ZeroLength) problem = WireProblem::ZeroLength;
+    else if (wire.status == WireStatus::Duplicate) problem = WireProblem::Duplicate;
     else if (!(wire.diameter > 0) || !std::isfinite(wire.diameter)) problem = WireProblem::NoDiameter;
     if (problem != WireProblem::None) return {static_cast<int>(w + 1), problem};
   }

@@ -21,7 +21,7 @@ struct EndConnections {
 };
 
 EndConnections connectEnds(const AntennaDescription& d, int e, PulseLayout& layout) {
-  const bool freeSpace = d.groundType == 'F';
+  const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
   const Wire& wire = d.wires[static_cast<std::size_t>(e - 1)];
   EndConnections c;
   layout.junctionOwner[static_cast<std::size_t>(e)] = {-e, -e};

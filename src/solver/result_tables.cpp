@@ -253,7 +253,7 @@ std::vector<std::string> currentTableLines(const AntennaDescription& description
   setLine(lines, 1, "         --------------- CURRENT DATA ---------------");
   setLine(lines, 3, frequencyLine(frequencyMHz));
 
-  const bool overGround = description.groundType != 'F';
+  const bool overGround = description.groundType != description::GroundType::FreeSpace;
   int line = 5;
   for (int w = 1; w <= wireCount && w < static_cast<int>(layout.endPulse.size()); ++w) {
     const auto& wire = description.wires[static_cast<std::size_t>(w - 1)];

@@ -39,7 +39,7 @@ void addLoads(const PulseLayout& layout, const AntennaDescription& d, double ome
   for (const Load& load : d.loads) {
     const int p = load.pulse;
     if (p < 1 || p > m.size) continue;  // the program refuses these before a hand-over
-    const Complex ohms = d.loadForm == 'S' ? laplaceLoadOhms(load, omega)
+    const Complex ohms = description::laplaceLoads(d) ? laplaceLoadOhms(load, omega)
                                            : Complex(load.resistance, load.reactance);
     // A load on a ground pulse sits in the gap of the pulse and of its image.
     m(p, p) += (isGroundPulse(pulseOf(layout, p)) ? 2.0 : 1.0) * ohms;

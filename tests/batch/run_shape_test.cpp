@@ -10,7 +10,7 @@ namespace {
 
 PreparedAntenna antennaOf(int pulses) {
   PreparedAntenna a;
-  a.description.groundType = 'F';
+  a.description.groundType = description::GroundType::FreeSpace;
   a.layout.pulseCount = pulses;
   return a;
 }

@@ -9,7 +9,7 @@ namespace {
 
 description::AntennaDescription wires(std::vector<int> segments) {
   description::AntennaDescription d;
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   float y = 0;
   for (const int s : segments) {
     description::Wire w;

@@ -43,7 +43,7 @@ TEST(RunBesideInteractive, TablesEqualTheInteractiveFileOutputs) {
   for (const TestAntenna& antenna : kAntennas) {
     SCOPED_TRACE(antenna.deck + std::string(antenna.ground != 0 ? " over perfect ground" : ""));
     description::AntennaDescription d = deckAntenna(antenna.deck);
-    if (antenna.ground != 0) d.groundType = antenna.ground;
+    if (antenna.ground != 0) d.groundType = description::groundTypeFromLetter(antenna.ground);
     Session s(tarvo::testing::directoryWith(d), SessionOptions{});
     // The interactive order of the sweep file: table, source, load, currents, analysis.
     std::vector<std::string> commands = {"TA", "SD"};

@@ -14,7 +14,7 @@ TEST(NewDescription, HasTheDefaultAntennaAndSettings) {
   d.title = "Yagi";
   d.wires.resize(7);
   d.loads.resize(3);
-  d.groundType = 'F';
+  d.groundType = GroundType::FreeSpace;
   d.units = 'F';
   d.swrZ0 = 50;
   d.resistivity = kCopperResistivity;
@@ -29,7 +29,7 @@ TEST(NewDescription, HasTheDefaultAntennaAndSettings) {
   EXPECT_NEAR(frequencyValues(d.frequencyMHz).wavelength, 1.0f, 1e-6f);
   EXPECT_EQ(unitName(d.units), "Meters");
   EXPECT_EQ(wireLossName(d), "Zero");
-  EXPECT_EQ(d.groundType, 'R');
+  EXPECT_EQ(d.groundType, GroundType::Real);
   EXPECT_EQ(d.boundaryType, 'R');
   EXPECT_FLOAT_EQ(d.swrZ0, 75.0f);
   EXPECT_FLOAT_EQ(d.relativePermeability, 1.0f);
@@ -62,7 +62,7 @@ TEST(NewDescription, HasTheDefaultAntennaAndSettings) {
   EXPECT_EQ(d.media[0].boundaryCoord, 0.0f);
   EXPECT_EQ(d.media[0].height, 0.0f);
 
-  EXPECT_EQ(d.pattern.plotType, 'E');
+  EXPECT_EQ(d.pattern.plotType, PlotType::Elevation);
   EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 45.0f);
   EXPECT_EQ(d.pattern.rangeMode, 'F');
   EXPECT_EQ(d.pattern.rangeStart, 0.0f);

@@ -63,10 +63,10 @@ TEST(FullRange, DependsOnPlotTypeAndGround) {
                         {'A', 'R', 360}, {'A', 'F', 360}};
   for (const Case& c : cases) {
     PatternSpec pattern;
-    pattern.plotType = c.plotType;
+    pattern.plotType = plotTypeFromLetter(c.plotType);
     pattern.rangeStart = 30;
     pattern.rangeStop = 40;
-    const ComputedRange range = applyFullRange(pattern, c.ground);
+    const ComputedRange range = applyFullRange(pattern, groundTypeFromLetter(c.ground));
     EXPECT_EQ(pattern.rangeStart, 0.0f) << c.plotType << c.ground;
     EXPECT_EQ(pattern.rangeStop, c.stop) << c.plotType << c.ground;
     EXPECT_EQ(range.start, 0.0f);
@@ -79,7 +79,7 @@ TEST(FullRange, PartialRangeIsKeptButStillComputed) {
   pattern.rangeMode = 'P';
   pattern.rangeStart = 350;
   pattern.rangeStop = 10;
-  const ComputedRange range = applyFullRange(pattern, 'R');
+  const ComputedRange range = applyFullRange(pattern, GroundType::Real);
   EXPECT_EQ(pattern.rangeStart, 350.0f);
   EXPECT_EQ(pattern.rangeStop, 10.0f);
   EXPECT_EQ(range.start, 350.0f);
@@ -160,7 +160,7 @@ TEST(MediaPermittivity, IsTheInverseOfThePrincipalRoot) {
                         {-4, 0, 10.0f},       {0, 0.01f, 1.8f}};
   for (const Case& c : cases) {
     AntennaDescription d;
-    d.groundType = 'R';
+    d.groundType = GroundType::Real;
     d.media.resize(2);
     d.media[1].dielectricConstant = c.dielectric;
     d.media[1].conductivity = c.conductivity;
@@ -187,7 +187,7 @@ TEST(MediaPermittivity, ConstantsBeyondTheSinglesSquaresStayFinite) {
   const Case cases[] = {{13, 5e37f}, {1e20f, 0.005f}, {3e38f, 3e38f}, {-2e30f, 1}};
   for (const Case& c : cases) {
     AntennaDescription d;
-    d.groundType = 'R';
+    d.groundType = GroundType::Real;
     d.media.resize(1);
     d.media[0].dielectricConstant = c.dielectric;
     d.media[0].conductivity = c.conductivity;
@@ -203,14 +203,14 @@ TEST(MediaPermittivity, ConstantsBeyondTheSinglesSquaresStayFinite) {
 
 TEST(MediaPermittivity, EmptyMediumGivesNoNaNAndOtherGroundsAreLeftAlone) {
   AntennaDescription d;
-  d.groundType = 'R';
+  d.groundType = GroundType::Real;
   d.media.resize(1);
   computeMediaPermittivity(d, frequencyValues(14.0f).omega);
   EXPECT_EQ(d.media[0].invSqrtPermittivity, std::complex<float>(0, 0));
 
   for (char ground : {'F', 'P'}) {
     AntennaDescription other;
-    other.groundType = ground;
+    other.groundType = groundTypeFromLetter(ground);
     other.media.resize(1);
     other.media[0].dielectricConstant = 13;
     other.media[0].conductivity = 0.005f;

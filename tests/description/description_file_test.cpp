@@ -56,7 +56,7 @@ Bytes encode(AntennaDescription d) { return encodeDescription(d, EncodeContext{}
 // Three wires, one source, no loads, free space.
 AntennaDescription threeWiresInFreeSpace() {
   AntennaDescription d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = GroundType::FreeSpace;
   d.media.clear();
   d.wires.resize(3);
   for (int i = 0; i < 3; ++i) {
@@ -144,7 +144,7 @@ TEST(DescriptionReader, ThreeWireFreeSpaceFileReadsBack) {
   const AntennaDescription written = threeWiresInFreeSpace();
   AntennaDescription d = defaultDescription();
   ASSERT_EQ(decodeDescription(encode(written), d), DecodeResult::Loaded);
-  EXPECT_EQ(d.groundType, 'F');
+  EXPECT_EQ(d.groundType, GroundType::FreeSpace);
   ASSERT_EQ(d.media.size(), 1u);
   EXPECT_EQ(d.media[0].conductivity, 0.0f);
   EXPECT_EQ(d.media[0].dielectricConstant, 0.0f);
@@ -183,7 +183,7 @@ TEST(DescriptionFile, RicherDescriptionRoundTripsByteForByte) {
   d.boundaryType = 'X';
   d.radials = {16, 0.0025f, 12};
   d.resistivity = 1.74e-8f;
-  d.pattern = PatternSpec{'A', 12.5f, 'P', -45, 45, 2, 0.5f, -3, 1304.0f, 'T'};
+  d.pattern = PatternSpec{PlotType::Azimuth, 12.5f, 'P', -45, 45, 2, 0.5f, -3, 1304.0f, 'T'};
   d.pulseCount = 123;
   d.savedArrayBlocks = 7;
   d.arrayCheckZ = 1.25f;
@@ -295,14 +295,23 @@ TEST(DescriptionReader, LoadFormSurvivesWithoutLoads) {
 }
 
 TEST(DescriptionWriter, ArrayFormatIsZeroOnlyForUncheckedZebuMatrix) {
-  struct Case { float checkZ; int calcState; bool zebu; int format; };
-  const Case cases[] = {{0, 3, true, 0},  {0, 4, true, 4},  {0, 3, false, 4},
-                        {2, 3, true, 4},  {0, 0, true, 0}};
+  struct Case {
+    float checkZ;
+    CalcState calcState;
+    bool zebu;
+    int format;
+  };
+  const Case cases[] = {{0, CalcState::MatrixValid, true, 0},
+                        {0, CalcState::NothingValid, true, 4},
+                        {0, CalcState::MatrixValid, false, 4},
+                        {2, CalcState::MatrixValid, true, 4},
+                        {0, CalcState::AnalysisValid, true, 0}};
   for (const Case& c : cases) {
     AntennaDescription d = defaultDescription();
     d.arrayCheckZ = c.checkZ;
     const Bytes bytes = encodeDescription(d, EncodeContext{4, c.calcState, c.zebu});
-    EXPECT_EQ(int16At(bytes, 114), c.format) << c.checkZ << " " << c.calcState << " " << c.zebu;
+    EXPECT_EQ(int16At(bytes, 114), c.format)
+        << c.checkZ << " " << storedCalcState(c.calcState) << " " << c.zebu;
     EXPECT_EQ(d.arrayFormat, c.format);
   }
 }

@@ -27,7 +27,7 @@ struct EditorRig {
   description::UnitFactors units;
   solver::PulseLayout layout;
   ItemEditorState state;
-  int calcState = 0;
+  CalcState calcState = CalcState::AnalysisValid;
   EditorContext context{.console = ui.console,
                         .files = ui.files,
                         .description = d,

@@ -15,7 +15,7 @@ struct Rig {
   description::AntennaDescription d;
   solver::PulseLayout layout;
   ItemEditorState editor;
-  int calcState = 0;
+  CalcState calcState = CalcState::AnalysisValid;
 
   Rig() {
     description::setNewDescriptionDefaults(d);
@@ -40,7 +40,7 @@ TEST(GroundType, SameTypeChangesNothing) {
   const GroundTypeChange change = rig.ask("r");
   EXPECT_FALSE(change.changed);
   EXPECT_EQ(rig.d.radials.count, 8) << "the radials stay";
-  EXPECT_EQ(rig.calcState, 0);
+  EXPECT_EQ(rig.calcState, CalcState::AnalysisValid);
   EXPECT_EQ(rig.backend.screen().text(22, 3, 40), "Type of Ground: (P)erfect, (R)eal, (F)re");
 }
 
@@ -53,16 +53,16 @@ TEST(GroundType, RealToPerfectRemovesMediaAndRadials) {
   EXPECT_EQ(rig.d.radials.count, 0);
   EXPECT_EQ(rig.d.radials.wireDiameter, 0.0f);
   EXPECT_EQ(rig.d.radials.gauge, -1);
-  EXPECT_EQ(rig.calcState, 2);
+  EXPECT_EQ(rig.calcState, CalcState::CurrentsValid);
   EXPECT_EQ(rig.layout.pulseCount, 4) << "the ground pulse stays over a perfect ground";
 }
 
 TEST(GroundType, ToFreeSpaceRebuildsTheLayoutAndTheRange) {
   Rig rig;
   rig.ask("P");
-  rig.calcState = 0;
+  rig.calcState = CalcState::AnalysisValid;
   rig.ask("F");
-  EXPECT_EQ(rig.calcState, 4);
+  EXPECT_EQ(rig.calcState, CalcState::NothingValid);
   EXPECT_EQ(rig.layout.pulseCount, 3) << "no ground pulse in free space";
   EXPECT_EQ(rig.d.pulseCount, 3);
   EXPECT_EQ(rig.editor.wireCheckPending, 2);
@@ -76,7 +76,7 @@ TEST(GroundType, ToFreeSpaceRebuildsTheLayoutAndTheRange) {
 TEST(GroundType, EscapeLeavesEverything) {
   Rig rig;
   EXPECT_FALSE(rig.ask("\x1b").changed);
-  EXPECT_EQ(rig.d.groundType, 'R');
+  EXPECT_EQ(rig.d.groundType, description::GroundType::Real);
 }
 
 TEST(WireMaterial, EntriesAndRefusals) {

@@ -299,7 +299,7 @@ TEST(GroupEditMedia, MovesKeepMediumOneAtTheOrigin) {
   EXPECT_EQ(rig.d.media[0].boundaryCoord, 0);
   EXPECT_EQ(rig.d.media[1].boundaryCoord, 0);
   EXPECT_EQ(rig.d.media[2].boundaryCoord, 10);
-  EXPECT_EQ(rig.calcState, 2) << "media edits keep the currents";
+  EXPECT_EQ(rig.calcState, CalcState::CurrentsValid) << "media edits keep the currents";
 
   KindRig fill(makeMediaKind());
   fill.d.media.resize(3, fill.d.media[0]);

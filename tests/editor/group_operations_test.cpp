@@ -200,7 +200,7 @@ description::AntennaDescription vee() {
   c.end2 = {1, 0, 2};
   t.end1 = {1, 0, 1};
   t.end2 = {1, 1, 1};
-  t.status = 1;
+  t.status = description::WireStatus::Tapered;
   d.wires = {a, b, c, t};
   return d;
 }

@@ -38,7 +38,7 @@ TEST(LoadsEditor, FirstLoadShortcutAddsAndPlacesIt) {
   EXPECT_EQ(add.d.loads[0].position, 50.0f);
   EXPECT_EQ(add.d.loads[0].pulse, 8) << "5 + 2.5 pulses, halves to even";
   EXPECT_TRUE(add.shownAt(8, 1, "    Wire number, % of way from end 1? ")) << "below the new row";
-  EXPECT_EQ(add.calcState, 3);
+  EXPECT_EQ(add.calcState, CalcState::MatrixValid);
 }
 
 TEST(LoadsEditor, ResistanceAndReactanceCells) {
@@ -83,7 +83,7 @@ TEST(LoadsEditor, ChangingTheLoadForm) {
   EXPECT_EQ(deleted.run("Ty" + ESC), "");
   EXPECT_TRUE(deleted.d.loads.empty());
   EXPECT_EQ(deleted.d.loadForm, 'Z');
-  EXPECT_EQ(deleted.calcState, 3);
+  EXPECT_EQ(deleted.calcState, CalcState::MatrixValid);
 }
 
 TEST(LaplaceCoefficients, SeriesAndParallelComponents) {
@@ -124,7 +124,7 @@ TEST(LaplaceGrid, SeriesEntryThroughTheEditor) {
   EXPECT_TRUE(rig.shownAt(21, 1, "Num   1.000E+00   0.000E+00   1.000E-15"));
   EXPECT_TRUE(rig.shownAt(25, 1, "<PgUp>,<PgDn> = change load number"));
   EXPECT_EQ(rig.d.loads[0].tableLine.substr(36, 21), "Select to show values");
-  EXPECT_EQ(rig.calcState, 3);
+  EXPECT_EQ(rig.calcState, CalcState::MatrixValid);
 }
 
 TEST(LaplaceGrid, TypedCoefficientsMoveTheCursor) {

@@ -113,7 +113,7 @@ TEST(MediaEditor, BoundaryTypeFlashesAndRaisesTheState) {
   MediaRig rig;
   EXPECT_EQ(rig.run("B" + ESC), "");
   EXPECT_EQ(rig.d.boundaryType, 'X');
-  EXPECT_EQ(rig.calcState, 2) << "the pattern must be recomputed";
+  EXPECT_EQ(rig.calcState, CalcState::CurrentsValid) << "the pattern must be recomputed";
   EXPECT_EQ(rig.text(3, 67, 10), "X Coord(m)");
   // During the flash the letter stands alone at the end of the line written so far.
   EXPECT_TRUE(shownDuringFlashAt(rig, 3, 58, "Ht(m)    X    "));
@@ -156,7 +156,7 @@ TEST(RadialsDialog, GaugeEntryAndSummary) {
   EXPECT_EQ(rig.d.radials.gauge, 12);
   EXPECT_NEAR(rig.d.radials.wireDiameter, 0.00824992 * std::exp(-0.115932 * 12), 1e-9);
   EXPECT_NEAR(rig.d.radials.wireDiameter, 2.053e-3, 1e-6);
-  EXPECT_EQ(rig.calcState, 2);
+  EXPECT_EQ(rig.calcState, CalcState::CurrentsValid);
   EXPECT_TRUE(rig.shownAt(25, 25, "<RET> only = no change"));
   EXPECT_TRUE(rig.shownAt(25, 59, "<ESC> when finished"));
   EXPECT_TRUE(rig.shownAt(20, 15, "--------------- RADIALS ---------------"));

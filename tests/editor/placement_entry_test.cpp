@@ -10,7 +10,7 @@ namespace {
 // Free space. Wire 1 has 4 segments and an open end 1; its end 2 is joined to wire 5.
 // Wires 2, 3 and 4 meet at one point, so their junction has two pulses owned by 3 and 4.
 void fiveWires(EditorRig& rig) {
-  rig.d.groundType = 'F';
+  rig.d.groundType = description::GroundType::FreeSpace;
   rig.d.wires = {wire({0, 0, 1}, {0, 0, 2}, 4), wire({5, 0, 1}, {6, 0, 1}, 2),
                  wire({5, 0, 1}, {5, 1, 1}, 2), wire({5, 0, 1}, {5, 0, 2}, 2),
                  wire({0, 0, 2}, {1, 0, 2}, 2)};

@@ -40,7 +40,7 @@ TEST(SourcesEditor, PlacementByPulseIsStoredAndShown) {
   EXPECT_EQ(s.pulse, 7);
   EXPECT_EQ(s.tableLine.substr(0, 33), "7     2   / 40.00   ( pulse 7   )");
   EXPECT_TRUE(rig.shownAt(8, 1, "    Wire number, % of way from end 1? ")) << "prompt two rows below";
-  EXPECT_EQ(rig.calcState, 3) << "currents must be recomputed";
+  EXPECT_EQ(rig.calcState, CalcState::MatrixValid) << "currents must be recomputed";
 }
 
 TEST(SourcesEditor, PlacementHintReplacesTheMenuRowUntilTheCellEnds) {
@@ -127,7 +127,7 @@ TEST(SourcesEditor, DeletingRenumbersAndKeepsOneSource) {
 TEST(SourcesEditor, LeavingWithoutChangesKeepsTheCalculationState) {
   SourcesRig rig;
   EXPECT_EQ(rig.run(ESC), "");
-  EXPECT_EQ(rig.calcState, 0);
+  EXPECT_EQ(rig.calcState, CalcState::AnalysisValid);
 }
 
 TEST(SourcesTable, PlacementTextForEveryState) {

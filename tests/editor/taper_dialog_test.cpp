@@ -33,7 +33,7 @@ TEST(TaperDialog, QuestionsSummaryAndReplacement) {
   for (int k = 0; k < 5; ++k) {
     const auto& w = wires[static_cast<std::size_t>(k)];
     EXPECT_NEAR(w.end2.x - w.end1.x, lengths[k], 1e-6) << k + 1;
-    EXPECT_EQ(w.status, 1);
+    EXPECT_EQ(w.status, description::WireStatus::Tapered);
     EXPECT_EQ(done.foreground(5 + k, 5), 10) << "tapered wires in colour 10";
   }
   EXPECT_EQ(done.foreground(10, 5), 7);
@@ -52,7 +52,7 @@ TEST(TaperDialog, LeavingRunsTheChecksAndInvalidatesEverything) {
   EditorRig rig;
   twoWires(rig);
   EXPECT_EQ(rig.run(kTaper + "1,B" + RET + RET + "y" + ESC), "");
-  EXPECT_EQ(rig.calcState, 4);
+  EXPECT_EQ(rig.calcState, CalcState::NothingValid);
   EXPECT_EQ(rig.layout.pulseCount, rig.d.pulseCount);
   EXPECT_GT(rig.d.sources[0].pulse, 0) << "the source placed again on its new wire";
   description::AntennaDescription copy = rig.d;

@@ -186,7 +186,7 @@ TEST(TaperReplacement, ChainSourcesAndLoads) {
   const float ends[] = {0, 0.01f, 0.03f, 0.07f, 0.15f, 1};
   for (int k = 0; k < 5; ++k) {
     const description::Wire& w = d.wires[static_cast<std::size_t>(1 + k)];
-    EXPECT_EQ(w.status, 1);
+    EXPECT_EQ(w.status, description::WireStatus::Tapered);
     EXPECT_EQ(w.diameter, 0.002f);
     EXPECT_EQ(w.gauge, 12);
     EXPECT_EQ(w.segments, plan.segments[static_cast<std::size_t>(k)]);
@@ -237,7 +237,7 @@ std::complex<double> sourceImpedance(description::AntennaDescription d) {
 description::AntennaDescription dipole(bool twoWires) {
   description::AntennaDescription d;
   description::setNewDescriptionDefaults(d);
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.loads.clear();
   d.frequencyMHz = 299.7925f;  // a wavelength of 1 m

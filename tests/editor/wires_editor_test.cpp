@@ -110,7 +110,7 @@ TEST(WireEnds, CoordinatesWithBlanksForNoChange) {
   EXPECT_EQ(rig.d.wires[0].end1.x, 0.0f);
   EXPECT_FLOAT_EQ(rig.d.wires[0].end1.y, -2 / 3.2808399f);
   EXPECT_EQ(rig.d.wires[0].end1.z, 0.25f) << "a blank field keeps the coordinate";
-  EXPECT_EQ(rig.calcState, 4);
+  EXPECT_EQ(rig.calcState, CalcState::NothingValid);
 }
 
 TEST(WireEnds, ConnectionEntriesAndTheirRefusals) {
@@ -170,7 +170,7 @@ TEST(WireEnds, ElevationRefusals) {
   };
   for (const Case& c : cases) {
     EditorRig rig;
-    rig.d.groundType = 'F';
+    rig.d.groundType = description::GroundType::FreeSpace;
     rig.setWires({wire({0, 0, 1}, c.end2)});
     rig.run("1" + keys::kRight + "RE10" + RET + "x" + ESC + ESC);
     EXPECT_TRUE(rig.shownAt(20, 1, c.message)) << c.message;
@@ -215,7 +215,7 @@ TEST(WireCells, DiameterGaugeAndSegments) {
   EXPECT_EQ(rig.d.wires[0].gauge, 14);
   EXPECT_NEAR(rig.d.wires[0].diameter, 0.00824992 * std::exp(-0.115932 * 14), 1e-8);
   EXPECT_EQ(rig.d.wires[0].tableLine.substr(60, 9), "   # 14  ");
-  EXPECT_EQ(rig.calcState, 4) << "a diameter change invalidates everything";
+  EXPECT_EQ(rig.calcState, CalcState::NothingValid) << "a diameter change invalidates everything";
 
   EditorRig bad;
   bad.run("2" + keys::kLeft + keys::kLeft + "#-3" + RET + "0" + RET + "-1" + RET + "1E999" + RET +
@@ -323,7 +323,7 @@ TEST(WireCommands, UnitsWithAndWithoutKeepingTheNumbers) {
   EXPECT_EQ(keep.d.units, 'M');
   EXPECT_FLOAT_EQ(keep.d.wires[0].end2.z, 0.5f * 3.2808399f);
   EXPECT_FLOAT_EQ(keep.d.wires[0].diameter, 0.0005f * 39.370079f / 1000.0f);
-  EXPECT_EQ(keep.calcState, 4);
+  EXPECT_EQ(keep.calcState, CalcState::NothingValid);
 
   EditorRig plain;
   plain.run("UxF" + ESC + ESC);  // "x" then F is asked again; F alone is taken
@@ -332,7 +332,7 @@ TEST(WireCommands, UnitsWithAndWithoutKeepingTheNumbers) {
   EXPECT_EQ(plain.d.units, 'F');
   EXPECT_EQ(plain.d.wires[0].end2.z, 0.5f) << "the metres stay";
   EXPECT_EQ(plain.units.coordinateLabel, "ft");
-  EXPECT_EQ(plain.calcState, 0) << "only the display changed";
+  EXPECT_EQ(plain.calcState, CalcState::AnalysisValid) << "only the display changed";
   EXPECT_TRUE(plain.state.mediaTableStale);
 
   EditorRig wavelengths;
@@ -348,12 +348,12 @@ TEST(WireCommands, AntennaHeight) {
   rig.run("H-0.25" + RET + ESC);
   EXPECT_EQ(rig.d.wires[0].end1.z, 0.0f);
   EXPECT_EQ(rig.d.wires[1].end2.z, 0.75f);
-  EXPECT_EQ(rig.calcState, 4);
+  EXPECT_EQ(rig.calcState, CalcState::NothingValid);
 
   EditorRig nothing;
   nothing.run("H0" + RET + "H1E999" + RET + ESC);
   EXPECT_EQ(nothing.d.wires[0].end1.z, 0.25f);
-  EXPECT_EQ(nothing.calcState, 0);
+  EXPECT_EQ(nothing.calcState, CalcState::AnalysisValid);
 }
 
 TEST(WireCommands, TaperWarningAndSaveRequest) {
@@ -386,7 +386,7 @@ TEST(WireCommands, EditsMadeBeforeTheTaperSaveReachTheLayout) {
   const solver::PulseLayout fresh = solver::buildPulseLayout(copy);
   EXPECT_EQ(rig.d.sources[0].pulse, solver::placeOnPulse(copy, fresh, rig.d.sources[0].wireNumber,
                                                          rig.d.sources[0].position));
-  EXPECT_EQ(rig.calcState, 4);
+  EXPECT_EQ(rig.calcState, CalcState::NothingValid);
 }
 
 TEST(LeavingWires, ExitChecksAndReturnCodes) {
@@ -412,7 +412,7 @@ TEST(LeavingWires, ExitChecksAndReturnCodes) {
   // Nothing touched: the calculation state stays.
   EditorRig untouched;
   EXPECT_EQ(untouched.run(ESC), "");
-  EXPECT_EQ(untouched.calcState, 0);
+  EXPECT_EQ(untouched.calcState, CalcState::AnalysisValid);
 }
 
 TEST(LeavingWires, WireErrorCheckDeletesOnD) {

@@ -82,7 +82,7 @@ const AnnotationCase kCases[] = {
 TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
   for (const auto& c : kCases) {
     description::PatternSpec pattern;
-    pattern.plotType = c.plotType;
+    pattern.plotType = description::plotTypeFromLetter(c.plotType);
     pattern.stepSize = c.step;
     pattern.analysisResolution = c.step;
     pattern.rangeStart = c.start;
@@ -93,12 +93,13 @@ TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
                                   ++freshFields;
                                   return c.gain(a);
                                 }};
-    const AnnotationInputs inputs{search, c.groundType, "dBi", 7.0f};
+    const AnnotationInputs inputs{search, description::groundTypeFromLetter(c.groundType), "dBi",
+                                  7.0f};
     PatternAnalysis analysis;
-    int calcState = 1;
+    CalcState calcState = CalcState::PatternValid;
     const AnalysisAnnotation first = annotateAnalysis(inputs, analysis, calcState);
     EXPECT_EQ(first.lines, c.lines) << c.name;
-    EXPECT_EQ(calcState, 0) << c.name;
+    EXPECT_EQ(calcState, CalcState::AnalysisValid) << c.name;
     EXPECT_FLOAT_EQ(first.patternMaximum, c.gain(analysis.forwardAngle)) << c.name;
     ASSERT_EQ(first.directionLines.size(), c.directions.size()) << c.name;
     for (std::size_t i = 0; i < c.directions.size(); ++i) {
@@ -116,15 +117,15 @@ TEST(AnalysisAnnotation, LinesAndDirectionLinesOfEachKindOfPattern) {
     PatternAnalysis kept = analysis;
     const TraceStore flat = sampled(c.start, c.stop, c.step, [](float) { return -50.0f; });
     const AnalysisInputs other{flat, pattern, {c.start, c.stop}, {}};
-    const AnalysisAnnotation again =
-        annotateAnalysis({other, c.groundType, "dBi", 7.0f}, kept, calcState);
+    const AnalysisAnnotation again = annotateAnalysis(
+        {other, description::groundTypeFromLetter(c.groundType), "dBi", 7.0f}, kept, calcState);
     EXPECT_EQ(again.lines, c.lines) << c.name;
   }
 }
 
 TEST(AnalysisAnnotation, GainsAreShownAgainstTheReference) {
   description::PatternSpec pattern;
-  pattern.plotType = 'A';
+  pattern.plotType = description::PlotType::Azimuth;
   pattern.stepSize = 5;
   pattern.analysisResolution = 5;
   pattern.referenceDb = 2;
@@ -134,8 +135,9 @@ TEST(AnalysisAnnotation, GainsAreShownAgainstTheReference) {
   const TraceStore store = sampled(0, 360, 5, gain);
   const AnalysisInputs search{store, pattern, {0, 360}, gain};
   PatternAnalysis analysis;
-  int calcState = 1;
-  const auto annotation = annotateAnalysis({search, 'F', "dBref", 5.0f}, analysis, calcState);
+  CalcState calcState = CalcState::PatternValid;
+  const auto annotation = annotateAnalysis(
+      {search, description::GroundType::FreeSpace, "dBref", 5.0f}, analysis, calcState);
   ASSERT_EQ(annotation.lines.size(), 8u);
   EXPECT_EQ(annotation.lines[0], "Gain: 3.000 dBref");
   EXPECT_EQ(annotation.lines[5], "Slobe: -7.000 dBref");

@@ -221,7 +221,7 @@ TEST(FarFieldPhysics, RealGroundOfAPerfectConductorIsPerfectGround) {
   feedWithVoltage(d, 1, 50);
   const Solved perfect = solve(d);
   Solved real = perfect;
-  real.d.groundType = 'R';
+  real.d.groundType = description::GroundType::Real;
   real.d.media = {medium(0, 1)};
   real.d.media[0].invSqrtPermittivity = {0.0f, 0.0f};
   for (float el = 0; el <= 90; el += 10) {
@@ -235,7 +235,7 @@ TEST(FarFieldPhysics, RealGroundOfAPerfectConductorIsPerfectGround) {
   }
   // A real ground of earth is not that.
   Solved earth = perfect;
-  earth.d.groundType = 'R';
+  earth.d.groundType = description::GroundType::Real;
   earth.d.media = {medium(0.005f, 13)};
   description::computeMediaPermittivity(earth.d, description::frequencyValues(kFrequencyMHz).omega);
   EXPECT_GT(std::fabs(fieldAt(earth.inputs(), 20, 30).totalDb -

@@ -109,10 +109,10 @@ TEST(FieldDirection, ShortPulseHasTheFieldOfAnElementaryDipole) {
 TEST(FieldDirection, PatternAngleIsAzimuthOrElevationByPlotType) {
   Radiator r = radiator(describeWires('F', {{{0, 0, 1}, {0.3f, 0.2f, 1.4f}, 5}}), variedCurrent);
   r.d.pattern.fixedAngle = 25;
-  r.d.pattern.plotType = 'A';
+  r.d.pattern.plotType = description::PlotType::Azimuth;
   const FieldGains azimuthPattern = fieldInDirection(r.inputs(), 70);
   expectSameGains(azimuthPattern, r.at(25, 70), 0);
-  r.d.pattern.plotType = 'E';
+  r.d.pattern.plotType = description::PlotType::Elevation;
   const FieldGains elevationPattern = fieldInDirection(r.inputs(), 70);
   expectSameGains(elevationPattern, r.at(70, 25), 0);
   EXPECT_NE(azimuthPattern.totalDb, elevationPattern.totalDb);
@@ -150,7 +150,7 @@ TEST(FieldDirection, GroundPulseAndImagesMakeTheMonopoleTheUpperHalfOfTheDipole)
 
   AntennaDescription onPerfect = describeWires('P', {{{0, 0, 0}, {0, 0, length}, n}});
   AntennaDescription onConductor = onPerfect;
-  onConductor.groundType = 'R';
+  onConductor.groundType = description::GroundType::Real;
   onConductor.media = {perfectConductor()};
   AntennaDescription onScreenedConductor = onConductor;
   onScreenedConductor.radials.count = 12;
@@ -191,7 +191,7 @@ TEST(FieldDirection, RealGroundOfPerfectConductorsIsExactlyPerfectGround) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AntennaDescription d = perfect;
-    d.groundType = 'R';
+    d.groundType = description::GroundType::Real;
     d.boundaryType = c.boundary;
     d.media = c.media;
     d.radials.count = c.radials;
@@ -316,7 +316,7 @@ TEST(FieldDirection, RadialScreenBringsTheGroundTowardsAPerfectConductor) {
   AntennaDescription bare = describeWires('R', {{{-0.25f, 0, 0.3f}, {0.25f, 0, 0.3f}, 9}});
   bare.media = {medium(0.001f, 5)};
   AntennaDescription perfect = bare;
-  perfect.groundType = 'P';
+  perfect.groundType = description::GroundType::Perfect;
   perfect.media.clear();
   const Radiator none = radiator(bare, variedCurrent);
   const Radiator few = radiator(withRadials(bare, 4, 0.001f), variedCurrent);
@@ -397,9 +397,9 @@ TEST(FieldDirection, StraightUpAndAlongTheHorizonAreComputed) {
   AntennaDescription free = slanted;
   free.wires.erase(free.wires.begin());
   AntennaDescription perfect = slanted;
-  perfect.groundType = 'P';
+  perfect.groundType = description::GroundType::Perfect;
   AntennaDescription twoMedia = slanted;
-  twoMedia.groundType = 'R';
+  twoMedia.groundType = description::GroundType::Real;
   twoMedia.media = {medium(0.005f, 13), medium(0.03f, 20, 0.5f, -0.2f)};
   AntennaDescription straight = twoMedia;
   straight.boundaryType = 'X';
@@ -411,8 +411,10 @@ TEST(FieldDirection, StraightUpAndAlongTheHorizonAreComputed) {
     for (const float el : {0.0f, 90.0f}) {
       for (const float az : {0.0f, 45.0f, 270.0f}) {
         const FieldGains g = r.at(el, az);
-        EXPECT_TRUE(finite(g)) << d.groundType << " " << el << " " << az;
-        EXPECT_GT(g.totalDb, -60.0f) << d.groundType << " " << el << " " << az;
+        EXPECT_TRUE(finite(g)) << description::groundTypeLetter(d.groundType) << " " << el << " "
+                               << az;
+        EXPECT_GT(g.totalDb, -60.0f)
+            << description::groundTypeLetter(d.groundType) << " " << el << " " << az;
       }
     }
   }
@@ -429,7 +431,7 @@ TEST(FieldDirection, RealGroundCancelsVerticalCurrentsAtTheHorizon) {
   EXPECT_GT(above, -20.0f);
   EXPECT_LT(horizon, above - 60.0f);
   // Over perfect ground the same dipole's image adds at the horizon.
-  d.groundType = 'P';
+  d.groundType = description::GroundType::Perfect;
   EXPECT_GT(radiator(d, variedCurrent).at(0, 0).verticalDb, above);
 }
 

@@ -22,7 +22,7 @@ struct TableRig {
   int fieldCalls = 0;
 
   TableRig(char plotType, float start, float stop, float step) {
-    pattern.plotType = plotType;
+    pattern.plotType = description::plotTypeFromLetter(plotType);
     pattern.rangeMode = 'P';
     pattern.rangeStart = start;
     pattern.rangeStop = stop;
@@ -132,7 +132,8 @@ TEST(FieldTable, GainsBelowTheFloorShowTheFloor) {
 
 TEST(FieldTable, FullElevationRangeOverGround) {
   PatternSpec pattern;  // elevation, full range, step 5
-  const ComputedRange range = description::applyFullRange(pattern, 'P');
+  const ComputedRange range =
+      description::applyFullRange(pattern, description::GroundType::Perfect);
   TableRig rig('E', pattern.rangeStart, pattern.rangeStop, pattern.stepSize);
   ASSERT_EQ(rig.range.start, range.start);
   ASSERT_EQ(rig.range.stop, range.stop);

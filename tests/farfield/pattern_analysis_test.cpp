@@ -44,7 +44,7 @@ struct AnalysisRig {
   AnalysisRig(char plotType, float start, float stop, float step, float resolution,
               std::function<float(float)> pattern_gain)
       : gain(std::move(pattern_gain)) {
-    pattern.plotType = plotType;
+    pattern.plotType = description::plotTypeFromLetter(plotType);
     pattern.fixedAngle = 0;
     pattern.rangeMode = 'P';
     pattern.rangeStart = start;
@@ -66,7 +66,9 @@ struct AnalysisRig {
                             return gain(x);
                           }};
   }
-  std::vector<std::string> report(const PatternAnalysis& analysis, char groundType = 'F') {
+  std::vector<std::string> report(
+      const PatternAnalysis& analysis,
+      description::GroundType groundType = description::GroundType::FreeSpace) {
     return analysisReportLines(
         AnalysisReportInputs{analysis, pattern, groundType, 14.2f, "dBi"});
   }
@@ -271,7 +273,7 @@ TEST(PatternAnalysis, ReportWithReferenceAndTakeoffAngle) {
   a.sidelobeGain = -6;
   a.sidelobeAngle = 60;
   PatternSpec pattern;
-  pattern.plotType = 'E';
+  pattern.plotType = description::PlotType::Elevation;
   pattern.fixedAngle = 90;
   pattern.referenceDb = 2;
   const std::vector<std::string> expected = {
@@ -292,10 +294,12 @@ TEST(PatternAnalysis, ReportWithReferenceAndTakeoffAngle) {
       "          Sidelobe angle:        60 deg.",
       "          Front/sidelobe ratio:  12.000 dB",
   };
-  EXPECT_EQ(analysisReportLines({a, pattern, 'R', 7.1f, "dBref"}), expected);
+  EXPECT_EQ(analysisReportLines({a, pattern, description::GroundType::Real, 7.1f, "dBref"}),
+            expected);
 
   // Over free space an elevation pattern has a main lobe angle and its ratio.
-  const std::vector<std::string> freeSpace = analysisReportLines({a, pattern, 'F', 7.1f, "dBref"});
+  const std::vector<std::string> freeSpace =
+      analysisReportLines({a, pattern, description::GroundType::FreeSpace, 7.1f, "dBref"});
   EXPECT_EQ(freeSpace.at(8), "          Main lobe angle:       15 deg.");
   EXPECT_EQ(freeSpace.at(9), "          Front/back ratio:      20.000 dB");
 }

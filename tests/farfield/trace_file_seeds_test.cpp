@@ -39,7 +39,7 @@ std::vector<std::uint8_t> seedBytes(const Seed& seed) {
   description::setNewDescriptionDefaults(d);
   d.title = seed.title;
   d.frequencyMHz = seed.designMHz;
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.stepSize = seed.step;
   d.pattern.analysisResolution = seed.step;
   d.pattern.rangeMode = 'F';

@@ -94,7 +94,7 @@ std::vector<ElementSource> visitedSources(const solver::FillRules& rules, int si
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
       if (rules.passSkipped(j, sign)) continue;
-      const int state = rules.elementState(i, j, sign);
+      const ElementState state = rules.elementState(i, j, sign);
       if (sources[at(i, j)] == ElementSource::Zero) sources[at(i, j)] = ElementSource::Computed;
       if (i < j && rules.mirrorCopy(i, j, sign, state) &&
           (sign > 0 || sources[at(j, i)] == ElementSource::Zero)) {

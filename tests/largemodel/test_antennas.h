@@ -52,7 +52,7 @@ inline description::AntennaDescription antenna(char ground, float frequencyMHz,
                                                std::vector<description::Source> sources) {
   description::AntennaDescription d;
   description::setNewDescriptionDefaults(d);
-  d.groundType = ground;
+  d.groundType = description::groundTypeFromLetter(ground);
   if (ground == 'F') d.media.clear();
   d.frequencyMHz = frequencyMHz;
   d.wires = std::move(wires);

@@ -69,7 +69,7 @@ class LauncherRun {
 
 description::AntennaDescription largeAntenna() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.wires = {straightWire({0, 0, -7.5f}, {0, 0, 7.5f}, 151)};
   d.sources[0].wireNumber = 1;
@@ -208,7 +208,7 @@ TEST(Launcher, ALargeAntennaIsCalculatedByTheLargeModelProgramAndTheTableFollows
 // Four parallel dipoles of 100 pulses: 400 pulses, beyond the built-in solver.
 description::AntennaDescription fourHundredPulses() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.frequencyMHz = 14.0f;
   d.wires.clear();

@@ -18,7 +18,7 @@ TEST(DeckImport, DipoleInFreeSpace) {
   const auto& d = r.description;
   EXPECT_EQ(d.title, "Half-wave dipole, 14.2 MHz");
   EXPECT_FLOAT_EQ(d.frequencyMHz, 14.2f);
-  EXPECT_EQ(d.groundType, 'F');
+  EXPECT_EQ(d.groundType, description::GroundType::FreeSpace);
   EXPECT_TRUE(d.media.empty());
   ASSERT_EQ(d.wires.size(), 1u);
   EXPECT_EQ(d.wires[0].end1, (description::Point3{0, -5.1f, 10}));
@@ -38,7 +38,7 @@ TEST(DeckImport, DipoleInFreeSpace) {
   EXPECT_EQ(d.resistivity, 0);
   EXPECT_EQ(d.pulseCount, 20);
   // RP 0 1 73 ... 60 0 0 5: an azimuth pattern at 30 degrees elevation, the full circle.
-  EXPECT_EQ(d.pattern.plotType, 'A');
+  EXPECT_EQ(d.pattern.plotType, description::PlotType::Azimuth);
   EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 30);
   EXPECT_EQ(d.pattern.rangeMode, 'F');
   EXPECT_FLOAT_EQ(d.pattern.rangeStart, 0);
@@ -59,7 +59,7 @@ TEST(DeckImport, YagiSourceOnTheDrivenElement) {
   ASSERT_EQ(d.sources.size(), 1u);
   EXPECT_EQ(d.sources[0].wireNumber, 2);
   EXPECT_EQ(d.sources[0].pulse, 20 + 10);
-  EXPECT_EQ(d.pattern.plotType, 'A');
+  EXPECT_EQ(d.pattern.plotType, description::PlotType::Azimuth);
   EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 0);
 }
 
@@ -68,7 +68,7 @@ TEST(DeckImport, LoadedVerticalOverRealGround) {
   ASSERT_TRUE(r.ok());
   const auto& d = r.description;
   EXPECT_EQ(d.title, "Loaded vertical, real ground");
-  EXPECT_EQ(d.groundType, 'R');
+  EXPECT_EQ(d.groundType, description::GroundType::Real);
   ASSERT_EQ(d.media.size(), 1u);
   EXPECT_FLOAT_EQ(d.media[0].conductivity, 0.005f);
   EXPECT_FLOAT_EQ(d.media[0].dielectricConstant, 13);
@@ -100,7 +100,7 @@ TEST(DeckImport, LoadedVerticalOverRealGround) {
   EXPECT_EQ(r.notes[0].line, 10);
   EXPECT_EQ(r.notes[0].card, "FR");
   // RP 0 37 1 ... 90 0 -5 0: an elevation pattern from the horizon over the zenith.
-  EXPECT_EQ(d.pattern.plotType, 'E');
+  EXPECT_EQ(d.pattern.plotType, description::PlotType::Elevation);
   EXPECT_FLOAT_EQ(d.pattern.fixedAngle, 0);
   EXPECT_EQ(d.pattern.rangeMode, 'F');
   EXPECT_FLOAT_EQ(d.pattern.rangeStop, 180);
@@ -299,7 +299,7 @@ TEST_P(PatternCard, GivesThePatternSettings) {
       importDeck("CE\nGW 1 10 0 0 1 0 0 2 .001\n" + ground + "EX 0 1 5 0 1 0\n" + c.rp + "\nEN\n");
   ASSERT_TRUE(r.ok());
   const auto& p = r.description.pattern;
-  EXPECT_EQ(p.plotType, c.plotType) << c.rp;
+  EXPECT_EQ(description::plotTypeLetter(p.plotType), c.plotType) << c.rp;
   EXPECT_FLOAT_EQ(p.fixedAngle, c.fixedAngle) << c.rp;
   EXPECT_FLOAT_EQ(p.rangeStart, c.start) << c.rp;
   EXPECT_FLOAT_EQ(p.rangeStop, c.stop) << c.rp;

@@ -31,7 +31,7 @@ TEST_P(Nec2cComparison, ExportedDeckGivesTheSameImpedanceInNec2c) {
   const DeckExport exported = exportDeck(imported.description);
   ASSERT_TRUE(exported.ok());
   std::string deck = exported.deck;
-  if (imported.description.groundType == 'R') {
+  if (imported.description.groundType == description::GroundType::Real) {
     const auto real = testing::nec2cImpedance(deck);
     ASSERT_TRUE(real.has_value()) << "nec2c (Debian package nec2c) did not run the deck:\n" << deck;
     EXPECT_GT(real->real(), 0);

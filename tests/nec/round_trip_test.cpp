@@ -26,7 +26,7 @@ void expectRestored(const AntennaDescription& a, const AntennaDescription& b) {
   EXPECT_EQ(a.title, b.title);
   EXPECT_EQ(a.frequencyMHz, b.frequencyMHz);
   EXPECT_EQ(a.groundType, b.groundType);
-  if (a.groundType == 'R') {
+  if (a.groundType == description::GroundType::Real) {
     ASSERT_EQ(b.media.size(), 1u);
     EXPECT_EQ(a.media[0].conductivity, b.media[0].conductivity);
     EXPECT_EQ(a.media[0].dielectricConstant, b.media[0].dielectricConstant);
@@ -103,7 +103,7 @@ AntennaDescription bentDipole() {
   description::setNewDescriptionDefaults(d);
   d.title = "Bent dipole";
   d.frequencyMHz = 50.1f;
-  d.groundType = 'P';
+  d.groundType = description::GroundType::Perfect;
   d.media.clear();
   d.wires = {wire({-1.5f, 0, 6}, {0, 0, 6.5f}, 10, 0.002f), wire({0, 0, 6.5f}, {1.5f, 0.2f, 6}, 10, 0.002f)};
   d.sources = {voltage(2, 0, 2, 30)};
@@ -119,7 +119,7 @@ AntennaDescription bentDipole() {
   d.loads = {a, b};
   d.loadForm = 'Z';
   d.resistivity = description::kCopperResistivity;
-  d.pattern.plotType = 'E';
+  d.pattern.plotType = description::PlotType::Elevation;
   d.pattern.fixedAngle = 45;
   d.pattern.rangeMode = 'P';
   d.pattern.rangeStart = 10;
@@ -135,7 +135,7 @@ AntennaDescription trapVertical() {
   description::setNewDescriptionDefaults(d);
   d.title = "Trap vertical";
   d.frequencyMHz = 14.1f;
-  d.groundType = 'R';
+  d.groundType = description::GroundType::Real;
   d.media = {description::Medium{0.01f, 20, 0, 0, {}, {}}};
   d.wires = {wire({0, 0, 0}, {0, 0, 5.2f}, 26, 0.025f), wire({0, 0, 5.2f}, {0, 0, 8}, 14, 0.02f)};
   d.sources = {voltage(1, 0, 1, 0)};
@@ -145,7 +145,7 @@ AntennaDescription trapVertical() {
              load(2, 50, description::parallelCoefficients(2200, 3e-6f, 1e-11f)),
              load(2, 100.0f * 10 / 14, description::seriesCoefficients(1.5f, 2.2e-6f, 6.8e-11f))};
   d.loadForm = 'S';
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 15;
   d.pattern.rangeMode = 'P';
   d.pattern.rangeStart = 90;

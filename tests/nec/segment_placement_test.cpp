@@ -16,7 +16,7 @@ using testing::wire;
 
 AntennaDescription antenna(char ground, std::vector<description::Wire> wires) {
   AntennaDescription d;
-  d.groundType = ground;
+  d.groundType = description::groundTypeFromLetter(ground);
   d.wires = std::move(wires);
   return d;
 }

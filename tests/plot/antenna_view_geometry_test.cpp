@@ -180,7 +180,7 @@ TEST(AntennaViewGeometry, PatternPoints) {
   const Case cases[] = {{'A', 0, 0, {2, 0, 0}},  {'A', 90, 0, {0, 2, 0}}, {'A', 0, 90, {0, 0, 2}},
                         {'E', 90, 0, {0, 0, 2}}, {'E', 0, 90, {0, 2, 0}}, {'E', 180, 0, {-2, 0, 0}}};
   for (const Case& c : cases) {
-    const Point3 p = patternPoint(c.type, c.angle, c.fixed, 2);
+    const Point3 p = patternPoint(description::plotTypeFromLetter(c.type), c.angle, c.fixed, 2);
     EXPECT_NEAR(p.x, c.p.x, 1e-4f);
     EXPECT_NEAR(p.y, c.p.y, 1e-4f);
     EXPECT_NEAR(p.z, c.p.z, 1e-4f);

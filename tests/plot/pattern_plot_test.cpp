@@ -45,7 +45,7 @@ TEST(PatternPlot, GridDotsAndTheCurveAtTheMaximumInModes12And9) {
     const PlotCanvas& canvas = plot.visit.canvas;
     EXPECT_EQ(rig.backend.graphics().mode(), mode);
     EXPECT_FLOAT_EQ(plot.visit.currentOuterRing, 6.0f) << "settled on the pattern maximum";
-    EXPECT_EQ(rig.calcState, 1);
+    EXPECT_EQ(rig.calcState, CalcState::PatternValid);
     EXPECT_FLOAT_EQ(rig.traces.sample(0, 1, 0), 6.0f);
     // Grid: the outer ring's axis dots at 0 and 270 degrees, the -10 dB ring at 180.
     const int cx = static_cast<int>(g.cx), cy = static_cast<int>(g.cy);
@@ -175,7 +175,7 @@ TEST(PatternPlot, FixedRingFarBelowTheMaximumDrawsOnlyWhatIsOnTheScreen) {
 
 TEST(PatternPlot, RecalledTracesInTheirColoursAfterTraceZero) {
   PlotRig rig(12);
-  rig.calcState = 1;
+  rig.calcState = CalcState::PatternValid;
   rig.sizeStore();
   for (int p = 1; p <= 73; ++p) {
     rig.traces.sample(p, 0, 0) = (p - 1) * 5.0f;
@@ -203,7 +203,7 @@ TEST(PatternPlot, EscapeWhileComputingKeepsTheSamples) {
   rig.backend.pushPollKey(platform::keys::kEscape, 3);
   BuiltPlot plot(rig);
   EXPECT_FALSE(plot.built);
-  EXPECT_EQ(rig.calcState, 2);
+  EXPECT_EQ(rig.calcState, CalcState::CurrentsValid);
   EXPECT_FLOAT_EQ(rig.traces.sample(3, 0, 0), 10.0f);
   EXPECT_FLOAT_EQ(rig.traces.sample(3, 1, 0), rig.total(10));
   EXPECT_EQ(rig.traces.sample(4, 0, 0), 0.0f) << "point 4 was not computed";

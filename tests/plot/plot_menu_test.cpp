@@ -52,7 +52,7 @@ TEST(PlotPrint, QuestionBannerAndTheTextsHandedToThePrinter) {
   rig.traces.sample(0, 1, 0) = first.totalDb;
   PlotVisit visit = startVisit(context);
   ASSERT_TRUE(buildPlot(visit));
-  ASSERT_EQ(rig.calcState, 1);
+  ASSERT_EQ(rig.calcState, CalcState::PatternValid);
 
   // Fault, retry; the question, ESC; the question, any key; the question, "A"; leave.
   rig.backend.pushKeys("P \x1bPzPaX");
@@ -67,7 +67,7 @@ TEST(PlotPrint, QuestionBannerAndTheTextsHandedToThePrinter) {
   EXPECT_EQ(jobs[0].time.size(), 8u);
   ASSERT_FALSE(jobs[1].annotation.empty());
   EXPECT_EQ(jobs[1].annotation[0].substr(0, 6), "Gain: ");
-  EXPECT_EQ(rig.calcState, 0);
+  EXPECT_EQ(rig.calcState, CalcState::AnalysisValid);
   EXPECT_FALSE(visit.annotated) << "prepared for the printout, not drawn";
 }
 

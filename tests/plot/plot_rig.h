@@ -18,8 +18,8 @@ inline float angularDistance(float a, float b) {
 
 struct PlotRig {
   explicit PlotRig(int mode = 12) : screenMode(mode) {
-    description.groundType = 'F';
-    description.pattern.plotType = 'A';
+    description.groundType = description::GroundType::FreeSpace;
+    description.pattern.plotType = description::PlotType::Azimuth;
     description.pattern.fixedAngle = 10;
     description.pattern.stepSize = 5;
     description.pattern.analysisResolution = 5;
@@ -70,7 +70,7 @@ struct PlotRig {
   PlotSettings settings;
   int screenMode;
   float frequencyMHz = 14.2f;
-  int calcState = 2;
+  CalcState calcState = CalcState::CurrentsValid;
   float patternMaxGain = -100;
   double menuTime = 0;
   int fieldCalls = 0;

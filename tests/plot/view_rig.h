@@ -28,7 +28,7 @@ inline description::Wire viewWire(description::Point3 a, description::Point3 b, 
 inline description::AntennaDescription threeElements() {
   description::AntennaDescription d;
   description::setNewDescriptionDefaults(d);
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.wires = {viewWire({-0.2f, -0.26f, 0}, {-0.2f, 0.26f, 0}, 5),
              viewWire({0, -0.24f, 0}, {0, 0.24f, 0}, 5),
@@ -36,7 +36,7 @@ inline description::AntennaDescription threeElements() {
   d.sources.resize(1);
   d.sources[0].wireNumber = 2;
   d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 0;
   return d;
 }

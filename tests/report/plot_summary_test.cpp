@@ -28,7 +28,7 @@ PlotSummary realGroundYagi() {
   s.title = "Test Yagi";
   s.date = "12-24-2026";
   s.time = "13:45:07";
-  s.plotType = 'E';
+  s.plotType = description::PlotType::Elevation;
   s.fixedAngle = 0;
   s.currentOuterRing = 8.0f;
   s.referenceDb = 0;
@@ -37,7 +37,7 @@ PlotSummary realGroundYagi() {
   s.wireLossName = "Copper";
   s.resistivity = 1.74e-8f;
   s.relativePermeability = 1;
-  s.groundType = 'R';
+  s.groundType = description::GroundType::Real;
   s.swrZ0 = 75;
   s.units.coordinate = 3.28084f;
   s.units.coordinateLabel = "ft";
@@ -131,9 +131,9 @@ TEST(PlotSummary, EdgeCasesOfTheColumns) {
   // No loads, free space, negative source resistance, no analysis, one wire of one
   // segment, an open-circuit source.
   PlotSummary s = realGroundYagi();
-  s.groundType = 'F';
+  s.groundType = description::GroundType::FreeSpace;
   s.resistivity = 0;
-  s.plotType = 'A';
+  s.plotType = description::PlotType::Azimuth;
   s.fixedAngle = 12.5f;
   s.items.loadCount = 0;
   s.items.wireCount = 1;
@@ -155,7 +155,7 @@ TEST(PlotSummary, EdgeCasesOfTheColumns) {
   EXPECT_EQ(span(block, 9, 54, 76), "");
   for (int line = 11; line <= 18; ++line) EXPECT_EQ(span(block, line, 54, 76), "") << line;
 
-  s.groundType = 'P';
+  s.groundType = description::GroundType::Perfect;
   s.items.source1Resistance = 1e20f;
   s.items.source1Reactance = 1e20f;
   s.items.loadCount = 1;

@@ -139,7 +139,7 @@ TEST(PrintedDescription, ResistanceReactanceLoadsAndTheOtherGrounds) {
   rig.d.loads[0].position = 50;
   rig.d.loads[0].resistance = 50;
   rig.d.loads[0].reactance = -25.5f;
-  rig.d.groundType = 'F';
+  rig.d.groundType = description::GroundType::FreeSpace;
   rig.prepare();
   Lines lines = linesOf(printed(rig));
   const Lines tail = {"                --------------- LOADS ---------------", "",
@@ -151,12 +151,12 @@ TEST(PrintedDescription, ResistanceReactanceLoadsAndTheOtherGrounds) {
   EXPECT_EQ(Lines(lines.end() - std::ptrdiff_t(tail.size()), lines.end()), tail);
 
   // Perfect ground: neither the radials nor the media; the boundary type does not matter.
-  rig.d.groundType = 'P';
+  rig.d.groundType = description::GroundType::Perfect;
   rig.d.boundaryType = 'X';
   lines = linesOf(printed(rig));
   EXPECT_EQ(lines.back(), "Ground type is Perfect");
   // Real ground with straight boundaries: the media table without the radials.
-  rig.d.groundType = 'R';
+  rig.d.groundType = description::GroundType::Real;
   rig.state.mediaTableStale = true;
   lines = linesOf(printed(rig));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "              --------------- RADIALS ---------------"), 0);

@@ -22,7 +22,7 @@ namespace keys = platform::keys;
 // director towards +x; an azimuth pattern in 5-degree steps.
 description::AntennaDescription yagi() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.frequencyMHz = 299.7925f;
   d.wires = {straightWire({-0.2f, -0.255f, 0}, {-0.2f, 0.255f, 0}, 11),
@@ -30,7 +30,7 @@ description::AntennaDescription yagi() {
              straightWire({0.15f, -0.22f, 0}, {0.15f, 0.22f, 0}, 11)};
   d.sources[0].wireNumber = 2;
   d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 0;
   d.pattern.rangeMode = 'F';
   d.pattern.rangeStart = 0;
@@ -44,15 +44,16 @@ description::AntennaDescription yagi() {
 plot::ViewScene sceneOf(Session& s) {
   shell::Program& p = s.program();
   const plot::AntennaViewState& state = p.antennaView;
-  const bool currents = p.state.calcState < 3;
-  const plot::SceneInputs inputs{p.description,
-                                 p.layout,
-                                 currents ? &p.solution.currents : nullptr,
-                                 p.state.calcState <= 1 ? &p.traces : nullptr,
-                                 plot::GridStyle::Arrl,
-                                 state,
-                                 plot::viewFrame(12, state.menuShown),
-                                 plot::worldWindow(p.description.wires, state.centred, state.menuShown)};
+  const bool currents = p.state.calcState < CalcState::MatrixValid;
+  const plot::SceneInputs inputs{
+      p.description,
+      p.layout,
+      currents ? &p.solution.currents : nullptr,
+      p.state.calcState <= CalcState::PatternValid ? &p.traces : nullptr,
+      plot::GridStyle::Arrl,
+      state,
+      plot::viewFrame(12, state.menuShown),
+      plot::worldWindow(p.description.wires, state.centred, state.menuShown)};
   return plot::buildViewScene(inputs);
 }
 
@@ -145,7 +146,7 @@ TEST(AntennaViewSession, TheHandOverRecordCarriesTheViewSettings) {
 TEST(AntennaViewSession, YagiWithCurrentsAndPattern) {
   Session s(directoryWith(yagi()), {});
   s.type("\r");  // the plot computes currents and pattern
-  ASSERT_EQ(s.program().state.calcState, 1);
+  ASSERT_EQ(s.program().state.calcState, CalcState::PatternValid);
   s.type(keys::kEscape);
   s.type("VA");
   ASSERT_EQ(s.backend().graphics().mode(), 12);
@@ -174,7 +175,7 @@ TEST(AntennaViewSession, YagiWithCurrentsAndPattern) {
   s.type(keys::kEscape + keys::kEscape);
   EXPECT_EQ(s.backend().graphics().mode(), 0);
   EXPECT_TRUE(screenHas(s, " TARVO  ver. 3.05N")) << "the main menu";
-  EXPECT_EQ(s.program().state.calcState, 1) << "viewing changes no result";
+  EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid) << "viewing changes no result";
 }
 
 TEST(AntennaViewSession, WiresEditorViewReturnsToTheEditor) {

@@ -39,7 +39,7 @@ description::AntennaDescription savedDescription(const Session& s, const std::st
 // The dipole calculated with its pattern and saved as ANT with its arrays.
 std::vector<float> calculateAndSave(Session& s) {
   s.type("\r");
-  EXPECT_EQ(s.program().state.calcState, 1);
+  EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid);
   const std::vector<float> pattern = trace0(s.program());
   s.type(kEsc);
   s.type("SAant\r");
@@ -78,7 +78,7 @@ TEST(ArrayFiles, SavedArraysComeBackAfterARestartWithoutACalculation) {
   s.type("RE");
   EXPECT_EQ(s.text(3, 1, 7), "ANT.VD\x10") << "the listing marks saved arrays";
   s.type("ant\r");
-  EXPECT_EQ(s.program().state.calcState, 1);
+  EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid);
   EXPECT_EQ(s.program().matrix.size, n);
   EXPECT_EQ(trace0(s.program()), pattern);
   s.type("EXy");
@@ -94,9 +94,9 @@ TEST(ArrayFiles, SavedArraysComeBackAfterARestartWithoutACalculation) {
   options.environment["VDCS"] = "OFF";
   Session again(dir, options);
   again.type("REant\r");
-  ASSERT_EQ(again.program().state.calcState, 1);
+  ASSERT_EQ(again.program().state.calcState, CalcState::PatternValid);
   again.type("\r");
-  EXPECT_EQ(again.program().state.calcState, 1);
+  EXPECT_EQ(again.program().state.calcState, CalcState::PatternValid);
   EXPECT_EQ(again.program().traces.sample(5, 1, 0), -7.0f) << "the plot calculated nothing";
 }
 
@@ -110,9 +110,10 @@ TEST(ArrayFiles, APatternStoreOfAnotherPointCountIsIgnored) {
   cells.at(0, 0) = float(n - 1);
   writeBytes(dir->file("ANT.DB"), arrays::encodePattern(cells));
   s.type("REant\r");
-  EXPECT_EQ(s.program().state.calcState, 2) << "matrix and currents back, not the pattern";
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid)
+      << "matrix and currents back, not the pattern";
   s.type("\r");
-  EXPECT_EQ(s.program().state.calcState, 1);
+  EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid);
   EXPECT_EQ(trace0(s.program()), pattern) << "recomputed";
 }
 
@@ -140,7 +141,7 @@ TEST(ArrayFiles, DamagedOrMismatchingFilesAreNotUsed) {
     std::filesystem::resize_file(dir->file(c.file),
                                  std::filesystem::file_size(dir->file(c.file)) - c.cut);
     s.type("REant\r");
-    EXPECT_EQ(s.program().state.calcState, c.state);
+    EXPECT_EQ(description::storedCalcState(s.program().state.calcState), c.state);
   }
 }
 
@@ -154,13 +155,13 @@ TEST(ArrayFiles, AMatrixCheckValueMismatchStopsTheRecovery) {
     m.re(1, 1) += 50.0f;
     writeBytes(dir->file("ANT.ZR"), arrays::encodeMatrixBlock(m, 1, false));
     s.type("REant\r");
-    EXPECT_EQ(s.program().state.calcState, 4);
+    EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   }
   SessionOptions options;
   options.environment["VDCS"] = "OFF";
   Session s(dir, options);
   s.type("REant\r");
-  EXPECT_EQ(s.program().state.calcState, 1) << "the check-value test is off";
+  EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid) << "the check-value test is off";
 }
 
 TEST(ArrayFiles, AFailedArraySaveLeavesNoArrayFilesAndNoPromise) {
@@ -268,7 +269,7 @@ TEST(ArrayFiles, AMatrixOfSeveralBlocksComesBackOnlyForTheLargeModelProgram) {
     }
     Session s(dir, options);
     s.type("REbig\r");
-    EXPECT_EQ(s.program().state.calcState, zebu ? 3 : 4);
+    EXPECT_EQ(s.program().state.calcState, zebu ? CalcState::MatrixValid : CalcState::NothingValid);
     EXPECT_EQ(exists(*dir, "$ZBTEMP.ZI2"), zebu) << "copied to the large-model files";
   }
 }
@@ -302,7 +303,7 @@ TEST(ArrayFiles, LargeModelMatrixFilesWhoseCheckSumExceedsASingleComeBack) {
   options.commandLine = "ZB";
   Session s(dir, options);
   s.type("REbig\r");
-  EXPECT_EQ(s.program().state.calcState, 3);
+  EXPECT_EQ(s.program().state.calcState, CalcState::MatrixValid);
   s.type("SAbig2\rn");
   EXPECT_EQ(savedDescription(s, "BIG2.VD").arrayCheckZ, big) << "and saved as a readable file";
 }
@@ -326,7 +327,7 @@ TEST(ArrayFiles, ArraysOfTheLastFileComeBackAtStart) {
     ASSERT_TRUE(s.ended());
   }
   Session s(dir, {});
-  EXPECT_EQ(s.program().state.calcState, 1);
+  EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid);
   EXPECT_EQ(trace0(s.program()), pattern);
 }
 

@@ -12,7 +12,7 @@ using platform::keys::kEscape;
 // A centre-fed dipole of 9 pulses in free space.
 description::AntennaDescription dipole() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.wires = {straightWire({0, -0.25f, 10}, {0, 0.25f, 10}, 10)};
   d.sources[0].wireNumber = 1;
@@ -22,9 +22,9 @@ description::AntennaDescription dipole() {
 
 TEST(Calculation, CurrentTableIsCalculatedOnceAndShownUnderTheHeader) {
   Session s(directoryWith(dipole()), {});
-  ASSERT_EQ(s.program().state.calcState, 4);
+  ASSERT_EQ(s.program().state.calcState, CalcState::NothingValid);
   s.type("CUS");
-  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   EXPECT_EQ(s.text(1, 24, 17), "TARVO  ver. 3.05N");
   EXPECT_EQ(trimmedRow(s, 5), "         --------------- CURRENT DATA ---------------");
   EXPECT_EQ(s.text(7, 1, 17), "Frequency = 299.7");
@@ -45,11 +45,12 @@ TEST(Calculation, EscapeDuringTheFillLeavesNothingValid) {
   Session s(directoryWith(dipole()), {});
   s.backend().pushPollKey(kEscape, 1);  // the first poll, at the fill's first step
   s.type("CUS");
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   EXPECT_EQ(s.program().matrix.size, 0) << "the partial matrix is discarded";
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
   s.type("CUS");
-  EXPECT_EQ(s.program().state.calcState, 2) << "the next request starts the fill again";
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid)
+      << "the next request starts the fill again";
   s.type(kEscape);
 }
 
@@ -58,13 +59,13 @@ TEST(Calculation, EscapeDuringTheSolutionKeepsTheMatrix) {
   s.type("SDS");
   s.type(kEscape);
   s.type("WLC");  // copper: the currents are stale, the matrix is not
-  ASSERT_EQ(s.program().state.calcState, 3);
+  ASSERT_EQ(s.program().state.calcState, CalcState::MatrixValid);
   s.backend().pushPollKey(kEscape, 1);
   s.type("SDS");
-  EXPECT_EQ(s.program().state.calcState, 3);
+  EXPECT_EQ(s.program().state.calcState, CalcState::MatrixValid);
   EXPECT_EQ(s.program().matrix.size, 9);
   s.type("SDS");
-  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   s.type(kEscape);
 }
 
@@ -116,7 +117,7 @@ TEST(Calculation, UnusableWiresFromAFileAreRefusedWithAClearMessage) {
     s.type("SDS");
     EXPECT_TRUE(screenHas(s, c.text)) << c.name;
     EXPECT_TRUE(screenHas(s, "corrected in the wires menu")) << c.name;
-    EXPECT_EQ(s.program().state.calcState, 4) << c.name;
+    EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid) << c.name;
     s.type(" ");
   }
 }
@@ -131,7 +132,7 @@ TEST(Calculation, CurrentsBeyondSinglePrecisionAreRefusedNotShown) {
   s.type("SDS");
   EXPECT_TRUE(screenHas(s, "The results of this antenna do not fit the numbers the calculation uses:"));
   EXPECT_TRUE(screenHas(s, "the source amplitude 3E+38 A of source 1 is too large."));
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   s.type(" ");
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
 }
@@ -148,7 +149,7 @@ TEST(Calculation, ResultsBeyondSinglePrecisionEndTheCalculationNamingTheSourceAm
   EXPECT_TRUE(screenHas(s, "the source amplitude -3E+38 V of source 1 is too large."));
   EXPECT_FALSE(screenHas(s, "SOURCE DATA"));
   EXPECT_FALSE(screenHas(s, "E+38 watts"));
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   s.type(" ");
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
   s.type("TAS");

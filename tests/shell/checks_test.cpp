@@ -10,7 +10,7 @@ namespace {
 
 description::AntennaDescription dipole(int segments) {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.wires = {straightWire({0, -1, 10}, {0, 1, 10}, segments)};
   d.sources[0].wireNumber = 1;
   d.sources[0].position = 50;
@@ -59,7 +59,7 @@ description::AntennaDescription twoSourcesOnePulse() {
 }
 description::AntennaDescription wireOnTheGround() {
   auto d = dipole(10);
-  d.groundType = 'P';
+  d.groundType = description::GroundType::Perfect;
   d.wires[0].end1.z = d.wires[0].end2.z = 0;
   return d;
 }
@@ -103,7 +103,7 @@ TEST(Checks, LoadDataWithoutLoads) {
   Session s(directoryWith(dipole(10)), {});
   s.type("LD");
   EXPECT_TRUE(shownDuringDelayAt(s, 23, 10, "No loads have been specified"));
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 TEST(Checks, AnalysisNeedsAPattern) {

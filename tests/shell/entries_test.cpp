@@ -85,7 +85,7 @@ TEST(Entries, EveryNumberTheFrequencyTookIsStillTaken) {
 TEST(Entries, AWireEndWithFieldsThatAreNotNumbersIsNamedAndAskedAgain) {
   Session s;
   const auto wiresBefore = wireEnds(s);
-  const int calcStateBefore = s.program().state.calcState;
+  const CalcState calcStateBefore = s.program().state.calcState;
   s.type("WI");
   s.type("1");  // wire 1, end 1
   s.type("x,5,abc" + RET);

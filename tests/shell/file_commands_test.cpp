@@ -42,7 +42,7 @@ TEST(FileCommands, SaveAndRecallKeepTheFileByteForByte) {
   EXPECT_EQ(s.program().description.title, "Yagi");
   EXPECT_EQ(s.program().state.currentFileName, "YAGI.VD");
   EXPECT_EQ(s.text(13, 56, width("YAGI.VD ")), "YAGI.VD ");
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 
   s.type("SAcopy\r");
   ASSERT_TRUE(exists(s, "COPY.VD"));

@@ -37,12 +37,12 @@ inline void writeDescriptionFile(const std::string& path, description::AntennaDe
 // steps (analysed at 10 degrees, automatic outer ring) whose maximum, broadside, is at 0.
 inline description::AntennaDescription azimuthDipole() {
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.media.clear();
   d.wires = {straightWire({0, -0.24f, 0}, {0, 0.24f, 0}, 11)};
   d.sources[0].wireNumber = 1;
   d.sources[0].position = 50;
-  d.pattern.plotType = 'A';
+  d.pattern.plotType = description::PlotType::Azimuth;
   d.pattern.fixedAngle = 0;
   d.pattern.rangeMode = 'F';
   d.pattern.rangeStart = 0;

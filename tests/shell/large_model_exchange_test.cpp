@@ -92,7 +92,7 @@ TEST(LargeModelExchange, TheStateFallsOnlyAsFarAsTheFilesReadBackAllow) {
     if (c.matrix) writeMatrixFiles(*dir, pulseCountOf(d));
     if (c.currents) writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
     Session s(dir, withZebu());
-    EXPECT_EQ(s.program().state.calcState, c.state);
+    EXPECT_EQ(description::storedCalcState(s.program().state.calcState), c.state);
     EXPECT_EQ(s.program().description.title, "Edited before");
     // The tables work whatever came back (the state 2 without currents used to crash).
     if (c.zebuReturn == 2) s.type(" ");  // the notice that the run was stopped
@@ -110,7 +110,7 @@ TEST(LargeModelExchange, ResumedCommandWithoutCurrentsShowsMessage113Once) {
   record.zebuForced = 1;  // the small antenna goes to the large-model program
   writeRestartFiles(*dir, edited(), record);
   Session s(dir, withZebu());
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)") << "no second hand-over";
   EXPECT_FALSE(exists(*dir, "$ZBTEMP.C"));
   s.type(" ");
@@ -125,7 +125,7 @@ TEST(LargeModelExchange, ACarriedOnTableShowsTheCurrentsHandedBack) {
   writeRestartFiles(*dir, d, handedBack(1, 2, "CU"));
   writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
   Session s(dir, withZebu());
-  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   EXPECT_FLOAT_EQ(s.program().solution.currents[3].real(), 0.003f);
   EXPECT_FALSE(screenHas(s, "Output to Screen")) << "the destination is not asked again";
 }
@@ -138,7 +138,7 @@ TEST(LargeModelExchange, ANothingDoneRunBringsBackTheEditedDescriptionUnderItsNa
   Session s(dir, withZebu());
   EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)");
   EXPECT_EQ(s.program().description.title, "Edited before") << "the edits are kept";
-  EXPECT_EQ(s.program().state.calcState, 4) << "nothing is read back";
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid) << "nothing is read back";
   EXPECT_EQ(s.program().state.currentFileName, "YAGI.VD");
   EXPECT_EQ(s.program().state.sweep.sweepFileName, "SWEEP");
   s.type(" SA");
@@ -165,7 +165,7 @@ TEST(LargeModelExchange, AnUnusableRecordIsANormalStart) {
     EXPECT_EQ(s.text(25, 60, 20), "(Message number 113)");
     s.type(" ");
     EXPECT_EQ(s.program().description.title, "The LAST file");
-    EXPECT_EQ(s.program().state.calcState, 4);
+    EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
     EXPECT_EQ(s.program().state.zebuReturn, 0);
   }
 }
@@ -188,7 +188,7 @@ TEST(LargeModelExchange, TakeBackComputesLaplaceLoadsAndAZeroPower) {
   writeBytes(dir->file("$ZBTEMP.I"), arrays::encodeVector(zeros, n));
   writeBytes(dir->file("$ZBTEMP.V"), arrays::encodeVector(zeros, n));
   Session s(dir, withZebu());
-  ASSERT_EQ(s.program().state.calcState, 2);
+  ASSERT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   EXPECT_FLOAT_EQ(s.program().description.loads[0].resistance, 50.0f);
   EXPECT_FLOAT_EQ(s.program().description.loads[0].reactance, 0.0f);
   EXPECT_EQ(s.program().solution.totalPower, 1e-10f);
@@ -208,11 +208,12 @@ TEST(LargeModelExchange, ForcingTheLargeModelProgramDropsAValidMatrix) {
   std::ofstream(dir->file("ZEBU.EXE")) << "x";
   Session s(dir, withZebu());
   s.type("\r\x1b");
-  ASSERT_EQ(s.program().state.calcState, 1);
+  ASSERT_EQ(s.program().state.calcState, CalcState::PatternValid);
   s.type("WLC");  // wire loss: the matrix stays valid, the currents do not
-  ASSERT_EQ(s.program().state.calcState, 3);
+  ASSERT_EQ(s.program().state.calcState, CalcState::MatrixValid);
   s.type("*Py");
-  EXPECT_EQ(s.program().state.calcState, 4) << "the valid matrix is in memory, not in the files";
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid)
+      << "the valid matrix is in memory, not in the files";
 }
 
 TEST(LargeModelExchange, AHandOverWritesTheExchangeFilesAndEnds) {
@@ -275,9 +276,10 @@ TEST(LargeModelExchange, ANewTemporaryPathTakesTheMatrixFilesAlong) {
     std::ofstream(dir->file("$ZBTEMP.LOG")) << "the large-model program's messages";
     writeCurrentFiles(*dir, "$ZBTEMP", n);
     Session s(dir, withZebu());
-    ASSERT_EQ(s.program().state.calcState, c.complete ? 3 : 4);
+    ASSERT_EQ(s.program().state.calcState,
+              c.complete ? CalcState::MatrixValid : CalcState::NothingValid);
     s.type("OPZESUB\r");
-    EXPECT_EQ(s.program().state.calcState, c.state);
+    EXPECT_EQ(description::storedCalcState(s.program().state.calcState), c.state);
     EXPECT_EQ(s.program().state.zebuTempBase, "SUB/$ZBTEMP");
     EXPECT_EQ(exists(*dir, "SUB/$ZBTEMP.ZR2"), c.complete);
     EXPECT_EQ(exists(*dir, "$ZBTEMP.ZR2"), !c.complete) << "moved, not copied";
@@ -313,7 +315,7 @@ TEST(LargeModelExchange, ArraysSavedFromTheLargeModelFilesCarryTheirOwnCheckValu
   }
   writeCurrentFiles(*dir, "$ZBTEMP", n);
   Session s(dir, withZebu());
-  ASSERT_EQ(s.program().state.calcState, 2);
+  ASSERT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   s.type("SAbig\ry");
   ASSERT_TRUE(exists(*dir, "BIG.ZR2"));
   description::AntennaDescription saved;
@@ -321,14 +323,15 @@ TEST(LargeModelExchange, ArraysSavedFromTheLargeModelFilesCarryTheirOwnCheckValu
   ASSERT_EQ(description::decodeDescription(bytes, saved), description::DecodeResult::Loaded);
   EXPECT_EQ(saved.arrayCheckZ, arrays::matrixCheckValue(m));
   s.type("REbig\r");
-  EXPECT_EQ(s.program().state.calcState, 2) << "the matrix and the currents come back";
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid)
+      << "the matrix and the currents come back";
   // The value is the matrix's own: another last element is refused.
   m.re(n, n) += 1000.0f;
   const int last = arrays::blockCount(n);
   writeBytes(dir->file("BIG." + arrays::blockExtension(last, false)),
              arrays::encodeMatrixBlock(m, last, false));
   s.type("REbig\r");
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 std::vector<std::uint8_t> bytesOf(const TempDirectory& dir, const std::string& name) {
@@ -369,7 +372,7 @@ TEST(LargeModelExchange, SavedBlocksAreNotCopiedIntoAnotherProgramsExchange) {
   writeMatrixFiles(*dir, n);
   writeCurrentFiles(*dir, "$ZBTEMP", n);
   Session first(dir, withZebu());
-  ASSERT_EQ(first.program().state.calcState, 2);
+  ASSERT_EQ(first.program().state.calcState, CalcState::CurrentsValid);
   first.type("SAbig\ry");
   ASSERT_TRUE(exists(*dir, "BIG.ZR2"));
   // Another matrix in the exchange now, as the first program's next run would leave it.
@@ -383,7 +386,7 @@ TEST(LargeModelExchange, SavedBlocksAreNotCopiedIntoAnotherProgramsExchange) {
   second.type("REbig\r");
   EXPECT_TRUE(screenHas(second, shell::kExchangeBusy));
   second.type(" ");
-  EXPECT_EQ(second.program().state.calcState, 4) << "nothing recovered";
+  EXPECT_EQ(second.program().state.calcState, CalcState::NothingValid) << "nothing recovered";
   EXPECT_EQ(bytesOf(*dir, "$ZBTEMP.ZR2"), held) << "the first program's files untouched";
 }
 
@@ -409,7 +412,7 @@ TEST(LargeModelExchange, AHandedOverDescriptionThatCannotBeReadIsANormalStart) {
     s.type(" ");
     EXPECT_EQ(s.text(22, 3, 11), "BRowse file");
     EXPECT_EQ(s.program().description.title, "The LAST file");
-    EXPECT_EQ(s.program().state.calcState, 4);
+    EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
     EXPECT_EQ(s.program().state.currentFileName, "LAST.VD") << "never the name handed over";
   }
 }
@@ -472,7 +475,7 @@ TEST(LargeModelExchange, AHandOverPromisesAMatrixOnlyWhenItsFilesAreThere) {
     if (matrix) writeMatrixFiles(*dir, n);
     Session s(dir, withZebu());
     s.type(" ");  // the notice that the run was stopped
-    ASSERT_EQ(s.program().state.calcState, 2);
+    ASSERT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
     s.type("WLC");  // the currents go, the matrix would stay
     s.type("SDS");
     ASSERT_TRUE(s.ended()) << "handed over";
@@ -555,7 +558,8 @@ TEST(LargeModelExchange, ASweepWhoseLargeModelRunWasStoppedEndsWithItsDatFileClo
   s.type(" ");
   const auto& state = s.program().state;
   EXPECT_EQ(state.workingFrequency, s.program().description.frequencyMHz);
-  EXPECT_EQ(state.calcState, 4) << "the matrix handed back is of the abandoned step";
+  EXPECT_EQ(state.calcState, CalcState::NothingValid)
+      << "the matrix handed back is of the abandoned step";
   EXPECT_TRUE(state.sweep.on());
   const std::vector<std::string> closed = report::crlfLines(s.fileBytes("MS.DAT"));
   ASSERT_EQ(closed.size(), 35u + 6 + 7) << "the two points and the closing block";

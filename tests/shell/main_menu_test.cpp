@@ -42,7 +42,7 @@ TEST(StartUp, FreshDirectoryShowsDefaultDescriptionAndWritesConfiguration) {
   }
   EXPECT_EQ(s.screen().attributeAt(6, 3) & 0x0F, 14) << "codes in colour 14";
   EXPECT_EQ(s.screen().attributeAt(6, 7) & 0x0F, 7);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 TEST(MainMenu, TitleCommandStartsWithoutEnter) {
@@ -188,9 +188,9 @@ class CalcStateAfterCommand : public ::testing::TestWithParam<StateCase> {};
 TEST_P(CalcStateAfterCommand, MovesAsTheCommandRequires) {
   const StateCase& c = GetParam();
   Session s;
-  s.program().state.calcState = c.before;
+  s.program().state.calcState = description::calcStateFromStored(c.before);
   s.type(c.keys);
-  EXPECT_EQ(s.program().state.calcState, c.after) << c.keys;
+  EXPECT_EQ(description::storedCalcState(s.program().state.calcState), c.after) << c.keys;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +257,7 @@ TEST(MainMenu, GroundTypeChangesLayoutMediaAndRange) {
 TEST(MainMenu, GroundPlaneUnderAWireIsRefusedButTheTypeStays) {
   auto dir = std::make_shared<TempDirectory>();
   auto d = defaultDescription();
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   d.wires = {straightWire({0, 0, -1}, {0, 0, 1}, 5)};
   d.sources[0].wireNumber = 1;
   d.sources[0].position = 50;
@@ -280,7 +280,7 @@ TEST(MainMenu, PlotTypeTwiceRestoresAnglesAndRange) {
   EXPECT_EQ(s.text(17, 29, 20), " 0 - 360 Deg. (full)");
   s.type("PA5\rPT");
   const auto& p = s.program().description.pattern;
-  EXPECT_EQ(p.plotType, 'E');
+  EXPECT_EQ(p.plotType, description::PlotType::Elevation);
   EXPECT_EQ(p.fixedAngle, 30.0f);
   EXPECT_EQ(p.rangeStart, 10.0f);
   EXPECT_EQ(p.rangeStop, 100.0f);
@@ -483,11 +483,11 @@ TEST(ServiceCommands, TimesAndCloseWireConstant) {
   s.type(" *C");
   EXPECT_TRUE(screenHas(s, "Current close wire const = 1.0001"));
   EXPECT_TRUE(screenHas(s, "Close wire correction is currently ON"));
-  s.program().state.calcState = 2;
+  s.program().state.calcState = CalcState::CurrentsValid;
   s.type("1.05\r");
   EXPECT_EQ(s.program().state.closeWireConstOn, 1.05f);
   EXPECT_EQ(s.program().state.closeWireConst, 1.05f);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 TEST(ServiceCommands, MemoryFiguresEndBeforeTheNextColumn) {

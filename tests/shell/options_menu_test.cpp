@@ -71,11 +71,11 @@ TEST(OptionsMenu, TogglesAndTableUnits) {
 
 TEST(OptionsMenu, ParallelWireCorrectionChangesTheConstant) {
   Session s;
-  s.program().state.calcState = 1;
+  s.program().state.calcState = CalcState::PatternValid;
   s.type("OPPC");
   EXPECT_EQ(s.text(21, 32, 3), "OFF");
   EXPECT_EQ(s.program().state.closeWireConst, 1.1f);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   s.type("PC");
   EXPECT_EQ(s.program().state.closeWireConst, 1.0001f);
 }

@@ -14,7 +14,7 @@ TEST(Pattern, TableIsComputedOnceThenGeneratedFromTheStore) {
   s.type("TAS");
   EXPECT_EQ(trimmedRow(s, 5), "         --------------- FAR-FIELD PATTERN DATA ---------------");
   EXPECT_EQ(trimmedRow(s, 11), "Deg      V dB      H dB    Tot dB");
-  EXPECT_EQ(s.program().state.calcState, 1);
+  EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid);
   const auto& store = s.program().traces;
   ASSERT_EQ(store.pointCount(0), 37);
   // Broadside to a dipole along y is the x axis (azimuth 0): the maximum, about 2.1 dBi.
@@ -38,7 +38,7 @@ TEST(Pattern, AnalysisNeedsAPatternAndKeepsItsResults) {
   s.type(kEscape);
   s.type("ANS");
   EXPECT_EQ(trimmedRow(s, 5), "         -------------- PATTERN ANALYSIS --------------");
-  EXPECT_EQ(s.program().state.calcState, 0);
+  EXPECT_EQ(s.program().state.calcState, CalcState::AnalysisValid);
   EXPECT_TRUE(screenHas(s, "Forward gain:"));
   EXPECT_TRUE(screenHas(s, "Main lobe angle:       0 deg."));
   const float gain = s.program().analysis.forwardGain;
@@ -52,10 +52,10 @@ TEST(Pattern, EscapeDuringTheTableLeavesThePatternToBeComputed) {
   Session s(directoryWith(azimuthDipole()), {});
   s.type("SDS");
   s.type(kEscape);
-  ASSERT_EQ(s.program().state.calcState, 2);
+  ASSERT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   s.backend().pushPollKey(kEscape, 3);
   s.type("TAS");
-  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
 }
 
@@ -79,18 +79,18 @@ TEST(Pattern, AnAnalysisResolutionFromAFileBelowTheSmallestIsRefusedWithTheReaso
     Session s(directoryWith(d), {});
     s.type("TAS");
     s.type(kEscape);
-    ASSERT_EQ(s.program().state.calcState, 1);
+    ASSERT_EQ(s.program().state.calcState, CalcState::PatternValid);
     s.type("AN");
     EXPECT_TRUE(shownDuringDelay(
         s, "The analysis resolution must be at least .0109874 deg.  Set it with AR."));
-    EXPECT_EQ(s.program().state.calcState, 1) << "no analysis ran";
+    EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid) << "no analysis ran";
     EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "back at the main menu";
 
     // The plot's analysis says the same in its menu's place.
     s.type("\r");
     s.type("A");
     EXPECT_TRUE(shownDuringDelay(s, "Anal. res. below .0109874 deg."));
-    EXPECT_EQ(s.program().state.calcState, 1);
+    EXPECT_EQ(s.program().state.calcState, CalcState::PatternValid);
     EXPECT_EQ(s.text(1, 54, 27), "(A)nalyze and annotate plot");
     s.type("X");
   }

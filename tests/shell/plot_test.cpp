@@ -22,7 +22,7 @@ TEST(Plot, ReturnDrawsTheAnnotationFollowsAndAnyOtherKeyLeaves) {
   s.type("\r");
   auto& program = s.program();
   ASSERT_EQ(s.backend().graphics().mode(), 12);
-  EXPECT_EQ(program.state.calcState, 1);
+  EXPECT_EQ(program.state.calcState, CalcState::PatternValid);
   EXPECT_EQ(program.traces.pointCount(0), 37);
   EXPECT_GT(nonBlankPixels(s), 500);
   EXPECT_EQ(s.text(1, 54, 27), "(A)nalyze and annotate plot");
@@ -34,7 +34,7 @@ TEST(Plot, ReturnDrawsTheAnnotationFollowsAndAnyOtherKeyLeaves) {
 
   // The main lobe at 0 degrees puts the block low on the left (designed row 15).
   s.type("A");
-  EXPECT_EQ(program.state.calcState, 0);
+  EXPECT_EQ(program.state.calcState, CalcState::AnalysisValid);
   EXPECT_EQ(s.text(18, 17, 6), "Gain: ");
   EXPECT_EQ(s.text(19, 17, 12), "Angle: 0 deg");
   EXPECT_EQ(s.text(1, 51, 30), std::string(30, ' ')) << "the A line is gone";
@@ -53,7 +53,7 @@ TEST(Plot, ReturnDrawsTheAnnotationFollowsAndAnyOtherKeyLeaves) {
   // Drawn again from the store: nothing is computed, the analysis stays valid.
   s.type("\r");
   EXPECT_EQ(s.backend().graphics().mode(), 12);
-  EXPECT_EQ(program.state.calcState, 0);
+  EXPECT_EQ(program.state.calcState, CalcState::AnalysisValid);
   EXPECT_EQ(s.text(1, 54, 27), "(A)nalyze and annotate plot");
   s.type("X");
 }
@@ -62,10 +62,10 @@ TEST(Plot, EscapeWhileComputingReturnsToTheMenuWithTheStateUnchanged) {
   Session s(directoryWith(azimuthDipole()), {});
   s.type("SDS");
   s.type(kEscape);
-  ASSERT_EQ(s.program().state.calcState, 2);
+  ASSERT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   s.backend().pushPollKey(kEscape, 3);
   s.type("\r");
-  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   EXPECT_EQ(s.backend().graphics().mode(), 0);
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
   EXPECT_FLOAT_EQ(s.program().traces.sample(3, 0, 0), 20.0f) << "the samples computed are kept";

@@ -76,7 +76,7 @@ TEST(PrintPlot, AbbreviatedDescriptionWithThePreparedAnalysisFollowsInTheSameJob
   EXPECT_EQ(s.text(1, 54, 25), "(A)nalyze & incl on print");
   EXPECT_EQ(s.text(2, 60, 16), "or any other key");
   s.type("A");
-  EXPECT_EQ(s.program().state.calcState, 0) << "the analysis is valid now";
+  EXPECT_EQ(s.program().state.calcState, CalcState::AnalysisValid) << "the analysis is valid now";
   EXPECT_EQ(s.text(1, 54, 27), "(A)nalyze and annotate plot") << "prepared, not drawn";
 
   const Bytes job = s.fileBytes("PAPER.PRN");

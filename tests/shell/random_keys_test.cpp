@@ -561,7 +561,7 @@ void sameStoredFields(std::vector<std::string>& problems, const AntennaDescripti
     }
   }
   // Only real ground keeps its media in the file.
-  if (held.groundType == 'R') {
+  if (held.groundType == description::GroundType::Real) {
     checkSame(problems, "medium count", held.media.size(), read.media.size());
     for (std::size_t i = 0; i < std::min(held.media.size(), read.media.size()); ++i) {
       const description::Medium& h = held.media[i];
@@ -594,7 +594,7 @@ void withinPromptBounds(std::vector<std::string>& problems, const AntennaDescrip
   if (!(d.pattern.analysisResolution > 0)) problems.push_back("analysis resolution not above 0");
   if (!(d.relativePermeability > 0)) problems.push_back("permeability not above 0");
   if (!(d.resistivity >= 0)) problems.push_back("resistivity below 0");
-  if (d.groundType != 'R') return;
+  if (d.groundType != description::GroundType::Real) return;
   for (std::size_t i = 0; i < d.media.size(); ++i) {
     const description::Medium& m = d.media[i];
     if (!(m.conductivity > 0)) {

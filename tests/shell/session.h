@@ -16,6 +16,8 @@
 
 namespace tarvo::testing {
 
+using description::CalcState;
+
 struct SessionOptions {
   std::map<std::string, std::string> environment;
   std::string commandLine;

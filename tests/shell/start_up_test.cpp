@@ -129,7 +129,7 @@ TEST(StartUp, RestartAfterTheLargeModelProgramResumesTheCommand) {
   Session s(dir, options);
   EXPECT_FALSE(std::filesystem::exists(dir->file("$ZBTEMP.C"))) << "the copy is deleted";
   EXPECT_EQ(s.program().description.title, "Handed over");
-  EXPECT_EQ(s.program().state.calcState, 2);
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   EXPECT_EQ(s.program().state.workingFrequency, 300.0f);
   EXPECT_EQ(s.program().state.currentFileName, "YAGI.VD");
   EXPECT_EQ(s.program().state.outputDest, 'P') << "the resumed command asks no destination";

@@ -134,10 +134,11 @@ TEST(SweepMenu, ANewStartIsANewWorkingFrequencyWithNothingCalculated) {
   Session s;
   s.type("SDS");
   s.type(kEscape);
-  ASSERT_EQ(s.program().state.calcState, 2);
+  ASSERT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
   setRange(s, "14,14.35,.05");
   EXPECT_EQ(s.program().state.workingFrequency, 14.0f);
-  EXPECT_EQ(s.program().state.calcState, 4) << "the results were for another frequency";
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid)
+      << "the results were for another frequency";
 }
 
 // The end of the sweep puts the design frequency back with every value derived from it:
@@ -187,7 +188,7 @@ TEST(SweepMenu, WhileTheSweepIsOnTheSingleResultCommandsAreRefused) {
     EXPECT_SHOWN(s, 23, 3, "--- FREQ SWP IS ON ---");
     EXPECT_SHOWN(s, 7, 29, " SWEEP - Select 'FS' to change");
     EXPECT_EQ(s.screen().cursorRow(), 24) << "the command prompt again";
-    EXPECT_EQ(s.program().state.calcState, 4);
+    EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   }
 }
 
@@ -290,7 +291,7 @@ TEST(Sweep, PlotsEveryStepToItsFileAndTheSweepFileHoldsEveryTable) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 363);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 0) << "no page breaks";
   EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 TEST(Sweep, WithoutGraphicsTheTablesShowAndTheStepFilesAreWritten) {
@@ -427,7 +428,7 @@ TEST(Sweep, EscapeDuringACalculationEndsTheSweepAndTheDatFileIsClosed) {
   s.type("X");  // step 3 is being calculated when <ESC> comes
   EXPECT_TRUE(atMainMenu(s));
   EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   EXPECT_FALSE(fileExists(s, "SWP.F3"));
   const std::vector<std::string> dat = fileLines(s, "MS.DAT");
   ASSERT_EQ(dat.size(), 35u + 6 + 7);
@@ -453,7 +454,7 @@ TEST(Sweep, EscapeWhileThePatternIsComputedEndsTheSweep) {
   EXPECT_EQ(store.sample(361, 0, 0), 0.0f);
   EXPECT_FALSE(fileExists(s, "SWP.F1"));
   EXPECT_EQ(s.program().state.workingFrequency, 299.7925f);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 TEST(Sweep, AFileThatCannotBeWrittenEndsTheSweep) {
@@ -494,7 +495,7 @@ TEST(Sweep, AFileThatCannotBeWrittenEndsTheSweep) {
   EXPECT_TRUE(screenHas(s, "Press any key to continue"));
   s.type(" ");
   EXPECT_TRUE(atMainMenu(s));
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   EXPECT_FALSE(fileExists(s, "SWP.F2")) << "no second step";
 }
 
@@ -549,7 +550,7 @@ TEST(Sweep, OutputsThatDoNotFitAreReportedBeforeAnything) {
   EXPECT_TRUE(screenHas(s, "(Message number 142)"));
   s.type(" ");
   EXPECT_FALSE(fileExists(s, "OUT.TXT"));
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
 }
 
 TEST(Sweep, ALoadedDescriptionSwitchesTheSweepOff) {

@@ -63,7 +63,7 @@ TEST(TraceView, StartsWithTheDialogAndShowsTheRestoredTraceInItsMenu) {
   EXPECT_EQ(s.text(22, 3, 29), "(Recall T)race   <RET> = Plot");
   EXPECT_EQ(s.text(6, 30, 11), "Seed dipole");
   EXPECT_EQ(s.text(24, 13, 6), std::string(6, ' ')) << "no antenna view";
-  EXPECT_EQ(program.state.calcState, 1);
+  EXPECT_EQ(program.state.calcState, CalcState::PatternValid);
   ASSERT_EQ(program.traces.traceCount(), 1);
   EXPECT_EQ(program.traces.pointCount(0), 37);
   EXPECT_EQ(program.traces.sample(4, 1, 0), -1.5f);
@@ -85,7 +85,7 @@ TEST(TraceView, ReturnPlotsTheStoredTraceWithItsOwnFrequencyAndStamp) {
   EXPECT_EQ(s.text(3, 1, 20), "12-24-2026  09:30:00") << "date and time of the file";
   EXPECT_EQ(s.text(30, 1, 22), "Max. Gain =  0.000 dBi");
   s.type("A");
-  EXPECT_EQ(program.state.calcState, 0);
+  EXPECT_EQ(program.state.calcState, CalcState::AnalysisValid);
   s.type("X");
   EXPECT_EQ(program.matrix.size, 0) << "nothing was calculated";
   EXPECT_FALSE(program.solution.valid());
@@ -171,14 +171,15 @@ TEST(TraceView, AnalysisAndTableComeFromTheStoredSamplesWhateverRaisesTheState) 
   s.type("OPPC");
   s.type(kEscape);
   s.type("*C2\r");
-  EXPECT_EQ(program.state.calcState, 1) << "options and *C leave the stored pattern valid";
+  EXPECT_EQ(program.state.calcState, CalcState::PatternValid)
+      << "options and *C leave the stored pattern valid";
 
   s.type("AN");
   s.type("S");
   EXPECT_FALSE(screenHas(s, "Pattern must be calculated")) << "no message 102";
   EXPECT_TRUE(screenHas(s, "PATTERN ANALYSIS"));
   s.type(kEscape);
-  EXPECT_EQ(program.state.calcState, 0);
+  EXPECT_EQ(program.state.calcState, CalcState::AnalysisValid);
 
   s.type("\r");
   EXPECT_TRUE(screenHas(s, "FAR-FIELD PATTERN DATA"));

@@ -100,7 +100,7 @@ TEST(Traces, RecallDrawsBothTracesAndScalesOverBoth) {
   const float ring = std::floor(savedMaximum + 0.95f);
   ASSERT_NE(ring, std::floor(currentMaximum + 0.95f));
   EXPECT_EQ(s.text(29, 1, 22), "Outer Ring = " + trimText(formatFixed(ring, 3, 3)) + " dBi");
-  EXPECT_EQ(program.state.calcState, 1) << "nothing was computed again";
+  EXPECT_EQ(program.state.calcState, CalcState::PatternValid) << "nothing was computed again";
   s.type("X");
 }
 

@@ -11,7 +11,7 @@ const std::string RET = "\r";
 
 TEST(WiresMenu, OpensFromTheMainMenuAndReturns) {
   Session s;
-  s.program().state.calcState = 2;
+  s.program().state.calcState = CalcState::CurrentsValid;
   s.type("WI");
   EXPECT_EQ(s.text(1, 15, 37), "--------------- WIRES ---------------");
   EXPECT_EQ(s.text(5, 1, 10), "1         ");
@@ -19,13 +19,13 @@ TEST(WiresMenu, OpensFromTheMainMenuAndReturns) {
   EXPECT_EQ(s.text(23, 1, 14), "(number) = wir");
   s.type(ESC);
   EXPECT_EQ(s.text(9, 29, 9), " 2 Wires ");
-  EXPECT_EQ(s.program().state.calcState, 2) << "nothing was edited";
+  EXPECT_EQ(s.program().state.calcState, CalcState::CurrentsValid) << "nothing was edited";
   EXPECT_TRUE(s.program().state.geometryCheckDone);
 }
 
 TEST(WiresMenu, AnAddedWireReachesTheDescriptionAndInvalidatesEverything) {
   Session s;
-  s.program().state.calcState = 1;
+  s.program().state.calcState = CalcState::PatternValid;
   s.type("WI");
   s.type("A1" + RET);
   s.type("3");
@@ -37,7 +37,7 @@ TEST(WiresMenu, AnAddedWireReachesTheDescriptionAndInvalidatesEverything) {
   ASSERT_EQ(wires.size(), 3u);
   EXPECT_EQ(wires[2].end2.x, 0.25f);
   EXPECT_EQ(wires[2].endConnection[0], " W1E2");
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   EXPECT_EQ(s.program().description.pulseCount, 14) << "the layout was rebuilt on leaving";
 }
 
@@ -57,12 +57,12 @@ TEST(WiresMenu, ATaperReachesTheDescriptionAndTheLastFile) {
   // The source of the new description goes to the centre of wire 2, which is 0.25 m long.
   s.type("SO1");
   s.type("2,50" + RET + ESC + ESC);
-  s.program().state.calcState = 0;
+  s.program().state.calcState = CalcState::AnalysisValid;
   s.type("WI");
   s.type("Tn" + std::string("2,1") + RET + "0.01,0.05" + RET);
   EXPECT_EQ(trimmedRow(s, 22), "  Wire 2 will be deleted and replaced by 4 wires and 7 total segments.");
   s.type("y" + ESC);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   const auto& d = s.program().description;
   ASSERT_EQ(d.wires.size(), 5u);
   EXPECT_EQ(d.sources[0].wireNumber, 5);
@@ -81,11 +81,11 @@ TEST(WiresMenu, ATaperReachesTheDescriptionAndTheLastFile) {
 
 TEST(WiresMenu, AGroupFillReachesTheLastFile) {
   Session s;
-  s.program().state.calcState = 1;
+  s.program().state.calcState = CalcState::PatternValid;
   const int pulsesBefore = s.program().description.pulseCount;
   s.type("WI");
   s.type("GFa" + platform::keys::kLeft + "7" + RET + ESC + ESC);
-  EXPECT_EQ(s.program().state.calcState, 4);
+  EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   EXPECT_EQ(s.program().description.pulseCount, pulsesBefore + 4) << "the layout was rebuilt on leaving";
   EXPECT_EQ(s.program().layout.pulseCount, s.program().description.pulseCount);
   const description::AntennaDescription saved = quitAndRead(s);
@@ -96,7 +96,7 @@ TEST(WiresMenu, AGroupFillReachesTheLastFile) {
 
 TEST(SourcesMenu, AGroupCopyOfSourcesIsCheckedOnLeaving) {
   Session s;
-  s.program().state.calcState = 2;
+  s.program().state.calcState = CalcState::CurrentsValid;
   s.type("SO");
   s.type("GC1" + RET + "2");
   EXPECT_EQ(s.program().description.sources.size(), 2u);

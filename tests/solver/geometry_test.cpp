@@ -24,7 +24,7 @@ TEST(GeometryCheck, ConnectionTextsNameTheFirstMatchingEnd) {
   EXPECT_EQ(texts(d.wires[0]), "[     | W2E1]");
   EXPECT_EQ(texts(d.wires[1]), "[ W1E2| W3E1]");
   EXPECT_EQ(texts(d.wires[2]), "[ W2E2|     ]");
-  for (const auto& wire : d.wires) EXPECT_EQ(wire.status, 0);
+  for (const auto& wire : d.wires) EXPECT_EQ(wire.status, description::WireStatus::Good);
 }
 
 TEST(GeometryCheck, ThreeWiresAtOnePoint) {
@@ -39,29 +39,30 @@ TEST(GeometryCheck, ThreeWiresAtOnePoint) {
 TEST(GeometryCheck, DuplicateIsMarkedOnTheLaterWireOnly) {
   AntennaDescription d = describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 4}, {{0, 0, 1}, {1, 0, 1}, 4}});
   checkGeometry(d);
-  EXPECT_EQ(d.wires[0].status, 0);
+  EXPECT_EQ(d.wires[0].status, description::WireStatus::Good);
   EXPECT_EQ(texts(d.wires[0]), "[ W2E1| W2E2]");
-  EXPECT_EQ(d.wires[1].status, -3);
+  EXPECT_EQ(d.wires[1].status, description::WireStatus::Duplicate);
   EXPECT_EQ(texts(d.wires[1]), "[ DUP | DUP ]");
 
   AntennaDescription swapped =
       describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 4}, {{1, 0, 1}, {0, 0, 1}, 4}});
   checkGeometry(swapped);
-  EXPECT_EQ(swapped.wires[1].status, 0);
+  EXPECT_EQ(swapped.wires[1].status, description::WireStatus::Good);
   EXPECT_EQ(texts(swapped.wires[0]), "[ W2E2| W2E1]");
   EXPECT_EQ(texts(swapped.wires[1]), "[ W1E2| W1E1]");
 }
 
 TEST(GeometryCheck, ZeroLengthAndGroundPlaneWires) {
-  struct Case { char ground; Point3 end1, end2; int status; const char* text; };
+  using description::WireStatus;
+  struct Case { char ground; Point3 end1, end2; WireStatus status; const char* text; };
   const Case cases[] = {
-      {'R', {0, 0, 0}, {1, 0, 0}, -2, "In GP"},
-      {'P', {0, 0, 1}, {1, 0, -0.5f}, -2, "In GP"},
-      {'R', {0, 0, -1}, {1, 0, 1}, -2, "In GP"},
-      {'F', {0, 0, 0}, {1, 0, 0}, 0, "     "},
-      {'F', {0, 0, -1}, {1, 0, -1}, 0, "     "},
-      {'F', {1, 2, 3}, {1, 2, 3}, -1, "0 Len"},
-      {'R', {1, 2, 0}, {1, 2, 0}, -1, "0 Len"},
+      {'R', {0, 0, 0}, {1, 0, 0}, WireStatus::InGroundPlane, "In GP"},
+      {'P', {0, 0, 1}, {1, 0, -0.5f}, WireStatus::InGroundPlane, "In GP"},
+      {'R', {0, 0, -1}, {1, 0, 1}, WireStatus::InGroundPlane, "In GP"},
+      {'F', {0, 0, 0}, {1, 0, 0}, WireStatus::Good, "     "},
+      {'F', {0, 0, -1}, {1, 0, -1}, WireStatus::Good, "     "},
+      {'F', {1, 2, 3}, {1, 2, 3}, WireStatus::ZeroLength, "0 Len"},
+      {'R', {1, 2, 0}, {1, 2, 0}, WireStatus::ZeroLength, "0 Len"},
   };
   for (const Case& c : cases) {
     AntennaDescription d = describeWires(c.ground, {{c.end1, c.end2, 3}});
@@ -75,21 +76,21 @@ TEST(GeometryCheck, ZeroLengthAndGroundPlaneWires) {
 TEST(GeometryCheck, ZeroLengthWireIsNotADuplicate) {
   AntennaDescription d = describeWires('F', {{{1, 1, 1}, {1, 1, 1}, 1}, {{1, 1, 1}, {1, 1, 1}, 1}});
   checkGeometry(d);
-  EXPECT_EQ(d.wires[1].status, -1);
+  EXPECT_EQ(d.wires[1].status, description::WireStatus::ZeroLength);
   EXPECT_EQ(texts(d.wires[1]), "[0 Len|0 Len]");
 }
 
 TEST(GeometryCheck, EndOnTheGroundAndStatusReset) {
   AntennaDescription d = describeWires('R', {{{0, 0, 0}, {0, 0, 1}, 4}, {{0, 0, 1}, {1, 0, 1}, 4}});
-  d.wires[0].status = -3;  // left from an earlier check
-  d.wires[1].status = 1;   // just created by tapering
+  d.wires[0].status = description::WireStatus::Duplicate;  // left from an earlier check
+  d.wires[1].status = description::WireStatus::Tapered;    // just created by tapering
   checkGeometry(d);
   EXPECT_EQ(texts(d.wires[0]), "[    G| W2E1]");
   EXPECT_EQ(texts(d.wires[1]), "[ W1E2|     ]");
-  EXPECT_EQ(d.wires[0].status, 0);
-  EXPECT_EQ(d.wires[1].status, 1);
+  EXPECT_EQ(d.wires[0].status, description::WireStatus::Good);
+  EXPECT_EQ(d.wires[1].status, description::WireStatus::Tapered);
 
-  d.groundType = 'F';
+  d.groundType = description::GroundType::FreeSpace;
   checkGeometry(d);
   EXPECT_EQ(texts(d.wires[0]), "[     | W2E1]");
 }

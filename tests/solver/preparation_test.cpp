@@ -47,7 +47,7 @@ TEST(Preparation, EachRefusalInItsPlaceAndTheDescriptionPrepared) {
        {Refusal::DuplicateSources}},
       {"a wire in the ground",
        [](AntennaDescription& d) {
-         d.groundType = 'P';
+         d.groundType = description::GroundType::Perfect;
          d.wires[0].end1.z = d.wires[0].end2.z = -1;
        },
        {},

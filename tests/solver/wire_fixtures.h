@@ -14,7 +14,7 @@ struct WireSpec {
 inline description::AntennaDescription describeWires(char groundType,
                                                      std::initializer_list<WireSpec> wires) {
   description::AntennaDescription d;
-  d.groundType = groundType;
+  d.groundType = description::groundTypeFromLetter(groundType);
   for (const WireSpec& spec : wires) {
     description::Wire wire;
     wire.end1 = spec.end1;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "description/calc_state.h"
 #include "description/derived_values.h"
 #include "description/description_file.h"
 #include "shell/hand_over_record.h"
@@ -38,6 +39,8 @@
 namespace {
 
 namespace arrays = tarvo::solver::arrays;
+using tarvo::description::CalcState;
+using tarvo::description::storedCalcState;
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
     return 7;
   }
   record.zebuReturn = 1;
-  record.calcState = 2;
+  record.calcState = storedCalcState(CalcState::CurrentsValid);
   record.zCalcSeconds = 1.5f;
   record.iCalcSeconds = 0.5f;
   if (!writeFile(stem + ".M", tarvo::shell::encodeHandOver(record))) return 8;
