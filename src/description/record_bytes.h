@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,20 +20,30 @@ namespace tarvo::record_bytes {
 
 // ---- reading --------------------------------------------------------------------------
 
+// On a little-endian machine a field is one copy of its bytes; elsewhere it is put
+// together byte by byte.
+template <class Word>
+inline Word getWord(const std::uint8_t* bytes, std::size_t offset) {
+  Word value = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, bytes + offset, sizeof value);
+  } else {
+    for (std::size_t i = 0; i < sizeof value; ++i)
+      value |= static_cast<Word>(static_cast<Word>(bytes[offset + i]) << (8 * i));
+  }
+  return value;
+}
+
 inline std::uint16_t getU16(const std::uint8_t* bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  return getWord<std::uint16_t>(bytes, offset);
 }
 
 inline std::uint32_t getU32(const std::uint8_t* bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) |
-         static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+  return getWord<std::uint32_t>(bytes, offset);
 }
 
 inline std::uint64_t getU64(const std::uint8_t* bytes, std::size_t offset) {
-  return static_cast<std::uint64_t>(getU32(bytes, offset)) |
-         static_cast<std::uint64_t>(getU32(bytes, offset + 4)) << 32;
+  return getWord<std::uint64_t>(bytes, offset);
 }
 
 inline int getI16(const std::uint8_t* bytes, std::size_t offset) {
@@ -71,18 +82,26 @@ inline std::string trimBlanks(const std::string& text) {
 
 // ---- writing --------------------------------------------------------------------------
 
+template <class Word>
+inline void putWord(std::uint8_t* bytes, std::size_t offset, Word value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bytes + offset, &value, sizeof value);
+  } else {
+    for (std::size_t i = 0; i < sizeof value; ++i)
+      bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
 inline void putU16(std::uint8_t* bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  putWord(bytes, offset, value);
 }
 
 inline void putU32(std::uint8_t* bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  putWord(bytes, offset, value);
 }
 
 inline void putU64(std::uint8_t* bytes, std::size_t offset, std::uint64_t value) {
-  putU32(bytes, offset, static_cast<std::uint32_t>(value));
-  putU32(bytes, offset + 4, static_cast<std::uint32_t>(value >> 32));
+  putWord(bytes, offset, value);
 }
 
 // Values outside the 16-bit range keep their low 16 bits, as a 16-bit store does.

@@ -18,17 +18,14 @@ std::vector<std::uint8_t> encodeTraceFile(const std::vector<std::uint8_t>& heade
                                           int trace) {
   const bool present = trace >= 0 && trace < store.traceCount();
   const int n = present ? std::min(store.pointCount(trace), kMaxTracePoints) : 0;
-  std::vector<std::array<float, 4>> points;
-  if (present && n >= 0) {
-    points.resize(static_cast<std::size_t>(n) + 1);
-    for (int index = 0; index <= n; ++index) {
-      for (int f = 0; f < 4; ++f) {
-        points[static_cast<std::size_t>(index)][static_cast<std::size_t>(f)] =
-            store.sample(index, f, trace);
-      }
+  std::vector<std::uint8_t> bytes = records::traceFileWithoutSamples(headerRecord, summary, n);
+  for (int index = 0; present && index <= n; ++index) {
+    for (int f = 0; f < 4; ++f) {
+      record_bytes::putSingle(bytes, records::traceSampleOffset(index, f),
+                              store.sample(index, f, trace));
     }
   }
-  return records::encodeTraceFile(headerRecord, summary, n, points);
+  return bytes;
 }
 
 int addDecodedTrace(TraceStore& store, const DecodedTrace& trace) {

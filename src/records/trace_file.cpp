@@ -49,13 +49,6 @@ constexpr std::size_t kFieldBlock = 4 * kTracePointsPerRecord;  // one field of 
 
 constexpr std::size_t kShortPart = 15;
 
-// Where field `f` of point `index` lies in the file.
-std::size_t sampleAt(int index, std::size_t f) {
-  const std::size_t i = static_cast<std::size_t>(index / kTracePointsPerRecord);
-  const std::size_t j = static_cast<std::size_t>(index % kTracePointsPerRecord);
-  return kRecord * (i + 2) + kFieldBlock * f + 4 * j;
-}
-
 DecodedTrace refused(TraceFileError error) {
   DecodedTrace result;
   result.error = error;
@@ -79,9 +72,8 @@ std::string storedTraceName(const std::string& name) {
   return upper.substr(0, kShortPart) + ".." + upper.substr(upper.size() - kShortPart);
 }
 
-std::vector<std::uint8_t> encodeTraceFile(const std::vector<std::uint8_t>& headerRecord,
-                                          const TraceSummary& summary, int pointCount,
-                                          const std::vector<std::array<float, 4>>& points) {
+std::vector<std::uint8_t> traceFileWithoutSamples(const std::vector<std::uint8_t>& headerRecord,
+                                                  const TraceSummary& summary, int pointCount) {
   const int n = pointCount;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(traceFileBytes(n)), 0);
   std::copy_n(headerRecord.begin(), std::min(headerRecord.size(), kRecord), bytes.begin());
@@ -90,10 +82,18 @@ std::vector<std::uint8_t> encodeTraceFile(const std::vector<std::uint8_t>& heade
   stored.dataRecords = traceDataRecords(n);
   stored.fileName = storedTraceName(summary.fileName);
   encodeFields(kSummaryFields, stored, std::span(bytes).subspan(kRecord, kRecord));
-  const int written = std::min(n, static_cast<int>(points.size()) - 1);
+  return bytes;
+}
+
+std::vector<std::uint8_t> encodeTraceFile(const std::vector<std::uint8_t>& headerRecord,
+                                          const TraceSummary& summary, int pointCount,
+                                          const std::vector<std::array<float, 4>>& points) {
+  std::vector<std::uint8_t> bytes = traceFileWithoutSamples(headerRecord, summary, pointCount);
+  const int written = std::min(pointCount, static_cast<int>(points.size()) - 1);
   for (int index = 0; index <= written; ++index) {
-    for (std::size_t f = 0; f < 4; ++f) {
-      record_bytes::putSingle(bytes, sampleAt(index, f), points[static_cast<std::size_t>(index)][f]);
+    for (int f = 0; f < 4; ++f) {
+      record_bytes::putSingle(bytes, traceSampleOffset(index, f),
+                              points[static_cast<std::size_t>(index)][static_cast<std::size_t>(f)]);
     }
   }
   return bytes;
@@ -115,8 +115,9 @@ DecodedTrace decodeTraceFile(const std::vector<std::uint8_t>& bytes) {
   }
   result.points.resize(static_cast<std::size_t>(n) + 1);
   for (int index = 0; index <= n; ++index) {
+    const std::size_t at = traceSampleOffset(index, 0);
     for (std::size_t f = 0; f < 4; ++f) {
-      const float value = record_bytes::getSingle(bytes.data(), sampleAt(index, f));
+      const float value = record_bytes::getSingle(bytes.data(), at + kFieldBlock * f);
       if (!std::isfinite(value)) return refused(TraceFileError::NotFinite);
       result.points[static_cast<std::size_t>(index)][f] = value;
     }

@@ -72,6 +72,19 @@ std::string storedTraceName(const std::string& name);
 std::vector<std::uint8_t> encodeTraceFile(const std::vector<std::uint8_t>& headerRecord,
                                           const TraceSummary& summary, int pointCount,
                                           const std::vector<std::array<float, 4>>& points);
+// The same file with every sample 0, for a writer that puts the samples in itself at
+// `traceSampleOffset`.
+std::vector<std::uint8_t> traceFileWithoutSamples(const std::vector<std::uint8_t>& headerRecord,
+                                                  const TraceSummary& summary, int pointCount);
+// Where field `field` (0 angle, 1 total, 2 horizontal, 3 vertical) of point `index` lies
+// in a trace file: data record index / 10, the field's block of 10 singles, the point's
+// place in it.
+inline std::size_t traceSampleOffset(int index, int field) {
+  const auto record = static_cast<std::size_t>(index / kTracePointsPerRecord);
+  const auto place = static_cast<std::size_t>(index % kTracePointsPerRecord);
+  return kTraceRecordBytes * (record + 2) + 4 * kTracePointsPerRecord * static_cast<std::size_t>(field) +
+         4 * place;
+}
 
 enum class TraceFileError {
   None,
