@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
+#include <span>
 
 #include "description/derived_values.h"
+#include "description/record_bytes.h"
 
 namespace tarvo::description {
 
@@ -76,59 +76,37 @@ constexpr int kDenominatorAt = 101;
 
 constexpr int kHighestArrayFormat = 99;
 
-// Little-endian access to one 170-byte record; callers have checked that it lies inside
-// the buffer.
+// One 170-byte record, read through the bounds-checked reader: a field past the end of
+// the record reads as 0 (callers have checked that the record lies inside the bytes).
 class RecordReader {
  public:
-  explicit RecordReader(const std::uint8_t* record) : record_(record) {}
+  explicit RecordReader(const std::uint8_t* record)
+      : reader_(std::span(record, static_cast<std::size_t>(kRecordBytes))) {}
 
-  int int16(int at) const {
-    const auto value = static_cast<std::uint16_t>(record_[at] | (record_[at + 1] << 8));
-    return static_cast<std::int16_t>(value);
-  }
-  float single(int at) const {
-    const std::uint32_t bits = static_cast<std::uint32_t>(record_[at]) |
-                               (static_cast<std::uint32_t>(record_[at + 1]) << 8) |
-                               (static_cast<std::uint32_t>(record_[at + 2]) << 16) |
-                               (static_cast<std::uint32_t>(record_[at + 3]) << 24);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
-  char letter(int at) const { return static_cast<char>(record_[at]); }
+  int int16(int at) const { return reader_.i16(offset(at)); }
+  float single(int at) const { return reader_.f32(offset(at)); }
+  char letter(int at) const { return static_cast<char>(reader_.byte(offset(at))); }
   std::string text(int at, int width) const {
-    return std::string(reinterpret_cast<const char*>(record_ + at),
-                       static_cast<std::size_t>(width));
+    return reader_.text(offset(at), static_cast<std::size_t>(width));
   }
   Point3 point(int at) const { return {single(at), single(at + 4), single(at + 8)}; }
 
  private:
-  const std::uint8_t* record_;
+  static std::size_t offset(int at) { return static_cast<std::size_t>(at); }
+  record_bytes::ByteReader reader_;
 };
 
+// One 170-byte record; 16-bit fields are held within their range.
 class RecordWriter {
  public:
   explicit RecordWriter(std::uint8_t* record) : record_(record) {}
 
-  void int16(int at, int value) {
-    const int clamped = std::clamp(value, static_cast<int>(std::numeric_limits<std::int16_t>::min()),
-                                   static_cast<int>(std::numeric_limits<std::int16_t>::max()));
-    const auto bits = static_cast<std::uint16_t>(static_cast<std::int16_t>(clamped));
-    record_[at] = static_cast<std::uint8_t>(bits & 0xFF);
-    record_[at + 1] = static_cast<std::uint8_t>(bits >> 8);
-  }
-  void single(int at, float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i) record_[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-  }
+  void int16(int at, int value) { record_bytes::putI16Saturated(record_, offset(at), value); }
+  void single(int at, float value) { record_bytes::putSingle(record_, offset(at), value); }
   void letter(int at, char value) { record_[at] = static_cast<std::uint8_t>(value); }
   // Blank-padded to the field width; a longer text is cut to it.
   void text(int at, int width, const std::string& value) {
-    for (int i = 0; i < width; ++i) {
-      const auto index = static_cast<std::size_t>(i);
-      record_[at + i] = index < value.size() ? static_cast<std::uint8_t>(value[index]) : ' ';
-    }
+    record_bytes::putText(record_, offset(at), static_cast<std::size_t>(width), value);
   }
   void point(int at, const Point3& p) {
     single(at, p.x);
@@ -137,14 +115,11 @@ class RecordWriter {
   }
 
  private:
+  static std::size_t offset(int at) { return static_cast<std::size_t>(at); }
   std::uint8_t* record_;
 };
 
-std::string trimTrailingBlanks(std::string text) {
-  const auto end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
+using record_bytes::trimTrailingBlanks;
 
 HeaderCounts readHeader(const RecordReader& header, AntennaDescription& d) {
   HeaderCounts counts;

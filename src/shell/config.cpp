@@ -16,40 +16,8 @@ using namespace record_bytes;
 
 constexpr std::size_t kRecordBytes = kConfigRecordBytes;
 constexpr std::size_t kFileBytes = kConfigFileBytes;
-constexpr std::size_t kPathWidth = 64;
 
-// Record 1 offsets.
-constexpr std::size_t kPrinterType = 0;
-constexpr std::size_t kReservedSingle = 2;
-constexpr std::size_t kDescriptionPath = 6;
-constexpr std::size_t kBackgroundColour = 70;
-constexpr std::size_t kGridColour = 72;
-constexpr std::size_t kFieldColours = 74;
-constexpr std::size_t kTraceColours = 80;
-constexpr std::size_t kDateFormat = 90;
-constexpr std::size_t kZebuTempPath = 92;
-constexpr std::size_t kPrintQuality = 156;
-constexpr std::size_t kPlotStyle = 158;
-constexpr std::size_t kLastFileArrays = 160;
-constexpr std::size_t kOuterRingAuto = 162;
-constexpr std::size_t kAbbrevDesc = 164;
-constexpr std::size_t kGridStyle = 166;
-constexpr std::size_t kConductivity = 168;
-constexpr std::size_t kDielectric = 172;
-constexpr std::size_t kTableUnits = 176;
-constexpr std::size_t kMonoFlag = 178;
-constexpr std::size_t kVersion = 180;
-constexpr std::size_t kParallelWireCorrOff = 182;
-constexpr std::size_t kOutputPath = 184;
-constexpr std::size_t kMicroSmithPath = 248;
-constexpr std::size_t kPrinterPortNumber = 312;
-constexpr std::size_t kMicroSmithDatMax = 314;
-constexpr std::size_t kMark1 = 510;
-
-// Record 2 offsets.
-constexpr std::size_t kViewColours = 0;
-constexpr std::size_t kReserved2 = 22;
-constexpr std::size_t kMark2 = 32;
+constexpr std::size_t kMark1 = records::kConfigMark1Offset;
 
 // Highest version and record-2 mark a file may carry and still be read as it stands.
 constexpr int kHighestAcceptedVersion = 1108;
@@ -232,96 +200,6 @@ void setRecord2Defaults(Cfg& cfg) {
   const Cfg defaults;
   cfg.viewColours = defaults.viewColours;
   cfg.reserved2 = {};
-}
-
-std::vector<std::uint8_t> encodeRecord1(Cfg& cfg, const CfgWorking& working) {
-  cfg.defaultConductivity = working.conductivity;
-  cfg.defaultDielectric = working.dielectric;
-  cfg.MonoFlag = working.monoFlag;
-  cfg.version = kConfigVersion;
-  cfg.reservedSingle = 1.0f;
-  cfg.mark1 = kConfigMark;
-
-  std::vector<std::uint8_t> bytes(kRecordBytes, 0);
-  putI16(bytes, kPrinterType, cfg.printerType);
-  putSingle(bytes, kReservedSingle, cfg.reservedSingle);
-  putText(bytes, kDescriptionPath, kPathWidth, cfg.descriptionPath);
-  putI16(bytes, kBackgroundColour, cfg.backgroundColour);
-  putI16(bytes, kGridColour, cfg.gridColour);
-  for (std::size_t i = 0; i < cfg.fieldColours.size(); ++i)
-    putI16(bytes, kFieldColours + 2 * i, cfg.fieldColours[i]);
-  for (std::size_t i = 0; i < cfg.traceColours.size(); ++i)
-    putI16(bytes, kTraceColours + 2 * i, cfg.traceColours[i]);
-  putI16(bytes, kDateFormat, cfg.dateFormat);
-  putText(bytes, kZebuTempPath, kPathWidth, cfg.zebuTempPath);
-  putI16(bytes, kPrintQuality, cfg.printQuality);
-  putI16(bytes, kPlotStyle, cfg.plotStyle);
-  putI16(bytes, kLastFileArrays, cfg.lastFileArrays);
-  putI16(bytes, kOuterRingAuto, cfg.outerRingAuto);
-  putI16(bytes, kAbbrevDesc, cfg.abbrevDescUnderPlot);
-  putI16(bytes, kGridStyle, cfg.gridStyle);
-  putSingle(bytes, kConductivity, cfg.defaultConductivity);
-  putSingle(bytes, kDielectric, cfg.defaultDielectric);
-  putI16(bytes, kTableUnits, cfg.tableUnits);
-  putI16(bytes, kMonoFlag, cfg.MonoFlag);
-  putI16(bytes, kVersion, cfg.version);
-  putI16(bytes, kParallelWireCorrOff, cfg.parallelWireCorrOff);
-  putText(bytes, kOutputPath, kPathWidth, cfg.outputPath);
-  putText(bytes, kMicroSmithPath, kPathWidth, cfg.microSmithPath);
-  putI16(bytes, kPrinterPortNumber, cfg.printerPortNumber);
-  putI16(bytes, kMicroSmithDatMax, cfg.microSmithDatMax);
-  putI16(bytes, kMark1, cfg.mark1);
-  return bytes;
-}
-
-std::vector<std::uint8_t> encodeRecord2(Cfg& cfg) {
-  cfg.mark2 = kConfigMark;
-  std::vector<std::uint8_t> bytes(kRecordBytes, 0);
-  for (std::size_t i = 0; i < cfg.viewColours.size(); ++i)
-    putI16(bytes, kViewColours + 2 * i, cfg.viewColours[i]);
-  for (std::size_t i = 0; i < cfg.reserved2.size(); ++i)
-    putI16(bytes, kReserved2 + 2 * i, cfg.reserved2[i]);
-  putI16(bytes, kMark2, cfg.mark2);
-  return bytes;
-}
-
-void decodeRecord1(const std::uint8_t* bytes, Cfg& cfg) {
-  cfg.printerType = getI16(bytes, kPrinterType);
-  cfg.reservedSingle = getSingle(bytes, kReservedSingle);
-  cfg.descriptionPath = getText(bytes, kDescriptionPath, kPathWidth);
-  cfg.backgroundColour = getI16(bytes, kBackgroundColour);
-  cfg.gridColour = getI16(bytes, kGridColour);
-  for (std::size_t i = 0; i < cfg.fieldColours.size(); ++i)
-    cfg.fieldColours[i] = getI16(bytes, kFieldColours + 2 * i);
-  for (std::size_t i = 0; i < cfg.traceColours.size(); ++i)
-    cfg.traceColours[i] = getI16(bytes, kTraceColours + 2 * i);
-  cfg.dateFormat = getI16(bytes, kDateFormat);
-  cfg.zebuTempPath = getText(bytes, kZebuTempPath, kPathWidth);
-  cfg.printQuality = getI16(bytes, kPrintQuality);
-  cfg.plotStyle = getI16(bytes, kPlotStyle);
-  cfg.lastFileArrays = getI16(bytes, kLastFileArrays);
-  cfg.outerRingAuto = getI16(bytes, kOuterRingAuto);
-  cfg.abbrevDescUnderPlot = getI16(bytes, kAbbrevDesc);
-  cfg.gridStyle = getI16(bytes, kGridStyle);
-  cfg.defaultConductivity = getSingle(bytes, kConductivity);
-  cfg.defaultDielectric = getSingle(bytes, kDielectric);
-  cfg.tableUnits = getI16(bytes, kTableUnits);
-  cfg.MonoFlag = getI16(bytes, kMonoFlag);
-  cfg.version = getI16(bytes, kVersion);
-  cfg.parallelWireCorrOff = getI16(bytes, kParallelWireCorrOff);
-  cfg.outputPath = getText(bytes, kOutputPath, kPathWidth);
-  cfg.microSmithPath = getText(bytes, kMicroSmithPath, kPathWidth);
-  cfg.printerPortNumber = getI16(bytes, kPrinterPortNumber);
-  cfg.microSmithDatMax = getI16(bytes, kMicroSmithDatMax);
-  cfg.mark1 = getI16(bytes, kMark1);
-}
-
-void decodeRecord2(const std::uint8_t* bytes, Cfg& cfg) {
-  for (std::size_t i = 0; i < cfg.viewColours.size(); ++i)
-    cfg.viewColours[i] = getI16(bytes, kViewColours + 2 * i);
-  for (std::size_t i = 0; i < cfg.reserved2.size(); ++i)
-    cfg.reserved2[i] = getI16(bytes, kReserved2 + 2 * i);
-  cfg.mark2 = getI16(bytes, kMark2);
 }
 
 std::string normalisePath(const std::string& path) {

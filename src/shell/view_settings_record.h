@@ -2,16 +2,7 @@
 // The antenna view's settings in the hand-over record, so a large-model run does not
 // lose them.
 //
-// Bytes 245-286 (42 bytes):
-//   245  2  switches: bit 0 menu shown, 1 currents shown, 2 segment dots, 3 unconnected-end
-//           marks, 4 phasor display, 5 phase indicator, 6 centred; bits 8-9 pattern
-//           display (0 off, 1 solid, 2 with spokes); bit 15 set when settings are stored
-//   247  4  elevation theta, radians
-//   251  4  azimuth phi, radians
-//   255  4  current zoom
-//   259 24  the placement in use (centred or not): world offset x, y, z (metres),
-//           screen offset x, y, zoom, six singles
-//   283  4  zoom of the other placement (its offsets come back as 0)
+// Bytes 245-286 (42 bytes) hold the settings; their layout is records/view_settings.h.
 // Byte 295 (2): -1 when a full reset of the view is due, else 0.
 // Byte 299 (2): -1 when page flipping is on, else 0.
 // The colours are not carried: they come from the configuration copy.

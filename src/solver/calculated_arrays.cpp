@@ -1,10 +1,11 @@
 #include "solver/calculated_arrays.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+
+#include "description/record_bytes.h"
 
 namespace tarvo::solver::arrays {
 
@@ -17,30 +18,8 @@ std::int64_t roundUpToDiskBlock(std::int64_t bytes) {
   return (bytes + kDiskBlock - 1) / kDiskBlock * kDiskBlock;
 }
 
-void putU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<std::uint8_t>(value);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void putSingle(std::vector<std::uint8_t>& bytes, std::size_t at, float value) {
-  const auto word = std::bit_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(word >> (8 * i));
-}
-
-float getSingle(const std::uint8_t* bytes) {
-  const std::uint32_t word =
-      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-  return std::bit_cast<float>(word);
-}
-
-// A file of `count` singles: the mark, two address words (written as 0) and L.
-std::vector<std::uint8_t> fileWithSingles(std::size_t count) {
-  std::vector<std::uint8_t> bytes(kHeaderBytes + 4 * count, 0);
-  bytes[0] = kMarkByte;
-  putU16(bytes, 5, static_cast<std::uint16_t>(4 * count));
-  return bytes;
-}
+using records::arrays::fileWithSingles;
+using record_bytes::putSingle;
 
 bool validPulseCount(int n) { return n >= 1 && n <= kMaxBlockElements; }
 
@@ -130,13 +109,6 @@ std::vector<std::uint8_t> encodeMatrixBlock(const ImpedanceMatrix& matrix, int b
   return bytes;
 }
 
-std::vector<std::uint8_t> encodeSingles(std::span<const float> values) {
-  const std::size_t count = std::min<std::size_t>(values.size(), kMaxBlockElements);
-  std::vector<std::uint8_t> bytes = fileWithSingles(count);
-  for (std::size_t k = 0; k < count; ++k) putSingle(bytes, kHeaderBytes + 4 * k, values[k]);
-  return bytes;
-}
-
 std::vector<std::uint8_t> encodeVector(const std::vector<std::complex<float>>& values,
                                        int pulseCount) {
   std::vector<std::uint8_t> bytes = fileWithSingles(2 * std::size_t(std::max(pulseCount, 0)));
@@ -156,19 +128,6 @@ std::vector<std::uint8_t> encodePattern(const PatternCells& pattern) {
     putSingle(bytes, kHeaderBytes + 4 * i, pattern.cells[i]);
   }
   return bytes;
-}
-
-std::optional<std::vector<float>> decodeSingles(const std::vector<std::uint8_t>& bytes,
-                                                std::size_t count, const ReadRules& rules) {
-  const std::size_t expected = kHeaderBytes + 4 * count;
-  if (bytes.size() < expected || (rules.sizeCheck && bytes.size() != expected)) return std::nullopt;
-  if (bytes[0] != kMarkByte) return std::nullopt;
-  std::vector<float> values(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    values[i] = getSingle(bytes.data() + kHeaderBytes + 4 * i);
-    if (!std::isfinite(values[i])) return std::nullopt;
-  }
-  return values;
 }
 
 bool decodeMatrixBlock(const std::vector<std::uint8_t>& bytes, int block, bool imaginary,

@@ -3,8 +3,8 @@
 // large-model program: the impedance matrix in blocks of columns (".ZR"/".ZI", then
 // ".ZR2"/".ZI2", ...), the currents (".I"), the excitation (".V") and the pattern store of
 // trace 0 (".DB"). Each file is the byte 0xFD, two address words nobody reads, the 16-bit
-// data length L and L bytes of singles. Encoding and decoding only; the caller reads and
-// writes the files.
+// data length L and L bytes of singles (records/array_file.h). Encoding and decoding
+// only; the caller reads and writes the files.
 //
 // Readers take every size from the pulse count N and the pattern point count n, never
 // from L, never read past the end of the bytes they are given and refuse any value that
@@ -18,21 +18,21 @@
 #include <vector>
 
 #include "description/antenna_description.h"
+#include "records/array_file.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
 #include "solver/preparation.h"
 
 namespace tarvo::solver::arrays {
 
-inline constexpr std::uint8_t kMarkByte = 0xFD;
-inline constexpr int kHeaderBytes = 7;
+using records::arrays::kHeaderBytes;
+using records::arrays::kMarkByte;
 // L is an unsigned 16-bit count: 8 N bytes of a vector fit for N up to 8191 and
 // 16 (n + 1) bytes of the pattern store for n up to 4094.
 inline constexpr int kMaxPulses = solver::kMaxPulses;
 inline constexpr int kMaxPatternPoints = 4094;
-inline constexpr int kMaxBlockElements = 16383;  // singles per block file (65532 bytes)
-// The largest file of the layout: the header and the most data its 16-bit L counts.
-inline constexpr std::size_t kMaxArrayFileBytes = kHeaderBytes + 65535;
+using records::arrays::kMaxArrayFileBytes;
+using records::arrays::kMaxBlockElements;
 
 // Columns per matrix block: 16383 div N; 0 when N is outside 1..16383.
 int columnsPerBlock(int pulseCount);
@@ -57,8 +57,7 @@ bool isArrayFileExtension(const std::string& extension);
 // True for the matrix files alone ("ZR", "ZI" and their numbered blocks).
 bool isMatrixFileExtension(const std::string& extension);
 
-// Bytes of the file that holds `dataBytes` bytes of data.
-inline std::int64_t fileBytes(std::int64_t dataBytes) { return dataBytes + kHeaderBytes; }
+using records::arrays::fileBytes;
 std::int64_t matrixBlockFileBytes(int pulseCount, int block);
 inline std::int64_t vectorFileBytes(int pulseCount) { return fileBytes(8LL * pulseCount); }
 inline std::int64_t patternFileBytes(int points) { return fileBytes(16LL * (points + 1)); }
@@ -78,9 +77,7 @@ int savableState(int pulseCount, int state, int patternPoints);
 // from the row-major matrix in memory.
 std::vector<std::uint8_t> encodeMatrixBlock(const ImpedanceMatrix& matrix, int block,
                                             bool imaginary);
-// A file holding the given singles as its data (at most 16383 of them), for writers whose
-// matrix is laid out otherwise (the large-model program's columns of doubles).
-std::vector<std::uint8_t> encodeSingles(std::span<const float> values);
+using records::arrays::encodeSingles;
 // Elements 1..N of a vector indexed from 1 (index 0 unused), real then imaginary.
 std::vector<std::uint8_t> encodeVector(const std::vector<std::complex<float>>& values,
                                        int pulseCount);
@@ -97,16 +94,8 @@ std::vector<std::uint8_t> encodePattern(const PatternCells& pattern);
 
 // ---- decoders -------------------------------------------------------------------------
 
-struct ReadRules {
-  // The file must be exactly as long as its data says (the size check; VDCL "OFF" turns
-  // it off, and then a longer file is accepted; a short one never is).
-  bool sizeCheck = true;
-};
-
-// `count` singles of the data, or nothing when the file is short, too long (size check
-// on), lacks the mark byte or holds a value that is not finite.
-std::optional<std::vector<float>> decodeSingles(const std::vector<std::uint8_t>& bytes,
-                                                std::size_t count, const ReadRules& rules);
+using records::arrays::decodeSingles;
+using records::arrays::ReadRules;
 
 // Block k of the real (or imaginary) part into the row-major matrix, which must already
 // have N rows and columns. False (matrix unchanged) when the file is refused.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "largemodel/exchange_files.h"
-#include "shell/hand_over_record.h"
+#include "records/hand_over_record.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void require(bool condition) {
 void checkLargeModelReader(const std::vector<std::uint8_t>& bytes) {
   const auto record = tarvo::largemodel::decodeExchangeRecord(bytes);
   if (!record) return;
-  require(bytes.size() >= std::size_t(tarvo::shell::kHandOverBytes));
+  require(bytes.size() >= std::size_t(tarvo::records::kHandOverBytes));
   require(record->calcState >= 0 && record->calcState <= 4);
   require(std::isfinite(record->workingFrequency) && record->workingFrequency > 0);
   require(std::isfinite(record->closeWireConst) && record->closeWireConst > 0);
@@ -43,21 +43,21 @@ void checkLargeModelReader(const std::vector<std::uint8_t>& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
   checkLargeModelReader(bytes);
-  tarvo::shell::HandOverRecord record;
-  if (!tarvo::shell::decodeHandOver(bytes, record)) {
-    require(size < std::size_t(tarvo::shell::kHandOverBytes));
+  tarvo::records::HandOverRecord record;
+  if (!tarvo::records::decodeHandOver(bytes, record)) {
+    require(size < std::size_t(tarvo::records::kHandOverBytes));
     return 0;
   }
-  require(size >= std::size_t(tarvo::shell::kHandOverBytes));
-  if (!tarvo::shell::handOverUsable(record)) return 0;
+  require(size >= std::size_t(tarvo::records::kHandOverBytes));
+  if (!tarvo::records::handOverUsable(record)) return 0;
   require(record.calcState >= 0 && record.calcState <= 4);
   require(std::isfinite(record.workingFrequency) && record.workingFrequency > 0);
-  require(tarvo::shell::resumableCommand(record.resumeCommand));
-  const std::vector<std::uint8_t> encoded = tarvo::shell::encodeHandOver(record);
-  require(encoded.size() == std::size_t(tarvo::shell::kHandOverBytes));
+  require(tarvo::records::resumableCommand(record.resumeCommand));
+  const std::vector<std::uint8_t> encoded = tarvo::records::encodeHandOver(record);
+  require(encoded.size() == std::size_t(tarvo::records::kHandOverBytes));
   // Texts are kept without their trailing blanks; everything else comes back as read.
-  tarvo::shell::HandOverRecord again;
-  require(tarvo::shell::decodeHandOver(encoded, again));
+  tarvo::records::HandOverRecord again;
+  require(tarvo::records::decodeHandOver(encoded, again));
   require(again.calcState == record.calcState && again.zebuReturn == record.zebuReturn &&
           again.resumeCommand == record.resumeCommand &&
           again.currentFileName == record.currentFileName &&

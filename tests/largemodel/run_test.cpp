@@ -12,7 +12,7 @@
 #include "largemodel/large_model_run.h"
 #include "solver/parallel_for.h"
 #include "largemodel/test_antennas.h"
-#include "shell/hand_over_record.h"
+#include "records/hand_over_record.h"
 #include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
@@ -42,7 +42,7 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
 struct HandOver {
   tarvo::testing::TempDirectory dir;
   std::string stem = dir.file("$ZBTEMP");
-  shell::HandOverRecord record;
+  records::HandOverRecord record;
 
   explicit HandOver(description::AntennaDescription d, int calcState = 4) {
     writeBytes(stem, description::encodeDescription(d, {}));
@@ -56,10 +56,10 @@ struct HandOver {
     for (std::size_t k = 600; k < record.raw.size(); ++k) record.raw[k] = std::uint8_t(k);
     writeRecord();
   }
-  void writeRecord() { writeBytes(stem + ".M", shell::encodeHandOver(record)); }
-  shell::HandOverRecord readRecord() const {
-    shell::HandOverRecord back;
-    EXPECT_TRUE(shell::decodeHandOver(readBytes(stem + ".M"), back));
+  void writeRecord() { writeBytes(stem + ".M", records::encodeHandOver(record)); }
+  records::HandOverRecord readRecord() const {
+    records::HandOverRecord back;
+    EXPECT_TRUE(records::decodeHandOver(readBytes(stem + ".M"), back));
     return back;
   }
   // The next hand-over after a run: the description `d` with the record as that run
@@ -115,7 +115,7 @@ TEST(LargeModelRun, WritesTheMatrixBlocksTheVectorsAndTheFourRecordFields) {
 
   const Bytes after = readBytes(handOver.stem + ".M");
   ASSERT_EQ(after.size(), before.size());
-  const shell::HandOverRecord back = handOver.readRecord();
+  const records::HandOverRecord back = handOver.readRecord();
   EXPECT_EQ(back.zebuReturn, 1);
   EXPECT_EQ(back.calcState, 2);
   EXPECT_GE(back.zCalcSeconds, 0.0f);
@@ -279,7 +279,7 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
     EXPECT_EQ(report.outcome, RunOutcome::Refused);
     EXPECT_FALSE(report.message.empty());
     EXPECT_LE(report.message.size(), 72u) << report.message << ": the restart shows 72 characters";
-    const shell::HandOverRecord back = handOver.readRecord();
+    const records::HandOverRecord back = handOver.readRecord();
     EXPECT_EQ(back.zebuReturn, 2);
     EXPECT_EQ(back.calcState, 4);
     EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".I"));
@@ -356,7 +356,7 @@ TEST(LargeModelRun, AStopEndsWithTheMainMenuAndTheMatrixValidWhenItsFilesAreComp
     };
     const RunReport report = handOver.run(options);
     EXPECT_EQ(report.outcome, RunOutcome::Stopped);
-    const shell::HandOverRecord back = handOver.readRecord();
+    const records::HandOverRecord back = handOver.readRecord();
     EXPECT_EQ(back.zebuReturn, 2);
     EXPECT_EQ(back.calcState, 3);
     EXPECT_EQ(back.arrayCheckZ, filesCheckValue(handOver.stem, report.pulseCount));
@@ -390,7 +390,7 @@ TEST(LargeModelRun, AStopEndsWithTheMainMenuAndTheMatrixValidWhenItsFilesAreComp
     RunOptions options;
     options.stop = &stop;
     EXPECT_EQ(handOver.run(options).outcome, RunOutcome::Stopped);
-    const shell::HandOverRecord back = handOver.readRecord();
+    const records::HandOverRecord back = handOver.readRecord();
     EXPECT_EQ(back.zebuReturn, 2);
     EXPECT_EQ(back.calcState, 4);
     EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
@@ -398,12 +398,12 @@ TEST(LargeModelRun, AStopEndsWithTheMainMenuAndTheMatrixValidWhenItsFilesAreComp
 }
 
 TEST(LargeModelRun, RecordFieldsAtTheirOffsets) {
-  shell::HandOverRecord record;
+  records::HandOverRecord record;
   record.calcState = 3;
   record.arrayCheckZ = 12.5f;
   record.closeWireConst = 1.1f;
   record.workingFrequency = 7.05f;
-  const auto decoded = decodeExchangeRecord(shell::encodeHandOver(record));
+  const auto decoded = decodeExchangeRecord(records::encodeHandOver(record));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->calcState, 3);
   EXPECT_EQ(decoded->arrayCheckZ, 12.5f);
@@ -416,8 +416,8 @@ TEST(LargeModelRun, RecordFieldsAtTheirOffsets) {
   result.zCalcSeconds = 1.5f;
   result.iCalcSeconds = 2.5f;
   result.arrayCheckZ = -3.25f;
-  shell::HandOverRecord back;
-  ASSERT_TRUE(shell::decodeHandOver(encodeRecordResult(decoded->bytes, result), back));
+  records::HandOverRecord back;
+  ASSERT_TRUE(records::decodeHandOver(encodeRecordResult(decoded->bytes, result), back));
   EXPECT_EQ(back.zebuReturn, 1);
   EXPECT_EQ(back.calcState, 2);
   EXPECT_EQ(back.zCalcSeconds, 1.5f);
@@ -426,10 +426,10 @@ TEST(LargeModelRun, RecordFieldsAtTheirOffsets) {
   EXPECT_EQ(back.workingFrequency, 7.05f);
 
   record.workingFrequency = 0;
-  EXPECT_FALSE(decodeExchangeRecord(shell::encodeHandOver(record)));
+  EXPECT_FALSE(decodeExchangeRecord(records::encodeHandOver(record)));
   record.workingFrequency = 7.05f;
   record.calcState = 5;
-  EXPECT_FALSE(decodeExchangeRecord(shell::encodeHandOver(record)));
+  EXPECT_FALSE(decodeExchangeRecord(records::encodeHandOver(record)));
 }
 
 TEST(LargeModelRun, ThreadsAsRequestedOrTheFreeCores) {

@@ -1,4 +1,4 @@
-#include "shell/hand_over_record.h"
+#include "records/hand_over_record.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvo::shell {
+namespace tarvo::records {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -289,4 +289,4 @@ TEST(HandOverCodec, ARecordWithANumberThatIsNotFiniteIsNotUsable) {
 }
 
 }  // namespace
-}  // namespace tarvo::shell
+}  // namespace tarvo::records
