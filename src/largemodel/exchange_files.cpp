@@ -13,28 +13,17 @@ namespace tarvo::largemodel {
 namespace fs = std::filesystem;
 namespace exchange = solver::exchange;
 
-namespace {
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
-
 void removeMatrixFiles(const platform::Files& files, const std::string& stem) {
-  // Names are compared ignoring case, as Files finds them: a block file whose name
-  // differs from the stem's only in case would be read for it.
   const fs::path stemPath = files.resolve(stem);
-  const std::string prefix = upperCase(fs::path(stem).filename().string() + ".");
+  const std::string prefix = stemPath.filename().string() + ".";
   std::error_code error;
   std::vector<fs::path> doomed;
   for (const auto& entry : fs::directory_iterator(stemPath.parent_path(), error)) {
-    const std::string name = upperCase(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (solver::arrays::isMatrixFileExtension(name.substr(prefix.size()))) {
-      doomed.push_back(entry.path());
-    }
+    std::string extension = name.substr(prefix.size());
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (solver::arrays::isMatrixFileExtension(extension)) doomed.push_back(entry.path());
   }
   for (const fs::path& path : doomed) files.remove(path.string());
 }

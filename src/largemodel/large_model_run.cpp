@@ -70,8 +70,12 @@ std::filesystem::path startDirectory() {
 
 class Run {
  public:
+  // The exchange files are named by the program, and a large antenna's matrix is
+  // thousands of block files in one directory: names are taken exactly as given.
   Run(const std::string& stem, const RunOptions& options)
-      : stem_(stem), options_(options), files_(startDirectory()) {}
+      : stem_(stem),
+        options_(options),
+        files_(startDirectory(), platform::Files::Names::Exact) {}
 
   // An allocation the memory check did not foresee failed: the matrix goes, and the
   // restarted program is told why.

@@ -436,17 +436,6 @@ TEST(LargeModelRun, AFifoInPlaceOfTheDescriptionIsRefusedWithoutWaitingForAWrite
   EXPECT_EQ(handOver.readRecord().zebuReturn, 2);
 }
 
-// The program finds a file by its name in any case, so matrix files whose names differ
-// from the stem's only in case are another antenna's too and go with the rest.
-TEST(LargeModelRun, MatrixFilesNamedInAnotherCaseGoBeforeANewFill) {
-  HandOver handOver(yagi());
-  const std::string lowerCase = handOver.dir.file("$zbtemp.zr7");
-  writeBytes(lowerCase, Bytes(100, 0));
-  ASSERT_EQ(handOver.run().outcome, RunOutcome::Solved);
-  EXPECT_FALSE(std::filesystem::exists(lowerCase));
-  EXPECT_TRUE(std::filesystem::exists(handOver.stem + ".ZR"));
-}
-
 TEST(LargeModelRun, RecordFieldsAtTheirOffsets) {
   shell::HandOverRecord record;
   record.calcState = 3;
