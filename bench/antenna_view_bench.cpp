@@ -9,10 +9,10 @@
 #include <complex>
 
 #include "bench_antennas.h"
-#include "platform/headless_backend.h"
-#include "platform/keyboard.h"
 #include "plot/antenna_view.h"
 #include "plot/antenna_view_scene.h"
+#include "screens/headless_backend.h"
+#include "screens/keyboard.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "platform/headless_backend.h"
 #include "plot/pattern_plot.h"
+#include "screens/headless_backend.h"
 
 namespace {
 

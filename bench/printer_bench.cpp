@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/graphics.h"
 #include "report/graphics_dump.h"
+#include "screens/graphics.h"
 
 namespace {
 

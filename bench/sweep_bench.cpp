@@ -12,8 +12,8 @@
 
 #include "bench_antennas.h"
 #include "description/antenna_description.h"
-#include "platform/headless_backend.h"
-#include "platform/keyboard.h"
+#include "screens/headless_backend.h"
+#include "screens/keyboard.h"
 #include "shell/program.h"
 #include "shell/size_estimates.h"
 #include "shell/sweep_menu.h"

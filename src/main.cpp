@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "launcher/large_model_launcher.h"
-#include "platform/backend.h"
 #include "platform/environment.h"
+#include "screens/backend.h"
 #include "shell/program.h"
 
 namespace {

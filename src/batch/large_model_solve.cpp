@@ -1,6 +1,5 @@
 #include "batch/large_model_solve.h"
 
-#include "largemodel/exchange_files.h"
 #include "largemodel/memory_need.h"
 #include "solver/factorisation.h"
 #include "solver/parallel_for.h"
@@ -14,7 +13,7 @@ std::int64_t largeModelBytes(const PreparedAntenna& antenna) {
       .resident;
 }
 
-std::int64_t availableMemory() { return largemodel::availableMemoryBytes(); }
+std::int64_t availableMemory() { return platform::residentMemoryRoom(); }
 
 platform::MemoryVerdict largeModelMemoryCheck(const PreparedAntenna& antenna, int concurrent,
                                               int threadsEach) {

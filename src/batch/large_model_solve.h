@@ -10,7 +10,8 @@ namespace tarvo::batch {
 
 // Bytes one large-model calculation of the antenna holds.
 std::int64_t largeModelBytes(const PreparedAntenna& antenna);
-// The machine's available memory in bytes (-1 when unknown).
+// The memory this process may touch in bytes: the machine's and its cgroup's room (-1
+// when unknown).
 std::int64_t availableMemory();
 // The large-model calculations of a run (`concurrent` at once on `threadsEach` threads)
 // against what this process may use: free memory, its cgroup and its address space.

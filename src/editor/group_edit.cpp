@@ -8,7 +8,7 @@
 #include "editor/item_editor.h"
 #include "editor/wire_list.h"
 #include "editor/wires_kind.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"
 #include "ui/messages.h"

@@ -8,7 +8,7 @@
 #include "editor/item_editor.h"
 #include "editor/single_entry.h"
 #include "editor/source_load_tables.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"
 #include "ui/messages.h"

@@ -7,7 +7,7 @@
 #include "editor/placement_entry.h"
 #include "editor/single_entry.h"
 #include "editor/source_load_tables.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "solver/placement.h"
 #include "ui/input.h"
 #include "ui/messages.h"

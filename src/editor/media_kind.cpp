@@ -5,7 +5,7 @@
 #include "editor/media_table.h"
 #include "editor/radials_dialog.h"
 #include "editor/single_entry.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"
 #include "ui/messages.h"

@@ -5,7 +5,7 @@
 #include "description/number_text.h"
 #include "editor/item_editor.h"
 #include "editor/single_entry.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/screen_ops.h"
 

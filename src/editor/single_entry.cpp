@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 
 namespace tarvo::editor {
 

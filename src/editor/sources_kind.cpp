@@ -6,7 +6,7 @@
 #include "editor/single_entry.h"
 #include "editor/source_load_tables.h"
 #include "editor/wire_list.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "solver/placement.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"

@@ -6,7 +6,7 @@
 #include "description/number_text.h"
 #include "editor/item_editor.h"
 #include "editor/taper.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/screen_ops.h"
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "solver/double_fill.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/memory_need.h"
+#include "platform/files.h"
 #include "solver/factorisation.h"
 #include "solver/system_matrix.h"
 #include "solver/system_solution.h"
@@ -63,9 +65,20 @@ std::string blockPath(const std::string& stem, int block, bool imaginary) {
   return stem + "." + arrays::blockExtension(block, imaginary);
 }
 
+// Relative stems are taken from the directory the program was started in.
+std::filesystem::path startDirectory() {
+  std::error_code error;
+  return std::filesystem::current_path(error);
+}
+
 class Run {
  public:
-  Run(const std::string& stem, const RunOptions& options) : stem_(stem), options_(options) {}
+  // The exchange files are named by the program, and a large antenna's matrix is
+  // thousands of block files in one directory: names are taken exactly as given.
+  Run(const std::string& stem, const RunOptions& options)
+      : stem_(stem),
+        options_(options),
+        files_(startDirectory(), platform::Files::Names::Exact) {}
 
   // An allocation the memory check did not foresee failed: the matrix goes, and the
   // restarted program is told why.
@@ -86,7 +99,7 @@ class Run {
   }
 
   RunReport go() {
-    const auto recordBytes = readWholeFile(stem_ + ".M", kMaxRecordBytes);
+    const auto recordBytes = readFile(stem_ + ".M", kMaxRecordBytes);
     if (!recordBytes) return refuse("The hand-over record " + stem_ + ".M cannot be read.", false);
     auto record = decodeExchangeRecord(*recordBytes);
     if (!record) return refuse("The hand-over record " + stem_ + ".M is damaged.", false);
@@ -122,19 +135,19 @@ class Run {
         report_.matrixReused
             ? vectorsNeed
             : arrays::arraySpaceNeeded(n_, storedCalcState(CalcState::CurrentsValid), 0);
-    const std::int64_t disk = options_.freeDisk >= 0 ? options_.freeDisk : freeDiskBytes(stem_);
+    const std::int64_t disk = options_.freeDisk >= 0 ? options_.freeDisk : files_.freeSpace(stem_);
     if (disk >= 0 && disk < diskNeed) {
       return refuse("Not enough disk space: " + std::to_string(diskNeed) + " bytes needed, " +
                     std::to_string(disk) + " free.");
     }
 
     // Results of an earlier run never pass for this one's.
-    removeFile(stem_ + ".I");
-    removeFile(stem_ + ".V");
+    files_.remove(stem_ + ".I");
+    files_.remove(stem_ + ".V");
     if (report_.matrixReused) {
       matrixComplete_ = true;
     } else {
-      removeMatrixFiles(stem_);
+      removeMatrixFiles(files_, stem_);
       matrixRemoved_ = true;
       const auto start = Clock::now();
       FillControl control{options_.threads, options_.stop,
@@ -161,8 +174,25 @@ class Run {
     if (options_.progress) options_.progress(phase, fraction);
   }
 
+  // The whole file when it is a regular file of at most `maxBytes` bytes; nothing when it
+  // is missing, unreadable, longer, or anything else (a FIFO or a device is never waited
+  // on or read without end).
+  std::optional<std::vector<std::uint8_t>> readFile(const std::string& path,
+                                                    std::size_t maxBytes) const {
+    if (!files_.isRegularFile(path)) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    if (files_.readAll(path, bytes, maxBytes) != platform::file_status::kOk) return std::nullopt;
+    return bytes;
+  }
+
+  // Written as the program writes its files (Files::writeAll): a regular file through a
+  // temporary file renamed over it, a link through to its target, a device as it is.
+  bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
+    return files_.writeAll(path, bytes) == platform::file_status::kOk;
+  }
+
   bool loadDescription() {
-    const auto bytes = readWholeFile(stem_, kMaxDescriptionBytes);
+    const auto bytes = readFile(stem_, kMaxDescriptionBytes);
     if (!bytes) {
       refuse("The description " + stem_ + " cannot be read.");
       return false;
@@ -203,8 +233,8 @@ class Run {
 
   std::optional<std::vector<float>> readBlock(int block, bool imaginary) const {
     const auto bytes =
-        readWholeFile(blockPath(stem_, block, imaginary),
-                      std::size_t(arrays::matrixBlockFileBytes(n_, block)) + (1u << 20));
+        readFile(blockPath(stem_, block, imaginary),
+                 std::size_t(arrays::matrixBlockFileBytes(n_, block)) + (1u << 20));
     if (!bytes) return std::nullopt;
     return arrays::decodeSingles(
         *bytes, std::size_t(n_) * std::size_t(arrays::blockColumns(n_, block).count), readRules());
@@ -216,7 +246,7 @@ class Run {
     const int blocks = arrays::blockCount(n_);
     for (int k = 1; k <= blocks; ++k) {
       for (bool imaginary : {false, true}) {
-        const std::int64_t length = fileLength(blockPath(stem_, k, imaginary));
+        const std::int64_t length = files_.length(blockPath(stem_, k, imaginary));
         const std::int64_t expected = arrays::matrixBlockFileBytes(n_, k);
         if (options_.sizeCheck ? length != expected : length < expected) return false;
       }
@@ -275,7 +305,7 @@ class Run {
           checkParts_[3] = part[std::size_t(n_) - 1];
         }
         if (k == blocks && !imaginary) checkParts_[2] = part.back();
-        if (!writeFileReplacing(blockPath(stem_, k, imaginary), arrays::encodeSingles(part))) {
+        if (!writeFile(blockPath(stem_, k, imaginary), arrays::encodeSingles(part))) {
           refuse("The matrix file " + blockPath(stem_, k, imaginary) + " cannot be written.");
           return false;
         }
@@ -310,9 +340,9 @@ class Run {
       return refuse(cause + ".");
     }
     if (stopRequested()) return stopped();
-    if (!writeFileReplacing(stem_ + ".I", arrays::encodeVector(currents, n_)) ||
-        !writeFileReplacing(stem_ + ".V", arrays::encodeVector(excitation, n_))) {
-      removeFile(stem_ + ".I");
+    if (!writeFile(stem_ + ".I", arrays::encodeVector(currents, n_)) ||
+        !writeFile(stem_ + ".V", arrays::encodeVector(excitation, n_))) {
+      files_.remove(stem_ + ".I");
       return refuse("The current files of " + stem_ + " cannot be written.");
     }
     RecordResult result = baseResult();
@@ -345,7 +375,7 @@ class Run {
 
   bool writeRecord(const RecordResult& result) {
     report_.recordWritten =
-        writeFileReplacing(stem_ + ".M", encodeRecordResult(record_.bytes, result));
+        writeFile(stem_ + ".M", encodeRecordResult(record_.bytes, result));
     return report_.recordWritten;
   }
 
@@ -366,6 +396,7 @@ class Run {
 
   const std::string stem_;
   const RunOptions& options_;
+  const platform::Files files_;
   RunReport report_;
   ExchangeRecord record_;
   description::AntennaDescription description_;

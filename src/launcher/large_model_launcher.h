@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend.h"
 #include "platform/environment.h"
+#include "screens/backend.h"
 #include "shell/program.h"
 
 namespace tarvo::launcher {

@@ -1,12 +1,14 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -96,8 +98,15 @@ bool writeFully(int descriptor, const std::vector<std::uint8_t>& bytes, int& err
 // (or -1 with `error` set) and its path.
 int createTemporary(const fs::path& directory, const std::string& stem, fs::path& path,
                     int& error) {
-  std::random_device seed;
-  std::mt19937_64 random(seed());
+  // Seeded by the kernel: std::random_device costs a processor query each time, which in
+  // a virtual machine takes longer than writing a small file (the large-model program
+  // writes thousands of them). The names only have to differ; O_EXCL makes them unique.
+  std::uint64_t seed = 0;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    seed = static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(::getpid());
+  }
+  std::mt19937_64 random(seed);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::ostringstream name;
     name << '.' << stem << ".tmp" << std::hex << random();
@@ -238,7 +247,8 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
          matchComponent(patternExtension, fileExtension);
 }
 
-Files::Files(fs::path currentDirectory) : current_(std::move(currentDirectory)) {}
+Files::Files(fs::path currentDirectory, Names names)
+    : current_(std::move(currentDirectory)), names_(names) {}
 
 fs::path Files::absolute(const std::string& path) const {
   const fs::path given(path);
@@ -248,6 +258,7 @@ fs::path Files::absolute(const std::string& path) const {
 
 fs::path Files::resolve(const std::string& path) const {
   const fs::path exact = absolute(path);
+  if (names_ == Names::Exact) return exact;
   std::error_code error;
   if (fs::symlink_status(exact, error).type() != fs::file_type::not_found || exact.filename().empty()) {
     return exact;

@@ -43,12 +43,18 @@ bool wildcardMatch(const std::string& pattern, const std::string& name);
 
 class Files {
  public:
-  explicit Files(std::filesystem::path currentDirectory);
+  // How a name is found on disk: as typed, in any case (the program's own files and the
+  // names its user types), or exactly (the exchange files of a program that names them
+  // itself: no directory is searched for a variant, however many files it holds).
+  enum class Names { AnyCase, Exact };
+
+  explicit Files(std::filesystem::path currentDirectory, Names names = Names::AnyCase);
 
   const std::filesystem::path& currentDirectory() const { return current_; }
 
   // The path as it exists on disk: the exact name, or else an existing name in the same
-  // directory that differs only in case; the exact (absolute) path when neither exists.
+  // directory that differs only in case; the exact (absolute) path when neither exists
+  // (always, with Names::Exact).
   std::filesystem::path resolve(const std::string& path) const;
 
   // 0 exists, 1 missing, 12 directory missing, or another status.
@@ -100,6 +106,7 @@ class Files {
  private:
   std::filesystem::path absolute(const std::string& path) const;
   std::filesystem::path current_;
+  Names names_;
   std::optional<std::int64_t> simulatedFreeSpace_;
 };
 

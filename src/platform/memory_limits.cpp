@@ -186,6 +186,12 @@ std::int64_t memoryRoom(const MemoryReadings& readings) {
   return room;
 }
 
+std::int64_t residentMemoryRoom() {
+  MemoryReadings readings = readMemoryLimits();
+  readings.addressLeft.reset();
+  return memoryRoom(readings);
+}
+
 MemoryVerdict checkMemory(const MemoryNeed& need, const MemoryReadings& readings) {
   const std::int64_t addressNeed = std::max(need.addressSpace, need.resident);
   const struct Limit {

@@ -52,6 +52,10 @@ std::string memoryRefusal(const MemoryVerdict& verdict);
 // The bytes the process may touch: the least of the available memory, the cgroup's and
 // the address space's room; -1 when none is known.
 std::int64_t memoryRoom(const MemoryReadings& readings);
+// The bytes the process may touch now: the least of the available memory and the
+// cgroup's room (the address-space limit, which bounds what is reserved rather than
+// touched, left out); -1 when neither is known.
+std::int64_t residentMemoryRoom();
 
 // The pieces, for the tests.
 std::optional<std::int64_t> memAvailableOf(const std::string& meminfo);

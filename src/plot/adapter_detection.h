@@ -1,7 +1,7 @@
 #pragma once
 // Which graphics mode the program uses: the first of 12, 9, 3 and 2 the display can set,
 // or 0 (tables only) with a notice.
-#include "platform/graphics.h"
+#include "screens/graphics.h"
 #include "ui/console.h"
 
 namespace tarvo::plot {

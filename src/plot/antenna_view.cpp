@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string>
 
-#include "platform/keyboard.h"
 #include "plot/antenna_view_geometry.h"
 #include "plot/antenna_view_scene.h"
 #include "plot/plot_canvas.h"
+#include "screens/keyboard.h"
 #include "ui/messages.h"
 #include "ui/result_output.h"
 #include "ui/screen_ops.h"

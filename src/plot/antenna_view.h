@@ -9,10 +9,10 @@
 #include "description/antenna_description.h"
 #include "farfield/trace_file.h"
 #include "farfield/trace_store.h"
-#include "platform/graphics.h"
 #include "plot/antenna_view_state.h"
 #include "plot/plot_context.h"
 #include "plot/plot_geometry.h"
+#include "screens/graphics.h"
 #include "solver/pulse_layout.h"
 #include "ui/console.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics.h"
 #include "plot/plot_geometry.h"
+#include "screens/graphics.h"
 
 namespace tarvo::plot {
 

@@ -8,9 +8,9 @@
 
 #include "description/antenna_description.h"
 #include "farfield/trace_store.h"
-#include "platform/graphics.h"
 #include "plot/antenna_view_geometry.h"
 #include "plot/plot_geometry.h"
+#include "screens/graphics.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::plot {

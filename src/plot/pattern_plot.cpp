@@ -5,10 +5,10 @@
 #include <string>
 
 #include "description/number_text.h"
-#include "platform/keyboard.h"
 #include "plot/plot_menu.h"
 #include "plot/polar_grid.h"
 #include "plot/sweep_overlay.h"
+#include "screens/keyboard.h"
 #include "ui/result_output.h"
 
 namespace tarvo::plot {

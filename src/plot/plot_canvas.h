@@ -5,9 +5,9 @@
 // set; so what the plot says can be read back as text, as it could from a PC's screen.
 #include <string_view>
 
-#include "platform/graphics.h"
-#include "platform/text_screen.h"
 #include "plot/plot_geometry.h"
+#include "screens/graphics.h"
+#include "screens/text_screen.h"
 
 namespace tarvo::plot {
 

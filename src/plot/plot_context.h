@@ -15,8 +15,8 @@
 #include "farfield/pattern_analysis.h"
 #include "farfield/trace_file.h"
 #include "farfield/trace_store.h"
-#include "platform/graphics.h"
 #include "plot/plot_geometry.h"
+#include "screens/graphics.h"
 #include "ui/console.h"
 
 namespace tarvo::plot {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics.h"
+#include "screens/graphics.h"
 
 namespace tarvo::plot {
 

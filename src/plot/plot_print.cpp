@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "plot/plot_menu.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/result_output.h"

@@ -4,7 +4,7 @@
 
 #include "description/number_text.h"
 #include "farfield/trace_file.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 
 namespace tarvo::plot {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "description/number_text.h"
-#include "platform/keyboard.h"
 #include "report/file_names.h"
+#include "screens/keyboard.h"
 #include "solver/calculated_arrays.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"

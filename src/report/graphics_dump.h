@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "screens/graphics.h"
 
 namespace tarvo::report {
 

@@ -6,7 +6,7 @@
 #include "description/number_text.h"
 #include "farfield/field_table.h"
 #include "farfield/pattern_analysis.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "shell/calculation.h"
 #include "shell/plot_commands.h"
 #include "shell/value_commands.h"

@@ -1,6 +1,6 @@
 #include "shell/program.h"
 
-#include "platform/graphics.h"
+#include "screens/graphics.h"
 #include "solver/placement.h"
 
 namespace tarvo::shell {

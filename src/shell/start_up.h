@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "shell/main_menu.h"
 
 namespace tarvo::shell {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "description/number_text.h"
-#include "platform/keyboard.h"
 #include "report/file_dialog.h"
+#include "screens/keyboard.h"
 #include "shell/menu_screen.h"
 #include "shell/size_estimates.h"
 #include "ui/checklist.h"

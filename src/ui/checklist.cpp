@@ -1,6 +1,6 @@
 #include "ui/checklist.h"
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/screen_ops.h"
 

@@ -2,8 +2,8 @@
 // What every screen of the program talks to: the text screen, the keyboard, the clock and
 // the sound of the running backend, with the screen colours in force.
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "screens/keyboard.h"
+#include "screens/text_screen.h"
 
 namespace tarvo::ui {
 

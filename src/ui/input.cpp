@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "description/number_text.h"
 #include "ui/screen_ops.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 
 namespace tarvo::ui {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "description/number_text.h"

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "launcher/large_model_launcher.h"
-#include "platform/headless_backend.h"
 #include "report/micro_smith.h"
 #include "run_support.h"
+#include "screens/headless_backend.h"
 #include "shell/fixtures.h"
 
 namespace tarvo::cli {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "description/antenna_description.h"
-#include "platform/headless_backend.h"
+#include "screens/headless_backend.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::editor {

@@ -2,6 +2,9 @@
 // writes, which record bytes it sets and which it leaves, when it takes the matrix from
 // its files, and what it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -395,6 +398,43 @@ TEST(LargeModelRun, AStopEndsWithTheMainMenuAndTheMatrixValidWhenItsFilesAreComp
     EXPECT_EQ(back.calcState, 4);
     EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".ZR"));
   }
+}
+
+// The exchange files are written as the program writes its own: a link is written
+// through to its target and stays a link, a device is written as it is and never
+// replaced, and a FIFO is never waited on.
+TEST(LargeModelRun, ItsFilesAreWrittenThroughLinksAndADeviceIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  HandOver handOver(yagi());
+  const fs::path elsewhere = handOver.dir.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::rename(handOver.stem + ".M", elsewhere / "RECORD");
+  fs::create_symlink(elsewhere / "RECORD", handOver.stem + ".M");
+  fs::create_symlink(elsewhere / "CURRENTS", handOver.stem + ".I");  // a missing target
+  // A null device of the test's own in place of the excitation file.
+  const bool device = ::geteuid() == 0 && ::mknod((handOver.stem + ".V").c_str(),
+                                                  S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  const RunReport report = handOver.run();
+  ASSERT_EQ(report.outcome, RunOutcome::Solved) << report.message;
+  EXPECT_TRUE(fs::is_symlink(handOver.stem + ".M"));
+  EXPECT_TRUE(fs::is_symlink(handOver.stem + ".I"));
+  EXPECT_EQ(handOver.readRecord().zebuReturn, 1);
+  const Bytes currents = readBytes((elsewhere / "CURRENTS").string());
+  EXPECT_EQ(currents.size(), 7u + 8u * std::size_t(report.pulseCount));
+  EXPECT_TRUE(arrays::decodeVector(currents, report.pulseCount, {}));
+  if (device) {
+    EXPECT_TRUE(fs::is_character_file(handOver.stem + ".V"));
+  }
+}
+
+TEST(LargeModelRun, AFifoInPlaceOfTheDescriptionIsRefusedWithoutWaitingForAWriter) {
+  HandOver handOver(yagi());
+  std::filesystem::remove(handOver.stem);
+  ASSERT_EQ(::mkfifo(handOver.stem.c_str(), 0666), 0);
+  const RunReport report = handOver.run();
+  EXPECT_EQ(report.outcome, RunOutcome::Refused);
+  EXPECT_EQ(report.message, "The description " + handOver.stem + " cannot be read.");
+  EXPECT_EQ(handOver.readRecord().zebuReturn, 2);
 }
 
 TEST(LargeModelRun, RecordFieldsAtTheirOffsets) {

@@ -14,7 +14,7 @@
 #include "description/derived_values.h"
 #include "description/description_file.h"
 #include "launcher/large_model_launcher.h"
-#include "platform/headless_backend.h"
+#include "screens/headless_backend.h"
 #include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
 #include "solver/placement.h"

@@ -127,6 +127,22 @@ TEST_F(FilesTest, CaseVariantsResolveAndAreOverwrittenNotDuplicated) {
   EXPECT_EQ(files.resolve("NEW.VD"), directory_ / "NEW.VD");
 }
 
+TEST_F(FilesTest, WithExactNamesACaseVariantIsAnotherFile) {
+  Files files(directory_, Files::Names::Exact);
+  make("Yagi.vd", "old");
+  EXPECT_EQ(files.resolve("YAGI.VD"), directory_ / "YAGI.VD");
+  EXPECT_EQ(files.exists("YAGI.VD"), file_status::kNotFound);
+  Bytes read;
+  EXPECT_EQ(files.readAll("YAGI.VD", read, 1000), file_status::kNotFound);
+  EXPECT_EQ(files.remove("YAGI.VD"), file_status::kNotFound);
+  ASSERT_EQ(files.writeAll("YAGI.VD", bytesOf("new")), 0);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"YAGI.VD", "Yagi.vd"}));
+  EXPECT_EQ(contents("Yagi.vd"), "old");
+  EXPECT_EQ(contents("YAGI.VD"), "new");
+  ASSERT_EQ(files.readAll("Yagi.vd", read, 1000), 0);
+  EXPECT_EQ(read, bytesOf("old"));
+}
+
 TEST_F(FilesTest, StatusesForMissingFileAndMissingDirectory) {
   Files files(directory_);
   make("PLAIN", "x");

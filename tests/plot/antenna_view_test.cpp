@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/font.h"
-#include "platform/keyboard.h"
 #include "plot/view_rig.h"
+#include "screens/font.h"
+#include "screens/keyboard.h"
 
 namespace tarvo::plot {
 namespace {

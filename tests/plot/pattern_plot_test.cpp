@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/keyboard.h"
 #include "plot/polar_grid.h"
 #include "plot_rig.h"
+#include "screens/keyboard.h"
 
 namespace tarvo::plot {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "farfield/field_direction.h"
-#include "platform/headless_backend.h"
 #include "plot/pattern_plot.h"
+#include "screens/headless_backend.h"
 
 namespace tarvo::plot::testing {
 

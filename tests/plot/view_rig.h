@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless_backend.h"
 #include "plot/antenna_view.h"
 #include "plot/antenna_view_geometry.h"
+#include "screens/headless_backend.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"

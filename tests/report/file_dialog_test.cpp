@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "ui/ui_rig.h"
 
 namespace tarvo::report {

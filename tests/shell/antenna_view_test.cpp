@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "fixtures.h"
-#include "platform/font.h"
-#include "platform/keyboard.h"
 #include "plot/antenna_view_geometry.h"
 #include "plot/antenna_view_scene.h"
+#include "screens/font.h"
+#include "screens/keyboard.h"
 #include "session.h"
 #include "shell/hand_over_record.h"
 #include "shell/view_settings_record.h"

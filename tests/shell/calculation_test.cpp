@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "session.h"
 
 namespace tarvo::testing {

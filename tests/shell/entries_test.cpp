@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "session.h"
 
 namespace tarvo::testing {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fixtures.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "session.h"
 
 namespace tarvo::testing {

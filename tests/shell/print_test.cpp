@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fixtures.h"
-#include "platform/font.h"
-#include "platform/keyboard.h"
 #include "report/printer_readback.h"
+#include "screens/font.h"
+#include "screens/keyboard.h"
 #include "session.h"
 #include "shell/config.h"
 #include "shell/print_commands.h"

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "description/description_file.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "session.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "screens/headless_backend.h"
 #include "shell/program.h"
 #include "support/temp_directory.h"
 

@@ -16,8 +16,8 @@
 #include "description/number_text.h"
 #include "farfield/trace_file.h"
 #include "fixtures.h"
-#include "platform/keyboard.h"
 #include "report/micro_smith.h"
+#include "screens/keyboard.h"
 #include "session.h"
 
 namespace tarvo::testing {

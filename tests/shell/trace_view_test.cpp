@@ -9,7 +9,7 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "session.h"
 
 namespace tarvo::testing {

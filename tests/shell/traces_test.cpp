@@ -10,7 +10,7 @@
 
 #include "description/number_text.h"
 #include "fixtures.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 #include "session.h"
 #include "shell/trace_files.h"
 

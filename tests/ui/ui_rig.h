@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/headless_backend.h"
+#include "screens/headless_backend.h"
 #include "support/temp_directory.h"
 #include "ui/console.h"
 

@@ -1,4 +1,4 @@
-#include "platform/text_screen.h"
+#include "screens/text_screen.h"
 
 #include <algorithm>
 

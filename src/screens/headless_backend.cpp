@@ -1,4 +1,4 @@
-#include "platform/headless_backend.h"
+#include "screens/headless_backend.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "screens/graphics.h"
+#include "screens/keyboard.h"
+#include "screens/text_screen.h"
 
 namespace tarvo::platform {
 

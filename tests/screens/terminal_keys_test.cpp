@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_translation.h"
-#include "platform/keyboard.h"
+#include "screens/key_translation.h"
+#include "screens/keyboard.h"
 
 namespace tarvo::platform {
 namespace {

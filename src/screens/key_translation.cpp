@@ -1,9 +1,9 @@
-#include "platform/key_translation.h"
+#include "screens/key_translation.h"
 
 #include <array>
 
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "screens/keyboard.h"
 
 namespace tarvo::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/screen_picture.h"
+#include "screens/screen_picture.h"
 
 #include <fcntl.h>
 #include <unistd.h>

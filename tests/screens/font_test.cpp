@@ -1,4 +1,4 @@
-#include "platform/font.h"
+#include "screens/font.h"
 
 #include "platform/cp437.h"
 

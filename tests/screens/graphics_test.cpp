@@ -1,4 +1,4 @@
-#include "platform/graphics.h"
+#include "screens/graphics.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/font.h"
+#include "screens/font.h"
 
 namespace tarvo::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/graphics.h"
+#include "screens/graphics.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "platform/font.h"
-#include "platform/png_encoder.h"
+#include "screens/font.h"
+#include "screens/png_encoder.h"
 
 namespace tarvo::platform {
 

@@ -1,6 +1,6 @@
 // Pictures of the screen saved by the headless backend, as the window saves them on F12:
 // true pixel size, the colours shown, the numbering of the files and the failures.
-#include "platform/screen_picture.h"
+#include "screens/screen_picture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "platform/files.h"
-#include "platform/headless_backend.h"
 #include "png_reader.h"
+#include "screens/headless_backend.h"
 #include "support/temp_directory.h"
 
 namespace tarvo::platform {

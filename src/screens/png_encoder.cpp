@@ -1,4 +1,4 @@
-#include "platform/png_encoder.h"
+#include "screens/png_encoder.h"
 
 #include <zlib.h>
 

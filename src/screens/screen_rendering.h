@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_encoder.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/text_screen.h"
+#include "screens/png_encoder.h"
+#include "screens/font.h"
+#include "screens/graphics.h"
+#include "screens/text_screen.h"
 
 namespace tarvo::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/quiet_sound_library.h"
+#include "screens/quiet_sound_library.h"
 
 #include <dlfcn.h>
 

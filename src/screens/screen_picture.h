@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/screen_rendering.h"
-#include "platform/text_screen.h"
+#include "screens/font.h"
+#include "screens/graphics.h"
+#include "screens/screen_rendering.h"
+#include "screens/text_screen.h"
 
 namespace tarvo::platform {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <regex>
 
-#include "platform/backend.h"
-#include "platform/font.h"
 #include "png_reader.h"
+#include "screens/backend.h"
+#include "screens/font.h"
 #include "support/temp_directory.h"
 
 namespace tarvo::platform {

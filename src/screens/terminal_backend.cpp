@@ -17,11 +17,11 @@
 #include <deque>
 #include <string_view>
 
-#include "platform/backend.h"
 #include "platform/fatal_signal.h"
-#include "platform/key_translation.h"
 #include "platform/local_time.h"
-#include "platform/screen_rendering.h"
+#include "screens/backend.h"
+#include "screens/key_translation.h"
+#include "screens/screen_rendering.h"
 
 namespace tarvo::platform {
 

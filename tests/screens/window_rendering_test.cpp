@@ -1,7 +1,7 @@
 // What the window shows: the text screen in the bitmap font and the graphics page.
 #include <gtest/gtest.h>
 
-#include "platform/screen_rendering.h"
+#include "screens/screen_rendering.h"
 
 namespace tarvo::platform {
 namespace {

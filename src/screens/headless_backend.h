@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/font.h"
-#include "platform/screen_picture.h"
+#include "screens/backend.h"
+#include "screens/font.h"
+#include "screens/screen_picture.h"
 
 namespace tarvo::platform {
 

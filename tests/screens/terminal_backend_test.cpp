@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "screens/backend.h"
 
 namespace tarvo::platform {
 namespace {

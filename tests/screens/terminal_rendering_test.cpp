@@ -1,7 +1,7 @@
 // What the terminal is sent: ANSI colours and only the cells that changed.
 #include <gtest/gtest.h>
 
-#include "platform/screen_rendering.h"
+#include "screens/screen_rendering.h"
 
 namespace tarvo::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/screen_rendering.h"
+#include "screens/screen_rendering.h"
 
 #include <algorithm>
 #include <array>

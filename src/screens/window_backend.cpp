@@ -12,13 +12,13 @@
 #include <deque>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/font.h"
-#include "platform/key_translation.h"
 #include "platform/local_time.h"
-#include "platform/quiet_sound_library.h"
-#include "platform/screen_picture.h"
-#include "platform/screen_rendering.h"
+#include "screens/backend.h"
+#include "screens/font.h"
+#include "screens/key_translation.h"
+#include "screens/quiet_sound_library.h"
+#include "screens/screen_picture.h"
+#include "screens/screen_rendering.h"
 
 namespace tarvo::platform {
 
