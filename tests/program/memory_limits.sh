@@ -4,6 +4,7 @@
 # signal and no hang.
 set -euo pipefail
 tarvo="$(realpath "$1")"
+fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")/fixtures" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -72,4 +73,12 @@ for run in "300000000 run SMALL.VD" "400000000 run --jobs=8 --freq=14:14.5:0.05 
   "$tarvo" $arguments >free.txt
   cmp -s out.txt free.txt || { echo "$arguments under $limit bytes: other results"; exit 1; }
 done
+# A 400-pulse antenna (a matrix of 2.5 MB) under 500 MB: OpenBLAS starts the pool
+# threads that fit, so the check counts those, not one per core, and it is calculated.
+cp "$fixtures/FOUR400.VD" .
+status=0
+timeout 120 prlimit --as=500000000 "$tarvo" run FOUR400.VD >out.txt 2>err.txt || status=$?
+[ "$status" -eq 0 ] || { echo "400 pulses under 500 MB: status $status"; cat err.txt; exit 1; }
+"$tarvo" run FOUR400.VD >free.txt
+cmp -s out.txt free.txt || { echo "400 pulses under 500 MB: other results"; exit 1; }
 echo "memory limits: refused with the figures, allocation failures are messages, small antennas calculated"
