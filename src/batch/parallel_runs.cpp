@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "batch/large_model_solve.h"
+#include "solver/lapack.h"
 #include "solver/parallel_for.h"
 
 namespace tarvo::batch {
@@ -16,7 +17,12 @@ RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std
                   int freeCores) {
   RunShape shape;
   shape.concurrent = std::clamp(jobs, 1, std::max(frequencies, 1));
-  if (antenna.layout.pulseCount <= kMaxBuiltInPulses) return shape;
+  if (antenna.layout.pulseCount <= kMaxBuiltInPulses) {
+    // Each frequency's thread maps a BLAS buffer of its own: under an address-space limit
+    // as many at once as it holds (one at least), so that none waits for room for ever.
+    shape.concurrent = std::min(shape.concurrent, solver::blasCallersWithinAddressLimit());
+    return shape;
+  }
   // A large model holds its matrix in double precision, and its BLAS threads wait by
   // spinning, so more threads than free cores make it many times slower: as many
   // frequencies at once as memory and the free cores take, the threads left to each.

@@ -23,7 +23,15 @@ platform::MemoryNeed largeModelMemoryNeed(int pulseCount, bool overGround, int f
   need.resident =
       count * (solver::doubleFillBytes(pulseCount, overGround) + 64LL * pulseCount + kWorkingBytes);
   need.addressSpace = need.resident + count * std::max(fillThreads, 1) * kFillThreadReserve;
-  if (!loaded) need.addressSpace += std::int64_t(platform::blasPoolThreads()) * kBlasThreadReserve;
+  if (!loaded) {
+    // Under an address-space limit OpenBLAS is started with the threads half its room
+    // holds (solver/lapack.cpp), not one per core.
+    std::int64_t pool = platform::blasPoolThreads();
+    if (const auto room = platform::readMemoryLimits().addressLeft) {
+      pool = std::min<std::int64_t>(pool, solver::blasPoolThreadsWithin(*room));
+    }
+    need.addressSpace += pool * kBlasThreadReserve;
+  }
   return need;
 }
 

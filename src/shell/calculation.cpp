@@ -1,5 +1,6 @@
 #include "shell/calculation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "description/number_text.h"
@@ -63,6 +64,33 @@ void showCalculationFailed(Program& program) {
   c.normal();
   c.at(16, 1);
   ui::pressAnyKey(c, 8, ui::key_prompt::kReturnToMainMenu);
+}
+
+// OpenBLAS, which factorises every system, cannot be used (not installed, or no room
+// for it under an address-space limit): said as it is, in lines of 70 columns at most.
+void showSolverUnavailable(Program& program, const std::string& problem) {
+  ui::Console& c = program.console;
+  c.normal();
+  c.screen.clear();
+  c.colour(ui::kWarningColour);
+  c.printAt(10, 5, "The currents of this antenna cannot be calculated:");
+  int row = 11;
+  std::string line;
+  std::size_t at = 0;
+  while (at < problem.size() && row < 15) {
+    const std::size_t end = std::min(problem.find(' ', at), problem.size());
+    const std::string word = problem.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > 70) {
+      c.printAt(row++, 5, line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word.substr(0, 70);
+    at = end + 1;
+  }
+  if (!line.empty() && row < 15) c.printAt(row, 5, line + ".");
+  c.normal();
+  c.at(16, 1);
+  ui::pressAnyKey(c, 8, 3);
 }
 
 void showResultsTooLarge(Program& program, const std::string& cause) {
@@ -131,6 +159,12 @@ bool solveMatrix(Program& program, bool filledNow) {
   if (solver::solveCurrents(inputs, program.description, program.solution,
                             program.solverWorkspace,
                             screen.callbacks()) != solver::CalcOutcome::Done) {
+    return false;
+  }
+  if (const std::string problem = solver::lapackProblem(); !problem.empty()) {
+    // The matrix stays: only its solution is missing.
+    program.solution = {};
+    showSolverUnavailable(program, problem);
     return false;
   }
   if (!solver::solutionFinite(program.solution)) {

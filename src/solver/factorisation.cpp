@@ -17,7 +17,11 @@ int defaultPanelColumns(int n) { return std::clamp(n / 16, 64, 256); }
 std::string lapackProblem() { return lapack().error; }
 
 void setBlasThreads(int threads) {
-  if (lapack().loaded()) lapack().setNumThreads(std::max(threads, 1));
+  // Never more than an address-space limit holds: more threads would not find room for
+  // their buffers.
+  if (!lapack().loaded()) return;
+  const int limit = lapack().threadLimit;
+  lapack().setNumThreads(std::clamp(threads, 1, limit > 0 ? limit : std::max(threads, 1)));
 }
 
 FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atomic<bool>* stop,

@@ -124,11 +124,13 @@ std::span<const GaussPair> eightPoints() {
 template <class T>
 std::span<const GaussPair> ruleForDistance(T h) {
   if constexpr (kDouble<T>) {
-    // The same rules, the fewer points the farther the stretch: each element stays
-    // within about 1e-13 of the matrix's largest element of what eight points everywhere
-    // give (measured on dipoles of 20 to 400 pulses, whose feed impedance moves by less
-    // than 1e-6). Far elements are small, so their own relative error may be larger.
-    if (h > 200) return kExactGauss2;
+    // The same rules, the fewer points the farther the stretch. Four points from h = 12
+    // keep the feed impedance within 1e-6 of eight points everywhere. Two points are
+    // taken only very far away: their error follows the phase of exp(-jkR) along the
+    // segment as well as the distance (about 4e-5 of the element for segments of 0.1
+    // wavelength), and two points from h = 200 moved the resistance of a 30-wavelength
+    // wire of 0.1-wavelength segments by 0.8 % (3 % at 0.15 wavelength).
+    if (h > 2000) return kExactGauss2;
     if (h > 12) return kExactGauss4;
     return kExactGauss8;
   }

@@ -6,6 +6,7 @@
 // but calculates no large model (the `tarvo` command) should not pay.
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tarvo::solver {
@@ -25,9 +26,22 @@ struct Lapack {
                 const Z* alpha, const Z* a, const int* lda, const Z* b, const int* ldb, const Z* beta, Z* c,
                 const int* ldc, std::size_t, std::size_t) = nullptr;
   void (*setNumThreads)(int threads) = nullptr;
+  int threadLimit = 0;  // the threads the address-space limit holds; 0: no such limit
   std::string error;  // why OpenBLAS could not be loaded; "" when every routine is there
   bool loaded() const { return error.empty(); }
 };
+
+// The address space one thread of OpenBLAS takes: its buffer, stack and allocator arena.
+inline constexpr std::int64_t blasThreadAddressBytes = std::int64_t(160) << 20;
+
+// Under an address-space limit that leaves `room` bytes, the threads OpenBLAS is started
+// with: half the room at most (the threads that call it need a buffer each as well), and
+// one at least.
+int blasPoolThreadsWithin(std::int64_t room);
+// How many threads may call OpenBLAS at once within the address-space limit, its pool
+// counted when it is not loaded yet (each caller maps a buffer of its own); without a
+// limit, no bound (the largest int).
+int blasCallersWithinAddressLimit();
 
 // The routines, loaded on the first call (thread-safe) and unchanged after.
 const Lapack& lapack();

@@ -31,11 +31,14 @@ std::string linesAfter(const std::vector<std::uint8_t>& bytes, std::size_t skip)
 struct TestAntenna {
   const char* deck;
   bool hasLoads;
-  char ground = 0;  // another ground than the deck's
+  char ground = 0;               // another ground than the deck's
+  std::vector<int> segments{};   // other segment counts of the deck's wires
 };
 
+// The Yagi with 43 + 42 + 42 pulses: 127, the most the program calculates itself.
 const TestAntenna kAntennas[] = {{"dipole.nec", false},
                                  {"yagi.nec", false},
+                                 {"yagi.nec", false, 0, {44, 43, 43}},
                                  {"loaded_vertical.nec", true},
                                  {"loaded_vertical.nec", true, 'P'}};
 
@@ -44,6 +47,8 @@ TEST(RunBesideInteractive, TablesEqualTheInteractiveFileOutputs) {
     SCOPED_TRACE(antenna.deck + std::string(antenna.ground != 0 ? " over perfect ground" : ""));
     description::AntennaDescription d = deckAntenna(antenna.deck);
     if (antenna.ground != 0) d.groundType = description::groundTypeFromLetter(antenna.ground);
+    for (std::size_t w = 0; w < antenna.segments.size(); ++w) d.wires[w].segments = antenna.segments[w];
+    SCOPED_TRACE(std::to_string(antenna.segments.size()) + " wires resegmented");
     Session s(tarvo::testing::directoryWith(d), SessionOptions{});
     // The interactive order of the sweep file: table, source, load, currents, analysis.
     std::vector<std::string> commands = {"TA", "SD"};

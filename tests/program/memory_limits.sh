@@ -4,6 +4,7 @@
 # signal and no hang.
 set -euo pipefail
 tarvo="$(realpath "$1")"
+fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")/fixtures" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -49,4 +50,35 @@ timeout 60 prlimit --as=40000000 "$tarvo" run ZERO.VD >out.txt 2>err.txt || stat
 [ "$status" -eq 1 ] || { echo "an allocation failure gave status $status"; cat err.txt; exit 1; }
 if grep -q "terminate called" err.txt; then echo "an uncaught exception"; exit 1; fi
 [ -s err.txt ] || { echo "no message"; exit 1; }
-echo "memory limits: refused with the figures, allocation failures are messages"
+# A small antenna under an address-space limit that holds its calculation but not a
+# BLAS thread pool of one thread per core, nor a buffer for every frequency's thread at
+# once: it is calculated, on fewer threads, and ends (no thread left waiting for room).
+cat >small.nec <<'DECK'
+CM Dipole of 21 segments
+CE
+GW 1 21 0 -5.1 10 0 5.1 10 .001
+GE 0
+EX 0 1 11 0 1.0 0.0
+FR 0 1 0 0 14.2 0
+EN
+DECK
+"$tarvo" import-nec small.nec SMALL.VD
+for run in "300000000 run SMALL.VD" "400000000 run --jobs=8 --freq=14:14.5:0.05 SMALL.VD"; do
+  read -r limit arguments <<<"$run"
+  status=0
+  # shellcheck disable=SC2086
+  timeout 60 prlimit --as="$limit" "$tarvo" $arguments >out.txt 2>err.txt || status=$?
+  [ "$status" -eq 0 ] || { echo "$arguments under $limit bytes: status $status (124 a hang)"; cat err.txt; exit 1; }
+  # shellcheck disable=SC2086
+  "$tarvo" $arguments >free.txt
+  cmp -s out.txt free.txt || { echo "$arguments under $limit bytes: other results"; exit 1; }
+done
+# A 400-pulse antenna (a matrix of 2.5 MB) under 500 MB: OpenBLAS starts the pool
+# threads that fit, so the check counts those, not one per core, and it is calculated.
+cp "$fixtures/FOUR400.VD" .
+status=0
+timeout 120 prlimit --as=500000000 "$tarvo" run FOUR400.VD >out.txt 2>err.txt || status=$?
+[ "$status" -eq 0 ] || { echo "400 pulses under 500 MB: status $status"; cat err.txt; exit 1; }
+"$tarvo" run FOUR400.VD >free.txt
+cmp -s out.txt free.txt || { echo "400 pulses under 500 MB: other results"; exit 1; }
+echo "memory limits: refused with the figures, allocation failures are messages, small antennas calculated"

@@ -153,6 +153,38 @@ TEST(KernelIntegral, GaussRuleChangesJustAboveTheBoundaries) {
   }
 }
 
+TEST(KernelIntegral, DoubleRulesHoldTheIntegralOfFarStretchesOfLongSegments) {
+  // The double kernel of a stretch n segments away on a wire 5 cm beside the observation
+  // point, against Simpson's rule: exp(-jkR)/R varies along a segment by its phase too,
+  // so a rule's error depends on the segment's length in wavelengths, not only on the
+  // distance. Segments up to 0.15 wavelength (just beyond the range the run notes) must
+  // keep every element to 1e-8 of itself wherever the stretch lies.
+  const double k = 2 * std::numbers::pi;  // a wavelength of 1 m
+  for (const double wavelengths : {0.05, 0.1, 0.15}) {
+    for (const int segmentsAway : {3, 8, 40, 150, 600}) {
+      const double s = wavelengths;
+      const double from = segmentsAway * s;
+      const double spacing = 0.05;
+      const std::vector<PointD> points{{}, {0, spacing, 0}, {from, 0, 0}, {from + s, 0, 0}};
+      const BasicKernelContext<double> context{points, k, 1.0001, +1, false, false};
+      const std::complex<double> psi =
+          kernelIntegral(context, BasicKernelStretch<double>{1, 2, 3, s, 1e-6, true, true});
+
+      const int intervals = 2000;
+      std::complex<double> sum;
+      for (int m = 0; m <= intervals; ++m) {
+        const double x = from + s * m / intervals;
+        const double r = std::hypot(x, spacing);
+        const double weight = m == 0 || m == intervals ? 1 : (m % 2 == 1 ? 4 : 2);
+        sum += weight * std::exp(std::complex<double>(0, -k * r)) / r;
+      }
+      const std::complex<double> expected = sum * (s / intervals / 3);
+      EXPECT_LT(std::abs(psi - expected), 1e-8 * std::abs(expected))
+          << wavelengths << " wavelength segments, " << segmentsAway << " segments away";
+    }
+  }
+}
+
 TEST(KernelIntegral, ImagePassMirrorsTheStretch) {
   // The image of a stretch at height z seen from height z equals the direct stretch at
   // depth -z: the z coordinates of the stretch ends are negated.
