@@ -56,8 +56,13 @@ struct Rig {
   }
 
   plot::SceneInputs inputs() {
-    return plot::SceneInputs{description, layout, &currents, &traces, plot::GridStyle::Arrl,
-                             state, plot::viewFrame(12, true),
+    return plot::SceneInputs{description,
+                             layout,
+                             &currents,
+                             &traces,
+                             plot::GridStyle::Arrl,
+                             state,
+                             plot::viewFrame(12, true),
                              plot::worldWindow(description.wires, false, true)};
   }
 
@@ -92,11 +97,24 @@ BENCHMARK(DrawingArea)->Unit(benchmark::kMicrosecond);
 
 void Rotation(benchmark::State& s) {
   Rig rig;
-  plot::AntennaViewContext context{rig.console, rig.backend.graphics(), rig.description,
-                                   rig.layout, &rig.currents, &rig.traces, plot::GridStyle::Arrl,
+  plot::AntennaViewContext context{rig.console,
+                                   rig.backend.graphics(),
+                                   rig.description,
+                                   rig.layout,
+                                   &rig.currents,
+                                   &rig.traces,
+                                   plot::GridStyle::Arrl,
                                    plot::ViewEnvironment{12, "", false, true},
-                                   plot::kDefaultViewColours, 0, "3.05N", rig.state,
-                                   rig.resetPending, {}, {}, {}, {}, nullptr};
+                                   plot::kDefaultViewColours,
+                                   0,
+                                   "3.05N",
+                                   rig.state,
+                                   rig.resetPending,
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   nullptr};
   for (auto _ : s) {
     for (int i = 0; i < kRotationKeys; ++i) rig.backend.pushKeys(platform::keys::kLeft);
     rig.backend.pushKeys(platform::keys::kEscape);

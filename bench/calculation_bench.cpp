@@ -4,9 +4,8 @@
 // what the screens, the keyboard polls and the memory checks cost. The step is also timed
 // for a beam of 127 pulses over real ground (the most without the large-model program),
 // and in a real terminal when the benchmark runs in one.
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>

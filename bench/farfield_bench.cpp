@@ -75,8 +75,7 @@ Solved solve(description::AntennaDescription d) {
 
 void azimuthPattern(benchmark::State& state, description::GroundType groundType) {
   const Solved s = solve(beam(groundType));
-  const farfield::FieldInputs inputs{s.layout, s.solution, s.description,
-                                     s.frequency.waveNumber};
+  const farfield::FieldInputs inputs{s.layout, s.solution, s.description, s.frequency.waveNumber};
   for (auto _ : state) {
     for (int point = 0; point < 360; ++point) {
       benchmark::DoNotOptimize(farfield::fieldInDirection(inputs, static_cast<float>(point)));
@@ -102,14 +101,17 @@ void fineAzimuthPatternRealGround(benchmark::State& state) {
   s.description.pattern.stepSize = 0.1f;
   s.description.pattern.rangeStart = 0;
   s.description.pattern.rangeStop = 360;
-  const farfield::FieldInputs inputs{s.layout, s.solution, s.description,
-                                     s.frequency.waveNumber};
+  const farfield::FieldInputs inputs{s.layout, s.solution, s.description, s.frequency.waveNumber};
   const description::ComputedRange range = description::computedRange(s.description.pattern);
   farfield::TraceStore store;
   for (auto _ : state) {
     store.recreate(3601);
     const farfield::FieldTableRequest request{
-        s.description.pattern, range, 0, kFrequencyMHz, true,
+        s.description.pattern,
+        range,
+        0,
+        kFrequencyMHz,
+        true,
         [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
         [](float) { return true; }};
     benchmark::DoNotOptimize(farfield::buildFieldTable(request, store));
@@ -126,22 +128,25 @@ void analysisAtTenthDegree(benchmark::State& state) {
   pattern.analysisResolution = 0.1f;
   pattern.rangeStart = 0;
   pattern.rangeStop = 360;
-  const farfield::FieldInputs inputs{s.layout, s.solution, s.description,
-                                     s.frequency.waveNumber};
+  const farfield::FieldInputs inputs{s.layout, s.solution, s.description, s.frequency.waveNumber};
   const description::ComputedRange range = description::computedRange(pattern);
   farfield::TraceStore store;
   store.recreate(73);
   const farfield::FieldTableRequest request{
-      pattern, range, 0, kFrequencyMHz, true,
+      pattern,
+      range,
+      0,
+      kFrequencyMHz,
+      true,
       [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
       [](float) { return true; }};
   farfield::buildFieldTable(request, store);
   int fieldCalls = 0;
-  const farfield::AnalysisInputs analysisInputs{store, pattern, range, [&](float angle) {
-                                                  ++fieldCalls;
-                                                  return farfield::fieldInDirection(inputs, angle)
-                                                      .totalDb;
-                                                }};
+  const farfield::AnalysisInputs analysisInputs{
+      store, pattern, range, [&](float angle) {
+        ++fieldCalls;
+        return farfield::fieldInDirection(inputs, angle).totalDb;
+      }};
   for (auto _ : state) {
     fieldCalls = 0;
     benchmark::DoNotOptimize(farfield::analysePattern(analysisInputs));

@@ -14,11 +14,11 @@
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "description/description_file.h"
+#include "largemodel/large_model_run.h"
+#include "shell/hand_over_record.h"
 #include "solver/double_fill.h"
 #include "solver/factorisation.h"
-#include "largemodel/large_model_run.h"
 #include "solver/parallel_for.h"
-#include "shell/hand_over_record.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
 

@@ -34,7 +34,8 @@ void runSweep(benchmark::State& state) {
     benchmark::DoNotOptimize(out.str());
   }
   state.counters["per frequency"] =
-      benchmark::Counter(100.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      benchmark::Counter(100.0 * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   std::filesystem::remove_all(directory);
 }
 BENCHMARK(runSweep)->Unit(benchmark::kMillisecond);

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (const auto status = tarvo::cli::runCommand(arguments, error ? std::filesystem::path(".") : here,
-                                                   std::cout, std::cerr)) {
+    if (const auto status = tarvo::cli::runCommand(
+            arguments, error ? std::filesystem::path(".") : here, std::cout, std::cerr)) {
       return *status;
     }
   } catch (const std::bad_alloc&) {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   }
   const std::string program = screenProgram().string();
   execv(program.c_str(), argv);
-  std::cerr << "tarvo: cannot start the interactive program " << program << ": " << std::strerror(errno)
-            << "\n";
+  std::cerr << "tarvo: cannot start the interactive program " << program << ": "
+            << std::strerror(errno) << "\n";
   return 1;
 }

@@ -18,3 +18,5 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev console-data li
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3 nec2c groff-base)
 # The fuzz targets (tools/fuzz.sh): Debian's clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The format check (tools/format.sh): the clang-format of Debian's clang.
+FORMAT_PACKAGES=(clang-format)

@@ -24,26 +24,24 @@ bool patternWanted(const RunSettings& settings) {
 std::string wireProblem(const solver::UnusableWire& unusable) {
   const std::string name = "wire " + std::to_string(unusable.wire);
   switch (unusable.problem) {
-    case solver::WireProblem::None:
-      return {};
-    case solver::WireProblem::ZeroLength:
-      return name + " has zero length";
-    case solver::WireProblem::Duplicate:
-      return name + " duplicates another wire";
-    case solver::WireProblem::NoDiameter:
-      return name + " has a diameter of 0 or less";
+    case solver::WireProblem::None: return {};
+    case solver::WireProblem::ZeroLength: return name + " has zero length";
+    case solver::WireProblem::Duplicate: return name + " duplicates another wire";
+    case solver::WireProblem::NoDiameter: return name + " has a diameter of 0 or less";
   }
   return {};
 }
 
 // The pattern of trace 0 over the computed range, and the analysis of it.
 void computePattern(const PreparedAntenna& antenna, description::AntennaDescription& d,
-                    const solver::CurrentSolution& solution, const description::FrequencyValues& frequency,
-                    const RunSettings& settings, FrequencyResult& result) {
+                    const solver::CurrentSolution& solution,
+                    const description::FrequencyValues& frequency, const RunSettings& settings,
+                    FrequencyResult& result) {
   description::computeMediaPermittivity(d, frequency.omega);
   const description::ComputedRange range = description::computedRange(d.pattern);
   farfield::TraceStore traces;
-  traces.recreate(static_cast<int>(std::nearbyint((range.stop - range.start) / d.pattern.stepSize + 1)));
+  traces.recreate(
+      static_cast<int>(std::nearbyint((range.stop - range.start) / d.pattern.stepSize + 1)));
   const farfield::FieldInputs inputs{antenna.layout, solution, d, frequency.waveNumber};
   const farfield::FieldTableRequest request{
       d.pattern,
@@ -57,42 +55,37 @@ void computePattern(const PreparedAntenna& antenna, description::AntennaDescript
   if (settings.tables.pattern) result.fieldLines = std::move(table.lines);
   const int n = traces.pointCount(0);
   for (int p = 1; p <= n && settings.tables.pattern; ++p) {
-    result.pattern.push_back(
-        {traces.sample(p, farfield::kFieldAngle, 0), traces.sample(p, farfield::kFieldVertical, 0),
-         traces.sample(p, farfield::kFieldHorizontal, 0), traces.sample(p, farfield::kFieldTotal, 0)});
+    result.pattern.push_back({traces.sample(p, farfield::kFieldAngle, 0),
+                              traces.sample(p, farfield::kFieldVertical, 0),
+                              traces.sample(p, farfield::kFieldHorizontal, 0),
+                              traces.sample(p, farfield::kFieldTotal, 0)});
   }
   if (!settings.tables.analysis) return;
-  const farfield::AnalysisInputs analysisInputs{traces, d.pattern, range, [&inputs](float angle) {
-                                                  return farfield::fieldInDirection(inputs, angle).totalDb;
-                                                }};
+  const farfield::AnalysisInputs analysisInputs{
+      traces, d.pattern, range,
+      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle).totalDb; }};
   result.analysis = farfield::analysePattern(analysisInputs);
-  const farfield::AnalysisReportInputs report{result.analysis, d.pattern, d.groundType, result.frequencyMHz,
-                                              result.referenceLabel};
+  const farfield::AnalysisReportInputs report{result.analysis, d.pattern, d.groundType,
+                                              result.frequencyMHz, result.referenceLabel};
   result.analysisLines = farfield::analysisReportLines(report);
 }
 
 }  // namespace
 
-std::string prepareAntenna(const description::AntennaDescription& description, const RunSettings& settings,
-                           PreparedAntenna& prepared) {
+std::string prepareAntenna(const description::AntennaDescription& description,
+                           const RunSettings& settings, PreparedAntenna& prepared) {
   prepared.description = description;
   auto& d = prepared.description;
   description::applyFullRange(d.pattern, d.groundType);
   const solver::Preparation preparation = solver::prepareForCalculation(d, prepared.layout);
   if (!preparation.ready()) {
     switch (preparation.refusals.front()) {
-      case solver::Refusal::SourceUnplaced:
-        return "a source is not on a current pulse of its wire";
-      case solver::Refusal::LoadUnplaced:
-        return "a load is not on a current pulse of its wire";
-      case solver::Refusal::DuplicateSources:
-        return "two sources are on the same pulse";
-      case solver::Refusal::BelowGround:
-        return "a wire lies on or below the ground plane";
-      case solver::Refusal::UnusableWire:
-        return wireProblem(preparation.unusableWire);
-      case solver::Refusal::NoPulses:
-        return "the antenna has no current pulses";
+      case solver::Refusal::SourceUnplaced: return "a source is not on a current pulse of its wire";
+      case solver::Refusal::LoadUnplaced: return "a load is not on a current pulse of its wire";
+      case solver::Refusal::DuplicateSources: return "two sources are on the same pulse";
+      case solver::Refusal::BelowGround: return "a wire lies on or below the ground plane";
+      case solver::Refusal::UnusableWire: return wireProblem(preparation.unusableWire);
+      case solver::Refusal::NoPulses: return "the antenna has no current pulses";
       case solver::Refusal::TooManyPulses:
         return "the antenna has " + std::to_string(d.pulseCount) + " pulses; at most " +
                std::to_string(preparation.maxPulses) + " can be calculated";
@@ -101,7 +94,8 @@ std::string prepareAntenna(const description::AntennaDescription& description, c
   if (patternWanted(settings) && !(d.pattern.stepSize >= description::kSmallestAngleStep)) {
     return "the pattern step size must be above 0";
   }
-  if (settings.tables.analysis && !(d.pattern.analysisResolution >= description::kSmallestAngleStep)) {
+  if (settings.tables.analysis &&
+      !(d.pattern.analysisResolution >= description::kSmallestAngleStep)) {
     return "the analysis resolution must be at least .0109874 deg";
   }
   return {};
@@ -111,7 +105,8 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
                                const RunSettings& settings) {
   FrequencyResult result;
   result.frequencyMHz = frequencyMHz;
-  description::AntennaDescription d = antenna.description;  // the loads take this frequency's values
+  description::AntennaDescription d =
+      antenna.description;  // the loads take this frequency's values
   result.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   const description::FrequencyValues frequency = description::frequencyValues(frequencyMHz);
 
@@ -123,8 +118,8 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
   solver::CurrentSolution solution;
   {
     solver::SolverWorkspace workspace;
-    solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst}, workspace.work, {},
-                                settings.largeModelThreads);
+    solver::fillImpedanceMatrix({antenna.layout, d, frequency, settings.closeWireConst},
+                                workspace.work, {}, settings.largeModelThreads);
     solver::solveCurrentsInPlace(antenna.layout, frequency, d, solution, workspace);
   }
   if (!solver::solutionFinite(solution)) {

@@ -43,8 +43,8 @@ struct PreparedAntenna {
 // Why the description cannot be calculated as `settings` asks, or "" when it can; on
 // success `prepared` holds it ready. The checks are those the interactive program makes
 // before a calculation.
-std::string prepareAntenna(const description::AntennaDescription& description, const RunSettings& settings,
-                           PreparedAntenna& prepared);
+std::string prepareAntenna(const description::AntennaDescription& description,
+                           const RunSettings& settings, PreparedAntenna& prepared);
 
 struct PatternPoint {
   float angleDeg = 0, verticalDb = 0, horizontalDb = 0, totalDb = 0;  // dBi

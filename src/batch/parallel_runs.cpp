@@ -39,13 +39,15 @@ RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std
   // Below some hundreds of pulses more threads cost more than they save (measured: 199
   // pulses, 7 ms on one thread, 36 ms on six of a busy machine; 800 pulses, 54 ms on one,
   // 35 ms on four).
-  shape.threadsEach = std::clamp(usable / shape.concurrent, 1, std::max(1, antenna.layout.pulseCount / 200));
+  shape.threadsEach =
+      std::clamp(usable / shape.concurrent, 1, std::max(1, antenna.layout.pulseCount / 200));
   return shape;
 }
 
 std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
-                                            const std::vector<float>& frequencies, RunSettings settings,
-                                            const RunShape& shape, const RunProgress& progress) {
+                                            const std::vector<float>& frequencies,
+                                            RunSettings settings, const RunShape& shape,
+                                            const RunProgress& progress) {
   const int total = static_cast<int>(frequencies.size());
   settings.largeModelThreads = shape.threadsEach;
   // Small systems factorise on one thread: more only wait for each other.

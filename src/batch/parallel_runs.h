@@ -31,11 +31,12 @@ struct RunShape {
 // now), runs as many frequencies at once as those and `memory` bytes take (-1: the memory
 // available now; 0: unknown, no limit) and gives each the threads left, one per 200
 // pulses at most.
-RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory = -1,
-                  int freeCores = 0);
+RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs,
+                  std::int64_t memory = -1, int freeCores = 0);
 
 std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
-                                            const std::vector<float>& frequencies, RunSettings settings,
-                                            const RunShape& shape, const RunProgress& progress = {});
+                                            const std::vector<float>& frequencies,
+                                            RunSettings settings, const RunShape& shape,
+                                            const RunProgress& progress = {});
 
 }  // namespace tarvo::batch

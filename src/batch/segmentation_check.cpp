@@ -16,13 +16,12 @@ constexpr double kLongestSegmentWavelengths = 0.1;
 constexpr double kShortestSegmentDiameters = 2;
 constexpr double kLargestJoinedRatio = 5;
 
-std::string metres(double value) {
-  return standardNumberTrimmed(static_cast<float>(value)) + " m";
-}
+std::string metres(double value) { return standardNumberTrimmed(static_cast<float>(value)) + " m"; }
 
 }  // namespace
 
-std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna, float highestFrequencyMHz) {
+std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna,
+                                           float highestFrequencyMHz) {
   std::vector<std::string> notes;
   const auto& d = antenna.description;
   const auto& layout = antenna.layout;
@@ -34,7 +33,8 @@ std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna, float
     const double segment = layout.segmentLength[w];
     const double diameter = d.wires[w - 1].diameter;
     if (wavelength > 0 && segment > kLongestSegmentWavelengths * wavelength) {
-      notes.push_back(name + ": its segments of " + metres(segment) + " are longer than 0.1 wavelength (" +
+      notes.push_back(name + ": its segments of " + metres(segment) +
+                      " are longer than 0.1 wavelength (" +
                       metres(kLongestSegmentWavelengths * wavelength) + " at " +
                       standardNumberTrimmed(highestFrequencyMHz) + " MHz)");
     }
@@ -47,22 +47,26 @@ std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna, float
       // 0 open, the wire's own number on the ground, else an earlier wire joined here.
       if (joined == 0 || other < 1 || std::size_t(other) >= w) continue;
       const double otherSegment = layout.segmentLength[std::size_t(other)];
-      const double longer = std::max(segment, otherSegment), shorter = std::min(segment, otherSegment);
+      const double longer = std::max(segment, otherSegment),
+                   shorter = std::min(segment, otherSegment);
       if (shorter > 0 && longer > kLargestJoinedRatio * shorter) {
-        notes.push_back(name + " joins wire " + std::to_string(other) + " with segments of " + metres(segment) +
-                        " against " + metres(otherSegment) + " (more than 5 : 1)");
+        notes.push_back(name + " joins wire " + std::to_string(other) + " with segments of " +
+                        metres(segment) + " against " + metres(otherSegment) +
+                        " (more than 5 : 1)");
       }
     }
   }
   return notes;
 }
 
-description::AntennaDescription refinedSegmentation(const description::AntennaDescription& d, int maxPulses) {
+description::AntennaDescription refinedSegmentation(const description::AntennaDescription& d,
+                                                    int maxPulses) {
   for (int step = 0; step <= 20; ++step) {
     const double factor = 2.0 - 0.05 * step;
     description::AntennaDescription refined = d;
     for (auto& wire : refined.wires) {
-      wire.segments = std::max(wire.segments, static_cast<int>(std::lround(wire.segments * factor)));
+      wire.segments =
+          std::max(wire.segments, static_cast<int>(std::lround(wire.segments * factor)));
     }
     solver::PulseLayout layout = solver::buildPulseLayout(refined);
     if (layout.pulseCount <= maxPulses || step == 20) return refined;
@@ -107,8 +111,8 @@ ConvergenceReport compareSegmentations(const std::vector<FrequencyResult>& given
     }
     report.frequencies.push_back(std::move(f));
   }
-  report.converged = !anyFailed && !report.frequencies.empty() &&
-                     report.largestChangePercent <= thresholdPercent;
+  report.converged =
+      !anyFailed && !report.frequencies.empty() && report.largestChangePercent <= thresholdPercent;
   return report;
 }
 

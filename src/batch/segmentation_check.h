@@ -13,7 +13,8 @@ namespace tarvo::batch {
 // One note per finding, in wire order: a segment longer than 0.1 wavelength at the
 // highest frequency, a segment shorter than twice its wire's diameter, and wires joined
 // end to end whose segment lengths differ by more than 5 : 1.
-std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna, float highestFrequencyMHz);
+std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna,
+                                           float highestFrequencyMHz);
 
 // The description with every wire's segment count doubled; when that would exceed
 // `maxPulses`, multiplied by the largest factor below 2 (in steps of 0.05) that keeps
@@ -22,7 +23,7 @@ description::AntennaDescription refinedSegmentation(const description::AntennaDe
                                                     int maxPulses = solver::kMaxPulses);
 
 struct SourceChange {
-  int source = 0;  // 1-based
+  int source = 0;                       // 1-based
   std::complex<double> given, refined;  // ohms
   double changePercent = 0;             // |refined - given| / |given|
 };
@@ -31,7 +32,7 @@ struct FrequencyConvergence {
   float frequencyMHz = 0;
   std::string failure;  // "" when both were calculated
   std::vector<SourceChange> sources;
-  bool gainKnown = false;  // the pattern analysis found a maximum in both
+  bool gainKnown = false;                // the pattern analysis found a maximum in both
   float gainGiven = 0, gainRefined = 0;  // maximum gain
   std::string gainLabel;                 // "dBi" or "dBref"
 };

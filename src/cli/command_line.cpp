@@ -126,10 +126,12 @@ int twoFiles(const char* name, const char* help, const CommandContext& context,
     }
   }
   if (operands.size() < 2) {
-    return usageError(context.err, name,
-                      operands.empty() ? "missing operands" : "missing operand after '" + operands[0] + "'");
+    return usageError(
+        context.err, name,
+        operands.empty() ? "missing operands" : "missing operand after '" + operands[0] + "'");
   }
-  if (operands.size() > 2) return usageError(context.err, name, "extra operand '" + operands[2] + "'");
+  if (operands.size() > 2)
+    return usageError(context.err, name, "extra operand '" + operands[2] + "'");
   const int status = run(context.files, operands[0], operands[1], context.out, context.err);
   if (status == 2) context.err << "Try 'tarvo " << name << " --help' for more information.\n";
   return status;
@@ -146,7 +148,8 @@ int batchRun(const char*, const char*, const CommandContext& context,
   if (&context.out == &std::cout && ::fstat(STDOUT_FILENO, &info) == 0 && !S_ISCHR(info.st_mode)) {
     outIdentity = fileIdentity(info);
   }
-  return runAntenna(context.files, arguments, RunStreams{context.out, context.err, terminal, outIdentity});
+  return runAntenna(context.files, arguments,
+                    RunStreams{context.out, context.err, terminal, outIdentity});
 }
 
 int configuration(const char*, const char*, const CommandContext& context,
@@ -157,7 +160,8 @@ int configuration(const char*, const char*, const CommandContext& context,
 struct Subcommand {
   const char* name;
   const char* help;
-  int (*run)(const char* name, const char* help, const CommandContext&, const std::vector<std::string>&);
+  int (*run)(const char* name, const char* help, const CommandContext&,
+             const std::vector<std::string>&);
 };
 
 const Subcommand kSubcommands[] = {
@@ -170,7 +174,8 @@ const Subcommand kSubcommands[] = {
 }  // namespace
 
 std::optional<int> runCommand(const std::vector<std::string>& arguments,
-                              const std::filesystem::path& directory, std::ostream& out, std::ostream& err) {
+                              const std::filesystem::path& directory, std::ostream& out,
+                              std::ostream& err) {
   if (!arguments.empty()) {
     for (const Subcommand& command : kSubcommands) {
       if (arguments[0] != command.name) continue;

@@ -1,5 +1,6 @@
 #pragma once
-// The commands of the command line that run without a screen (`run`, `import-nec`, `export-nec`, `config`,
+// The commands of the command line that run without a screen (`run`, `import-nec`, `export-nec`,
+// `config`,
 // `--help`, `--version`). Anything else starts the interactive program as before.
 #include <filesystem>
 #include <iosfwd>
@@ -13,6 +14,7 @@ namespace tarvo::cli {
 // nothing when they ask for the interactive program. Exit status 1 is bad input, 2 wrong
 // usage. Relative file names are taken from `directory`.
 std::optional<int> runCommand(const std::vector<std::string>& arguments,
-                              const std::filesystem::path& directory, std::ostream& out, std::ostream& err);
+                              const std::filesystem::path& directory, std::ostream& out,
+                              std::ostream& err);
 
 }  // namespace tarvo::cli

@@ -33,8 +33,10 @@ struct Word {
   const char* meaning;
 };
 
-constexpr Word kPrinters[] = {{"EPS8", 1, "Epson 8-pin"},   {"EPS24", 2, "Epson 24-pin"},
-                              {"EPSMX", 4, "Epson MX"},     {"HPLJ", 3, "HP LaserJet"},
+constexpr Word kPrinters[] = {{"EPS8", 1, "Epson 8-pin"},
+                              {"EPS24", 2, "Epson 24-pin"},
+                              {"EPSMX", 4, "Epson MX"},
+                              {"HPLJ", 3, "HP LaserJet"},
                               {"HPDJ", 5, "HP DeskJet"}};
 constexpr Word kQualities[] = {{"draft", 0, "Draft"}, {"high", 1, "High Res."}};
 constexpr Word kDateFormats[] = {
@@ -49,12 +51,13 @@ constexpr Word kTableUnits[] = {{"dbref", 0, "dBref"},
                                 {"mile", 1, "mV/m for 1 kW at 1 mile"},
                                 {"km", 2, "mV/m for 1 kW at 1 km"}};
 constexpr Word kOnOff[] = {{"on", 0, "ON"}, {"off", -1, "OFF"}};
-constexpr Word kMonitors[] = {{"colour", 0, "colour"}, {"mono", 1, "monochrome"}, {"lcd", 2, "LCD"}};
+constexpr Word kMonitors[] = {
+    {"colour", 0, "colour"}, {"mono", 1, "monochrome"}, {"lcd", 2, "LCD"}};
 
-constexpr const char* kColourNames[16] = {
-    "black", "blue",       "green",       "cyan",       "red",           "magenta",
-    "brown", "light grey", "dark grey",   "light blue", "light green",   "light cyan",
-    "light red", "light magenta", "yellow", "white"};
+constexpr const char* kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                          "red",       "magenta",       "brown",       "light grey",
+                                          "dark grey", "light blue",    "light green", "light cyan",
+                                          "light red", "light magenta", "yellow",      "white"};
 
 constexpr std::size_t kPathWidth = 64;
 
@@ -119,14 +122,15 @@ std::string colourText(int colour) {
 
 std::string coloursText(std::span<const int> colours) {
   std::string text;
-  for (std::size_t k = 0; k < colours.size(); ++k) text += (k > 0 ? "," : "") + std::to_string(colours[k]);
+  for (std::size_t k = 0; k < colours.size(); ++k)
+    text += (k > 0 ? "," : "") + std::to_string(colours[k]);
   return text;
 }
 
 // `count` colour numbers from `lowest` to 15 separated by commas.
 std::string readColours(const std::string& text, std::span<int> colours, int lowest) {
-  const std::string expected = std::to_string(colours.size()) + " colour numbers " + std::to_string(lowest) +
-                               "-15 separated by commas";
+  const std::string expected = std::to_string(colours.size()) + " colour numbers " +
+                               std::to_string(lowest) + "-15 separated by commas";
   std::vector<int> read;
   std::size_t start = 0;
   while (true) {
@@ -180,8 +184,8 @@ template <std::string Cfg::*field>
 std::string setPath(const std::string& text, Values& v) {
   const std::string path = shell::normalisePath(text);
   if (path.size() > kPathWidth) {
-    return "the path '" + printable(text) + "' is longer than the " + std::to_string(kPathWidth - 1) +
-           " characters the file holds";
+    return "the path '" + printable(text) + "' is longer than the " +
+           std::to_string(kPathWidth - 1) + " characters the file holds";
   }
   v.cfg.*field = path;
   return {};
@@ -196,7 +200,8 @@ template <int Cfg::*field, int lowest, int highest>
 std::string setColour(const std::string& text, Values& v) {
   const auto colour = wholeNumber(text, lowest, highest);
   if (!colour) {
-    return invalid(text, "a colour number " + std::to_string(lowest) + "-" + std::to_string(highest));
+    return invalid(text,
+                   "a colour number " + std::to_string(lowest) + "-" + std::to_string(highest));
   }
   v.cfg.*field = *colour;
   return {};
@@ -221,7 +226,8 @@ std::string showPrinter(const Values& v) {
 }
 
 std::string showPort(const Values& v) {
-  const int port = v.cfg.printerPortNumber >= 1 && v.cfg.printerPortNumber <= 9 ? v.cfg.printerPortNumber : 1;
+  const int port =
+      v.cfg.printerPortNumber >= 1 && v.cfg.printerPortNumber <= 9 ? v.cfg.printerPortNumber : 1;
   return std::to_string(port) + " (LPT" + std::to_string(port) + ":)";
 }
 
@@ -280,10 +286,10 @@ std::string showVersion(const Values& v) { return std::to_string(v.cfg.version);
 
 const Setting kSettings[] = {
     {"printer", 1, "", "printer type of printed plots",
-     "EPS8 (Epson 8-pin), EPS24 (Epson 24-pin),\nEPSMX (Epson MX), HPLJ (HP LaserJet), HPDJ (HP DeskJet)",
+     "EPS8 (Epson 8-pin), EPS24 (Epson 24-pin),\nEPSMX (Epson MX), HPLJ (HP LaserJet), HPDJ (HP "
+     "DeskJet)",
      showPrinter, setChoice<&Cfg::printerType, kPrinters>},
-    {"port", 1, "", "port: TARVO_LPTn, else LPTn.PRN",
-     "1-9 (or LPT1 ... LPT9)", showPort, setPort},
+    {"port", 1, "", "port: TARVO_LPTn, else LPTn.PRN", "1-9 (or LPT1 ... LPT9)", showPort, setPort},
     {"quality", 1, "OP PQ", "print quality of EPS24", "draft, high",
      showChoice<&Cfg::printQuality, kQualities>, setChoice<&Cfg::printQuality, kQualities>},
     {"description-path", 1, "OP VD", "path of .VD files and LAST.VD",
@@ -293,14 +299,14 @@ const Setting kSettings[] = {
      showColour<&Cfg::backgroundColour>, setColour<&Cfg::backgroundColour, 0, 7>},
     {"grid-colour", 1, "", "colour of the plot's grid", "a colour number 0-15",
      showColour<&Cfg::gridColour>, setColour<&Cfg::gridColour, 0, 15>},
-    {"total-colour", 1, "", "colour of the total field", "a colour number 0-15",
-     showFieldColour<0>, setFieldColour<0>},
+    {"total-colour", 1, "", "colour of the total field", "a colour number 0-15", showFieldColour<0>,
+     setFieldColour<0>},
     {"horizontal-colour", 1, "", "colour of the horizontal field", "a colour number 0-15",
      showFieldColour<1>, setFieldColour<1>},
     {"vertical-colour", 1, "", "colour of the vertical field", "a colour number 0-15",
      showFieldColour<2>, setFieldColour<2>},
-    {"trace-colours", 1, "", "colours of recalled traces", "5 colour numbers 1-15 separated by commas",
-     showTraceColours, setTraceColours},
+    {"trace-colours", 1, "", "colours of recalled traces",
+     "5 colour numbers 1-15 separated by commas", showTraceColours, setTraceColours},
     {"date-format", 1, "", "date in table headers", "mdy, dmy, ymd",
      showChoice<&Cfg::dateFormat, kDateFormats>, setChoice<&Cfg::dateFormat, kDateFormats>},
     {"zebu-path", 1, "OP ZE", "path of large-model files",
@@ -318,25 +324,24 @@ const Setting kSettings[] = {
      showChoice<&Cfg::gridStyle, kGridStyles>, setChoice<&Cfg::gridStyle, kGridStyles>},
     {"conductivity", 1, "OP GC", "default ground S/m", "a number above 0 (S/m)", showConductivity,
      setConductivity},
-    {"dielectric", 1, "OP GC", "default ground dielectric", "a number of at least 1", showDielectric,
-     setDielectric},
+    {"dielectric", 1, "OP GC", "default ground dielectric", "a number of at least 1",
+     showDielectric, setDielectric},
     {"table-units", 1, "OP TU", "table field values", "dbref, mile, km",
      showChoice<&Cfg::tableUnits, kTableUnits>, setChoice<&Cfg::tableUnits, kTableUnits>},
-    {"monitor", 1, "*L *S", "monitor type", "colour, mono, lcd", showMonitor,
-     setMonitor},
-    {"version", 1, "", "layout version (written as 1011)", "(not to be set)", showVersion,
-     nullptr},
+    {"monitor", 1, "*L *S", "monitor type", "colour, mono, lcd", showMonitor, setMonitor},
+    {"version", 1, "", "layout version (written as 1011)", "(not to be set)", showVersion, nullptr},
     {"parallel-wire-corr", 1, "OP PC", "parallel-wire correction", "on, off",
      showChoice<&Cfg::parallelWireCorrOff, kOnOff>, setChoice<&Cfg::parallelWireCorrOff, kOnOff>},
     {"output-path", 1, "OP OF", "path of output files",
-     "a directory; empty for the current directory", showPath<&Cfg::outputPath>, setPath<&Cfg::outputPath>},
+     "a directory; empty for the current directory", showPath<&Cfg::outputPath>,
+     setPath<&Cfg::outputPath>},
     {"microsmith-path", 1, "OP MS", "path of MicroSmith files",
-     "a directory; empty for the current directory",
-     showPath<&Cfg::microSmithPath>, setPath<&Cfg::microSmithPath>},
+     "a directory; empty for the current directory", showPath<&Cfg::microSmithPath>,
+     setPath<&Cfg::microSmithPath>},
     {"microsmith-max", 1, "", "most frequencies in a .DAT file", "a whole number 1-32767",
      showDatMax, setDatMax},
-    {"view-colours", 2, "VA", "antenna view colours",
-     "11 colour numbers 1-15 separated by commas", showViewColours, setViewColours},
+    {"view-colours", 2, "VA", "antenna view colours", "11 colour numbers 1-15 separated by commas",
+     showViewColours, setViewColours},
 };
 
 const Setting* settingNamed(const std::string& name) {
@@ -348,8 +353,10 @@ const Setting* settingNamed(const std::string& name) {
 }
 
 std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  else text += "  ";
+  if (text.size() < width)
+    text.resize(width, ' ');
+  else
+    text += "  ";
   return text;
 }
 
@@ -415,8 +422,8 @@ std::string helpText() {
 
 }  // namespace
 
-int configCommand(const platform::Files& files, const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+int configCommand(const platform::Files& files, const std::vector<std::string>& arguments,
+                  std::ostream& out, std::ostream& err) {
   for (const std::string& a : arguments) {
     if (a == "--") break;
     if (a == "--help") {
@@ -447,12 +454,14 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
     const std::string name = a.substr(0, equals);
     const Setting* setting = settingNamed(name);
     if (setting == nullptr) return usageError(err, "no setting is named '" + printable(name) + "'");
-    if (setting->set == nullptr) return usageError(err, "'" + std::string(setting->name) + "' cannot be set");
+    if (setting->set == nullptr)
+      return usageError(err, "'" + std::string(setting->name) + "' cannot be set");
     if (const std::string refusal = setting->set(a.substr(equals + 1), values); !refusal.empty()) {
       return usageError(err, std::string(setting->name) + ": " + refusal);
     }
     (setting->record == 2 ? record2Changed : record1Changed) = true;
-    if (std::find(changed.begin(), changed.end(), setting) == changed.end()) changed.push_back(setting);
+    if (std::find(changed.begin(), changed.end(), setting) == changed.end())
+      changed.push_back(setting);
   }
 
   using State = shell::StoredConfig::State;
@@ -475,7 +484,8 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
 
   if (changed.empty()) {
     if (stored.state == State::Missing) {
-      out << "No " << fileName << " here: the program's defaults (it writes them when it starts).\n";
+      out << "No " << fileName
+          << " here: the program's defaults (it writes them when it starts).\n";
     } else {
       out << fileName << " in " << printable(files.currentDirectory().string()) << ":\n";
     }
@@ -483,7 +493,8 @@ int configCommand(const platform::Files& files, const std::vector<std::string>& 
     return written(out, err);
   }
 
-  const bool whole = stored.state == State::Missing || stored.olderForm || (record1Changed && record2Changed);
+  const bool whole =
+      stored.state == State::Missing || stored.olderForm || (record1Changed && record2Changed);
   const int which = whole ? 0 : record2Changed ? 2 : 1;
   const int status = shell::writeConfig(files, fileName, which, values.cfg, values.working);
   if (status != platform::file_status::kOk) {

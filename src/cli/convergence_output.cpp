@@ -36,7 +36,8 @@ std::string boolean(bool value) { return value ? "true" : "false"; }
 
 std::string convergenceVerdict(const ConvergenceReport& report) {
   if (report.converged) {
-    return "converged within " + standardNumberTrimmed(static_cast<float>(report.thresholdPercent)) + " %";
+    return "converged within " +
+           standardNumberTrimmed(static_cast<float>(report.thresholdPercent)) + " %";
   }
   return "not converged: " + twoDecimals(report.largestChangePercent) + " % change";
 }
@@ -51,12 +52,13 @@ std::string convergenceText(const ConvergenceReport& report) {
       continue;
     }
     for (const SourceChange& s : f.sources) {
-      out += "  Source " + std::to_string(s.source) + ": " + ohms(s.given) + " -> " + ohms(s.refined) +
-             ", change " + twoDecimals(s.changePercent) + " %\n";
+      out += "  Source " + std::to_string(s.source) + ": " + ohms(s.given) + " -> " +
+             ohms(s.refined) + ", change " + twoDecimals(s.changePercent) + " %\n";
     }
     if (f.gainKnown) {
-      out += "  Maximum gain: " + twoDecimals(f.gainGiven) + " -> " + twoDecimals(f.gainRefined) + " " +
-             f.gainLabel + ", change " + twoDecimals(double(f.gainRefined) - double(f.gainGiven)) + " dB\n";
+      out += "  Maximum gain: " + twoDecimals(f.gainGiven) + " -> " + twoDecimals(f.gainRefined) +
+             " " + f.gainLabel + ", change " +
+             twoDecimals(double(f.gainRefined) - double(f.gainGiven)) + " dB\n";
     }
   }
   return out + convergenceVerdict(report) + "\n";
@@ -64,11 +66,14 @@ std::string convergenceText(const ConvergenceReport& report) {
 
 std::string convergenceCsv(const ConvergenceReport& report) {
   std::string out =
-      "frequency_mhz,source,resistance_ohm,reactance_ohm,refined_resistance_ohm,refined_reactance_ohm,"
-      "change_percent,max_gain_db,refined_max_gain_db,gain_change_db,pulses,refined_pulses,threshold_percent,"
+      "frequency_mhz,source,resistance_ohm,reactance_ohm,refined_resistance_ohm,refined_reactance_"
+      "ohm,"
+      "change_percent,max_gain_db,refined_max_gain_db,gain_change_db,pulses,refined_pulses,"
+      "threshold_percent,"
       "converged\r\n";
-  const std::string tail = "," + std::to_string(report.pulsesGiven) + "," + std::to_string(report.pulsesRefined) +
-                           "," + exact(report.thresholdPercent) + "," + boolean(report.converged) + "\r\n";
+  const std::string tail =
+      "," + std::to_string(report.pulsesGiven) + "," + std::to_string(report.pulsesRefined) + "," +
+      exact(report.thresholdPercent) + "," + boolean(report.converged) + "\r\n";
   for (const FrequencyConvergence& f : report.frequencies) {
     const std::string gain = f.gainKnown ? exact(f.gainGiven) + "," + exact(f.gainRefined) + "," +
                                                exact(double(f.gainRefined) - double(f.gainGiven))
@@ -78,9 +83,12 @@ std::string convergenceCsv(const ConvergenceReport& report) {
       continue;
     }
     for (const SourceChange& s : f.sources) {
-      out += exact(f.frequencyMHz) + "," + std::to_string(s.source) + "," + exact(static_cast<float>(s.given.real())) + "," +
-             exact(static_cast<float>(s.given.imag())) + "," + exact(static_cast<float>(s.refined.real())) + "," + exact(static_cast<float>(s.refined.imag())) + "," +
-             exact(s.changePercent) + "," + gain + tail;
+      out += exact(f.frequencyMHz) + "," + std::to_string(s.source) + "," +
+             exact(static_cast<float>(s.given.real())) + "," +
+             exact(static_cast<float>(s.given.imag())) + "," +
+             exact(static_cast<float>(s.refined.real())) + "," +
+             exact(static_cast<float>(s.refined.imag())) + "," + exact(s.changePercent) + "," +
+             gain + tail;
     }
   }
   return out;
@@ -91,10 +99,11 @@ std::string convergenceJson(const std::string& title, const ConvergenceReport& r
   const auto field = [](const char* name, const std::string& value) {
     return std::string("\"") + name + "\": " + (value.empty() ? "null" : value);
   };
-  std::string out = "{\n  \"title\": " + jsonText(title) + ",\n  \"notes\": " + jsonNotes(notes) +
-                    ",\n  \"convergence\": {\n    " + field("pulses", std::to_string(report.pulsesGiven)) +
-                    ", " + field("refined_pulses", std::to_string(report.pulsesRefined)) + ", " +
-                    field("threshold_percent", exact(report.thresholdPercent)) + ",\n    \"frequencies\": [";
+  std::string out =
+      "{\n  \"title\": " + jsonText(title) + ",\n  \"notes\": " + jsonNotes(notes) +
+      ",\n  \"convergence\": {\n    " + field("pulses", std::to_string(report.pulsesGiven)) + ", " +
+      field("refined_pulses", std::to_string(report.pulsesRefined)) + ", " +
+      field("threshold_percent", exact(report.thresholdPercent)) + ",\n    \"frequencies\": [";
   for (std::size_t k = 0; k < report.frequencies.size(); ++k) {
     const FrequencyConvergence& f = report.frequencies[k];
     out += (k == 0 ? "\n" : ",\n");
@@ -106,9 +115,10 @@ std::string convergenceJson(const std::string& title, const ConvergenceReport& r
     out += ", \"sources\": [";
     for (std::size_t s = 0; s < f.sources.size(); ++s) {
       const SourceChange& c = f.sources[s];
-      out += std::string(s == 0 ? "" : ", ") + "{" + field("source", std::to_string(c.source)) + ", " +
-             field("resistance_ohm", exact(static_cast<float>(c.given.real()))) + ", " + field("reactance_ohm", exact(static_cast<float>(c.given.imag()))) +
-             ", " + field("refined_resistance_ohm", exact(static_cast<float>(c.refined.real()))) + ", " +
+      out += std::string(s == 0 ? "" : ", ") + "{" + field("source", std::to_string(c.source)) +
+             ", " + field("resistance_ohm", exact(static_cast<float>(c.given.real()))) + ", " +
+             field("reactance_ohm", exact(static_cast<float>(c.given.imag()))) + ", " +
+             field("refined_resistance_ohm", exact(static_cast<float>(c.refined.real()))) + ", " +
              field("refined_reactance_ohm", exact(static_cast<float>(c.refined.imag()))) + ", " +
              field("change_percent", exact(c.changePercent)) + "}";
     }
@@ -120,8 +130,8 @@ std::string convergenceJson(const std::string& title, const ConvergenceReport& r
     }
     out += "}";
   }
-  out += "\n    ],\n    " + field("largest_change_percent", exact(report.largestChangePercent)) + ", " +
-         field("converged", boolean(report.converged)) + ", " +
+  out += "\n    ],\n    " + field("largest_change_percent", exact(report.largestChangePercent)) +
+         ", " + field("converged", boolean(report.converged)) + ", " +
          field("verdict", jsonText(convergenceVerdict(report))) + "\n  }\n}\n";
   return out;
 }

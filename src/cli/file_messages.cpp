@@ -23,22 +23,15 @@ std::string printable(std::string_view text) {
 std::string statusText(int status) {
   namespace fs = platform::file_status;
   switch (status) {
-    case fs::kNotFound:
-      return "no such file";
-    case fs::kBadPath:
-      return "no such directory";
-    case fs::kBadName:
-      return "not a valid file name";
-    case fs::kDiskFull:
-      return "the disk is full";
+    case fs::kNotFound: return "no such file";
+    case fs::kBadPath: return "no such directory";
+    case fs::kBadName: return "not a valid file name";
+    case fs::kDiskFull: return "the disk is full";
     case fs::kWriteProtected:
     case fs::kNotPermitted:
-    case fs::kPathAccess:
-      return "permission denied";
-    case fs::kDeviceUnavailable:
-      return "device unavailable (a FIFO nobody reads, or a socket)";
-    default:
-      return "input/output error (file status " + std::to_string(status) + ")";
+    case fs::kPathAccess: return "permission denied";
+    case fs::kDeviceUnavailable: return "device unavailable (a FIFO nobody reads, or a socket)";
+    default: return "input/output error (file status " + std::to_string(status) + ")";
   }
 }
 
@@ -46,8 +39,8 @@ bool readBoundedFile(const platform::Files& files, const std::string& path, std:
                      const char* kind, std::vector<std::uint8_t>& bytes, std::ostream& err) {
   const int status = files.readAll(path, bytes, maxBytes);
   if (status == platform::file_status::kTooLarge) {
-    err << "tarvo: " << printable(path) << ": larger than " << maxBytes << " bytes, the most a " << kind
-        << " holds (or an endless input)\n";
+    err << "tarvo: " << printable(path) << ": larger than " << maxBytes << " bytes, the most a "
+        << kind << " holds (or an endless input)\n";
     return false;
   }
   if (status != 0) {
@@ -60,13 +53,13 @@ bool readBoundedFile(const platform::Files& files, const std::string& path, std:
 bool readDescriptionFile(const platform::Files& files, const std::string& path,
                          description::AntennaDescription& d, std::ostream& err) {
   std::vector<std::uint8_t> bytes;
-  if (!readBoundedFile(files, path, description::kMaxDescriptionFileBytes, "description file", bytes, err)) {
+  if (!readBoundedFile(files, path, description::kMaxDescriptionFileBytes, "description file",
+                       bytes, err)) {
     return false;
   }
   description::setNewDescriptionDefaults(d);
   switch (description::decodeDescription(bytes, d)) {
-    case description::DecodeResult::Loaded:
-      return true;
+    case description::DecodeResult::Loaded: return true;
     case description::DecodeResult::Defaults:
       err << "tarvo: " << printable(path) << ": not a description file (its header is not valid)\n";
       return false;
@@ -75,7 +68,8 @@ bool readDescriptionFile(const platform::Files& files, const std::string& path,
       return false;
     case description::DecodeResult::Defective:
       err << "tarvo: " << printable(path)
-          << ": the description file holds a number that is not finite, or more wires and segments than "
+          << ": the description file holds a number that is not finite, or more wires and segments "
+             "than "
              "allowed\n";
       return false;
   }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "description/antenna_description.h"
 #include "platform/files.h"

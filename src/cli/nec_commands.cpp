@@ -23,7 +23,8 @@ std::string where(const std::string& path, const nec::Diagnostic& d) {
   return text + ": ";
 }
 
-void showRefusals(std::ostream& err, const std::vector<std::string>& lines, const std::string& output) {
+void showRefusals(std::ostream& err, const std::vector<std::string>& lines,
+                  const std::string& output) {
   for (std::size_t i = 0; i < lines.size() && i < kMostRefusalsShown; ++i) err << lines[i] << "\n";
   if (lines.size() > kMostRefusalsShown) {
     err << "tarvo: ... and " << lines.size() - kMostRefusalsShown << " more refusals\n";
@@ -33,10 +34,12 @@ void showRefusals(std::ostream& err, const std::vector<std::string>& lines, cons
 
 }  // namespace
 
-int importNec(const platform::Files& files, const std::string& deckPath, const std::string& antennaPath,
-              std::ostream& out, std::ostream& err) {
-  if (antennaPath != kStandardOutputName && outputIdentity(files, antennaPath) == outputIdentity(files, deckPath)) {
-    err << "tarvo: " << printable(antennaPath) << ": the description file would replace the deck itself\n";
+int importNec(const platform::Files& files, const std::string& deckPath,
+              const std::string& antennaPath, std::ostream& out, std::ostream& err) {
+  if (antennaPath != kStandardOutputName &&
+      outputIdentity(files, antennaPath) == outputIdentity(files, deckPath)) {
+    err << "tarvo: " << printable(antennaPath)
+        << ": the description file would replace the deck itself\n";
     return 2;
   }
   std::vector<std::uint8_t> bytes;
@@ -44,13 +47,14 @@ int importNec(const platform::Files& files, const std::string& deckPath, const s
   const std::string_view deck(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   nec::DeckImport result = nec::importDeck(deck);
   for (const nec::Diagnostic& n : result.notes) {
-    err << where(deckPath, n) << "note: " << (n.card.empty() ? "" : printable(n.card) + ": ") << n.text
-        << "\n";
+    err << where(deckPath, n) << "note: " << (n.card.empty() ? "" : printable(n.card) + ": ")
+        << n.text << "\n";
   }
   if (!result.ok()) {
     std::vector<std::string> lines;
     for (const nec::Diagnostic& r : result.refusals) {
-      lines.push_back(where(deckPath, r) + (r.card.empty() ? "" : printable(r.card) + " card refused: ") +
+      lines.push_back(where(deckPath, r) +
+                      (r.card.empty() ? "" : printable(r.card) + " card refused: ") +
                       printable(r.text));
     }
     showRefusals(err, lines, antennaPath);
@@ -61,10 +65,12 @@ int importNec(const platform::Files& files, const std::string& deckPath, const s
   return writeWholeFile(files, antennaPath, text, out, err) ? 0 : 1;
 }
 
-int exportNec(const platform::Files& files, const std::string& antennaPath, const std::string& deckPath,
-              std::ostream& out, std::ostream& err) {
-  if (deckPath != kStandardOutputName && outputIdentity(files, antennaPath) == outputIdentity(files, deckPath)) {
-    err << "tarvo: " << printable(deckPath) << ": the deck would replace the description file itself\n";
+int exportNec(const platform::Files& files, const std::string& antennaPath,
+              const std::string& deckPath, std::ostream& out, std::ostream& err) {
+  if (deckPath != kStandardOutputName &&
+      outputIdentity(files, antennaPath) == outputIdentity(files, deckPath)) {
+    err << "tarvo: " << printable(deckPath)
+        << ": the deck would replace the description file itself\n";
     return 2;
   }
   description::AntennaDescription d;

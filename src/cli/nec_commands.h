@@ -10,9 +10,9 @@
 
 namespace tarvo::cli {
 
-int importNec(const platform::Files& files, const std::string& deckPath, const std::string& antennaPath,
-              std::ostream& out, std::ostream& err);
-int exportNec(const platform::Files& files, const std::string& antennaPath, const std::string& deckPath,
-              std::ostream& out, std::ostream& err);
+int importNec(const platform::Files& files, const std::string& deckPath,
+              const std::string& antennaPath, std::ostream& out, std::ostream& err);
+int exportNec(const platform::Files& files, const std::string& antennaPath,
+              const std::string& deckPath, std::ostream& out, std::ostream& err);
 
 }  // namespace tarvo::cli

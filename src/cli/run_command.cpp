@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-
 #include <ostream>
 
 #include "batch/large_model_solve.h"
@@ -110,7 +109,8 @@ std::vector<std::string> outputFiles(const RunOptions& o) {
   }
   if (!o.s1pPath.empty()) outputs.push_back(o.s1pPath);
   if (!o.csvPrefix.empty()) {
-    for (const RunTable table : chosenTables(o.tables)) outputs.push_back(o.csvPrefix + "-" + tableName(table) + ".csv");
+    for (const RunTable table : chosenTables(o.tables))
+      outputs.push_back(o.csvPrefix + "-" + tableName(table) + ".csv");
   }
   return outputs;
 }
@@ -118,15 +118,18 @@ std::vector<std::string> outputFiles(const RunOptions& o) {
 // Why the outputs of the run cannot all be written ("" when they can): two of them name
 // one file (after links and case variants), or one names the description itself, which
 // it would replace.
-std::string outputClash(const platform::Files& files, const RunOptions& o, const std::string& outIdentity) {
+std::string outputClash(const platform::Files& files, const RunOptions& o,
+                        const std::string& outIdentity) {
   const std::vector<std::string> outputs = outputFiles(o);
   const std::string input = outputIdentity(files, o.antennaPath);
-  const bool tablesOut = o.format == RunFormat::Json || (o.format == RunFormat::Csv && o.csvPrefix.empty()) ||
+  const bool tablesOut = o.format == RunFormat::Json ||
+                         (o.format == RunFormat::Csv && o.csvPrefix.empty()) ||
                          (o.format == RunFormat::Text && o.s1pPath != kStandardOutputName);
   for (std::size_t k = 0; k < outputs.size(); ++k) {
-    if (outputs[k] != kStandardOutputName && !outIdentity.empty() && outputIdentity(files, outputs[k]) == outIdentity &&
-        tablesOut) {
-      return "the output " + printable(outputs[k]) + " is standard output, which already takes the tables";
+    if (outputs[k] != kStandardOutputName && !outIdentity.empty() &&
+        outputIdentity(files, outputs[k]) == outIdentity && tablesOut) {
+      return "the output " + printable(outputs[k]) +
+             " is standard output, which already takes the tables";
     }
     if (outputs[k] == kStandardOutputName) {
       if (o.format == RunFormat::Json || (o.format == RunFormat::Csv && o.csvPrefix.empty())) {
@@ -136,10 +139,12 @@ std::string outputClash(const platform::Files& files, const RunOptions& o, const
       continue;
     }
     const std::string identity = outputIdentity(files, outputs[k]);
-    if (identity == input) return "the output " + printable(outputs[k]) + " is the description file itself";
+    if (identity == input)
+      return "the output " + printable(outputs[k]) + " is the description file itself";
     for (std::size_t j = 0; j < k; ++j) {
       if (outputs[j] != kStandardOutputName && outputIdentity(files, outputs[j]) == identity) {
-        return "the outputs " + printable(outputs[j]) + " and " + printable(outputs[k]) + " name the same file";
+        return "the outputs " + printable(outputs[j]) + " and " + printable(outputs[k]) +
+               " name the same file";
       }
     }
   }
@@ -149,12 +154,14 @@ std::string outputClash(const platform::Files& files, const RunOptions& o, const
 void drawProgress(std::ostream& err, int done, int total) {
   constexpr int kWidth = 40;
   const int filled = total > 0 ? done * kWidth / total : kWidth;
-  err << "\r[" << std::string(std::size_t(filled), '#') << std::string(std::size_t(kWidth - filled), ' ')
-      << "] " << done << "/" << total << (done == total ? "\n" : "") << std::flush;
+  err << "\r[" << std::string(std::size_t(filled), '#')
+      << std::string(std::size_t(kWidth - filled), ' ') << "] " << done << "/" << total
+      << (done == total ? "\n" : "") << std::flush;
 }
 
 std::vector<std::string> noteSegmentation(const batch::PreparedAntenna& antenna,
-                                          const std::vector<float>& frequencies, std::ostream& err) {
+                                          const std::vector<float>& frequencies,
+                                          std::ostream& err) {
   float highest = 0;
   for (const float f : frequencies) highest = std::max(highest, f);
   const std::vector<std::string> notes = batch::segmentationNotes(antenna, highest);
@@ -168,8 +175,9 @@ bool patternUsable(const description::PatternSpec& pattern) {
 }
 
 // The antenna as given and with its segments doubled, at every frequency.
-int runConvergence(const platform::Files& files, const RunOptions& o, const description::AntennaDescription& d,
-                   const std::vector<float>& frequencies, const RunStreams& streams) {
+int runConvergence(const platform::Files& files, const RunOptions& o,
+                   const description::AntennaDescription& d, const std::vector<float>& frequencies,
+                   const RunStreams& streams) {
   std::ostream& err = streams.err;
   batch::RunSettings settings;
   settings.tables.analysis = patternUsable(d.pattern);  // for the maximum gain
@@ -182,8 +190,9 @@ int runConvergence(const platform::Files& files, const RunOptions& o, const desc
     return refuse(err, o.antennaPath, "with the segments doubled, " + reason);
   }
   if (refined.layout.pulseCount <= given.layout.pulseCount) {
-    return refuse(err, o.antennaPath,
-                  "the segments cannot be refined within " + std::to_string(solver::kMaxPulses) + " pulses");
+    return refuse(
+        err, o.antennaPath,
+        "the segments cannot be refined within " + std::to_string(solver::kMaxPulses) + " pulses");
   }
   const std::vector<std::string> notes = noteSegmentation(given, frequencies, err);
   const int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
@@ -192,8 +201,8 @@ int runConvergence(const platform::Files& files, const RunOptions& o, const desc
     const batch::RunShape shape = batch::runShape(*antenna, int(frequencies.size()), jobs);
     if (!shape.fits) {
       return refuse(err, o.antennaPath,
-                    "not enough memory for " + std::to_string(antenna->description.pulseCount) + " pulses (" +
-                        std::to_string(batch::largeModelBytes(*antenna)) + " bytes)");
+                    "not enough memory for " + std::to_string(antenna->description.pulseCount) +
+                        " pulses (" + std::to_string(batch::largeModelBytes(*antenna)) + " bytes)");
     }
     runs.push_back(batch::runFrequencies(*antenna, frequencies, settings, shape, {}));
   }
@@ -202,20 +211,18 @@ int runConvergence(const platform::Files& files, const RunOptions& o, const desc
   int status = 0;
   for (const batch::FrequencyConvergence& f : report.frequencies) {
     if (f.failure.empty()) continue;
-    err << "tarvo: " << printable(o.antennaPath) << ": at " << f.frequencyMHz << " MHz " << f.failure << "\n";
+    err << "tarvo: " << printable(o.antennaPath) << ": at " << f.frequencyMHz << " MHz "
+        << f.failure << "\n";
     status = 1;
   }
   switch (o.format) {
-    case RunFormat::Text:
-      streams.out << convergenceText(report);
-      break;
-    case RunFormat::Json:
-      streams.out << convergenceJson(d.title, report, notes);
-      break;
+    case RunFormat::Text: streams.out << convergenceText(report); break;
+    case RunFormat::Json: streams.out << convergenceJson(d.title, report, notes); break;
     case RunFormat::Csv:
       if (o.csvPrefix.empty()) {
         streams.out << convergenceCsv(report);
-      } else if (!writeWholeFile(files, o.csvPrefix + "-convergence.csv", convergenceCsv(report), streams.out, err)) {
+      } else if (!writeWholeFile(files, o.csvPrefix + "-convergence.csv", convergenceCsv(report),
+                                 streams.out, err)) {
         status = 1;
       }
       break;
@@ -246,7 +253,8 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   if (o.convergence) {
     std::vector<float> frequencies = o.frequencies;
     if (frequencies.empty()) {
-      if (!(d.frequencyMHz > 0)) return refuse(err, o.antennaPath, "the design frequency is not above 0");
+      if (!(d.frequencyMHz > 0))
+        return refuse(err, o.antennaPath, "the design frequency is not above 0");
       frequencies.push_back(d.frequencyMHz);
     }
     return runConvergence(files, o, d, frequencies, streams);
@@ -263,15 +271,17 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   }
   std::vector<float> frequencies = o.frequencies;
   if (frequencies.empty()) {
-    if (!(d.frequencyMHz > 0)) return refuse(err, o.antennaPath, "the design frequency is not above 0");
+    if (!(d.frequencyMHz > 0))
+      return refuse(err, o.antennaPath, "the design frequency is not above 0");
     frequencies.push_back(d.frequencyMHz);
   }
 
   const std::vector<std::string> notes = noteSegmentation(antenna, frequencies, err);
   batch::RunProgress progress;
-  if (streams.progressBar) progress = [&err](int done, int total) { drawProgress(err, done, total); };
-  batch::RunShape shape =
-      batch::runShape(antenna, int(frequencies.size()), o.jobs > 0 ? o.jobs : batch::availableCores());
+  if (streams.progressBar)
+    progress = [&err](int done, int total) { drawProgress(err, done, total); };
+  batch::RunShape shape = batch::runShape(antenna, int(frequencies.size()),
+                                          o.jobs > 0 ? o.jobs : batch::availableCores());
   if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
     // Before anything is allocated and before OpenBLAS starts its threads: an allocation
     // that fails later ends in a signal or an exception, not a message. Fewer
@@ -295,7 +305,8 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   bool allCalculated = true;
   for (const batch::FrequencyResult& r : results) {
     if (r.failure.empty()) continue;
-    err << "tarvo: " << printable(o.antennaPath) << ": at " << r.frequencyMHz << " MHz " << r.failure << "\n";
+    err << "tarvo: " << printable(o.antennaPath) << ": at " << r.frequencyMHz << " MHz "
+        << r.failure << "\n";
     allCalculated = false;
   }
   int status = allCalculated ? 0 : 1;
@@ -308,9 +319,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     case RunFormat::Text:
       if (!touchstoneOut) writeTextOutput(streams.out, results, tables);
       break;
-    case RunFormat::Json:
-      writeJsonOutput(streams.out, d.title, z0, results, tables, notes);
-      break;
+    case RunFormat::Json: writeJsonOutput(streams.out, d.title, z0, results, tables, notes); break;
     case RunFormat::Csv:
       if (o.csvPrefix.empty()) {
         writeCsvTable(streams.out, tables.front(), results, z0);
@@ -318,20 +327,24 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
       }
       for (const RunTable table : tables) {
         const std::string path = o.csvPrefix + "-" + tableName(table) + ".csv";
-        if (!writeWholeFile(files, path, csvTable(table, results, z0), streams.out, err)) status = 1;
+        if (!writeWholeFile(files, path, csvTable(table, results, z0), streams.out, err))
+          status = 1;
       }
       break;
   }
   if (!touchstoneOut && !flushedOut(streams.out, err)) status = 1;
   if (!o.s1pPath.empty()) {
-    const std::optional<float> infiniteAt = allCalculated ? infiniteReflectionAt(o.z0, results) : std::nullopt;
+    const std::optional<float> infiniteAt =
+        allCalculated ? infiniteReflectionAt(o.z0, results) : std::nullopt;
     if (!allCalculated) {
-      err << "tarvo: nothing written to " << printable(o.s1pPath) << " (a frequency was not calculated)\n";
+      err << "tarvo: nothing written to " << printable(o.s1pPath)
+          << " (a frequency was not calculated)\n";
     } else if (infiniteAt) {
       err << "tarvo: nothing written to " << printable(o.s1pPath) << " (at " << *infiniteAt
           << " MHz the impedance of source 1 is -z0, so its reflection coefficient is infinite)\n";
       status = 1;
-    } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results), streams.out, err)) {
+    } else if (!writeWholeFile(files, o.s1pPath, touchstoneText(d.title, o.z0, results),
+                               streams.out, err)) {
       status = 1;
     }
   }

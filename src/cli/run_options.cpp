@@ -78,10 +78,12 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"loads", Takes::Nothing},    {"currents", Takes::Nothing},  {"pattern", Takes::Nothing},
-    {"analysis", Takes::Nothing}, {"csv", Takes::OptionalValue}, {"json", Takes::Nothing},
-    {"freq", Takes::Value},       {"s1p", Takes::Value},         {"z0", Takes::Value},
-    {"jobs", Takes::Value},       {"help", Takes::Nothing},      {"convergence", Takes::OptionalValue},
+    {"loads", Takes::Nothing},     {"currents", Takes::Nothing},
+    {"pattern", Takes::Nothing},   {"analysis", Takes::Nothing},
+    {"csv", Takes::OptionalValue}, {"json", Takes::Nothing},
+    {"freq", Takes::Value},        {"s1p", Takes::Value},
+    {"z0", Takes::Value},          {"jobs", Takes::Value},
+    {"help", Takes::Nothing},      {"convergence", Takes::OptionalValue},
 };
 
 // Applies one option; the usage error or "".
@@ -140,7 +142,8 @@ std::vector<float> parseFrequencies(const std::string& text, std::string& error)
   const std::vector<std::string> range = split(text, ':');
   if (range.size() == 3) {
     auto start = positive(range[0]), stop = positive(range[1]), step = positive(range[2]);
-    if (!start || !stop || !step) return refuse(error, "START, STOP and STEP must be numbers above 0");
+    if (!start || !stop || !step)
+      return refuse(error, "START, STOP and STEP must be numbers above 0");
     std::string startText = range[0], stopText = range[1];
     if (*start > *stop) {
       std::swap(start, stop);
@@ -152,12 +155,14 @@ std::vector<float> parseFrequencies(const std::string& text, std::string& error)
       return refuse(error, "more than " + std::to_string(description::kMaxSweepFrequencies) +
                                " frequencies: choose a larger STEP");
     }
-    const int places = std::max({decimalPlaces(startText), decimalPlaces(stopText), decimalPlaces(range[2])});
+    const int places =
+        std::max({decimalPlaces(startText), decimalPlaces(stopText), decimalPlaces(range[2])});
     double startValue = 0, stepValue = 0;
     std::from_chars(startText.data(), startText.data() + startText.size(), startValue);
     std::from_chars(range[2].data(), range[2].data() + range[2].size(), stepValue);
     std::vector<float> frequencies;
-    for (int k = 0; k < count; ++k) frequencies.push_back(rangeFrequency(startValue, stepValue, k, places));
+    for (int k = 0; k < count; ++k)
+      frequencies.push_back(rangeFrequency(startValue, stepValue, k, places));
     return frequencies;
   }
   if (range.size() != 1) return refuse(error, "expected START:STOP:STEP or a list F1,F2,...");
@@ -168,7 +173,8 @@ std::vector<float> parseFrequencies(const std::string& text, std::string& error)
     frequencies.push_back(*frequency);
   }
   if (frequencies.size() > std::size_t(description::kMaxSweepFrequencies)) {
-    return refuse(error, "more than " + std::to_string(description::kMaxSweepFrequencies) + " frequencies");
+    return refuse(
+        error, "more than " + std::to_string(description::kMaxSweepFrequencies) + " frequencies");
   }
   return frequencies;
 }
@@ -205,7 +211,8 @@ ParsedRunOptions parseRunOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     const std::size_t equals = a.find('=');
-    const std::string name = a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const std::string name =
+        a.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const OptionSpec* spec = nullptr;
     for (const OptionSpec& option : kOptions) {
       if (name == option.name) spec = &option;
@@ -213,7 +220,8 @@ ParsedRunOptions parseRunOptions(const std::vector<std::string>& arguments) {
     if (!spec) return fail("unrecognized option '" + a.substr(0, equals) + "'");
     std::optional<std::string> value;
     if (equals != std::string::npos) {
-      if (spec->takes == Takes::Nothing) return fail("option '--" + name + "' doesn't allow an argument");
+      if (spec->takes == Takes::Nothing)
+        return fail("option '--" + name + "' doesn't allow an argument");
       value = a.substr(equals + 1);
     } else if (spec->takes == Takes::Value) {
       if (i + 1 >= arguments.size()) return fail("option '--" + name + "' requires an argument");

@@ -15,13 +15,13 @@ struct RunOptions {
   std::string antennaPath;
   batch::TableChoice tables;
   RunFormat format = RunFormat::Text;
-  std::string csvPrefix;           // "": the one table to standard output
-  std::vector<float> frequencies;  // empty: the design frequency
-  std::string s1pPath;             // "": no Touchstone file
-  float z0 = 50.0f;                // the Touchstone reference
-  int jobs = 0;                    // 0: all cores
-  bool convergence = false;        // compare with every wire's segments doubled
-  float convergencePercent = 2.0f; // the change still counted as converged
+  std::string csvPrefix;            // "": the one table to standard output
+  std::vector<float> frequencies;   // empty: the design frequency
+  std::string s1pPath;              // "": no Touchstone file
+  float z0 = 50.0f;                 // the Touchstone reference
+  int jobs = 0;                     // 0: all cores
+  bool convergence = false;         // compare with every wire's segments doubled
+  float convergencePercent = 2.0f;  // the change still counted as converged
   bool help = false;
 };
 

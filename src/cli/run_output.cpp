@@ -49,7 +49,9 @@ std::string difference(float value, float scale) {
 std::string count(int value) { return std::to_string(value); }
 
 // A value the analysis could not find is no number.
-bool found(float value) { return value != farfield::kNotAvailable && value != farfield::kNoSidelobe; }
+bool found(float value) {
+  return value != farfield::kNotAvailable && value != farfield::kNoSidelobe;
+}
 
 std::string analysisNumber(float value) { return found(value) ? number(value) : std::string(); }
 
@@ -139,16 +141,11 @@ std::vector<Row> tableRows(RunTable table, const FrequencyResult& r, float swrZ0
 
 const std::vector<std::string>& tableLines(RunTable table, const FrequencyResult& r) {
   switch (table) {
-    case RunTable::Pattern:
-      return r.fieldLines;
-    case RunTable::Source:
-      return r.sourceLines;
-    case RunTable::Load:
-      return r.loadLines;
-    case RunTable::Current:
-      return r.currentLines;
-    case RunTable::Analysis:
-      return r.analysisLines;
+    case RunTable::Pattern: return r.fieldLines;
+    case RunTable::Source: return r.sourceLines;
+    case RunTable::Load: return r.loadLines;
+    case RunTable::Current: return r.currentLines;
+    case RunTable::Analysis: return r.analysisLines;
   }
   return r.sourceLines;
 }
@@ -178,7 +175,8 @@ std::string jsonObject(const Row& row) {
   std::string out = "{";
   for (std::size_t k = 0; k < row.size(); ++k) {
     if (k > 0) out += ", ";
-    out += "\"" + std::string(row[k].name) + "\": " + (row[k].value.empty() ? "null" : row[k].value);
+    out +=
+        "\"" + std::string(row[k].name) + "\": " + (row[k].value.empty() ? "null" : row[k].value);
   }
   return out + "}";
 }
@@ -197,16 +195,11 @@ std::vector<RunTable> chosenTables(const batch::TableChoice& choice) {
 
 const char* tableName(RunTable table) {
   switch (table) {
-    case RunTable::Pattern:
-      return "pattern";
-    case RunTable::Source:
-      return "source";
-    case RunTable::Load:
-      return "load";
-    case RunTable::Current:
-      return "current";
-    case RunTable::Analysis:
-      return "analysis";
+    case RunTable::Pattern: return "pattern";
+    case RunTable::Source: return "source";
+    case RunTable::Load: return "load";
+    case RunTable::Current: return "current";
+    case RunTable::Analysis: return "analysis";
   }
   return "";
 }
@@ -224,7 +217,8 @@ void writeTextOutput(std::ostream& out, const std::vector<FrequencyResult>& resu
   }
 }
 
-std::string textOutput(const std::vector<FrequencyResult>& results, const std::vector<RunTable>& tables) {
+std::string textOutput(const std::vector<FrequencyResult>& results,
+                       const std::vector<RunTable>& tables) {
   std::ostringstream out;
   writeTextOutput(out, results, tables);
   return out.str();
@@ -261,8 +255,8 @@ std::string csvTable(RunTable table, const std::vector<FrequencyResult>& results
 }
 
 void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
-                     const std::vector<FrequencyResult>& results, const std::vector<RunTable>& tables,
-                     const std::vector<std::string>& notes) {
+                     const std::vector<FrequencyResult>& results,
+                     const std::vector<RunTable>& tables, const std::vector<std::string>& notes) {
   out << "{\n  \"title\": " << jsonString(title) << ",\n  \"z0_ohm\": " << number(swrZ0)
       << ",\n  \"notes\": " << jsonNotes(notes) << ",\n  \"frequencies\": [";
   for (std::size_t k = 0; k < results.size(); ++k) {
@@ -281,9 +275,11 @@ void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
         out << ",\n     \"analysis\": " << jsonObject(rows.front());
         continue;
       }
-      const std::string key = table == RunTable::Pattern ? "pattern" : std::string(tableName(table)) + "s";
+      const std::string key =
+          table == RunTable::Pattern ? "pattern" : std::string(tableName(table)) + "s";
       out << ",\n     \"" << key << "\": [";
-      for (std::size_t i = 0; i < rows.size(); ++i) out << (i == 0 ? "" : ", ") << jsonObject(rows[i]);
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        out << (i == 0 ? "" : ", ") << jsonObject(rows[i]);
       out << "]";
     }
     out << "}";
@@ -299,7 +295,8 @@ std::string jsonNotes(const std::vector<std::string>& notes) {
   return out + "]";
 }
 
-std::string jsonOutput(const std::string& title, float swrZ0, const std::vector<FrequencyResult>& results,
+std::string jsonOutput(const std::string& title, float swrZ0,
+                       const std::vector<FrequencyResult>& results,
                        const std::vector<RunTable>& tables, const std::vector<std::string>& notes) {
   std::ostringstream out;
   writeJsonOutput(out, title, swrZ0, results, tables, notes);

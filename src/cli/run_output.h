@@ -30,19 +30,22 @@ void writeTextOutput(std::ostream& out, const std::vector<batch::FrequencyResult
 // One table over all calculated frequencies: a header row, then one row per frequency
 // and item; the first column is the frequency. `swrZ0` is the description's SWR
 // reference.
-std::string csvTable(RunTable table, const std::vector<batch::FrequencyResult>& results, float swrZ0);
-void writeCsvTable(std::ostream& out, RunTable table, const std::vector<batch::FrequencyResult>& results,
-                   float swrZ0);
+std::string csvTable(RunTable table, const std::vector<batch::FrequencyResult>& results,
+                     float swrZ0);
+void writeCsvTable(std::ostream& out, RunTable table,
+                   const std::vector<batch::FrequencyResult>& results, float swrZ0);
 
 // The whole run: title, SWR reference, the notes on the segmentation, and per frequency
 // its values (or its error).
 std::string jsonOutput(const std::string& title, float swrZ0,
                        const std::vector<batch::FrequencyResult>& results,
-                       const std::vector<RunTable>& tables, const std::vector<std::string>& notes = {});
+                       const std::vector<RunTable>& tables,
+                       const std::vector<std::string>& notes = {});
 // The same document written to `out` as it is produced (one table's rows at a time).
 void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
                      const std::vector<batch::FrequencyResult>& results,
-                     const std::vector<RunTable>& tables, const std::vector<std::string>& notes = {});
+                     const std::vector<RunTable>& tables,
+                     const std::vector<std::string>& notes = {});
 
 // A JSON string of the text (its bytes code page 437), and an array of such strings.
 std::string jsonText(const std::string& text);

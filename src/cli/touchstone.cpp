@@ -19,7 +19,8 @@ std::complex<double> reflectionCoefficient(float resistance, float reactance, fl
   return (z - double(z0)) / (z + double(z0));
 }
 
-std::optional<float> infiniteReflectionAt(float z0, const std::vector<batch::FrequencyResult>& results) {
+std::optional<float> infiniteReflectionAt(float z0,
+                                          const std::vector<batch::FrequencyResult>& results) {
   for (const batch::FrequencyResult& r : results) {
     const solver::PortValues& port = r.sources.front();
     const std::complex<double> s11 = reflectionCoefficient(port.resistance, port.reactance, z0);
@@ -48,7 +49,8 @@ std::string touchstoneText(const std::string& title, float z0,
   for (const batch::FrequencyResult& r : results) {
     const solver::PortValues& port = r.sources.front();
     const std::complex<double> s11 = reflectionCoefficient(port.resistance, port.reactance, z0);
-    out += exactText(r.frequencyMHz) + " " + carriedText(s11.real()) + " " + carriedText(s11.imag()) + "\n";
+    out += exactText(r.frequencyMHz) + " " + carriedText(s11.real()) + " " +
+           carriedText(s11.imag()) + "\n";
   }
   return out;
 }

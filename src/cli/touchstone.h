@@ -16,7 +16,8 @@ std::complex<double> reflectionCoefficient(float resistance, float reactance, fl
 
 // The first frequency whose reflection coefficient is infinite (source 1's impedance is
 // -z0 + j0, possible with a negative resistance): Touchstone data cannot hold it.
-std::optional<float> infiniteReflectionAt(float z0, const std::vector<batch::FrequencyResult>& results);
+std::optional<float> infiniteReflectionAt(float z0,
+                                          const std::vector<batch::FrequencyResult>& results);
 
 // The file's text (LF line ends), comment lines first; every result must hold source 1.
 std::string touchstoneText(const std::string& title, float z0,

@@ -60,11 +60,11 @@ struct Wire {
 };
 
 struct Source {
-  int wireNumber = 0;    // 0: `position` holds a pulse number
-  float position = 0;    // percent from end 1
-  float amplitude = 0;   // volts or amperes
+  int wireNumber = 0;   // 0: `position` holds a pulse number
+  float position = 0;   // percent from end 1
+  float amplitude = 0;  // volts or amperes
   float phaseDeg = 0;
-  char type = 'I';       // 'V' voltage, 'I' current
+  char type = 'I';  // 'V' voltage, 'I' current
   // Derived by placement.
   int pulse = 0;
   int actualWire = 0;
@@ -88,10 +88,10 @@ struct Load {
 };
 
 struct Medium {
-  float conductivity = 0;        // S/m
-  float dielectricConstant = 0;  // relative
-  float boundaryCoord = 0;       // metres
-  float height = 0;              // metres
+  float conductivity = 0;                     // S/m
+  float dielectricConstant = 0;               // relative
+  float boundaryCoord = 0;                    // metres
+  float height = 0;                           // metres
   std::complex<float> invSqrtPermittivity{};  // derived at the working frequency
   std::string tableLine;
 };
@@ -116,15 +116,15 @@ struct PatternSpec {
   float stepSize = 5.0f;
   float analysisResolution = 1.0f;
   float referenceDb = 0;
-  float outerRing = 4.0f;  // absolute dB; kAutomaticOuterRing = automatic
+  float outerRing = 4.0f;   // absolute dB; kAutomaticOuterRing = automatic
   char fieldsToPlot = 'A';  // 'T' total only, else all three
 };
 
 struct AntennaDescription {
   std::string title = "Default";
   float frequencyMHz = 299.7925f;
-  char units = 'M';                      // M, L, F, I, W
-  char wavelengthDiameterUnits = '\0';   // with units W: L, I, else wavelengths
+  char units = 'M';                     // M, L, F, I, W
+  char wavelengthDiameterUnits = '\0';  // with units W: L, I, else wavelengths
   std::vector<Wire> wires;
   std::vector<Source> sources;
   std::vector<Load> loads;

@@ -26,20 +26,14 @@ FrequencyValues frequencyValues(float frequencyMHz) {
 
 UnitFactors unitFactors(const AntennaDescription& d, const FrequencyValues& f) {
   switch (d.units) {
-    case 'L':
-      return {kMillimetresPerMetre, "mm", kMillimetresPerMetre, "mm"};
-    case 'F':
-      return {kFeetPerMetre, "ft", kInchesPerMetre, "in"};
-    case 'I':
-      return {kInchesPerMetre, "in", kInchesPerMetre, "in"};
+    case 'L': return {kMillimetresPerMetre, "mm", kMillimetresPerMetre, "mm"};
+    case 'F': return {kFeetPerMetre, "ft", kInchesPerMetre, "in"};
+    case 'I': return {kInchesPerMetre, "in", kInchesPerMetre, "in"};
     case 'W':
       switch (d.wavelengthDiameterUnits) {
-        case 'L':
-          return {f.inverseWavelength, "wl", kMillimetresPerMetre, "mm"};
-        case 'I':
-          return {f.inverseWavelength, "wl", kInchesPerMetre, "in"};
-        default:
-          return {f.inverseWavelength, "wl", f.inverseWavelength, "wl"};
+        case 'L': return {f.inverseWavelength, "wl", kMillimetresPerMetre, "mm"};
+        case 'I': return {f.inverseWavelength, "wl", kInchesPerMetre, "in"};
+        default: return {f.inverseWavelength, "wl", f.inverseWavelength, "wl"};
       }
     default:  // 'M', and any letter the program does not know reads as metres
       return {1.0f, "m", kMillimetresPerMetre, "mm"};

@@ -16,10 +16,10 @@ struct UnitFactors {
 
 struct FrequencyValues {
   float frequencyMHz = 0;
-  float wavelength = 0;      // metres
-  float omega = 0;           // rad/s
+  float wavelength = 0;  // metres
+  float omega = 0;       // rad/s
   float inverseWavelength = 0;
-  float waveNumber = 0;      // k, rad/m
+  float waveNumber = 0;  // k, rad/m
 };
 
 // Start S and stop E of the pattern actually computed.

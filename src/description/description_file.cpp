@@ -219,17 +219,17 @@ bool finite(const Point3& p) { return finite(p.x) && finite(p.y) && finite(p.z);
 
 // The header values the defaults keep from a rejected header.
 bool keptValuesFinite(const AntennaDescription& d) {
-  return finite(d.radials.wireDiameter) && finite(d.arrayCheckZ) &&
-         finite(d.arrayCheckCurrents) && finite(d.arrayCheckPattern);
+  return finite(d.radials.wireDiameter) && finite(d.arrayCheckZ) && finite(d.arrayCheckCurrents) &&
+         finite(d.arrayCheckPattern);
 }
 
 // Every real the reader took into the description: the header, and each list entry the
 // counts name (the loads' values of their own form only).
 bool allReadValuesFinite(const AntennaDescription& d) {
   const PatternSpec& p = d.pattern;
-  for (float value : {d.frequencyMHz, p.fixedAngle, p.stepSize, p.outerRing, p.rangeStart,
-                      p.rangeStop, p.analysisResolution, p.referenceDb, d.resistivity,
-                      d.relativePermeability, d.swrZ0}) {
+  for (float value :
+       {d.frequencyMHz, p.fixedAngle, p.stepSize, p.outerRing, p.rangeStart, p.rangeStop,
+        p.analysisResolution, p.referenceDb, d.resistivity, d.relativePermeability, d.swrZ0}) {
     if (!finite(value)) return false;
   }
   if (!keptValuesFinite(d)) return false;
@@ -393,8 +393,8 @@ DecodeResult decodeDescription(const std::vector<std::uint8_t>& bytes, AntennaDe
   resizeSources(read, counts.sources);
   resizeLoads(read, counts.loads);
   for (int k = 1; k <= listRecords; ++k) {
-    const RecordReader record(bytes.data() + static_cast<std::size_t>(kRecordBytes) *
-                                                 static_cast<std::size_t>(k));
+    const RecordReader record(bytes.data() +
+                              static_cast<std::size_t>(kRecordBytes) * static_cast<std::size_t>(k));
     readElementRecord(record, static_cast<std::size_t>(k - 1), read);
   }
   if (!allReadValuesFinite(read) || wiresPlusSegments(read) > kMaxWiresPlusSegments) {
@@ -439,14 +439,13 @@ std::vector<std::uint8_t> encodeDescription(AntennaDescription& d, const EncodeC
   }
 
   const int records = recordCount(d);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kRecordBytes) *
-                                      static_cast<std::size_t>(records + 1),
-                                  0);
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(kRecordBytes) * static_cast<std::size_t>(records + 1), 0);
   RecordWriter header(bytes.data());
   writeHeader(header, d);
   for (int k = 1; k <= records; ++k) {
-    RecordWriter record(bytes.data() + static_cast<std::size_t>(kRecordBytes) *
-                                           static_cast<std::size_t>(k));
+    RecordWriter record(bytes.data() +
+                        static_cast<std::size_t>(kRecordBytes) * static_cast<std::size_t>(k));
     writeElementRecord(record, k, d);
   }
   return bytes;

@@ -14,11 +14,11 @@ inline constexpr int kRecordBytes = 170;
 inline constexpr int kVersionMark = 1304;
 
 enum class DecodeResult {
-  Loaded,       // a valid description was read
-  Defaults,     // header not valid: the default description (not an error)
-  Truncated,    // file shorter than its header says: the default description
-  Defective,    // a number that is not finite, or more wires and segments than the
-                // editors allow: the default description
+  Loaded,     // a valid description was read
+  Defaults,   // header not valid: the default description (not an error)
+  Truncated,  // file shorter than its header says: the default description
+  Defective,  // a number that is not finite, or more wires and segments than the
+              // editors allow: the default description
 };
 
 // Most wires plus segments a description may hold (the editors' limit; the counts are

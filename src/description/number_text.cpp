@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -242,8 +242,8 @@ float roundToStep(float x, float step) {
     const double magnitude = std::fabs(static_cast<double>(result));
     const int k = 5 - static_cast<int>(std::floor(std::log10(magnitude)));
     const double scale = std::pow(10.0, k);
-    result = static_cast<float>(std::copysign(std::nearbyint(magnitude * scale) / scale,
-                                              static_cast<double>(result)));
+    result = static_cast<float>(
+        std::copysign(std::nearbyint(magnitude * scale) / scale, static_cast<double>(result)));
   }
   return result;
 }

@@ -181,7 +181,9 @@ class ByteReader {
   std::int32_t i32(std::size_t offset) const {
     return take(offset, 4) ? getI32(bytes_.data(), offset) : 0;
   }
-  float f32(std::size_t offset) const { return take(offset, 4) ? getSingle(bytes_.data(), offset) : 0; }
+  float f32(std::size_t offset) const {
+    return take(offset, 4) ? getSingle(bytes_.data(), offset) : 0;
+  }
   double f64(std::size_t offset) const {
     return take(offset, 8) ? getDouble(bytes_.data(), offset) : 0;
   }

@@ -25,7 +25,6 @@ struct ChangedUnits {
 // keeping the numbers would take a coordinate or a diameter out of the range of a single
 // (or a diameter to zero): such a change is not made.
 std::optional<ChangedUnits> changeUnits(const AntennaDescription& d, const UnitFactors& old,
-                                        const UnitChange& change,
-                                        const FrequencyValues& frequency);
+                                        const UnitChange& change, const FrequencyValues& frequency);
 
 }  // namespace tarvo::description

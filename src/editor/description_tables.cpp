@@ -46,7 +46,8 @@ std::string cellOf(const std::string& line, const ColumnLayout& layout, int colu
 
 std::string totalItemsText(int count) { return "---- (" + countText(count) + " total) ----"; }
 
-std::string wireEndText(const std::string& connection, const Point3& end, const UnitFactors& units) {
+std::string wireEndText(const std::string& connection, const Point3& end,
+                        const UnitFactors& units) {
   std::string text(29, ' ');
   text.replace(0, 5, (connection + "     ").substr(0, 5));
   const float f = units.coordinate;
@@ -73,7 +74,8 @@ std::string wireCellText(const Wire& wire, int column, const UnitFactors& units)
 std::string buildWireLine(const Wire& wire, const UnitFactors& units) {
   const ColumnLayout layout = columnLayout('G');
   std::string line = blankLine(layout);
-  for (int c = 1; c <= layout.columnCount; ++c) putCell(line, layout, c, wireCellText(wire, c, units));
+  for (int c = 1; c <= layout.columnCount; ++c)
+    putCell(line, layout, c, wireCellText(wire, c, units));
   return line;
 }
 

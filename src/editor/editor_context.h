@@ -23,8 +23,8 @@ struct EditorContext {
   description::UnitFactors& units;          // display and entry units
   solver::PulseLayout& layout;
   ItemEditorState& state;
-  CalcState& calcState;  // editors only raise it
-  bool zebuAvailable = false;  // lifts the pulse limit of 127
+  CalcState& calcState;            // editors only raise it
+  bool zebuAvailable = false;      // lifts the pulse limit of 127
   bool graphicsAvailable = false;  // a graphics mode exists: the wires menu offers "V"
   bool monochrome = false;
   int highlightColour = 7;

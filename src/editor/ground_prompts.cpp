@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "description/derived_values.h"
+#include "description/number_text.h"
 #include "solver/placement.h"
 #include "ui/input.h"
-#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::editor {
@@ -21,7 +21,8 @@ GroundTypeChange askGroundType(ui::Console& console, description::AntennaDescrip
   std::optional<GroundType> chosen;
   while (!chosen) {
     ui::clearPromptArea(console, true);
-    ui::printKeyed(console, {"Type of Ground: ", "P", "erfect, ", "R", "eal, ", "F", "ree Space? "});
+    ui::printKeyed(console,
+                   {"Type of Ground: ", "P", "erfect, ", "R", "eal, ", "F", "ree Space? "});
     const std::string key = ui::readKey(console);
     if (key == platform::keys::kEscape) return change;
     if (key == "P" || key == "R" || key == "F") chosen = description::groundTypeFromLetter(key[0]);
@@ -57,16 +58,14 @@ bool askWireMaterial(ui::Console& console, description::AntennaDescription& d) {
                              trimText(formatSci(d.resistivity, 3)) + ", " +
                              trimText(formatFixed(d.relativePermeability, 2, 3)) + "]? ";
   for (;;) {
-    const ui::FieldsInput fields =
-        ui::readFields(console, true, 23, 2, prompt, ui::kEscapeEnter, ",",
-                       {{"Wire resistivity", "Rel. permeability"}});
+    const ui::FieldsInput fields = ui::readFields(console, true, 23, 2, prompt, ui::kEscapeEnter,
+                                                  ",", {{"Wire resistivity", "Rel. permeability"}});
     if (fields.terminator == platform::keys::kEscape || fields.count == 0) return false;
     if (!fields.hasText(0) && !fields.hasText(1)) return false;
     // Checked as the singles they are stored in: a value beyond their range, or a
     // permeability that is zero as a single, is asked again.
     const float resistivity = fields.hasText(0) ? float(fields.values[0]) : d.resistivity;
-    const float permeability =
-        fields.hasText(1) ? float(fields.values[1]) : d.relativePermeability;
+    const float permeability = fields.hasText(1) ? float(fields.values[1]) : d.relativePermeability;
     if (!std::isfinite(resistivity) || resistivity < 0) continue;
     if (!std::isfinite(permeability) || !(permeability > 0)) continue;
     d.resistivity = resistivity;

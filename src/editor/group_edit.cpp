@@ -119,7 +119,8 @@ class GroupEdit {
     e_.scrollToShow(std::min(marker_, count()));
     ItemEditorState& s = e_.state();
     // The place after the last item is the row under it: the last item must be in view.
-    if (marker_ > count() && s.topItem < count() - (kPageItems - 1)) s.topItem = std::max(1, count() - (kPageItems - 1));
+    if (marker_ > count() && s.topItem < count() - (kPageItems - 1))
+      s.topItem = std::max(1, count() - (kPageItems - 1));
   }
 
   void showEnterWhenDone() {
@@ -155,11 +156,11 @@ class GroupEdit {
       ui::clearRows(c_, row, 1, 1);
       c_.print("    Select " + kind_.plural() + " to " + verbOf(action) +
                " by anchoring with '.' and using arrow keys, or");
-      const ui::FieldsInput in =
-          ui::readFields(c_, false, row + 1, 2, "    enter " + kind_.singular() + " range ('a' = all): ",
-                         keys::kEscape + keys::kEnter + ".A" + keys::kUp + keys::kDown + keys::kPageUp +
-                             keys::kPageDown,
-                         "-", {{"From", "To"}});
+      const ui::FieldsInput in = ui::readFields(
+          c_, false, row + 1, 2, "    enter " + kind_.singular() + " range ('a' = all): ",
+          keys::kEscape + keys::kEnter + ".A" + keys::kUp + keys::kDown + keys::kPageUp +
+              keys::kPageDown,
+          "-", {{"From", "To"}});
       const std::string& key = in.terminator;
       std::optional<ItemRange> range;
       if (key == keys::kEscape) {
@@ -222,12 +223,14 @@ class GroupEdit {
         c_.printAt(row + 2, 4, "The destination may not lie inside the selected range.");
         c_.normal();
       }
-      c_.printAt(e_.state().tableBottomRow + 3, 4, "(Items will be inserted just above destination)");
+      c_.printAt(e_.state().tableBottomRow + 3, 4,
+                 "(Items will be inserted just above destination)");
       c_.printAt(row, 4, "Use arrow keys or enter number to indicate destination: ");
       ui::NumberLine numberLine;
       numberLine.name = "Destination";
       numberLine.messageColumn = 4;
-      numberLine.terminators = keys::kEscape + keys::kEnter + keys::kUp + keys::kDown + keys::kPageUp + keys::kPageDown;
+      numberLine.terminators =
+          keys::kEscape + keys::kEnter + keys::kUp + keys::kDown + keys::kPageUp + keys::kPageDown;
       numberLine.maxLength = count() < 9 ? 1 : 0;
       const ui::LineInput in = ui::readNumberLine(c_, numberLine);
       if (in.terminator == keys::kEscape) {
@@ -272,7 +275,8 @@ class GroupEdit {
         if (in.terminator == keys::kEscape) return false;
         const double value = numericValue(upperTrim(in.text));
         if (!(value >= 1) || !std::isfinite(value)) continue;
-        if (!listMayGrow(count(), static_cast<long>(std::min<double>(roundEven(value), kMaxListCount + 1.0)))) {
+        if (!listMayGrow(count(), static_cast<long>(
+                                      std::min<double>(roundEven(value), kMaxListCount + 1.0)))) {
           e_.refuse(kind_.fullListMessage());
           continue;
         }
@@ -365,7 +369,8 @@ class GroupEdit {
 
   void columnLoop(const std::string& action, ItemRange range) {
     const bool fill = action == "F";
-    const auto [firstColumn, lastColumn] = fill ? kind_.fillColumns(e_.context()) : std::pair<int, int>{1, 2};
+    const auto [firstColumn, lastColumn] =
+        fill ? kind_.fillColumns(e_.context()) : std::pair<int, int>{1, 2};
     int column = firstColumn;
     while (true) {
       const int row = e_.promptRow();

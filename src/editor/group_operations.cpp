@@ -20,7 +20,9 @@ namespace {
 Point3& endOf(Wire& w, int end) { return end == 1 ? w.end1 : w.end2; }
 const Point3& endOf(const Wire& w, int end) { return end == 1 ? w.end1 : w.end2; }
 
-bool finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(const Point3& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 template <typename Item>
 void shiftWireNumbers(std::vector<Item>& items, int fromWire, int by) {
@@ -67,7 +69,9 @@ ItemRange typedRange(const ui::FieldsInput& fields, int count, int marker) {
   return {item, item};
 }
 
-ItemRange anchoredRange(int anchor, int marker) { return {std::min(anchor, marker), std::max(anchor, marker)}; }
+ItemRange anchoredRange(int anchor, int marker) {
+  return {std::min(anchor, marker), std::max(anchor, marker)};
+}
 
 int typedDestination(const std::string& text, int count) {
   const double value = numericValue(upperTrim(text));
@@ -75,7 +79,9 @@ int typedDestination(const std::string& text, int count) {
   return clipItem(value, count + 1);
 }
 
-bool destinationAllowed(ItemRange range, int destination) { return destination >= 1 && !range.contains(destination); }
+bool destinationAllowed(ItemRange range, int destination) {
+  return destination >= 1 && !range.contains(destination);
+}
 
 ItemRange movedAway(ItemRange range, int destination) {
   if (range.last < destination) return range;
@@ -85,7 +91,9 @@ ItemRange movedAway(ItemRange range, int destination) {
 void copyWires(AntennaDescription& d, ItemRange range, int position, bool withSourcesAndLoads,
                const description::UnitFactors& units) {
   const int count = static_cast<int>(d.wires.size());
-  if (range.empty() || range.first < 1 || range.last > count || position < 1 || position > count + 1) return;
+  if (range.empty() || range.first < 1 || range.last > count || position < 1 ||
+      position > count + 1)
+    return;
   std::vector<description::Source> sources;
   std::vector<description::Load> loads;
   if (withSourcesAndLoads) {
@@ -103,7 +111,8 @@ void copyWires(AntennaDescription& d, ItemRange range, int position, bool withSo
   d.loads.insert(d.loads.end(), loads.begin(), loads.end());
 }
 
-void moveWires(AntennaDescription& d, ItemRange range, int destination, const description::UnitFactors& units) {
+void moveWires(AntennaDescription& d, ItemRange range, int destination,
+               const description::UnitFactors& units) {
   if (!destinationAllowed(range, destination)) return;
   const std::size_t before = d.wires.size();
   copyWires(d, range, destination, true, units);
@@ -130,7 +139,8 @@ bool wiresMayGrow(const AntennaDescription& d, long addedWires, long addedSegmen
 
 long segmentsOf(const AntennaDescription& d, ItemRange range) {
   long sum = 0;
-  for (int i = std::max(range.first, 1); i <= std::min(range.last, static_cast<int>(d.wires.size())); ++i) {
+  for (int i = std::max(range.first, 1);
+       i <= std::min(range.last, static_cast<int>(d.wires.size())); ++i) {
     sum += d.wires[static_cast<std::size_t>(i - 1)].segments;
   }
   return sum;
@@ -177,8 +187,8 @@ std::vector<int> moveWireEnds(AntennaDescription& d, int end, const std::vector<
   return wires;
 }
 
-std::optional<std::vector<EndMove>> shiftedEnds(const AntennaDescription& d, ItemRange range, int end, int axis,
-                                                double metres) {
+std::optional<std::vector<EndMove>> shiftedEnds(const AntennaDescription& d, ItemRange range,
+                                                int end, int axis, double metres) {
   std::vector<EndMove> moves;
   const int count = static_cast<int>(d.wires.size());
   for (int i = std::max(range.first, 1); i <= std::min(range.last, count); ++i) {
@@ -191,8 +201,8 @@ std::optional<std::vector<EndMove>> shiftedEnds(const AntennaDescription& d, Ite
   return moves;
 }
 
-EndFill planEndFill(const AntennaDescription& d, ItemRange range, int end, const ui::FieldsInput& fields,
-                    float coordinateFactor) {
+EndFill planEndFill(const AntennaDescription& d, ItemRange range, int end,
+                    const ui::FieldsInput& fields, float coordinateFactor) {
   EndFill fill;
   if (fields.count != 1 && fields.count != 3) {
     fill.askAgain = true;
@@ -201,22 +211,15 @@ EndFill planEndFill(const AntennaDescription& d, ItemRange range, int end, const
   const int count = static_cast<int>(d.wires.size());
   for (int i = std::max(range.first, 1); i <= std::min(range.last, count); ++i) {
     const EndEntryResult result =
-        fields.count == 3
-            ? coordinatesEntry(d.wires[static_cast<std::size_t>(i - 1)], end, fields.texts, fields.values,
-                               coordinateFactor)
-            : commandEntry(d, i, end, fields.texts[0], coordinateFactor);
+        fields.count == 3 ? coordinatesEntry(d.wires[static_cast<std::size_t>(i - 1)], end,
+                                             fields.texts, fields.values, coordinateFactor)
+                          : commandEntry(d, i, end, fields.texts[0], coordinateFactor);
     switch (result.kind) {
-      case EndEntryResult::Kind::AskAgain:
-        return EndFill{true, {}, {}};
-      case EndEntryResult::Kind::Moved:
-        fill.moves.push_back({i, result.position});
-        break;
-      case EndEntryResult::Kind::Unchanged:
-        break;
+      case EndEntryResult::Kind::AskAgain: return EndFill{true, {}, {}};
+      case EndEntryResult::Kind::Moved: fill.moves.push_back({i, result.position}); break;
+      case EndEntryResult::Kind::Unchanged: break;
       case EndEntryResult::Kind::NearVertical:
-      case EndEntryResult::Kind::BeyondLimit:
-        fill.refusals.push_back({i, result});
-        break;
+      case EndEntryResult::Kind::BeyondLimit: fill.refusals.push_back({i, result}); break;
     }
   }
   return fill;

@@ -47,7 +47,9 @@ ItemRange movedAway(ItemRange range, int destination);
 template <typename Item>
 void copyItemRange(std::vector<Item>& items, ItemRange range, int position) {
   const int count = static_cast<int>(items.size());
-  if (range.empty() || range.first < 1 || range.last > count || position < 1 || position > count + 1) return;
+  if (range.empty() || range.first < 1 || range.last > count || position < 1 ||
+      position > count + 1)
+    return;
   const std::vector<Item> copies(items.begin() + (range.first - 1), items.begin() + range.last);
   items.insert(items.begin() + (position - 1), copies.begin(), copies.end());
 }
@@ -95,13 +97,13 @@ struct EndMove {
 // each distinct old point is moved once, to the place of the first listed wire that had
 // it, and the ends of the other wires of status 0 at an old point go with it. Returns the
 // wires changed (1-based, increasing).
-std::vector<int> moveWireEnds(description::AntennaDescription& d, int end, const std::vector<EndMove>& moves,
-                              bool preserveConnections);
+std::vector<int> moveWireEnds(description::AntennaDescription& d, int end,
+                              const std::vector<EndMove>& moves, bool preserveConnections);
 
 // The places of end `end` of wires `range` shifted by `metres` along axis 0 (x), 1 (y) or
 // 2 (z); none when a result is not finite.
-std::optional<std::vector<EndMove>> shiftedEnds(const description::AntennaDescription& d, ItemRange range,
-                                                int end, int axis, double metres);
+std::optional<std::vector<EndMove>> shiftedEnds(const description::AntennaDescription& d,
+                                                ItemRange range, int end, int axis, double metres);
 
 // A wire-end entry (the fields as typed) applied to end `end` of each wire of `range`
 // separately, each from the wires as they were.

@@ -291,10 +291,11 @@ void ItemEditor::addItems() {
   ui::Console& c = console();
   showHintRow();
   while (true) {
-    const ui::FieldsInput in = ui::readFields(
-        c, false, promptRow(), 2,
-        "    Number of " + kind_.plural() + " to add [,place after " + kind_.singular() + " no.] ? ",
-        ui::kEscapeEnter, ",", {{"Number to add", "Place after"}});
+    const ui::FieldsInput in =
+        ui::readFields(c, false, promptRow(), 2,
+                       "    Number of " + kind_.plural() + " to add [,place after " +
+                           kind_.singular() + " no.] ? ",
+                       ui::kEscapeEnter, ",", {{"Number to add", "Place after"}});
     if (in.count == 0 || !in.hasText(0)) return;
     const double number = in.values[0];
     const bool hasAfter = in.hasText(1);
@@ -303,7 +304,8 @@ void ItemEditor::addItems() {
     const int n = count();
     // The lists are counted in 16-bit numbers in the description file.
     if (number > 32767.0 - n) continue;
-    const int position = (hasAfter ? static_cast<int>(std::min<double>(roundEven(after), n)) : n) + 1;
+    const int position =
+        (hasAfter ? static_cast<int>(std::min<double>(roundEven(after), n)) : n) + 1;
     const int added = static_cast<int>(roundEven(number));
     if (!kind_.mayInsert(context_, position, added)) continue;
     kind_.insertItems(*this, position, added);

@@ -28,11 +28,11 @@ class ItemEditor;
 // What the menu does after a kind's command letter.
 struct MenuAction {
   enum class Kind {
-    ShowMenu,   // show the menu again (the table stays)
-    Redraw,     // clear the screen, redraw heading, table and menu
+    ShowMenu,     // show the menu again (the table stays)
+    Redraw,       // clear the screen, redraw heading, table and menu
     RedrawFlash,  // as Redraw, with the heading's flash (boundary type, load form)
-    OpenCell,   // cell mode at `item`, `column`
-    Leave,      // leave the editor at once with `returnCode`
+    OpenCell,     // cell mode at `item`, `column`
+    Leave,        // leave the editor at once with `returnCode`
   };
   Kind kind = Kind::ShowMenu;
   int item = 1;
@@ -149,7 +149,8 @@ class ItemKind {
   }
   // Inserts copies of the items of `range` before `position`; wires copy their sources
   // and loads too when asked.
-  virtual void copyItems(ItemEditor& editor, ItemRange range, int position, bool withSourcesAndLoads) = 0;
+  virtual void copyItems(ItemEditor& editor, ItemRange range, int position,
+                         bool withSourcesAndLoads) = 0;
   // False when the copies of `range` would not fit in the lists.
   virtual bool mayCopy(const EditorContext& context, ItemRange range) const {
     return listMayGrow(count(context), range.size());

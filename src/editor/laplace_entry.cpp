@@ -84,8 +84,8 @@ std::string enterComponents(ItemEditor& editor, GridCursor& at, bool series) {
   const std::string prompt = "    Load" + standardNumber(static_cast<float>(at.load)) + " :  " +
                              (series ? "Series" : "Parallel") + " R,L,C (" + kOhmSign + ",H,F)? ";
   while (true) {
-    const ui::FieldsInput in =
-        ui::readFields(c, false, editor.promptRow(), 3, prompt, ui::kNavigationKeys, ",", {{"R", "L", "C"}});
+    const ui::FieldsInput in = ui::readFields(c, false, editor.promptRow(), 3, prompt,
+                                              ui::kNavigationKeys, ",", {{"R", "L", "C"}});
     if (in.count == 0) return in.terminator;
     double values[3] = {0, 0, 0};
     bool fits = true;
@@ -97,7 +97,8 @@ std::string enterComponents(ItemEditor& editor, GridCursor& at, bool series) {
     const float r = static_cast<float>(values[0]);
     const float l = static_cast<float>(values[1]);
     const float cap = static_cast<float>(values[2]);
-    const LaplaceCoefficients k = series ? seriesCoefficients(r, l, cap) : parallelCoefficients(r, l, cap);
+    const LaplaceCoefficients k =
+        series ? seriesCoefficients(r, l, cap) : parallelCoefficients(r, l, cap);
     // Products of huge components that no single can hold are asked again.
     if (!allFinite(k)) continue;
     Load& load = context.description.loads[at.load - 1];

@@ -60,7 +60,8 @@ class LoadsKind : public ItemKind {
   void refreshStaleLines(EditorContext& context) override {
     auto& d = context.description;
     for (Load& load : d.loads) {
-      if (context.state.loadTableStale || load.tableLine.empty()) rebuildLoadLines(d, context.layout, load);
+      if (context.state.loadTableStale || load.tableLine.empty())
+        rebuildLoadLines(d, context.layout, load);
     }
     context.state.loadTableStale = false;
   }
@@ -70,8 +71,9 @@ class LoadsKind : public ItemKind {
   }
 
   int rowColour(const EditorContext& context, int item) const override {
-    return loadShownBright(context.description.loads[static_cast<std::size_t>(item - 1)]) ? kRowBright
-                                                                                        : kRowNormal;
+    return loadShownBright(context.description.loads[static_cast<std::size_t>(item - 1)])
+               ? kRowBright
+               : kRowNormal;
   }
 
   void drawMenu(ItemEditor& editor) override {
@@ -134,10 +136,12 @@ class LoadsKind : public ItemKind {
   void insertItems(ItemEditor& editor, int position, int count) override {
     EditorContext& context = editor.context();
     auto& loads = context.description.loads;
-    const auto at = static_cast<std::size_t>(std::clamp(position, 1, static_cast<int>(loads.size()) + 1) - 1);
+    const auto at =
+        static_cast<std::size_t>(std::clamp(position, 1, static_cast<int>(loads.size()) + 1) - 1);
     Load fresh = newLoad();
     rebuildLoadLines(context.description, context.layout, fresh);
-    loads.insert(loads.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(count), fresh);
+    loads.insert(loads.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(count),
+                 fresh);
     context.state.editStatus = -1;
   }
 
@@ -167,7 +171,8 @@ class LoadsKind : public ItemKind {
 
 std::string editLoadPlacement(ItemEditor& editor, int first, int last) {
   EditorContext& context = editor.context();
-  const PlacementEntry entry = promptPlacement(context, "load", editor.promptRow(), ui::kNavigationKeys);
+  const PlacementEntry entry =
+      promptPlacement(context, "load", editor.promptRow(), ui::kNavigationKeys);
   editor.drawMenu();  // the hints covered the menu row
   if (!entry.accepted) return entry.key;
   for (int i = first; i <= last; ++i) {
@@ -184,9 +189,9 @@ std::string editLoadImpedance(ItemEditor& editor, int first, int last, int colum
   EditorContext& context = editor.context();
   ui::clearRows(context.console, 22, 2, -1);
   const bool resistance = column == 2;
-  const ui::ValueInput in = promptSingle(context.console, editor.promptRow(),
-                                         resistance ? "R (Ohms)" : "X (Ohms)", ui::kNavigationKeys, "",
-                                         resistance ? 2 : 0);
+  const ui::ValueInput in =
+      promptSingle(context.console, editor.promptRow(), resistance ? "R (Ohms)" : "X (Ohms)",
+                   ui::kNavigationKeys, "", resistance ? 2 : 0);
   if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
   for (int i = first; i <= last; ++i) {
     Load& load = loadAt(context, i);
@@ -212,7 +217,7 @@ Load newLoad() {
 void switchLoadForm(description::AntennaDescription& d) {
   d.loads.clear();
   d.loadForm = description::laplaceLoads(d) ? description::kResistanceReactanceLoadForm
-                                             : description::kLaplaceLoadForm;
+                                            : description::kLaplaceLoadForm;
 }
 
 std::string editLoadCells(ItemEditor& editor, int first, int last, int column) {

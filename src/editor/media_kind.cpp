@@ -52,7 +52,8 @@ class MediaKind : public ItemKind {
       c.print(mediaHeadingLead(context.units));
       const int row = c.screen.cursorRow();
       const int column = c.screen.cursorColumn();
-      const char letter = context.description.boundaryType == 0 ? ' ' : context.description.boundaryType;
+      const char letter =
+          context.description.boundaryType == 0 ? ' ' : context.description.boundaryType;
       c.screen.setColour(0, context.highlightColour);
       c.print(std::string(1, letter));
       c.normal();
@@ -172,7 +173,6 @@ class MediaKind : public ItemKind {
     if (editor.state().editStatus != 0) editor.context().invalidate(CalcState::CurrentsValid);
     return LeaveDecision::leave();
   }
-
 };
 
 // Conductivity (column 1) or dielectric constant (column 2), or a ground preset for both.
@@ -184,9 +184,9 @@ std::string editGroundConstant(ItemEditor& editor, int first, int last, int colu
   const bool conductivity = column == 1;
   ui::ValueForms presets;
   presets.takesLetterText = [](const std::string& text) { return groundPreset(text).has_value(); };
-  const ui::ValueInput in =
-      promptSingle(c, editor.promptRow(), conductivity ? "Conductivity (S/m) (> 0)" : "Diel. Const. (min. = 1)",
-                   ui::kNavigationKeys, "AGPV", conductivity ? 1 : 3, presets);
+  const ui::ValueInput in = promptSingle(
+      c, editor.promptRow(), conductivity ? "Conductivity (S/m) (> 0)" : "Diel. Const. (min. = 1)",
+      ui::kNavigationKeys, "AGPV", conductivity ? 1 : 3, presets);
   ui::clearRows(c, 22, 1, -1);
   if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
   if (in.letter != 0) {
@@ -216,9 +216,9 @@ std::string editPosition(ItemEditor& editor, int first, int last, int column) {
   ui::clearRows(c, 22, 1, -1);
   const bool height = column == 3;
   const std::string& unit = context.units.coordinateLabel;
-  const std::string prompt = height ? "Height (" + unit + ")"
-                                    : std::string(1, context.description.boundaryType) + " Coordinate (" +
-                                          unit + ")";
+  const std::string prompt =
+      height ? "Height (" + unit + ")"
+             : std::string(1, context.description.boundaryType) + " Coordinate (" + unit + ")";
   double metres = 0;
   ui::ValueInput in;
   do {
@@ -235,7 +235,8 @@ std::string editPosition(ItemEditor& editor, int first, int last, int column) {
     }
   } else {
     setBoundaryCoordinates(media, first, last, static_cast<float>(metres));
-    for (int i = std::max(first, 2); i <= static_cast<int>(media.size()); ++i) refreshCell(context, i, 4);
+    for (int i = std::max(first, 2); i <= static_cast<int>(media.size()); ++i)
+      refreshCell(context, i, 4);
   }
   return in.terminator;
 }

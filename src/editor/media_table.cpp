@@ -26,13 +26,16 @@ std::optional<GroundPreset> groundPreset(const std::string& text) {
 
 std::string mediaHeadingLead(const UnitFactors& units) {
   const std::string& u = units.coordinateLabel;
-  return "Medium          Conductivity(S/m)   Dielectric Const." + std::string("    Ht(") + u + ")   " +
-         padOf(u);
+  return "Medium          Conductivity(S/m)   Dielectric Const." + std::string("    Ht(") + u +
+         ")   " + padOf(u);
 }
 
-std::string mediaHeadingTail(const UnitFactors& units) { return " Coord(" + units.coordinateLabel + ")"; }
+std::string mediaHeadingTail(const UnitFactors& units) {
+  return " Coord(" + units.coordinateLabel + ")";
+}
 
-std::vector<std::string> mediaHeadingLines(const description::AntennaDescription& d, const UnitFactors& units) {
+std::vector<std::string> mediaHeadingLines(const description::AntennaDescription& d,
+                                           const UnitFactors& units) {
   const char letter = d.boundaryType == 0 ? ' ' : d.boundaryType;
   return {std::string(14, ' ') + "--------------- MEDIA ---------------", "",
           mediaHeadingLead(units) + std::string(1, letter) + mediaHeadingTail(units), ""};
@@ -43,7 +46,8 @@ std::string mediumCellText(const Medium& medium, int number, int column, const U
     case 1: return formatSci(medium.conductivity, 3);
     case 2: return formatFixed(medium.dielectricConstant, 2, 3);
     case 3: return number == 1 ? "0 (def)" : formatFixed(medium.height * units.coordinate, 3, 3);
-    case 4: return number == 1 ? "0 (def)" : formatFixed(medium.boundaryCoord * units.coordinate, 3, 3);
+    case 4:
+      return number == 1 ? "0 (def)" : formatFixed(medium.boundaryCoord * units.coordinate, 3, 3);
     default: return {};
   }
 }
@@ -51,7 +55,8 @@ std::string mediumCellText(const Medium& medium, int number, int column, const U
 void rebuildMediumLine(Medium& medium, int number, const UnitFactors& units) {
   const ColumnLayout lay = columnLayout('M');
   std::string line = blankLine(lay);
-  for (int c = 1; c <= lay.columnCount; ++c) putCell(line, lay, c, mediumCellText(medium, number, c, units));
+  for (int c = 1; c <= lay.columnCount; ++c)
+    putCell(line, lay, c, mediumCellText(medium, number, c, units));
   medium.tableLine = line;
 }
 
@@ -60,7 +65,8 @@ void refreshMediumCell(Medium& medium, int number, int column, const UnitFactors
     rebuildMediumLine(medium, number, units);
     return;
   }
-  putCell(medium.tableLine, columnLayout('M'), column, mediumCellText(medium, number, column, units));
+  putCell(medium.tableLine, columnLayout('M'), column,
+          mediumCellText(medium, number, column, units));
 }
 
 void setBoundaryCoordinates(std::vector<Medium>& media, int first, int last, float metres) {

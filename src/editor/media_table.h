@@ -29,7 +29,8 @@ std::string mediaHeadingTail(const description::UnitFactors& units);
 // of medium `number` (1-based; medium 1 shows "0 (def)" for height and coordinate).
 std::string mediumCellText(const description::Medium& medium, int number, int column,
                            const description::UnitFactors& units);
-void rebuildMediumLine(description::Medium& medium, int number, const description::UnitFactors& units);
+void rebuildMediumLine(description::Medium& medium, int number,
+                       const description::UnitFactors& units);
 void refreshMediumCell(description::Medium& medium, int number, int column,
                        const description::UnitFactors& units);
 
@@ -37,6 +38,7 @@ void refreshMediumCell(description::Medium& medium, int number, int column,
 // larger of the value and the coordinate of the medium inside it, and media beyond the
 // range are raised to the last one's coordinate when they lie inside it, so the
 // boundaries never decrease outwards. Medium 1 stays at 0.
-void setBoundaryCoordinates(std::vector<description::Medium>& media, int first, int last, float metres);
+void setBoundaryCoordinates(std::vector<description::Medium>& media, int first, int last,
+                            float metres);
 
 }  // namespace tarvo::editor

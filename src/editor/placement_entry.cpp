@@ -41,7 +41,9 @@ PlacementChoice placeOnWire(double wire, double position, const AntennaDescripti
 
 }  // namespace
 
-bool isPlacementForm(const std::string& text) { return !text.empty() && (text[0] == 'P' || text[0] == 'W'); }
+bool isPlacementForm(const std::string& text) {
+  return !text.empty() && (text[0] == 'P' || text[0] == 'W');
+}
 
 PlacementChoice interpretPlacement(const ui::FieldsInput& fields, const AntennaDescription& d,
                                    const PulseLayout& layout) {
@@ -69,7 +71,8 @@ PlacementChoice interpretPlacement(const ui::FieldsInput& fields, const AntennaD
     if (text.find('E') != std::string::npos) {
       // "W3E2": the wire number lies between the "W" and the last character, the end is
       // the last character.
-      const std::string wirePart = text.size() > 2 ? text.substr(1, text.size() - 2) : std::string();
+      const std::string wirePart =
+          text.size() > 2 ? text.substr(1, text.size() - 2) : std::string();
       const double end = std::nearbyint(numericValue(text.substr(text.size() - 1)));
       if (end != 1 && end != 2) return outcomeOnly(PlacementOutcome::AskAgain);
       return placeOnWire(std::nearbyint(numericValue(wirePart)), end == 1 ? 0 : 100, d, layout);
@@ -79,7 +82,8 @@ PlacementChoice interpretPlacement(const ui::FieldsInput& fields, const AntennaD
   return outcomeOnly(PlacementOutcome::AskAgain);
 }
 
-std::vector<std::string> placementErrorLines(PlacementOutcome outcome, const std::string& itemWord) {
+std::vector<std::string> placementErrorLines(PlacementOutcome outcome,
+                                             const std::string& itemWord) {
   switch (outcome) {
     case PlacementOutcome::PulseError:
       return {"This pulse number doesn't exist on any wire.  Select another",
@@ -110,10 +114,11 @@ PlacementEntry promptPlacement(EditorContext& context, const std::string& itemWo
     c.printAt(22, 1, "  Enter position at wire end or center as 'w#e#' or 'w#c' if desired.");
     c.printAt(23, 1, "  To place at a particular pulse number # enter 'p#'.");
     ui::FieldForms forms({"Wire number", "% of way from end 1"});
-    forms.takes = [](const std::string& text, int, int count) { return count == 1 && isPlacementForm(text); };
-    const ui::FieldsInput fields = ui::readFields(c, false, promptRow, 2,
-                                                  "    Wire number, % of way from end 1? ",
-                                                  terminators, "/", forms);
+    forms.takes = [](const std::string& text, int, int count) {
+      return count == 1 && isPlacementForm(text);
+    };
+    const ui::FieldsInput fields = ui::readFields(
+        c, false, promptRow, 2, "    Wire number, % of way from end 1? ", terminators, "/", forms);
     entry.key = fields.terminator;
     if (fields.count == 0) break;
     const PlacementChoice choice = interpretPlacement(fields, context.description, context.layout);

@@ -13,12 +13,12 @@ namespace tarvo::editor {
 
 enum class PlacementOutcome {
   Accepted,
-  AskAgain,      // malformed: asked again without a message
-  PulseError,    // no such pulse
-  WireError,     // no such wire
-  PercentError,  // position outside 0..100
-  OpenEndError,  // the wire end has no connection
-  JunctionError, // a multiple-wire junction on the lowest-numbered wire
+  AskAgain,       // malformed: asked again without a message
+  PulseError,     // no such pulse
+  WireError,      // no such wire
+  PercentError,   // position outside 0..100
+  OpenEndError,   // the wire end has no connection
+  JunctionError,  // a multiple-wire junction on the lowest-numbered wire
 };
 
 struct PlacementChoice {

@@ -82,8 +82,8 @@ std::vector<std::string> radialsTableLines(const RadialScreen& radials, const Un
 void showRadialsTable(ItemEditor& editor) {
   ui::Console& c = editor.console();
   ui::clearRows(c, 20, 5, 0);
-  const std::vector<std::string> lines = radialsTableLines(editor.context().description.radials,
-                                                           editor.context().units);
+  const std::vector<std::string> lines =
+      radialsTableLines(editor.context().description.radials, editor.context().units);
   for (std::size_t i = 0; i < lines.size(); ++i) c.printAt(20 + static_cast<int>(i), 1, lines[i]);
 }
 
@@ -112,7 +112,9 @@ void editRadials(ItemEditor& editor) {
     number.name = question == Question::Number ? "Number of radials" : "Wire diameter";
     // The diameter may be given as "#" and a wire gauge.
     if (question == Question::Diameter) {
-      number.takes = [](const std::string& text) { return text[0] == '#' && isNumberText(text.substr(1)); };
+      number.takes = [](const std::string& text) {
+        return text[0] == '#' && isNumberText(text.substr(1));
+      };
     }
     const ui::LineInput in = ui::readNumberLine(c, number);
     if (in.terminator == keys::kEscape) {

@@ -13,7 +13,8 @@ ui::ValueInput promptSingle(ui::Console& console, int promptRow, const std::stri
                             const std::string& terminators, const std::string& letterCodes,
                             int check, const ui::ValueForms& forms) {
   while (true) {
-    ui::ValueInput in = ui::promptValue(console, promptRow, prompt, terminators, letterCodes, check, forms);
+    ui::ValueInput in =
+        ui::promptValue(console, promptRow, prompt, terminators, letterCodes, check, forms);
     if (in.terminator == platform::keys::kEscape || in.text.empty() || in.letter != 0) return in;
     // "Above 0" holds for the stored single too: 1E-50 would be stored as 0.
     if (fitsSingle(in.value) && (check != 1 || static_cast<float>(in.value) > 0)) return in;

@@ -29,7 +29,8 @@ int pulseNumberOf(float position) {
 
 std::vector<std::string> sourcesHeadingLines() {
   return {blanks(14) + "-------------- SOURCES --------------", "",
-          "Source    Pulse     Wire #/Pct From End 1   " + std::string(" Ampl.(V, A)  Phase(Deg.)  Type"),
+          "Source    Pulse     Wire #/Pct From End 1   " +
+              std::string(" Ampl.(V, A)  Phase(Deg.)  Type"),
           blanks(19) + "Actual      (Specified)", ""};
 }
 
@@ -90,8 +91,8 @@ std::string sourceCellText(const AntennaDescription& d, const PulseLayout& layou
   }
 }
 
-std::string loadCellText(const AntennaDescription& d, const PulseLayout& layout, Load& load, char kind,
-                         int column) {
+std::string loadCellText(const AntennaDescription& d, const PulseLayout& layout, Load& load,
+                         char kind, int column) {
   if (column == 1) {
     return placementText(d, layout, load.pulse, load.wireNumber, load.position, false,
                          load.actualWire, load.actualPosition);
@@ -109,7 +110,8 @@ char loadKind(const AntennaDescription& d) { return description::laplaceLoads(d)
 void rebuildSourceLine(const AntennaDescription& d, const PulseLayout& layout, Source& source) {
   const ColumnLayout lay = columnLayout('S');
   std::string line = blankLine(lay);
-  for (int c = 1; c <= lay.columnCount; ++c) putCell(line, lay, c, sourceCellText(d, layout, source, c));
+  for (int c = 1; c <= lay.columnCount; ++c)
+    putCell(line, lay, c, sourceCellText(d, layout, source, c));
   source.tableLine = line;
 }
 
@@ -117,7 +119,8 @@ void rebuildLoadLines(const AntennaDescription& d, const PulseLayout& layout, Lo
   const char kind = loadKind(d);
   const ColumnLayout lay = columnLayout(kind);
   std::string line = blankLine(lay);
-  for (int c = 1; c <= lay.columnCount; ++c) putCell(line, lay, c, loadCellText(d, layout, load, kind, c));
+  for (int c = 1; c <= lay.columnCount; ++c)
+    putCell(line, lay, c, loadCellText(d, layout, load, kind, c));
   load.tableLine = line;
   const ColumnLayout laplace = columnLayout('P');
   std::string detail = blankLine(laplace);
@@ -126,7 +129,8 @@ void rebuildLoadLines(const AntennaDescription& d, const PulseLayout& layout, Lo
   load.laplaceTableLine = detail;
 }
 
-void refreshSourceCell(const AntennaDescription& d, const PulseLayout& layout, Source& source, int column) {
+void refreshSourceCell(const AntennaDescription& d, const PulseLayout& layout, Source& source,
+                       int column) {
   if (source.tableLine.empty()) {
     rebuildSourceLine(d, layout, source);
     return;
@@ -134,7 +138,8 @@ void refreshSourceCell(const AntennaDescription& d, const PulseLayout& layout, S
   putCell(source.tableLine, columnLayout('S'), column, sourceCellText(d, layout, source, column));
 }
 
-void refreshLoadCell(const AntennaDescription& d, const PulseLayout& layout, Load& load, int column) {
+void refreshLoadCell(const AntennaDescription& d, const PulseLayout& layout, Load& load,
+                     int column) {
   if (load.tableLine.empty() || load.laplaceTableLine.empty()) {
     rebuildLoadLines(d, layout, load);
     return;
@@ -146,7 +151,8 @@ void refreshLoadCell(const AntennaDescription& d, const PulseLayout& layout, Loa
   }
 }
 
-bool markDuplicateSources(AntennaDescription& d, const PulseLayout& layout, ItemEditorState& state) {
+bool markDuplicateSources(AntennaDescription& d, const PulseLayout& layout,
+                          ItemEditorState& state) {
   bool any = false;
   for (std::size_t i = 0; i < d.sources.size(); ++i) {
     Source& source = d.sources[i];

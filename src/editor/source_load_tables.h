@@ -24,16 +24,18 @@ std::string loadsKindText(char kind);
 // position; `duplicate` marks a source that shares its pulse with an earlier one. The
 // actual wire and position of the pulse are stored in the two references (left as they
 // are when the pulse belongs to no wire).
-std::string placementText(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                          int pulse, int wireNumber, float position, bool duplicate,
-                          int& actualWire, float& actualPosition);
+std::string placementText(const description::AntennaDescription& d,
+                          const solver::PulseLayout& layout, int pulse, int wireNumber,
+                          float position, bool duplicate, int& actualWire, float& actualPosition);
 
 // Cell texts: sources 1 placement, 2 amplitude, 3 phase, 4 type; loads 1 placement,
 // 2 resistance, 3 reactance ('L'), or 2 "Select to show values" ('P').
-std::string sourceCellText(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                           description::Source& source, int column);
-std::string loadCellText(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                         description::Load& load, char kind, int column);
+std::string sourceCellText(const description::AntennaDescription& d,
+                           const solver::PulseLayout& layout, description::Source& source,
+                           int column);
+std::string loadCellText(const description::AntennaDescription& d,
+                         const solver::PulseLayout& layout, description::Load& load, char kind,
+                         int column);
 
 // Rebuilds the cached line of a source, or both lines of a load (its `tableLine` in the
 // description's load form and its `laplaceTableLine`).

@@ -86,9 +86,10 @@ class SourcesKind : public ItemKind {
 
   void insertItems(ItemEditor& editor, int position, int count) override {
     auto& sources = editor.context().description.sources;
-    const auto at = static_cast<std::size_t>(std::clamp(position, 1, static_cast<int>(sources.size()) + 1) - 1);
-    sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(count),
-                   newSource());
+    const auto at =
+        static_cast<std::size_t>(std::clamp(position, 1, static_cast<int>(sources.size()) + 1) - 1);
+    sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(at),
+                   static_cast<std::size_t>(count), newSource());
     editor.state().sourceTableStale = true;
     editor.state().editStatus = -1;
   }

@@ -30,7 +30,8 @@ void moveOntoChain(std::vector<Item>& items, int wire, const TaperPlan& plan, do
       cumulative += piece / length * 100.0;
       if (p <= cumulative + 0.001) {
         item.wireNumber = wire + k;
-        item.position = static_cast<float>(100.0 * (1.0 - (cumulative - p) * length / (100.0 * piece)));
+        item.position =
+            static_cast<float>(100.0 * (1.0 - (cumulative - p) * length / (100.0 * piece)));
         break;
       }
     }
@@ -75,7 +76,9 @@ std::optional<TaperPlan> planTaper(double length, TaperEnd end, double minimum, 
 
   std::vector<double> lengths(static_cast<std::size_t>(total), 0.0);
   std::vector<double> segments(static_cast<std::size_t>(total), 0.0);
-  const auto at = [](std::vector<double>& v, int k) -> double& { return v[static_cast<std::size_t>(k - 1)]; };
+  const auto at = [](std::vector<double>& v, int k) -> double& {
+    return v[static_cast<std::size_t>(k - 1)];
+  };
   double remaining = half;
   for (int k = 1; k <= n; ++k) {
     at(lengths, k) = std::ldexp(minimum, k - 1);
@@ -159,11 +162,13 @@ std::optional<double> taperWavelength(float frequencyMHz) {
   return wavelength;
 }
 
-std::optional<TaperLimits> taperLimits(const ui::FieldsInput& fields, std::optional<double> wavelength,
-                                       float coordinateFactor, double wireLength) {
+std::optional<TaperLimits> taperLimits(const ui::FieldsInput& fields,
+                                       std::optional<double> wavelength, float coordinateFactor,
+                                       double wireLength) {
   double limits[2] = {kTaperDefaultMinimum, kTaperDefaultMaximum};
   for (int i = 0; i < 2; ++i) {
-    const std::string text = i < fields.count ? fields.texts[static_cast<std::size_t>(i)] : std::string();
+    const std::string text =
+        i < fields.count ? fields.texts[static_cast<std::size_t>(i)] : std::string();
     const double value = i < fields.count ? fields.values[static_cast<std::size_t>(i)] : 0.0;
     if (text.empty() || text.back() == 'W') {
       if (!wavelength) return std::nullopt;
@@ -211,7 +216,8 @@ void replaceByTaper(AntennaDescription& d, int wire, const TaperPlan& plan,
       w.end2 = old.end2;
     } else {
       const double piece = plan.lengths[static_cast<std::size_t>(k - 1)];
-      w.end2 = {static_cast<float>(start.x + piece * u[0]), static_cast<float>(start.y + piece * u[1]),
+      w.end2 = {static_cast<float>(start.x + piece * u[0]),
+                static_cast<float>(start.y + piece * u[1]),
                 static_cast<float>(start.z + piece * u[2])};
     }
     start = w.end2;

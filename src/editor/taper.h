@@ -58,8 +58,9 @@ struct TaperLimits {
   double minimum = 0;
   double maximum = 0;
 };
-std::optional<TaperLimits> taperLimits(const ui::FieldsInput& fields, std::optional<double> wavelength,
-                                       float coordinateFactor, double wireLength);
+std::optional<TaperLimits> taperLimits(const ui::FieldsInput& fields,
+                                       std::optional<double> wavelength, float coordinateFactor,
+                                       double wireLength);
 
 // True when replacing wire `wire` by the plan keeps the lists within their 16-bit counts
 // and the wires plus segments within 32767.

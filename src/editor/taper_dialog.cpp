@@ -28,7 +28,8 @@ void refuseAt22(ui::Console& c, const std::string& text) {
 }
 
 std::string lengthsPrompt(const ItemEditor& editor, bool withDefaults) {
-  std::string prompt = "Min, max seg len (" + editor.context().units.coordinateLabel + " or add 'w' for wavelen)";
+  std::string prompt =
+      "Min, max seg len (" + editor.context().units.coordinateLabel + " or add 'w' for wavelen)";
   if (withDefaults) {
     prompt += " [" + standardNumberTrimmed(static_cast<float>(kTaperDefaultMinimum)) + "w," +
               standardNumberTrimmed(static_cast<float>(kTaperDefaultMaximum)) + "w]";
@@ -58,11 +59,13 @@ std::optional<TaperWireChoice> askWire(ItemEditor& editor) {
       entry.initialText = in.text;
       continue;
     }
-    const std::optional<TaperWireChoice> choice = parseTaperWire(in.text, static_cast<int>(d.wires.size()));
+    const std::optional<TaperWireChoice> choice =
+        parseTaperWire(in.text, static_cast<int>(d.wires.size()));
     if (!choice) continue;
     // A zero-length wire (possible from a file) has nothing to taper.
     if (!(wireLength(d.wires[static_cast<std::size_t>(choice->wire - 1)]) > 0)) {
-      message = "Wire" + numberItem(static_cast<float>(choice->wire)) + "has zero length and cannot be tapered.";
+      message = "Wire" + numberItem(static_cast<float>(choice->wire)) +
+                "has zero length and cannot be tapered.";
       continue;
     }
     return choice;
@@ -92,15 +95,18 @@ void taperWire(ItemEditor& editor) {
     forms.takes = [](const std::string& text, int, int) {
       return text.back() == 'W' && isNumberText(text.substr(0, text.size() - 1));
     };
-    const ui::FieldsInput in = ui::readFields(c, true, 21, 2, lengthsPrompt(editor, wavelength.has_value()),
-                                              ui::kEscapeEnter, ",", forms);
+    const ui::FieldsInput in =
+        ui::readFields(c, true, 21, 2, lengthsPrompt(editor, wavelength.has_value()),
+                       ui::kEscapeEnter, ",", forms);
     if (in.terminator == keys::kEscape) {
       s.taperWarningShown = false;
       return;
     }
-    const std::optional<TaperLimits> limits = taperLimits(in, wavelength, context.units.coordinate, length);
+    const std::optional<TaperLimits> limits =
+        taperLimits(in, wavelength, context.units.coordinate, length);
     if (!limits) continue;
-    const std::optional<TaperPlan> plan = planTaper(length, choice->end, limits->minimum, limits->maximum);
+    const std::optional<TaperPlan> plan =
+        planTaper(length, choice->end, limits->minimum, limits->maximum);
     if (!plan || !taperFits(d, w, *plan)) {
       refuseAt22(c, "Too many wires or segments: wires and segments may number at most 32767.");
       continue;

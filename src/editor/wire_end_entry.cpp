@@ -79,7 +79,8 @@ EndEntryResult commandEntry(const description::AntennaDescription& d, int wireNu
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     const double value = numericValue(text.substr(1));  // the sign of L+ and L- is its own
     const bool relative = text[1] == '+' || text[1] == '-';
-    const double newLength = relative ? length + value / coordinateFactor : value / coordinateFactor;
+    const double newLength =
+        relative ? length + value / coordinateFactor : value / coordinateFactor;
     // A negative length would turn the wire through its fixed end.
     if (!std::isfinite(newLength) || newLength < 0) return {};
     if (length == 0) return {Kind::Unchanged, edited, 0};
@@ -92,7 +93,8 @@ EndEntryResult commandEntry(const description::AntennaDescription& d, int wireNu
   if (!std::isfinite(angle)) return {};
   const float c = std::cos(angle * kDegreesToRadians);
   const float s = std::sin(angle * kDegreesToRadians);
-  if (text[1] == 'A') return moved({fixed.x + dx * c - dy * s, fixed.y + dx * s + dy * c, edited.z});
+  if (text[1] == 'A')
+    return moved({fixed.x + dx * c - dy * s, fixed.y + dx * s + dy * c, edited.z});
 
   // The horizontal length from dx and dy: sqrt(l^2 - dz^2) can go negative by rounding.
   const float horizontal = std::hypot(dx, dy);

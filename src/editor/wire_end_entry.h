@@ -11,11 +11,11 @@ namespace tarvo::editor {
 
 struct EndEntryResult {
   enum class Kind {
-    Moved,          // `position` is the new place of the edited end
-    Unchanged,      // accepted, nothing moves (a length entry on a zero-length wire)
-    AskAgain,       // not an entry: asked again without a message
-    NearVertical,   // "RE" refused: the wire is within 0.5 degrees of vertical
-    BeyondLimit,    // "RE" refused: the new elevation would pass +/- 89 degrees
+    Moved,         // `position` is the new place of the edited end
+    Unchanged,     // accepted, nothing moves (a length entry on a zero-length wire)
+    AskAgain,      // not an entry: asked again without a message
+    NearVertical,  // "RE" refused: the wire is within 0.5 degrees of vertical
+    BeyondLimit,   // "RE" refused: the new elevation would pass +/- 89 degrees
   };
   Kind kind = Kind::AskAgain;
   description::Point3 position;

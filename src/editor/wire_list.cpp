@@ -21,9 +21,8 @@ void shiftWireNumbers(std::vector<Item>& items, int fromWire, int by) {
 template <typename Item>
 void dropAndLower(std::vector<Item>& items, int first, int last) {
   const int removed = last - first + 1;
-  std::erase_if(items, [&](const Item& item) {
-    return item.wireNumber >= first && item.wireNumber <= last;
-  });
+  std::erase_if(
+      items, [&](const Item& item) { return item.wireNumber >= first && item.wireNumber <= last; });
   for (Item& item : items) {
     if (item.wireNumber > last) item.wireNumber -= removed;
   }
@@ -114,8 +113,10 @@ void deleteWires(AntennaDescription& d, int first, int last) {
 
 bool hasSourcesOrLoadsOn(const AntennaDescription& d, int first, int last) {
   const auto on = [&](int wire) { return wire >= first && wire <= last; };
-  return std::any_of(d.sources.begin(), d.sources.end(), [&](const auto& s) { return on(s.wireNumber); }) ||
-         std::any_of(d.loads.begin(), d.loads.end(), [&](const auto& l) { return on(l.wireNumber); });
+  return std::any_of(d.sources.begin(), d.sources.end(),
+                     [&](const auto& s) { return on(s.wireNumber); }) ||
+         std::any_of(d.loads.begin(), d.loads.end(),
+                     [&](const auto& l) { return on(l.wireNumber); });
 }
 
 }  // namespace tarvo::editor

@@ -23,8 +23,8 @@ void insertWires(description::AntennaDescription& d, int position, int count,
 
 // Inserts a copy of wire `from` before `position`; with `copySourcesAndLoads` every
 // source and load on it is copied too, appended to its list and put on the copy.
-void copyWire(description::AntennaDescription& d, int from, int position,
-              bool copySourcesAndLoads, const description::UnitFactors& units);
+void copyWire(description::AntennaDescription& d, int from, int position, bool copySourcesAndLoads,
+              const description::UnitFactors& units);
 
 // Deletes wires first..last (1-based, ordered, within the count). When the range covers
 // every wire it starts at wire 2. Sources and loads on deleted wires are deleted, those on

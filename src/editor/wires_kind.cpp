@@ -12,11 +12,11 @@
 #include "editor/wire_list.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
+#include "solver/preparation.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
-#include "solver/preparation.h"
 
 namespace tarvo::editor {
 
@@ -30,7 +30,8 @@ namespace {
 constexpr int kMaxPulsesWithoutZebu = solver::kMaxPulsesWithoutZebu;
 // The wires plus their segments stay within this bound (see wire_list.h).
 constexpr int kMaxSegments = kMaxListCount;
-const std::string kTooManySegments = "The wires and their segments may number at most 32767 together.";
+const std::string kTooManySegments =
+    "The wires and their segments may number at most 32767 together.";
 
 long pulseBound(const AntennaDescription& d) { return wiresAndSegments(d); }
 
@@ -133,7 +134,8 @@ class WiresKind : public ItemKind {
     return editEnd(editor, first, last, column);
   }
 
-  void copyItems(ItemEditor& editor, ItemRange range, int position, bool withSourcesAndLoads) override {
+  void copyItems(ItemEditor& editor, ItemRange range, int position,
+                 bool withSourcesAndLoads) override {
     EditorContext& context = editor.context();
     copyWires(context.description, range, position, withSourcesAndLoads, context.units);
     touchedWires(editor, 1);
@@ -183,7 +185,8 @@ class WiresKind : public ItemKind {
     const auto& wires = context.description.wires;
     const int before = std::min(position - 1, static_cast<int>(wires.size()));
     const long segments = before >= 1 ? wires[static_cast<std::size_t>(before - 1)].segments : 1;
-    return pulseBound(context.description) + static_cast<long>(count) * (segments + 1) <= kMaxSegments;
+    return pulseBound(context.description) + static_cast<long>(count) * (segments + 1) <=
+           kMaxSegments;
   }
 
   bool confirmDeletion(ItemEditor& editor, int first, int last) override {
@@ -302,10 +305,9 @@ class WiresKind : public ItemKind {
     AntennaDescription& d = context.description;
     editor.showHintRow();
     while (true) {
-      const ui::FieldsInput in = ui::readFields(c, false, editor.promptRow(), 2,
-                                                "    Old wire number, number to place after? ",
-                                                ui::kEscapeEnter, ",",
-                                                {{"Old wire number", "Number to place after"}});
+      const ui::FieldsInput in = ui::readFields(
+          c, false, editor.promptRow(), 2, "    Old wire number, number to place after? ",
+          ui::kEscapeEnter, ",", {{"Old wire number", "Number to place after"}});
       if (in.count == 0) return MenuAction::showMenu();
       const double old = in.values[0];
       const double after = in.count > 1 ? in.values[1] : 0;
@@ -339,7 +341,8 @@ class WiresKind : public ItemKind {
       ui::printKeyed(c, {"   Select ", "M", "eters, mi", "L", "limeters, ", "F", "eet, ", "I",
                          "nches, ", "W", "avelengths: "});
       const ui::LineInput in = ui::readLine(c, ui::kEscapeEnter + "MLFIW", 2);
-      if (in.terminator == keys::kEscape || in.terminator == keys::kEnter) return MenuAction::redraw();
+      if (in.terminator == keys::kEscape || in.terminator == keys::kEnter)
+        return MenuAction::redraw();
       if (in.terminator.empty() || !(in.text.empty() || in.text == "!")) continue;
       letter = in.terminator[0];
       keepNumbers = in.text == "!";
@@ -430,14 +433,17 @@ class WiresKind : public ItemKind {
       const std::string endName = "End " + std::to_string(end);
       ui::FieldForms forms{{endName + " x", endName + " y", endName + " z"}, endName};
       // One field: a connection, length or rotation command.
-      forms.takes = [](const std::string& text, int, int count) { return count == 1 && isEndCommand(text); };
-      const ui::FieldsInput in = ui::readFields(
-          c, false, editor.promptRow(), 3,
-          "    End" + numberItem(static_cast<float>(end)) + " (x, y, z in " +
-              context.units.coordinateLabel + ".; conn.; or length)? ",
-          ui::kNavigationKeys, ",", forms);
+      forms.takes = [](const std::string& text, int, int count) {
+        return count == 1 && isEndCommand(text);
+      };
+      const ui::FieldsInput in =
+          ui::readFields(c, false, editor.promptRow(), 3,
+                         "    End" + numberItem(static_cast<float>(end)) + " (x, y, z in " +
+                             context.units.coordinateLabel + ".; conn.; or length)? ",
+                         ui::kNavigationKeys, ",", forms);
       if (in.count == 0) return in.terminator;
-      const EndFill fill = planEndFill(context.description, {first, last}, end, in, context.units.coordinate);
+      const EndFill fill =
+          planEndFill(context.description, {first, last}, end, in, context.units.coordinate);
       if (fill.askAgain) continue;
       applyEndMoves(editor, end, fill.moves);
       for (const EndFill::Refusal& refusal : fill.refusals) {
@@ -457,8 +463,9 @@ class WiresKind : public ItemKind {
     c.colour(ui::kWarningColour);
     c.printAt(20, 1, message);
     c.normal();
-    c.printAt(21, 1, "Wire" + numberItem(static_cast<float>(item)) + "elevation angle is " +
-                         trimText(formatFixed(elevation, 3, 3)) + " degrees.");
+    c.printAt(21, 1,
+              "Wire" + numberItem(static_cast<float>(item)) + "elevation angle is " +
+                  trimText(formatFixed(elevation, 3, 3)) + " degrees.");
     c.at(22, 1);
     ui::pressAnyKey(c, 5, ui::key_prompt::kContinue);
     ui::clearRows(c, 20, 4, -1);
@@ -469,7 +476,8 @@ class WiresKind : public ItemKind {
   static void applyEndMoves(ItemEditor& editor, int end, const std::vector<EndMove>& moves) {
     EditorContext& context = editor.context();
     AntennaDescription& d = context.description;
-    const std::vector<int> changed = moveWireEnds(d, end, moves, editor.state().preserveConnections != 0);
+    const std::vector<int> changed =
+        moveWireEnds(d, end, moves, editor.state().preserveConnections != 0);
     editor.state().requestWireCheck(1);
     solver::checkGeometry(d);
     for (const int number : changed) {
@@ -488,17 +496,21 @@ class WiresKind : public ItemKind {
     while (true) {
       ui::clearRows(c, 20, 4, -1);
       ui::ValueForms forms;
-      forms.takesLetterText = [](const std::string& text) { return isNumberText(text.substr(1)); };  // #gauge
-      const ui::ValueInput in = ui::promptValue(
-          c, editor.promptRow(), "Diameter (" + context.units.diameterLabel + ") or '#--' for wire gauge",
-          ui::kNavigationKeys, "#", 1, forms);
+      forms.takesLetterText = [](const std::string& text) {
+        return isNumberText(text.substr(1));
+      };  // #gauge
+      const ui::ValueInput in =
+          ui::promptValue(c, editor.promptRow(),
+                          "Diameter (" + context.units.diameterLabel + ") or '#--' for wire gauge",
+                          ui::kNavigationKeys, "#", 1, forms);
       if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
       if (in.letter == '#') {
         const double gauge = numericValue(in.text.substr(1));
         if (gauge >= 0 && gauge <= kMaxSegments) {
           const int g = static_cast<int>(roundEven(gauge));
           const float diameter = description::gaugeToDiameter(g);
-          if (diameter > 0 && std::isfinite(diameter)) setDiameters(context, first, last, diameter, g);
+          if (diameter > 0 && std::isfinite(diameter))
+            setDiameters(context, first, last, diameter, g);
         }
       } else {
         const auto diameter = static_cast<float>(in.value / context.units.diameter);
@@ -529,9 +541,9 @@ class WiresKind : public ItemKind {
           ui::promptValue(c, editor.promptRow(), "No. of Segments", ui::kNavigationKeys, "", 3);
       if (in.terminator == keys::kEscape || in.text.empty()) return in.terminator;
       const long wires = last - first + 1;
-      if (in.value > kMaxSegments ||
-          pulseBound(d) - segmentsOf(d, {first, last}) + wires * static_cast<long>(roundEven(in.value)) >
-              kMaxSegments) {
+      if (in.value > kMaxSegments || pulseBound(d) - segmentsOf(d, {first, last}) +
+                                             wires * static_cast<long>(roundEven(in.value)) >
+                                         kMaxSegments) {
         editor.refuse(kTooManySegments);
         continue;
       }

@@ -274,7 +274,8 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
 
   const WideComplex alongTheta =
       a.x * double(d.theta.x) + a.y * double(d.theta.y) + a.z * double(d.theta.z);
-  const WideComplex alongPhi = a.x * double(d.phi.x) + a.y * double(d.phi.y) + a.z * double(d.phi.z);
+  const WideComplex alongPhi =
+      a.x * double(d.phi.x) + a.y * double(d.phi.y) + a.z * double(d.phi.z);
   const double power = inputs.solution.totalPower;
   const double verticalGain = double(kFieldToGain) * squaredMagnitude(alongTheta) / power;
   const double horizontalGain = double(kFieldToGain) * squaredMagnitude(alongPhi) / power;

@@ -52,15 +52,9 @@ std::string patternLine(const FieldTableRequest& request) {
                          : "Azimuth Pattern   Elevation angle =";
   line += standardNumber(pattern.fixedAngle) + " deg.";
   switch (request.tableUnits) {
-    case kUnitsDb:
-      line += "   Reference =" + standardNumber(pattern.referenceDb) + " dBi";
-      break;
-    case kUnitsMile:
-      line += "    mV/m for 1 kW at 1 mile";
-      break;
-    default:
-      line += "    mV/m for 1 kW at 1 km";
-      break;
+    case kUnitsDb: line += "   Reference =" + standardNumber(pattern.referenceDb) + " dBi"; break;
+    case kUnitsMile: line += "    mV/m for 1 kW at 1 mile"; break;
+    default: line += "    mV/m for 1 kW at 1 km"; break;
   }
   return line;
 }

@@ -26,8 +26,8 @@ struct FieldTableRequest {
   const description::PatternSpec& pattern;
   description::ComputedRange range;  // S (and E) of the computed range
   int tableUnits = 0;
-  float frequencyMHz = 0;            // of the computed pattern
-  bool computePattern = true;        // calculation state above 1
+  float frequencyMHz = 0;      // of the computed pattern
+  bool computePattern = true;  // calculation state above 1
   // The field at an angle; used only when computePattern.
   std::function<FieldGains(float angleDeg)> field;
   // Called before each point with its angle; false abandons the table (<ESC>).

@@ -228,8 +228,7 @@ float findEdge(const SampledPattern& pattern, const PatternAnalysis& result, flo
       if (!(gain < level)) break;
     }
   }
-  const float edge =
-      std::fabs(level - previousGain) < std::fabs(level - gain) ? previousAngle : x;
+  const float edge = std::fabs(level - previousGain) < std::fabs(level - gain) ? previousAngle : x;
   return normalised(edge);
 }
 
@@ -354,7 +353,8 @@ std::vector<std::string> analysisReportLines(const AnalysisReportInputs& inputs)
   std::vector<std::string> lines;
   // Writes text at a 1-based line number; the lines between stay empty.
   auto put = [&lines](int lineNumber, std::string text) {
-    if (static_cast<int>(lines.size()) < lineNumber) lines.resize(static_cast<std::size_t>(lineNumber));
+    if (static_cast<int>(lines.size()) < lineNumber)
+      lines.resize(static_cast<std::size_t>(lineNumber));
     lines[static_cast<std::size_t>(lineNumber - 1)] = std::move(text);
   };
 
@@ -365,9 +365,9 @@ std::vector<std::string> analysisReportLines(const AnalysisReportInputs& inputs)
                   ? "Azimuth Pattern        Elevation angle ="
                   : "Elevation Pattern      Azimuth angle =") +
              standardNumber(pattern.fixedAngle) + " deg.");
-  std::string gainLine = margin + "Forward gain:          " +
-                         fixedText(analysis.forwardGain - pattern.referenceDb) + " " +
-                         inputs.unitLabel;
+  std::string gainLine =
+      margin + "Forward gain:          " + fixedText(analysis.forwardGain - pattern.referenceDb) +
+      " " + inputs.unitLabel;
   if (pattern.referenceDb != 0) {
     gainLine += "   (Ref =" + standardNumber(pattern.referenceDb) + " dBi)";
   }
@@ -406,8 +406,8 @@ std::vector<std::string> analysisReportLines(const AnalysisReportInputs& inputs)
   if (analysis.sidelobeGain > kNotAvailable) {
     put(line, sidelobeLabel + fixedText(analysis.sidelobeGain - pattern.referenceDb) + " " +
                   inputs.unitLabel);
-    put(++line, margin + "Sidelobe angle:       " + standardNumber(analysis.sidelobeAngle) +
-                    " deg.");
+    put(++line,
+        margin + "Sidelobe angle:       " + standardNumber(analysis.sidelobeAngle) + " deg.");
     put(++line, margin + "Front/sidelobe ratio:  " +
                     fixedText(analysis.forwardGain - analysis.sidelobeGain) + " dB");
   } else {

@@ -19,7 +19,7 @@ struct PatternAnalysis {
   float sampleMaxGain = kNotAvailable, sampleMaxAngle = kNotAvailable;
   float sampleMinGain = kNotAvailable, sampleMinAngle = kNotAvailable;
   float forwardGain = kNotAvailable;
-  float forwardAngle = kNotAvailable;     // rounded to the resolution; 360 becomes 0
+  float forwardAngle = kNotAvailable;  // rounded to the resolution; 360 becomes 0
   float forwardAngleUnrounded = kNotAvailable;
   float frontBack = kNotAvailable, frontSide = kNotAvailable;
   float beamwidth = kNotAvailable, lowerEdge = kNotAvailable, upperEdge = kNotAvailable;

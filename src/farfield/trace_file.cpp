@@ -41,7 +41,8 @@ int addDecodedTrace(TraceStore& store, const DecodedTrace& trace) {
   info.frequencyMHz = trace.summary.frequencyMHz;
   for (int p = 0; p <= n; ++p) {
     for (int f = 0; f < 4; ++f) {
-      store.sample(p, f, index) = trace.points[static_cast<std::size_t>(p)][static_cast<std::size_t>(f)];
+      store.sample(p, f, index) =
+          trace.points[static_cast<std::size_t>(p)][static_cast<std::size_t>(f)];
     }
   }
   return index;

@@ -19,8 +19,8 @@ using records::kTracePointsPerRecord;
 using records::kTraceRecordBytes;
 using records::storedTraceName;
 using records::traceDataRecords;
-using records::TraceFileError;
 using records::traceFileBytes;
+using records::TraceFileError;
 using records::TraceSummary;
 
 // Encodes trace `trace` of the store: `headerRecord` (170 bytes, the description header)

@@ -6,9 +6,8 @@
 namespace tarvo::farfield {
 
 void TraceStore::resize(int maxPoints, int traces) {
-  std::vector<float> grown(static_cast<std::size_t>(maxPoints + 1) * 4 *
-                               static_cast<std::size_t>(traces),
-                           0.0f);
+  std::vector<float> grown(
+      static_cast<std::size_t>(maxPoints + 1) * 4 * static_cast<std::size_t>(traces), 0.0f);
   const int oldTraces = traceCount();
   for (int p = 0; p <= std::min(maxPoints, maxPoints_); ++p) {
     for (int f = 0; f < 4; ++f) {

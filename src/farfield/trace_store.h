@@ -17,9 +17,9 @@ inline constexpr int kFieldVertical = 3;
 
 struct TraceInfo {
   int pointCountPlusOne = 1;
-  std::string title;        // 30 characters
-  std::string fileName;     // 32 characters
-  float frequencyMHz = 0;   // 0 for trace 0 until it is saved
+  std::string title;       // 30 characters
+  std::string fileName;    // 32 characters
+  float frequencyMHz = 0;  // 0 for trace 0 until it is saved
 };
 
 class TraceStore {
@@ -27,7 +27,7 @@ class TraceStore {
   // No traces at all (as at the start of TraceView).
   bool empty() const { return traceInfos.empty(); }
   int traceCount() const { return static_cast<int>(traceInfos.size()); }  // T + 1
-  int maxPoints() const { return maxPoints_; }                             // N
+  int maxPoints() const { return maxPoints_; }                            // N
 
   // Drops every trace and makes trace 0 with n points, n stored in its header.
   void recreate(int pointCount);

@@ -10,18 +10,18 @@
 #include "description/calc_state.h"
 #include "description/derived_values.h"
 #include "description/description_file.h"
-#include "solver/double_fill.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/memory_need.h"
 #include "platform/files.h"
-#include "solver/factorisation.h"
-#include "solver/system_matrix.h"
-#include "solver/system_solution.h"
 #include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
+#include "solver/double_fill.h"
+#include "solver/factorisation.h"
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
+#include "solver/system_matrix.h"
+#include "solver/system_solution.h"
 
 namespace tarvo::largemodel {
 
@@ -36,8 +36,8 @@ using solver::doubleFillBytes;
 using solver::FillControl;
 using solver::fillDoubleMatrix;
 using solver::lapackProblem;
-using solver::setBlasThreads;
 using solver::sampledDeviation;
+using solver::setBlasThreads;
 using solver::SingleSolution;
 using solver::SolveOutcome;
 using solver::solveSystem;
@@ -76,9 +76,7 @@ class Run {
   // The exchange files are named by the program, and a large antenna's matrix is
   // thousands of block files in one directory: names are taken exactly as given.
   Run(const std::string& stem, const RunOptions& options)
-      : stem_(stem),
-        options_(options),
-        files_(startDirectory(), platform::Files::Names::Exact) {}
+      : stem_(stem), options_(options), files_(startDirectory(), platform::Files::Names::Exact) {}
 
   // An allocation the memory check did not foresee failed: the matrix goes, and the
   // restarted program is told why.
@@ -211,15 +209,11 @@ class Run {
       case Refusal::DuplicateSources:
         refuse("A source or load is not on a pulse, or two sources share one.");
         break;
-      case Refusal::BelowGround:
-        refuse("A wire lies on or below the ground plane.");
-        break;
+      case Refusal::BelowGround: refuse("A wire lies on or below the ground plane."); break;
       case Refusal::UnusableWire:
         refuse("A wire has no length or no diameter, or repeats another.");
         break;
-      case Refusal::NoPulses:
-        refuse("The antenna has no pulses.");
-        break;
+      case Refusal::NoPulses: refuse("The antenna has no pulses."); break;
       case Refusal::TooManyPulses:
         refuse("The antenna has " + std::to_string(n_) + " pulses; at most " +
                std::to_string(kMaxPulses) + " can be calculated.");
@@ -232,9 +226,8 @@ class Run {
   arrays::ReadRules readRules() const { return arrays::ReadRules{options_.sizeCheck}; }
 
   std::optional<std::vector<float>> readBlock(int block, bool imaginary) const {
-    const auto bytes =
-        readFile(blockPath(stem_, block, imaginary),
-                 std::size_t(arrays::matrixBlockFileBytes(n_, block)) + (1u << 20));
+    const auto bytes = readFile(blockPath(stem_, block, imaginary),
+                                std::size_t(arrays::matrixBlockFileBytes(n_, block)) + (1u << 20));
     if (!bytes) return std::nullopt;
     return arrays::decodeSingles(
         *bytes, std::size_t(n_) * std::size_t(arrays::blockColumns(n_, block).count), readRules());
@@ -320,8 +313,9 @@ class Run {
   RunReport solve() {
     SingleSolution solution;
     const SolveOutcome outcome = solveSystem(
-        layout_, description_, double(record_.workingFrequency) * double(description::kTwoPiMega), matrix_,
-        options_.stop, [this](const char* phase, double f) { progress(phase, f); }, solution);
+        layout_, description_, double(record_.workingFrequency) * double(description::kTwoPiMega),
+        matrix_, options_.stop, [this](const char* phase, double f) { progress(phase, f); },
+        solution);
     report_.factorSeconds = solution.factorSeconds;
     report_.solveSeconds = solution.solveSeconds;
     if (outcome == SolveOutcome::Stopped) return stopped();
@@ -329,7 +323,8 @@ class Run {
     matrix_.release();
     if (outcome == SolveOutcome::NotFinite) {
       std::string cause = solver::largeSourceCause(description_);
-      if (cause.empty()) return refuse("The currents of this antenna are not finite in single precision.");
+      if (cause.empty())
+        return refuse("The currents of this antenna are not finite in single precision.");
       cause[0] = 'T';
       return refuse(cause + ".");
     }
@@ -374,8 +369,7 @@ class Run {
   }
 
   bool writeRecord(const RecordResult& result) {
-    report_.recordWritten =
-        writeFile(stem_ + ".M", encodeRecordResult(record_.bytes, result));
+    report_.recordWritten = writeFile(stem_ + ".M", encodeRecordResult(record_.bytes, result));
     return report_.recordWritten;
   }
 

@@ -96,11 +96,8 @@ int main(int argc, char** argv) {
           report.pulseCount, cores, report.fillSeconds, report.writeSeconds, report.factorSeconds,
           report.solveSeconds, report.matrixReused ? " (matrix from its files)" : "");
       return 0;
-    case RunOutcome::Stopped:
-      std::fprintf(stderr, "Stopped.\n");
-      return 3;
-    case RunOutcome::Refused:
-      break;
+    case RunOutcome::Stopped: std::fprintf(stderr, "Stopped.\n"); return 3;
+    case RunOutcome::Refused: break;
   }
   std::fprintf(stderr, "%s\n", report.message.c_str());
   std::printf("%s\n", report.message.c_str());

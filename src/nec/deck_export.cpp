@@ -27,8 +27,8 @@ std::string conductivityText(float resistivity, float relativePermeability) {
   const double conductivity = 1.0 / (static_cast<double>(resistivity) * relativePermeability);
   for (int digits = 1; digits < 17; ++digits) {
     char buffer[40];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, conductivity, std::chars_format::general, digits);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, conductivity,
+                                      std::chars_format::general, digits);
     double back = 0;
     std::from_chars(buffer, result.ptr, back);
     if (static_cast<float>(1.0 / back) == static_cast<float>(1.0 / conductivity))
@@ -88,9 +88,10 @@ class Exporter {
     using solver::Refusal;
     const solver::UnusableWire unusable = preparation.unusableWire;
     if (preparation.refused(Refusal::UnusableWire)) {
-      const char* what = unusable.problem == solver::WireProblem::ZeroLength  ? "has zero length"
-                         : unusable.problem == solver::WireProblem::Duplicate ? "duplicates an earlier wire"
-                                                                              : "has no diameter";
+      const char* what = unusable.problem == solver::WireProblem::ZeroLength ? "has zero length"
+                         : unusable.problem == solver::WireProblem::Duplicate
+                             ? "duplicates an earlier wire"
+                             : "has no diameter";
       refuse("wire " + std::to_string(unusable.wire) + " " + what);
     }
     if (preparation.refused(Refusal::BelowGround)) refuse("a wire lies below or on the ground");
@@ -101,22 +102,30 @@ class Exporter {
     if (preparation.refused(Refusal::LoadUnplaced)) {
       refuse("a load is placed on a nonexistent wire or an open wire end");
     }
-    if (preparation.refused(Refusal::DuplicateSources)) refuse("two sources are placed on the same pulse");
+    if (preparation.refused(Refusal::DuplicateSources))
+      refuse("two sources are placed on the same pulse");
     if (d_.groundType == description::GroundType::Real) {
-      if (d_.media.size() > 1) refuse("the ground has more than one medium; a deck is written with one");
-      if (description::radialsInUse(d_) > 0) refuse("a radial ground screen is not written to a deck");
-      if (d_.media.empty() || !(d_.media[0].conductivity > 0) || !(d_.media[0].dielectricConstant >= 1)) {
-        refuse("the ground medium needs a conductivity above 0 and a dielectric constant of at least 1");
+      if (d_.media.size() > 1)
+        refuse("the ground has more than one medium; a deck is written with one");
+      if (description::radialsInUse(d_) > 0)
+        refuse("a radial ground screen is not written to a deck");
+      if (d_.media.empty() || !(d_.media[0].conductivity > 0) ||
+          !(d_.media[0].dielectricConstant >= 1)) {
+        refuse(
+            "the ground medium needs a conductivity above 0 and a dielectric constant of at least "
+            "1");
       }
     }
     bool anyCurrent = false;
     for (const auto& s : d_.sources) anyCurrent = anyCurrent || s.type != 'V';
     if (anyCurrent && d_.sources.size() > 1) {
       refuse(
-          "current sources are not written to a deck when there is more than one source (EX 0 is a voltage "
+          "current sources are not written to a deck when there is more than one source (EX 0 is a "
+          "voltage "
           "source)");
     } else if (anyCurrent) {
-      result_.notes.push_back("The current source is written as a voltage source of the same amplitude:");
+      result_.notes.push_back(
+          "The current source is written as a voltage source of the same amplitude:");
       result_.notes.push_back("the impedance and the pattern are the same, the currents scale.");
     }
   }
@@ -127,18 +136,20 @@ class Exporter {
     const WireJoints joints =
         joinWireEnds(wires, d_.groundType != description::GroundType::FreeSpace);
     for (const EndMove& m : joints.moves) {
-      const std::string other =
-          m.ontoWire == 0 ? std::string("the ground")
-                          : "end " + std::to_string(m.ontoEnd) + " of wire " + std::to_string(m.ontoWire);
+      const std::string other = m.ontoWire == 0 ? std::string("the ground")
+                                                : "end " + std::to_string(m.ontoEnd) + " of wire " +
+                                                      std::to_string(m.ontoWire);
       refuse("end " + std::to_string(m.end) + " of wire " + std::to_string(m.wire) + " lies " +
              shown(static_cast<float>(m.distance)) + " m from " + other +
-             ", which NEC joins it to (ends closer than a thousandth of a segment); make them meet or move "
+             ", which NEC joins it to (ends closer than a thousandth of a segment); make them meet "
+             "or move "
              "them apart");
     }
     for (const InnerJoint& j : joints.innerJoints) {
-      refuse("end " + std::to_string(j.end) + " of wire " + std::to_string(j.wire) + " meets wire " +
-             std::to_string(j.otherWire) + " between its segments " + std::to_string(j.segment) + " and " +
-             std::to_string(j.segment + 1) + ", where NEC would join them");
+      refuse("end " + std::to_string(j.end) + " of wire " + std::to_string(j.wire) +
+             " meets wire " + std::to_string(j.otherWire) + " between its segments " +
+             std::to_string(j.segment) + " and " + std::to_string(j.segment + 1) +
+             ", where NEC would join them");
     }
   }
 
@@ -146,7 +157,8 @@ class Exporter {
     const auto ws = segmentForPulse(d_, layout_, pulse, wireNumber);
     if (!ws) {
       refuse(what + " sits on pulse " + std::to_string(pulse) +
-             ", which no NEC segment maps onto (one junction from the end of a wire joined at both ends)");
+             ", which no NEC segment maps onto (one junction from the end of a wire joined at both "
+             "ends)");
     }
     return ws;
   }
@@ -156,8 +168,8 @@ class Exporter {
     for (std::size_t i = 0; i < d_.wires.size(); ++i) {
       const auto& w = d_.wires[i];
       text += card("GW", {std::to_string(i + 1), std::to_string(w.segments), exactText(w.end1.x),
-                          exactText(w.end1.y), exactText(w.end1.z), exactText(w.end2.x), exactText(w.end2.y),
-                          exactText(w.end2.z), exactText(w.diameter / 2.0f)});
+                          exactText(w.end1.y), exactText(w.end1.z), exactText(w.end2.x),
+                          exactText(w.end2.y), exactText(w.end2.z), exactText(w.diameter / 2.0f)});
     }
     return text + card("GE", {d_.groundType == description::GroundType::FreeSpace ? "0" : "1"});
   }
@@ -170,7 +182,8 @@ class Exporter {
                           exactText(d_.media[0].conductivity)});
     }
     if (d_.resistivity > 0) {
-      text += card("LD", {"5", "0", "0", "0", conductivityText(d_.resistivity, d_.relativePermeability)});
+      text += card("LD",
+                   {"5", "0", "0", "0", conductivityText(d_.resistivity, d_.relativePermeability)});
       if (d_.relativePermeability != 1.0f) {
         result_.notes.push_back(
             "Wire loss: the conductivity written is 1 / (resistivity x relative permeability).");
@@ -183,7 +196,8 @@ class Exporter {
     std::string text;
     AntennaDescription atFrequency = d_;
     if (description::laplaceLoads(d_)) {
-      solver::evaluateLaplaceLoads(atFrequency, description::frequencyValues(d_.frequencyMHz).omega);
+      solver::evaluateLaplaceLoads(atFrequency,
+                                   description::frequencyValues(d_.frequencyMHz).omega);
     }
     for (std::size_t i = 0; i < d_.loads.size(); ++i) {
       const auto& load = d_.loads[i];
@@ -202,8 +216,8 @@ class Exporter {
                                 shown(d_.frequencyMHz) + " MHz.");
       }
       const auto& value = atFrequency.loads[i];
-      text +=
-          card("LD", {"4", tag, segment, segment, exactText(value.resistance), exactText(value.reactance)});
+      text += card("LD", {"4", tag, segment, segment, exactText(value.resistance),
+                          exactText(value.reactance)});
     }
     return text;
   }
@@ -220,8 +234,8 @@ class Exporter {
       const double sense = pulseSense(layout_, s.pulse, ws->wire);
       const double re = sense * (s.phaseDeg == 0 ? amplitude : amplitude * std::cos(phase));
       const double im = s.phaseDeg == 0 ? 0.0 : sense * amplitude * std::sin(phase);
-      text +=
-          card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0", exactText(re), exactText(im)});
+      text += card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0",
+                          exactText(re), exactText(im)});
     }
     return text;
   }
@@ -239,8 +253,8 @@ class Exporter {
     const std::string count = std::to_string(static_cast<int>(points));
     const double start = p.rangeStart;
     if (p.plotType == description::PlotType::Azimuth) {
-      text += card("RP", {"0", "1", count, "0", exactText(90.0 - p.fixedAngle), exactText(start), "0",
-                          exactText(p.stepSize)});
+      text += card("RP", {"0", "1", count, "0", exactText(90.0 - p.fixedAngle), exactText(start),
+                          "0", exactText(p.stepSize)});
     } else {
       text += card("RP", {"0", count, "1", "0", exactText(90.0 - start), exactText(p.fixedAngle),
                           exactText(-p.stepSize), "0"});

@@ -51,7 +51,8 @@ class SegmentIndex {
   int total() const { return static_cast<int>(all_.size()); }
   // The segment's place in deck order, from 0.
   std::size_t absolute(const WireSegment& ws) const {
-    return static_cast<std::size_t>(firstOfWire_[static_cast<std::size_t>(ws.wire - 1)] + ws.segment - 1);
+    return static_cast<std::size_t>(firstOfWire_[static_cast<std::size_t>(ws.wire - 1)] +
+                                    ws.segment - 1);
   }
 
   // The m-th segment of the tag (the absolute segment m for tag 0), or why there is none.
@@ -97,12 +98,14 @@ class SegmentIndex {
 };
 
 std::string placementFailure(int code, const WireSegment& ws) {
-  const std::string where = "segment " + std::to_string(ws.segment) + " of wire " + std::to_string(ws.wire);
+  const std::string where =
+      "segment " + std::to_string(ws.segment) + " of wire " + std::to_string(ws.wire);
   if (code == solver::kAmbiguous) {
     return where + " lies at a junction of three or more wires, where the pulse is ambiguous";
   }
   return where +
-         " has no current pulse in TARVO's layout (a wire of one segment with both ends open carries none)";
+         " has no current pulse in TARVO's layout (a wire of one segment with both ends open "
+         "carries none)";
 }
 
 class Importer {
@@ -165,7 +168,8 @@ class Importer {
     const DeckFrequency& fr = *m_.frequency;
     d.frequencyMHz = static_cast<float>(fr.firstMHz);
     if (fr.count < 2) return;
-    const std::string kept = "the description keeps the first frequency, " + number(fr.firstMHz) + " MHz";
+    const std::string kept =
+        "the description keeps the first frequency, " + number(fr.firstMHz) + " MHz";
     if (fr.stepping != 0) {
       note(fr.line, "FR", "multiplied frequency steps are no linear sweep; " + kept);
       return;
@@ -230,7 +234,8 @@ class Importer {
       wire.diameter = *diameter;
       wire.gauge = -1;
       wire.segments = w.segments;
-      if (wire.end1 == wire.end2) refuse(w.line, "GW", "the wire has zero length in single precision");
+      if (wire.end1 == wire.end2)
+        refuse(w.line, "GW", "the wire has zero length in single precision");
       d.wires.push_back(wire);
     }
     if (result_.ok()) joinEnds();
@@ -246,26 +251,28 @@ class Importer {
         joinWireEnds(wires, result_.description.groundType != description::GroundType::FreeSpace);
     auto line = [&](int wire) { return m_.wires[static_cast<std::size_t>(wire - 1)].line; };
     for (const EndMove& m : joints.moves) {
-      const std::string onto =
-          m.ontoWire == 0 ? std::string("the ground")
-                          : "end " + std::to_string(m.ontoEnd) + " of wire " + std::to_string(m.ontoWire);
+      const std::string onto = m.ontoWire == 0 ? std::string("the ground")
+                                               : "end " + std::to_string(m.ontoEnd) + " of wire " +
+                                                     std::to_string(m.ontoWire);
       // Without GE 1 NEC leaves a ground end open; the note on GE says so.
       const bool necJoins = m.ontoWire != 0 || m_.geometryEndFlag == 1;
       note(line(m.wire), "GW",
-           "end " + std::to_string(m.end) + " is moved by " + number(m.distance) + " m onto " + onto +
-               (necJoins ? ", which NEC joins it to" : ""));
+           "end " + std::to_string(m.end) + " is moved by " + number(m.distance) + " m onto " +
+               onto + (necJoins ? ", which NEC joins it to" : ""));
     }
     for (const InnerJoint& j : joints.innerJoints) {
-      refuse(line(j.wire), "GW",
-             "end " + std::to_string(j.end) + " meets wire " + std::to_string(j.otherWire) +
-                 " between its segments " + std::to_string(j.segment) + " and " +
-                 std::to_string(j.segment + 1) +
-                 ", where NEC joins them; a description joins wires at their ends only (split wire " +
-                 std::to_string(j.otherWire) + " there)");
+      refuse(
+          line(j.wire), "GW",
+          "end " + std::to_string(j.end) + " meets wire " + std::to_string(j.otherWire) +
+              " between its segments " + std::to_string(j.segment) + " and " +
+              std::to_string(j.segment + 1) +
+              ", where NEC joins them; a description joins wires at their ends only (split wire " +
+              std::to_string(j.otherWire) + " there)");
     }
     for (std::size_t i = 0; i < wires.size(); ++i) {
       if (wires[i].end1 == wires[i].end2) {
-        refuse(m_.wires[i].line, "GW", "the wire has zero length once the ends NEC joins are joined");
+        refuse(m_.wires[i].line, "GW",
+               "the wire has zero length once the ends NEC joins are joined");
       }
     }
   }
@@ -288,7 +295,8 @@ class Importer {
           status == description::WireStatus::Good) {
         note(line, "GW",
              "GE " + std::to_string(m_.geometryEndFlag) +
-                 " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the ground");
+                 " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the "
+                 "ground");
       }
     }
     return result_.ok();
@@ -327,7 +335,8 @@ class Importer {
       d.sources.push_back(source);
       sourceLines_.push_back(s.line);
     }
-    if (result_.ok() && !anyVoltage) refuse(m_.sources.front().line, "EX", "every source has zero voltage");
+    if (result_.ok() && !anyVoltage)
+      refuse(m_.sources.front().line, "EX", "every source has zero voltage");
   }
 
   void loads() {
@@ -372,7 +381,8 @@ class Importer {
     const bool partial = std::find(conducting.begin(), conducting.end(), false) != conducting.end();
     if (conductivityLine != 0 && partial && result_.ok()) {
       refuse(conductivityLine, "LD",
-             "LD 5 loads only part of the structure; a description has one wire material for all wires");
+             "LD 5 loads only part of the structure; a description has one wire material for all "
+             "wires");
     }
   }
 
@@ -383,15 +393,18 @@ class Importer {
     for (const WireSegment& ws : segments) {
       if (conducting[index_.absolute(ws)]) {
         refuse(l.line, "LD",
-               "LD 5 gives segment " + std::to_string(ws.segment) + " of wire " + std::to_string(ws.wire) +
-                   " a conductivity a second time; NEC adds the two losses, a description has one wire "
+               "LD 5 gives segment " + std::to_string(ws.segment) + " of wire " +
+                   std::to_string(ws.wire) +
+                   " a conductivity a second time; NEC adds the two losses, a description has one "
+                   "wire "
                    "material");
         return;
       }
       conducting[index_.absolute(ws)] = true;
     }
     if (conductivity && *conductivity != l.zlr) {
-      refuse(l.line, "LD", "a second wire conductivity; a description has one wire material for all wires");
+      refuse(l.line, "LD",
+             "a second wire conductivity; a description has one wire material for all wires");
       return;
     }
     conductivity = l.zlr;
@@ -425,12 +438,14 @@ class Importer {
     } else if (*x >= 0) {
       k = description::seriesCoefficients(*r, *x / omega, 0);
       note(l.line, "LD",
-           "R + jX is held as a series R and L that match it at " + number(result_.description.frequencyMHz) +
+           "R + jX is held as a series R and L that match it at " +
+               number(result_.description.frequencyMHz) +
                " MHz, since the deck's other loads are RLC circuits");
     } else {
       k = description::seriesCoefficients(*r, 0, -1.0f / (omega * *x));
       note(l.line, "LD",
-           "R + jX is held as a series R and C that match it at " + number(result_.description.frequencyMHz) +
+           "R + jX is held as a series R and C that match it at " +
+               number(result_.description.frequencyMHz) +
                " MHz, since the deck's other loads are RLC circuits");
     }
     for (int i = 0; i < 6; ++i) {
@@ -458,9 +473,9 @@ class Importer {
       if (d.sources[i].duplicate == 0) continue;
       for (std::size_t j = 0; j < i; ++j) {
         if (d.sources[j].pulse == d.sources[i].pulse) {
-          refuse(
-              sourceLines_[i], "EX",
-              "this source lands on the same pulse as the source of line " + std::to_string(sourceLines_[j]));
+          refuse(sourceLines_[i], "EX",
+                 "this source lands on the same pulse as the source of line " +
+                     std::to_string(sourceLines_[j]));
           break;
         }
       }
@@ -487,8 +502,10 @@ class Importer {
       step = -step;
     }
     const auto fixedAngle = single(elevation ? rp.phiStart : 90 - rp.thetaStart);
-    const auto start = single(first), stop = single(first + step * (count - 1)), stepSize = single(step);
-    if (!fixedAngle || !start || !stop || !stepSize || *stepSize < description::kSmallestAngleStep) {
+    const auto start = single(first), stop = single(first + step * (count - 1)),
+               stepSize = single(step);
+    if (!fixedAngle || !start || !stop || !stepSize ||
+        *stepSize < description::kSmallestAngleStep) {
       return leaveOut("the angles are out of the pattern settings' range");
     }
     p.plotType = elevation ? description::PlotType::Elevation : description::PlotType::Azimuth;

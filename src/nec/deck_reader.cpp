@@ -155,15 +155,17 @@ class Reader {
   void refuse(const Card& c, std::string text) {
     reading.refusals.push_back({c.line, c.name, std::move(text)});
   }
-  void note(const Card& c, std::string text) { reading.notes.push_back({c.line, c.name, std::move(text)}); }
+  void note(const Card& c, std::string text) {
+    reading.notes.push_back({c.line, c.name, std::move(text)});
+  }
   void refuseDeck(std::string text) { reading.refusals.push_back({0, "", std::move(text)}); }
 
   bool parse(const Card& c, const CardShape& shape, Fields& f) {
     const CardLayout layout = layoutOf(c.name);
     f.given = static_cast<int>(c.fields.size());
     if (f.given > layout.fields) {
-      refuse(c, "it has " + std::to_string(f.given) + " fields; a " + c.name + " card has at most " +
-                    std::to_string(layout.fields));
+      refuse(c, "it has " + std::to_string(f.given) + " fields; a " + c.name +
+                    " card has at most " + std::to_string(layout.fields));
       return false;
     }
     for (int i = shape.maxFields; i < f.given; ++i) {
@@ -229,7 +231,8 @@ class Reader {
   }
 
   void end(const Card& c) {
-    if (section_ != Section::Program) return refuse(c, "EN comes before the GE card that ends the geometry");
+    if (section_ != Section::Program)
+      return refuse(c, "EN comes before the GE card that ends the geometry");
     section_ = Section::Ended;
   }
 
@@ -238,13 +241,15 @@ class Reader {
     w.line = c.line;
     if (f.integers[0] < 0) return refuse(c, "the tag number is negative");
     if (f.integers[1] < 1) {
-      return refuse(c, f.integers[1] == 0 ? "the wire has zero segments" : "the segment count is negative");
+      return refuse(
+          c, f.integers[1] == 0 ? "the wire has zero segments" : "the segment count is negative");
     }
     w.end1 = {f.reals[0], f.reals[1], f.reals[2]};
     w.end2 = {f.reals[3], f.reals[4], f.reals[5]};
     w.radius = f.reals[6];
     if (w.end1 == w.end2) return refuse(c, "the wire has zero length");
-    if (w.radius == 0) return refuse(c, "radius 0 asks for a GC card (tapered radius), which is not read");
+    if (w.radius == 0)
+      return refuse(c, "radius 0 asks for a GC card (tapered radius), which is not read");
     if (w.radius < 0) return refuse(c, "the radius is negative");
     wiresPlusSegments_ += 1 + f.integers[1];
     if (wiresPlusSegments_ > kMaxDeckWiresPlusSegments) {
@@ -280,7 +285,8 @@ class Reader {
     if (f.integers[1] != 0) return refuse(c, "radial wire ground screens (NRADL) are not read");
     for (std::size_t i = 2; i < 6; ++i) {
       if (f.reals[i] != 0) {
-        return refuse(c, "a second ground medium (F3 to F6) is not read; the import takes one medium");
+        return refuse(c,
+                      "a second ground medium (F3 to F6) is not read; the import takes one medium");
       }
     }
     DeckGround g;
@@ -293,7 +299,8 @@ class Reader {
       if (!(g.dielectricConstant >= 1)) return refuse(c, "EPSE must be at least 1");
       if (!(g.conductivity > 0)) return refuse(c, "SIG must be above 0");
     }
-    if (reading.model.ground) return note(c, "only the first GN card is read; this one is left out");
+    if (reading.model.ground)
+      return note(c, "only the first GN card is read; this one is left out");
     reading.model.ground = g;
   }
 
@@ -307,15 +314,17 @@ class Reader {
     if (static_cast<long>(reading.model.sources.size()) >= kMaxDeckItems) {
       return refuse(c, "more sources than a description holds");
     }
-    reading.model.sources.push_back(
-        {c.line, static_cast<int>(f.integers[1]), static_cast<int>(f.integers[2]), f.reals[0], f.reals[1]});
+    reading.model.sources.push_back({c.line, static_cast<int>(f.integers[1]),
+                                     static_cast<int>(f.integers[2]), f.reals[0], f.reals[1]});
   }
 
   void load(const Card& c, const Fields& f) {
     const long type = f.integers[0];
     if (type == -1) return refuse(c, "LD -1 (removing the loads) is not read");
-    if (type == 2 || type == 3) return refuse(c, "distributed loads per metre (LD 2 and LD 3) are not read");
-    if (type != 0 && type != 1 && type != 4 && type != 5) return refuse(c, "LDTYPE must be 0, 1, 4 or 5");
+    if (type == 2 || type == 3)
+      return refuse(c, "distributed loads per metre (LD 2 and LD 3) are not read");
+    if (type != 0 && type != 1 && type != 4 && type != 5)
+      return refuse(c, "LDTYPE must be 0, 1, 4 or 5");
     if (f.integers[1] < 0) return refuse(c, "the tag number is negative");
     if (f.integers[2] < 0 || f.integers[3] < 0) return refuse(c, "a segment number is negative");
     DeckLoad l;
@@ -338,7 +347,8 @@ class Reader {
     }
     // One load per segment of the range; an empty range (0, 0) loads at most every segment.
     if (type != 5) {
-      loadedSegments_ += l.first == 0 ? wiresPlusSegments_ : static_cast<long>(l.last) - l.first + 1;
+      loadedSegments_ +=
+          l.first == 0 ? wiresPlusSegments_ : static_cast<long>(l.last) - l.first + 1;
       if (loadedSegments_ > kMaxDeckItems) return refuse(c, "more loads than a description holds");
     }
     reading.model.loads.push_back(l);
@@ -357,12 +367,14 @@ class Reader {
     if (!(fr.firstMHz > 0) || !std::isfinite(single) || single == 0) {
       return refuse(c, "the frequency must be above 0 and within single precision");
     }
-    if (reading.model.frequency) return note(c, "only the first FR card is read; this one is left out");
+    if (reading.model.frequency)
+      return note(c, "only the first FR card is read; this one is left out");
     reading.model.frequency = fr;
   }
 
   void pattern(const Card& c, const Fields& f) {
-    if (f.integers[1] < 0 || f.integers[2] < 0) return refuse(c, "NTH and NPH must not be negative");
+    if (f.integers[1] < 0 || f.integers[2] < 0)
+      return refuse(c, "NTH and NPH must not be negative");
     DeckPattern p;
     p.line = c.line;
     p.mode = static_cast<int>(f.integers[0]);
@@ -372,7 +384,8 @@ class Reader {
     p.phiStart = f.reals[1];
     p.thetaStep = f.reals[2];
     p.phiStep = f.reals[3];
-    if (reading.model.pattern) return note(c, "only the first RP card is read; this one is left out");
+    if (reading.model.pattern)
+      return note(c, "only the first RP card is read; this one is left out");
     reading.model.pattern = p;
   }
 };

@@ -32,7 +32,8 @@ std::vector<Card> splitCards(std::string_view deck) {
   std::size_t at = 0;
   while (at < deck.size()) {
     const std::size_t end = deck.find('\n', at);
-    std::string_view line = deck.substr(at, end == std::string_view::npos ? deck.size() - at : end - at);
+    std::string_view line =
+        deck.substr(at, end == std::string_view::npos ? deck.size() - at : end - at);
     at = end == std::string_view::npos ? deck.size() : end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -71,7 +72,8 @@ std::optional<long> parseInteger(const std::string& field) {
   const char* first = field.data() + (field[0] == '+' ? 1 : 0);
   const char* last = field.data() + field.size();
   const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || value > INT_MAX || value < INT_MIN) return std::nullopt;
+  if (error != std::errc() || end != last || value > INT_MAX || value < INT_MIN)
+    return std::nullopt;
   return value;
 }
 
@@ -82,8 +84,8 @@ std::optional<double> parseReal(const std::string& field) {
     return std::nullopt;
   }
   for (char c : body) {
-    const bool allowed = std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' ||
-                         c == '+' || c == '-';
+    const bool allowed = std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' ||
+                         c == 'E' || c == '+' || c == '-';
     if (!allowed) return std::nullopt;
   }
   double value = 0;

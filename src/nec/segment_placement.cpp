@@ -9,7 +9,9 @@ namespace tarvo::nec {
 
 namespace {
 
-float junctionPercent(int junction, int segments) { return static_cast<float>(100.0 * junction / segments); }
+float junctionPercent(int junction, int segments) {
+  return static_cast<float>(100.0 * junction / segments);
+}
 
 int segmentsOf(const description::AntennaDescription& d, int wire) {
   return d.wires[static_cast<std::size_t>(wire - 1)].segments;
@@ -17,8 +19,8 @@ int segmentsOf(const description::AntennaDescription& d, int wire) {
 
 }  // namespace
 
-SegmentPlacement placeSegment(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                              int wire, int segment) {
+SegmentPlacement placeSegment(const description::AntennaDescription& d,
+                              const solver::PulseLayout& layout, int wire, int segment) {
   const int n = segmentsOf(d, wire);
   auto placeAt = [&](int junction) {
     const float position = junctionPercent(junction, n);
@@ -49,7 +51,8 @@ int pulseSense(const solver::PulseLayout& layout, int pulse, int wire) {
 }
 
 std::optional<WireSegment> segmentForPulse(const description::AntennaDescription& d,
-                                           const solver::PulseLayout& layout, int pulse, int specifiedWire) {
+                                           const solver::PulseLayout& layout, int pulse,
+                                           int specifiedWire) {
   const int wireCount = static_cast<int>(d.wires.size());
   auto tryWire = [&](int wire) -> std::optional<WireSegment> {
     if (wire < 1 || wire > wireCount) return std::nullopt;

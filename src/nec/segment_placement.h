@@ -21,8 +21,8 @@ struct SegmentPlacement {
 };
 
 // Wire 1-based, segment 1..segments of that wire.
-SegmentPlacement placeSegment(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                              int wire, int segment);
+SegmentPlacement placeSegment(const description::AntennaDescription& d,
+                              const solver::PulseLayout& layout, int wire, int segment);
 
 // +1 when the current of the pulse runs along the wire (end 1 to end 2) where it crosses
 // it, -1 when against it: a junction pulse of two wires that meet end 1 to end 1 or end 2
@@ -40,6 +40,7 @@ struct WireSegment {
 // segment maps onto that pulse (a pulse one junction from the end of a wire joined at
 // both ends).
 std::optional<WireSegment> segmentForPulse(const description::AntennaDescription& d,
-                                           const solver::PulseLayout& layout, int pulse, int specifiedWire);
+                                           const solver::PulseLayout& layout, int pulse,
+                                           int specifiedWire);
 
 }  // namespace tarvo::nec

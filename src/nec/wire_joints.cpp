@@ -55,7 +55,8 @@ bool joinOnce(std::vector<Wire>& wires, bool groundJoins, std::vector<EndMove>& 
   // Ends in x order, so only those within the largest reach in x are compared.
   std::vector<int> order(static_cast<std::size_t>(ends));
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return endOf(wires, a).x < endOf(wires, b).x; });
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return endOf(wires, a).x < endOf(wires, b).x; });
   const double widest = reach.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
   std::vector<int> parent(static_cast<std::size_t>(ends));
   std::iota(parent.begin(), parent.end(), 0);
@@ -66,7 +67,8 @@ bool joinOnce(std::vector<Wire>& wires, bool groundJoins, std::vector<EndMove>& 
       if (double(q.x) - p.x > widest) break;
       const int wa = order[a] / 2, wb = order[b] / 2;
       if (wa == wb) continue;
-      const double limit = std::min(reach[static_cast<std::size_t>(wa)], reach[static_cast<std::size_t>(wb)]);
+      const double limit =
+          std::min(reach[static_cast<std::size_t>(wa)], reach[static_cast<std::size_t>(wb)]);
       if (distance(p, q) > limit) continue;
       // The group keeps the lowest-numbered end as its place.
       const int ga = groupOf(parent, order[a]), gb = groupOf(parent, order[b]);
@@ -98,9 +100,11 @@ bool nearWire(const Wire& o, const Point3& p, double reach) {
 // The junction between segments k and k + 1 of `o` nearest to `p`, as k (0 when none).
 int nearestInnerJunction(const Wire& o, const Point3& p) {
   if (o.segments < 2) return 0;
-  const double d[3] = {double(o.end2.x) - o.end1.x, double(o.end2.y) - o.end1.y, double(o.end2.z) - o.end1.z};
+  const double d[3] = {double(o.end2.x) - o.end1.x, double(o.end2.y) - o.end1.y,
+                       double(o.end2.z) - o.end1.z};
   const double r[3] = {double(p.x) - o.end1.x, double(p.y) - o.end1.y, double(p.z) - o.end1.z};
-  const double along = (r[0] * d[0] + r[1] * d[1] + r[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const double along =
+      (r[0] * d[0] + r[1] * d[1] + r[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   const double k = std::nearbyint(along * o.segments);
   return k >= 1 && k <= o.segments - 1 ? static_cast<int>(k) : 0;
 }
@@ -117,7 +121,8 @@ Point3 innerJunction(const Wire& o, int k) {
 WireJoints joinWireEnds(std::vector<Wire>& wires, bool groundJoins) {
   WireJoints result;
   // Each pass with a move joins two groups or grounds an end, so this ends.
-  for (std::size_t pass = 0; pass <= 2 * wires.size() && joinOnce(wires, groundJoins, result.moves); ++pass) {
+  for (std::size_t pass = 0; pass <= 2 * wires.size() && joinOnce(wires, groundJoins, result.moves);
+       ++pass) {
   }
   std::vector<double> reach(wires.size());
   for (std::size_t w = 0; w < wires.size(); ++w) reach[w] = reachOf(wires[w]);
@@ -127,7 +132,8 @@ WireJoints joinWireEnds(std::vector<Wire>& wires, bool groundJoins) {
       for (std::size_t b = 0; b < wires.size(); ++b) {
         if (b == a || !nearWire(wires[b], p, reach[b])) continue;
         const int k = nearestInnerJunction(wires[b], p);
-        if (k == 0 || distance(p, innerJunction(wires[b], k)) > std::min(reach[a], reach[b])) continue;
+        if (k == 0 || distance(p, innerJunction(wires[b], k)) > std::min(reach[a], reach[b]))
+          continue;
         result.innerJoints.push_back({static_cast<int>(a) + 1, end, static_cast<int>(b) + 1, k});
         break;
       }

@@ -18,13 +18,14 @@ struct RestoreState {
   int fd = -1;
   termios modes{};
   std::string_view reset;
-  struct sigaction previous[kSignalCount]{};
+  struct sigaction previous[kSignalCount] {};
   bool installed = false;
 };
 RestoreState state;
 
 void putPreviousHandlersBack() {
-  for (std::size_t i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &state.previous[i], nullptr);
+  for (std::size_t i = 0; i < kSignalCount; ++i)
+    sigaction(kFatalSignals[i], &state.previous[i], nullptr);
 }
 
 // Only async-signal-safe calls: write, tcsetattr, sigaction, raise.
@@ -49,11 +50,12 @@ void armTerminalRestore(int fd, const termios& modes, std::string_view reset) {
   state.fd = fd;
   state.modes = modes;
   state.reset = reset;
-  struct sigaction action{};
+  struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
   action.sa_sigaction = onFatalSignal;
-  for (std::size_t i = 0; i < kSignalCount; ++i) sigaction(kFatalSignals[i], &action, &state.previous[i]);
+  for (std::size_t i = 0; i < kSignalCount; ++i)
+    sigaction(kFatalSignals[i], &action, &state.previous[i]);
   state.installed = true;
 }
 

@@ -42,7 +42,8 @@ FileLock::Outcome FileLock::acquire(const std::string& path, std::string* error)
       if (error) *error = std::strerror(why);
       return Outcome::Failed;
     }
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (::fstat(descriptor, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
       descriptor_ = descriptor;

@@ -111,8 +111,7 @@ int createTemporary(const fs::path& directory, const std::string& stem, fs::path
     std::ostringstream name;
     name << '.' << stem << ".tmp" << std::hex << random();
     path = directory / name.str();
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) return descriptor;
     if (errno != EEXIST) {
       error = errno;
@@ -243,8 +242,7 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
     return fileExtension.empty() && name.find('.') == std::string::npos &&
            matchComponent(patternName, fileName);
   }
-  return matchComponent(patternName, fileName) &&
-         matchComponent(patternExtension, fileExtension);
+  return matchComponent(patternName, fileName) && matchComponent(patternExtension, fileExtension);
 }
 
 Files::Files(fs::path currentDirectory, Names names)
@@ -260,7 +258,8 @@ fs::path Files::resolve(const std::string& path) const {
   const fs::path exact = absolute(path);
   if (names_ == Names::Exact) return exact;
   std::error_code error;
-  if (fs::symlink_status(exact, error).type() != fs::file_type::not_found || exact.filename().empty()) {
+  if (fs::symlink_status(exact, error).type() != fs::file_type::not_found ||
+      exact.filename().empty()) {
     return exact;
   }
   // The first (in name order) entry of the directory that differs only in case.
@@ -314,10 +313,12 @@ bool Files::isRegularFile(const std::string& path) const {
 bool Files::isStream(const std::string& path) const {
   if (hasNul(path)) return false;
   struct stat info {};
-  return ::stat(resolve(path).c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+  return ::stat(resolve(path).c_str(), &info) == 0 &&
+         (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
-int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) const {
+int Files::readAll(const std::string& path, std::vector<std::uint8_t>& bytes,
+                   std::size_t maxBytes) const {
   bytes.clear();
   if (hasNul(path)) return file_status::kBadName;
   const fs::path target = resolve(path);
@@ -367,7 +368,8 @@ int Files::writeAll(const std::string& path, const std::vector<std::uint8_t>& by
   WritePlace place;
   int failure = 0;
   if (!writePlace(resolve(path), place, failure)) return statusFromErrno(failure);
-  if (place.inPlace) return writeDirectly(place.path, bytes, place.regular ? O_WRONLY | O_TRUNC : O_WRONLY);
+  if (place.inPlace)
+    return writeDirectly(place.path, bytes, place.regular ? O_WRONLY | O_TRUNC : O_WRONLY);
   const fs::path& target = place.path;
   if (target.filename().empty()) return file_status::kBadName;
   struct stat old {};
@@ -419,7 +421,8 @@ int Files::append(const std::string& path, const std::vector<std::uint8_t>& byte
     if (S_ISDIR(info.st_mode)) return statusFromErrno(EISDIR);
     return writeDirectly(target, bytes, O_WRONLY | O_APPEND);
   }
-  const int descriptor = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  const int descriptor =
+      ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (descriptor < 0) return failureStatus(errno, target);
   struct stat before {};
   const bool known = ::fstat(descriptor, &before) == 0 && S_ISREG(before.st_mode);
@@ -456,8 +459,8 @@ int Files::rename(const std::string& from, const std::string& to) const {
   if (::lstat(destination.c_str(), &destinationInfo) == 0) {
     // Renaming onto another file is refused (as DOS did); changing only the case of a
     // name is a rename onto the same file and allowed.
-    const bool sameFile = destinationInfo.st_dev == sourceInfo.st_dev &&
-                          destinationInfo.st_ino == sourceInfo.st_ino;
+    const bool sameFile =
+        destinationInfo.st_dev == sourceInfo.st_dev && destinationInfo.st_ino == sourceInfo.st_ino;
     if (!sameFile) return file_status::kAlreadyExists;
   }
   const fs::path wanted = absolute(to);
@@ -539,8 +542,8 @@ std::int64_t Files::freeSpace(const std::string& path) const {
     return -statusFromErrno(errno, errno == ENOENT);
   }
   if (simulatedFreeSpace_) return std::clamp<std::int64_t>(*simulatedFreeSpace_, 0, kMaxByteCount);
-  const unsigned long long bytes =
-      static_cast<unsigned long long>(info.f_bavail) * static_cast<unsigned long long>(info.f_frsize);
+  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) *
+                                   static_cast<unsigned long long>(info.f_frsize);
   return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, kMaxByteCount));
 }
 

@@ -63,7 +63,8 @@ class Files {
   int canOpen(const std::string& path) const;
   // Reads the whole file when it holds at most `maxBytes` bytes; reads no more than
   // maxBytes + 1 bytes, and a larger or endless input gives kTooLarge with `bytes` empty.
-  int readAll(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) const;
+  int readAll(const std::string& path, std::vector<std::uint8_t>& bytes,
+              std::size_t maxBytes) const;
   // A regular file (or a missing one) is written through a temporary file in its
   // directory renamed over it, so a failed write leaves the old file as it was; a case
   // variant of the name is replaced. A symbolic link is followed to its final target,

@@ -172,7 +172,8 @@ std::optional<std::int64_t> virtualSizeOf(const std::string& statm, std::int64_t
 
 MemoryReadings readMemoryLimits() {
   MemoryReadings readings;
-  if (const auto meminfo = smallFile("/proc/meminfo")) readings.available = memAvailableOf(*meminfo);
+  if (const auto meminfo = smallFile("/proc/meminfo"))
+    readings.available = memAvailableOf(*meminfo);
   readings.cgroupLeft = cgroupLeft();
   readings.addressLeft = addressLeft();
   return readings;

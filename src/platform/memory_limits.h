@@ -17,9 +17,9 @@ namespace tarvo::platform {
 
 // The figures each limit leaves, in bytes; nothing where that limit does not apply.
 struct MemoryReadings {
-  std::optional<std::int64_t> available;     // MemAvailable of /proc/meminfo
-  std::optional<std::int64_t> cgroupLeft;    // the memory cgroup's limit less its usage
-  std::optional<std::int64_t> addressLeft;   // RLIMIT_AS less the virtual size
+  std::optional<std::int64_t> available;    // MemAvailable of /proc/meminfo
+  std::optional<std::int64_t> cgroupLeft;   // the memory cgroup's limit less its usage
+  std::optional<std::int64_t> addressLeft;  // RLIMIT_AS less the virtual size
 };
 
 // The readings of this process now.

@@ -121,8 +121,8 @@ bool Printer::ready(const std::string& device) const {
   if (files_.exists(where) != file_status::kOk) return files_.canCreate(where) == file_status::kOk;
   // An existing file: ready when it opens for appending (nothing is written). A FIFO
   // that nobody reads is offline, not waited for.
-  const int descriptor =
-      ::open(files_.resolve(where).c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int descriptor = ::open(files_.resolve(where).c_str(),
+                                O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return false;
   ::close(descriptor);
   return true;

@@ -24,7 +24,7 @@ constexpr int kMessageColour = 12;
 constexpr double kMessageSeconds = 0.8;
 constexpr double kNoticeSeconds = 2.0;
 constexpr double kPrintedBeepSeconds = 2 / 18.2;  // two clock ticks
-constexpr int kPanelColumns = 24;  // text columns left of the drawing area
+constexpr int kPanelColumns = 24;                 // text columns left of the drawing area
 constexpr int kPointer = 16;
 
 const std::string kCtrlUp = keys::extended(141);
@@ -213,7 +213,8 @@ void drawColourPanel(ViewVisit& visit) {
   PlotCanvas& canvas = visit.canvas;
   const ViewColours& colours = stateOf(visit).colours;
   for (int i = 0; i < kViewItemCount; ++i) {
-    if (i == visit.selectedItem) canvas.print(4 + i, 3, std::string(1, char(kPointer)), kTextColour);
+    if (i == visit.selectedItem)
+      canvas.print(4 + i, 3, std::string(1, char(kPointer)), kTextColour);
     canvas.print(4 + i, 5, kViewItemNames[std::size_t(i)], colours[std::size_t(i)]);
   }
   canvas.print(17, 1, "\x18\x19", kKeyColour);
@@ -247,8 +248,8 @@ void drawFrame(ViewVisit& visit) {
   if (s.menuShown) {
     g.box(frame.left() - 1, frame.top() - 1, frame.right() + 1, frame.bottom() + 1, 15, false);
   }
-  const SceneInputs inputs{c.description, c.layout,  c.currents, c.pattern,
-                           c.gridStyle,   c.state,   frame,      windowOf(visit)};
+  const SceneInputs inputs{c.description, c.layout, c.currents, c.pattern,
+                           c.gridStyle,   c.state,  frame,      windowOf(visit)};
   drawViewScene(g, frame, buildViewScene(inputs), s.colours, visit.highlightedWire);
   g.resetViewport();
 
@@ -420,7 +421,8 @@ void printView(ViewVisit& visit) {
     c.console.sound.tone(500, kPrintedBeepSeconds);
     if (c.printedWhere) {
       visit.canvas.blank(1, 1, platform::kScreenColumns);
-      visit.canvas.print(1, 1, printedNotice(c.printedWhere(), platform::kScreenColumns), kMessageColour);
+      visit.canvas.print(1, 1, printedNotice(c.printedWhere(), platform::kScreenColumns),
+                         kMessageColour);
       ui::delaySeconds(c.console, kNoticeSeconds);
     }
   } else {
@@ -446,23 +448,34 @@ bool handleKey(ViewVisit& visit, const std::string& key) {
   };
 
   if (key == keys::kEscape) return false;
-  if (key == keys::kRight) s.azimuth -= kFiveDegrees;
-  else if (key == keys::kLeft) s.azimuth += kFiveDegrees;
-  else if (key == keys::kUp) s.elevation -= kFiveDegrees;
-  else if (key == keys::kDown) s.elevation += kFiveDegrees;
-  else if (key == keys::kCtrlRight) p.ox += 3 * step;
-  else if (key == keys::kCtrlLeft) p.ox -= 3 * step;
-  else if (key == kCtrlUp) p.oy += 3 * step;
-  else if (key == kCtrlDown) p.oy -= 3 * step;
-  else if (key == "+") p.zoom = zoomIn(p.zoom);
-  else if (key == "-") p.zoom = zoomOut(p.zoom);
+  if (key == keys::kRight)
+    s.azimuth -= kFiveDegrees;
+  else if (key == keys::kLeft)
+    s.azimuth += kFiveDegrees;
+  else if (key == keys::kUp)
+    s.elevation -= kFiveDegrees;
+  else if (key == keys::kDown)
+    s.elevation += kFiveDegrees;
+  else if (key == keys::kCtrlRight)
+    p.ox += 3 * step;
+  else if (key == keys::kCtrlLeft)
+    p.ox -= 3 * step;
+  else if (key == kCtrlUp)
+    p.oy += 3 * step;
+  else if (key == kCtrlDown)
+    p.oy -= 3 * step;
+  else if (key == "+")
+    p.zoom = zoomIn(p.zoom);
+  else if (key == "-")
+    p.zoom = zoomOut(p.zoom);
   else if (key == kCtrlKeypadPlus || key == kCtrlKeypadMinus) {
     if (!currentsDrawn(visit)) return true;
     s.currentZoom = key == kCtrlKeypadPlus ? zoomIn(s.currentZoom) : zoomOut(s.currentZoom);
   } else if (key == "A") {
     fullReset(s, c.configuredColours, c.environment);
     if (!ensureMode(visit, false)) return false;
-  } else if (key == "C") s.centred = !s.centred;
+  } else if (key == "C")
+    s.centred = !s.centred;
   else if (key == "H") {
     highlightWires(visit);
     return true;
@@ -478,28 +491,38 @@ bool handleKey(ViewVisit& visit, const std::string& key) {
   } else if (key == "0") {
     if (!(currentsDrawn(visit) && s.phasor)) return true;
     s.phaseIndicator = !s.phaseIndicator;
-  } else if (key == "M" || key == keys::kF1) s.menuShown = !s.menuShown;
+  } else if (key == "M" || key == keys::kF1)
+    s.menuShown = !s.menuShown;
   else if (key == "O") {
     if (colourMode(mode(visit), c.environment.monochrome)) selectColours(visit);
     return true;
   } else if (key == "P") {
     printView(visit);
     return true;
-  } else if (key == "R") resetPosition(s);
-  else if (key == "S") s.segmentDots = !s.segmentDots;
-  else if (key == kCtrlS) s.unconnectedEnds = !s.unconnectedEnds;
+  } else if (key == "R")
+    resetPosition(s);
+  else if (key == "S")
+    s.segmentDots = !s.segmentDots;
+  else if (key == kCtrlS)
+    s.unconnectedEnds = !s.unconnectedEnds;
   else if (key == "T") {
     if (c.pattern == nullptr) {
       showMessage(visit, 15, "No valid pattern available");
       return true;
     }
     s.pattern = static_cast<PatternDisplay>((static_cast<int>(s.pattern) + 1) % 3);
-  } else if (key == "X") moveWorld(p.px, 1);
-  else if (key == "Y") moveWorld(p.py, 1);
-  else if (key == "Z") moveWorld(p.pz, 1);
-  else if (key == kCtrlX) moveWorld(p.px, -1);
-  else if (key == kCtrlY) moveWorld(p.py, -1);
-  else if (key == kCtrlZ) moveWorld(p.pz, -1);
+  } else if (key == "X")
+    moveWorld(p.px, 1);
+  else if (key == "Y")
+    moveWorld(p.py, 1);
+  else if (key == "Z")
+    moveWorld(p.pz, 1);
+  else if (key == kCtrlX)
+    moveWorld(p.px, -1);
+  else if (key == kCtrlY)
+    moveWorld(p.py, -1);
+  else if (key == kCtrlZ)
+    moveWorld(p.pz, -1);
   else if (key == kAltX) {
     s.elevation = 0;
     s.azimuth = -kNinetyDegrees;

@@ -48,8 +48,7 @@ ViewFrame viewFrame(int mode, bool menuShown) {
   return f;
 }
 
-WorldWindow worldWindow(const std::vector<description::Wire>& wires, bool centred,
-                        bool menuShown) {
+WorldWindow worldWindow(const std::vector<description::Wire>& wires, bool centred, bool menuShown) {
   WorldWindow window;
   if (centred && !wires.empty()) {
     Point3 low = wires.front().end1, high = low;

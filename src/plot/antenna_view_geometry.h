@@ -37,8 +37,7 @@ struct WorldWindow {
 };
 // A size that is 0 or not finite (all wire ends at the origin, a huge coordinate) is
 // taken as 1 m, so the window is never degenerate.
-WorldWindow worldWindow(const std::vector<description::Wire>& wires, bool centred,
-                        bool menuShown);
+WorldWindow worldWindow(const std::vector<description::Wire>& wires, bool centred, bool menuShown);
 
 // A projected point in world-window units (y upwards).
 struct ViewPoint {

@@ -58,7 +58,8 @@ void addAxes(const SceneInputs& in, ViewScene& scene) {
   const Mapper fixed{in.frame, in.window, fixedProjection(in.state)};
   const float length = kAxisLength * in.window.h;
   scene.axisOrigin = fixed({0, 0, 0});
-  const std::array<Point3, 3> tips{Point3{length, 0, 0}, Point3{0, length, 0}, Point3{0, 0, length}};
+  const std::array<Point3, 3> tips{Point3{length, 0, 0}, Point3{0, length, 0},
+                                   Point3{0, 0, length}};
   const int ax = std::max(2, static_cast<int>(std::nearbyint(0.8f * scene.sx)));
   const int ay = std::max(2, static_cast<int>(std::nearbyint(0.8f * scene.sy)));
   for (std::size_t i = 0; i < 3; ++i) {
@@ -83,7 +84,8 @@ void addPattern(const SceneInputs& in, ViewScene& scene) {
   const int n = store.pointCount(0);
   if (n < 1) return;
   float maximum = -1e30f;
-  for (int p = 1; p <= n; ++p) maximum = std::max(maximum, store.sample(p, farfield::kFieldTotal, 0));
+  for (int p = 1; p <= n; ++p)
+    maximum = std::max(maximum, store.sample(p, farfield::kFieldTotal, 0));
   const Mapper fixed{in.frame, in.window, fixedProjection(in.state)};
   const description::PatternSpec& spec = in.description.pattern;
   const float outer = kPatternRadius * in.window.h;
@@ -150,8 +152,8 @@ void addCurrents(const SceneInputs& in, const Mapper& placed, ViewScene& scene,
     const int p = e1 != 0 && e2 != 0 ? (e1 + e2) / 2 : (e1 != 0 ? e1 : e2);
     if (!placedPulse(layout, p)) continue;
     const Point3 at = pulsePosition(layout, p);
-    scene.currentCurves.back().markers = PhaseMarkers{
-        placed(at), placed(plus(at, axes.u1, marker)), placed(plus(at, axes.u2, marker))};
+    scene.currentCurves.back().markers = PhaseMarkers{placed(at), placed(plus(at, axes.u1, marker)),
+                                                      placed(plus(at, axes.u2, marker))};
   }
 }
 
@@ -167,14 +169,17 @@ ViewScene buildViewScene(const SceneInputs& in) {
   const Mapper placed{in.frame, in.window, placedProjection(in.state, in.window)};
   const auto& wires = in.description.wires;
   scene.wires.reserve(wires.size());
-  for (const description::Wire& wire : wires) scene.wires.push_back({placed(wire.end1), placed(wire.end2)});
+  for (const description::Wire& wire : wires)
+    scene.wires.push_back({placed(wire.end1), placed(wire.end2)});
 
   const solver::PulseLayout& layout = in.layout;
   for (const description::Source& source : in.description.sources) {
-    if (placedPulse(layout, source.pulse)) scene.sources.push_back(placed(pulsePosition(layout, source.pulse)));
+    if (placedPulse(layout, source.pulse))
+      scene.sources.push_back(placed(pulsePosition(layout, source.pulse)));
   }
   for (const description::Load& load : in.description.loads) {
-    if (placedPulse(layout, load.pulse)) scene.loads.push_back(placed(pulsePosition(layout, load.pulse)));
+    if (placedPulse(layout, load.pulse))
+      scene.loads.push_back(placed(pulsePosition(layout, load.pulse)));
   }
 
   std::vector<std::vector<int>> pulsesOfWire(wires.size() + 1);
@@ -188,7 +193,8 @@ ViewScene buildViewScene(const SceneInputs& in) {
       scene.dots.push_back({placed(pulsePosition(layout, p)), junction});
     }
   }
-  if (in.currents != nullptr && in.state.currentsShown) addCurrents(in, placed, scene, pulsesOfWire);
+  if (in.currents != nullptr && in.state.currentsShown)
+    addCurrents(in, placed, scene, pulsesOfWire);
 
   scene.origin = placed({0, 0, 0});
   if (in.state.unconnectedEnds) {
@@ -225,7 +231,8 @@ void drawViewScene(platform::Graphics& g, const ViewFrame& frame, const ViewScen
   const double aspect = scene.sx > 0 ? scene.sy / scene.sx : 1.0;
 
   const std::uint16_t axisPattern = scene.axesSolid ? 0xFFFF : kDashed;
-  for (const Pixel& tip : scene.axisTips) line(g, scene.axisOrigin, tip, colour(kItemAxes), axisPattern);
+  for (const Pixel& tip : scene.axisTips)
+    line(g, scene.axisOrigin, tip, colour(kItemAxes), axisPattern);
   for (const Segment& s : scene.axisLetters) line(g, s.from, s.to, colour(kItemAxes));
 
   polyline(g, scene.pattern, colour(kItemPattern));
@@ -239,12 +246,15 @@ void drawViewScene(platform::Graphics& g, const ViewFrame& frame, const ViewScen
 
   const int bx = std::max(2, static_cast<int>(std::nearbyint(0.7f * scene.sx)));
   const int by = std::max(2, static_cast<int>(std::nearbyint(0.7f * scene.sy)));
-  for (const Pixel& p : scene.sources) g.circle(p.x, p.y, std::max(2.0f, scene.sx), colour(kItemSourcesLoads), aspect);
-  for (const Pixel& p : scene.loads) g.box(p.x - bx, p.y - by, p.x + bx, p.y + by, colour(kItemSourcesLoads), false);
+  for (const Pixel& p : scene.sources)
+    g.circle(p.x, p.y, std::max(2.0f, scene.sx), colour(kItemSourcesLoads), aspect);
+  for (const Pixel& p : scene.loads)
+    g.box(p.x - bx, p.y - by, p.x + bx, p.y + by, colour(kItemSourcesLoads), false);
 
   const double dotRadius = std::max(1.0, 0.3 * scene.sx);
   for (const ViewScene::Dot& dot : scene.dots) {
-    g.circle(dot.at.x, dot.at.y, dotRadius, colour(dot.junction ? kItemConnections : kItemSegmentDots), aspect);
+    g.circle(dot.at.x, dot.at.y, dotRadius,
+             colour(dot.junction ? kItemConnections : kItemSegmentDots), aspect);
   }
 
   for (const ViewScene::CurrentCurve& curve : scene.currentCurves) {
@@ -254,8 +264,10 @@ void drawViewScene(platform::Graphics& g, const ViewFrame& frame, const ViewScen
     line(g, curve.markers->base, curve.markers->imaginaryTip, colour(kItemPhaseMarkers), kDashed);
   }
 
-  g.circle(scene.origin.x, scene.origin.y, std::max(2.0f, scene.sx / 2), colour(kItemOriginMarker), aspect);
-  g.circle(scene.origin.x, scene.origin.y, std::max(1.0f, scene.sx / 4), colour(kItemOriginMarker), aspect);
+  g.circle(scene.origin.x, scene.origin.y, std::max(2.0f, scene.sx / 2), colour(kItemOriginMarker),
+           aspect);
+  g.circle(scene.origin.x, scene.origin.y, std::max(1.0f, scene.sx / 4), colour(kItemOriginMarker),
+           aspect);
 
   const int xx = std::max(2, static_cast<int>(std::nearbyint(0.75f * scene.sx)));
   const int xy = std::max(2, static_cast<int>(std::nearbyint(0.75f * scene.sy)));

@@ -12,16 +12,25 @@ using ViewColours = std::array<int, kViewItemCount>;
 
 // Item numbers (0-based indices into the colours) in the order of the colour list.
 enum ViewItem {
-  kItemWires, kItemAxes, kItemCurrents, kItemOriginMarker, kItemSegmentDots, kItemPattern,
-  kItemSourcesLoads, kItemHighlightedWires, kItemConnections, kItemPhaseMarkers,
+  kItemWires,
+  kItemAxes,
+  kItemCurrents,
+  kItemOriginMarker,
+  kItemSegmentDots,
+  kItemPattern,
+  kItemSourcesLoads,
+  kItemHighlightedWires,
+  kItemConnections,
+  kItemPhaseMarkers,
   kItemUnconnectedEnds,
 };
 
 inline constexpr ViewColours kDefaultViewColours{7, 12, 5, 15, 10, 15, 12, 14, 9, 15, 14};
 inline constexpr ViewColours kMonochromeViewColours{7, 15, 7, 15, 15, 7, 15, 15, 15, 7, 15};
 inline constexpr std::array<const char*, kViewItemCount> kViewItemNames{
-    "Wires", "Axes", "Currents", "Origin marker", "Segment dots", "Pattern",
-    "Sources, loads", "Highlighted wires", "Connections", "Phase markers", "Unconnected ends"};
+    "Wires",        "Axes",          "Currents",        "Origin marker",
+    "Segment dots", "Pattern",       "Sources, loads",  "Highlighted wires",
+    "Connections",  "Phase markers", "Unconnected ends"};
 
 inline constexpr float kThirtyDegrees = 0.5235988f;
 

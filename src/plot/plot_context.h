@@ -38,9 +38,9 @@ struct PlotSettings {
 // What a printed plot sends besides the raster of the visible page: the texts of the
 // abbreviated description that the plot knows.
 struct PlotPrintJob {
-  std::string date, time;       // as the plot shows them
-  float currentOuterRing = 0;   // dBi
-  float patternMaximum = -100;  // dBi
+  std::string date, time;               // as the plot shows them
+  float currentOuterRing = 0;           // dBi
+  float patternMaximum = -100;          // dBi
   std::vector<std::string> annotation;  // the analysis lines when an analysis is valid
 };
 

@@ -55,7 +55,8 @@ farfield::AnalysisAnnotation analysePattern(PlotVisit& visit) {
   PlotContext& context = visit.context;
   // TraceView has no currents: the analysis then refines nothing beyond the stored samples.
   std::function<float(float)> totalGainAt;
-  if (context.fieldAt) totalGainAt = [&context](float angle) { return context.fieldAt(angle).totalDb; };
+  if (context.fieldAt)
+    totalGainAt = [&context](float angle) { return context.fieldAt(angle).totalDb; };
   const farfield::AnalysisInputs search{context.traces, context.description.pattern, context.range,
                                         totalGainAt};
   const farfield::AnnotationInputs inputs{search, context.description.groundType, context.unitLabel,

@@ -92,7 +92,8 @@ std::string fittedTarget(const std::string& target, std::size_t width) {
 
 std::string printedNotice(const PrintedWhere& where, std::size_t width) {
   const std::string before = "Printed to ", after = " as " + where.type;
-  if (before.size() + after.size() + 4 > width) return (before + where.target + after).substr(0, width);
+  if (before.size() + after.size() + 4 > width)
+    return (before + where.target + after).substr(0, width);
   return before + fittedTarget(where.target, width - before.size() - after.size()) + after;
 }
 
@@ -131,7 +132,8 @@ void printPlot(PlotVisit& visit) {
     job.patternMaximum = patternMaximum(context);
   }
   printBanner(visit);
-  const int status = context.printer.print ? context.printer.print(job) : platform::file_status::kDeviceIo;
+  const int status =
+      context.printer.print ? context.printer.print(job) : platform::file_status::kDeviceIo;
   if (status != platform::file_status::kOk) {
     showFailure(visit, status);
   } else {

@@ -88,8 +88,7 @@ bool deleteCautionScreen(ui::Console& console) {
   console.printAt(11, 1, "         from the disk.  To clear recalled traces from the plot, choose");
   console.printAt(12, 1, "         'C' (Clear) from the plot menu.");
   console.normal();
-  console.printAt(15, 1,
-                  "  Press <ESC> to return to the plot menu, or any other key to continue.");
+  console.printAt(15, 1, "  Press <ESC> to return to the plot menu, or any other key to continue.");
   return ui::readKey(console) != platform::keys::kEscape;
 }
 

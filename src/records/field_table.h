@@ -81,8 +81,7 @@ constexpr Field<Access> byte(std::size_t offset, Access member) {
   return {offset, FieldType::Byte, member};
 }
 template <class Access>
-constexpr Field<Access> text(std::size_t offset, std::size_t width, Access member,
-                             TextForm form) {
+constexpr Field<Access> text(std::size_t offset, std::size_t width, Access member, TextForm form) {
   return {offset, FieldType::Text, member, width, form};
 }
 
@@ -162,12 +161,12 @@ inline void get(record_bytes::ByteReader& reader, std::size_t at, FieldType type
                 TextForm, double& value) {
   if (type == FieldType::F64) value = reader.f64(at);
 }
-inline void get(record_bytes::ByteReader& reader, std::size_t at, FieldType, std::size_t,
-                TextForm, char& value) {
+inline void get(record_bytes::ByteReader& reader, std::size_t at, FieldType, std::size_t, TextForm,
+                char& value) {
   value = static_cast<char>(reader.byte(at));
 }
-inline void get(record_bytes::ByteReader& reader, std::size_t at, FieldType, std::size_t,
-                TextForm, std::uint8_t& value) {
+inline void get(record_bytes::ByteReader& reader, std::size_t at, FieldType, std::size_t, TextForm,
+                std::uint8_t& value) {
   value = reader.byte(at);
 }
 inline void get(record_bytes::ByteReader& reader, std::size_t at, FieldType, std::size_t width,
@@ -175,7 +174,9 @@ inline void get(record_bytes::ByteReader& reader, std::size_t at, FieldType, std
   std::string stored = reader.text(at, width);
   switch (form) {
     case TextForm::AsStored: value = std::move(stored); break;
-    case TextForm::TrailingTrimmed: value = record_bytes::trimTrailingBlanks(std::move(stored)); break;
+    case TextForm::TrailingTrimmed:
+      value = record_bytes::trimTrailingBlanks(std::move(stored));
+      break;
     case TextForm::Trimmed: value = record_bytes::trimBlanks(stored); break;
   }
 }

@@ -87,14 +87,13 @@ bool handOverUsable(const HandOverRecord& record) {
   // Every number the restart takes over must be finite: the check value goes back into
   // the description, whose file would otherwise be written unreadable.
   for (const float value :
-       {record.otherFixedAngle, record.otherRangeStop, record.otherRangeStart,
-        record.zCalcSeconds, record.iCalcSeconds, record.arrayCheckZ, record.closeWireConst,
-        record.runStartTime, record.sweepStart, record.sweepStop, record.sweepStep}) {
+       {record.otherFixedAngle, record.otherRangeStop, record.otherRangeStart, record.zCalcSeconds,
+        record.iCalcSeconds, record.arrayCheckZ, record.closeWireConst, record.runStartTime,
+        record.sweepStart, record.sweepStop, record.sweepStep}) {
     if (!std::isfinite(value)) return false;
   }
-  return record.calcState >= 0 && record.calcState <= 4 &&
-         resumableCommand(record.resumeCommand) && std::isfinite(record.workingFrequency) &&
-         record.workingFrequency > 0;
+  return record.calcState >= 0 && record.calcState <= 4 && resumableCommand(record.resumeCommand) &&
+         std::isfinite(record.workingFrequency) && record.workingFrequency > 0;
 }
 
 }  // namespace tarvo::records

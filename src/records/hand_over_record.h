@@ -19,8 +19,8 @@ struct HandOverRecord {
   std::string currentFileName;  // 64
   char outputKind = 'P';
   char outputDest = 'S';
-  std::string resumeCommand;    // 2
-  std::string outputFileName;   // 64
+  std::string resumeCommand;   // 2
+  std::string outputFileName;  // 64
   int startScreenAttr = 7;
   float otherFixedAngle = 0;
   float otherRangeStop = 0;

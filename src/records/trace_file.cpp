@@ -16,8 +16,10 @@ constexpr std::size_t kUnitWidth = 4;
 
 // Record 2; offset 44 and offsets 124-169 stay zero.
 constexpr auto kSummaryFields = std::tuple{
-    text(0, 8, [](auto& s) -> auto& { return s.stamp.time; }, TextForm::AsStored),
-    text(8, 10, [](auto& s) -> auto& { return s.stamp.date; }, TextForm::AsStored),
+    text(
+        0, 8, [](auto& s) -> auto& { return s.stamp.time; }, TextForm::AsStored),
+    text(
+        8, 10, [](auto& s) -> auto& { return s.stamp.date; }, TextForm::AsStored),
     i16Saturated(18, &TraceSummary::wire1Segments),
     f32(20, &TraceSummary::wire1Length),
     f32(24, &TraceSummary::load1Resistance),
@@ -57,9 +59,7 @@ DecodedTrace refused(TraceFileError error) {
 
 }  // namespace
 
-int traceDataRecords(int pointCount) {
-  return std::max(pointCount, 0) / kTracePointsPerRecord + 1;
-}
+int traceDataRecords(int pointCount) { return std::max(pointCount, 0) / kTracePointsPerRecord + 1; }
 
 std::int64_t traceFileBytes(int pointCount) {
   return static_cast<std::int64_t>(kTraceRecordBytes) * (traceDataRecords(pointCount) + 2);

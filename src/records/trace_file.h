@@ -33,27 +33,27 @@ struct HeaderStamp {
 
 // Record 2 of a trace file.
 struct TraceSummary {
-  HeaderStamp stamp;            // offsets 0 (8 characters) and 8 (10 characters)
-  int wire1Segments = 0;        // 18
-  float wire1Length = 0;        // 20, metres
-  float load1Resistance = 0;    // 24, ohms
-  float load1Reactance = 0;     // 28
-  float peakHeight = 0;         // 32, metres
-  float maxGain = 0;            // 36, dBi of trace 0 (0: not known)
-  float frequencyMHz = 0;       // 40, of the pattern
-  float source1Resistance = 0;  // 48, ohms
-  float source1Reactance = 0;   // 52
-  float swr50 = 0;              // 56
-  float swrZ0 = 0;              // 60
+  HeaderStamp stamp;              // offsets 0 (8 characters) and 8 (10 characters)
+  int wire1Segments = 0;          // 18
+  float wire1Length = 0;          // 20, metres
+  float load1Resistance = 0;      // 24, ohms
+  float load1Reactance = 0;       // 28
+  float peakHeight = 0;           // 32, metres
+  float maxGain = 0;              // 36, dBi of trace 0 (0: not known)
+  float frequencyMHz = 0;         // 40, of the pattern
+  float source1Resistance = 0;    // 48, ohms
+  float source1Reactance = 0;     // 52
+  float swr50 = 0;                // 56
+  float swrZ0 = 0;                // 60
   float medium1Conductivity = 0;  // 64, S/m
   float medium1Dielectric = 0;    // 68
-  std::string coordinateUnit;   // 72, 4 characters
-  std::string diameterUnit;     // 76, 4 characters
-  float firstAngle = 0;         // 80, degrees
-  float lastAngle = 0;          // 84
-  int pointCount = 0;           // 88, n
-  int dataRecords = 0;          // 90
-  std::string fileName;         // 92, 32 characters as stored (no padding here)
+  std::string coordinateUnit;     // 72, 4 characters
+  std::string diameterUnit;       // 76, 4 characters
+  float firstAngle = 0;           // 80, degrees
+  float lastAngle = 0;            // 84
+  int pointCount = 0;             // 88, n
+  int dataRecords = 0;            // 90
+  std::string fileName;           // 92, 32 characters as stored (no padding here)
 };
 
 // floor(n / 10) + 1: enough records for indices 0..n.
@@ -82,16 +82,16 @@ std::vector<std::uint8_t> traceFileWithoutSamples(const std::vector<std::uint8_t
 inline std::size_t traceSampleOffset(int index, int field) {
   const auto record = static_cast<std::size_t>(index / kTracePointsPerRecord);
   const auto place = static_cast<std::size_t>(index % kTracePointsPerRecord);
-  return kTraceRecordBytes * (record + 2) + 4 * kTracePointsPerRecord * static_cast<std::size_t>(field) +
-         4 * place;
+  return kTraceRecordBytes * (record + 2) +
+         4 * kTracePointsPerRecord * static_cast<std::size_t>(field) + 4 * place;
 }
 
 enum class TraceFileError {
   None,
-  TooShort,        // fewer than 2 records
-  BadPointCount,   // n below 1 or above kMaxTracePoints
-  MissingPoints,   // the data records present hold fewer than the n + 1 indices
-  NotFinite,       // a sample or summary value is not a finite number
+  TooShort,       // fewer than 2 records
+  BadPointCount,  // n below 1 or above kMaxTracePoints
+  MissingPoints,  // the data records present hold fewer than the n + 1 indices
+  NotFinite,      // a sample or summary value is not a finite number
 };
 
 struct DecodedTrace {

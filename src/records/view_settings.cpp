@@ -9,12 +9,9 @@ namespace tarvo::records {
 namespace {
 
 constexpr auto kFields = std::tuple{
-    i16(0, &ViewSettings::switches),
-    f32(2, &ViewSettings::elevation),
-    f32(6, &ViewSettings::azimuth),
-    f32(10, &ViewSettings::currentZoom),
-    f32(14, &ViewSettings::placement),
-    f32(38, &ViewSettings::otherZoom),
+    i16(0, &ViewSettings::switches),   f32(2, &ViewSettings::elevation),
+    f32(6, &ViewSettings::azimuth),    f32(10, &ViewSettings::currentZoom),
+    f32(14, &ViewSettings::placement), f32(38, &ViewSettings::otherZoom),
 };
 
 }  // namespace

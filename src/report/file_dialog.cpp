@@ -56,7 +56,8 @@ class Dialog {
     if (!request_.directory.empty()) {
       ui::MessageArgs args;
       args.text = request_.directory;
-      const ui::MessageResult missing = ui::showMessage(c_, files_, ui::Message::kDefaultPathUnreachable, args);
+      const ui::MessageResult missing =
+          ui::showMessage(c_, files_, ui::Message::kDefaultPathUnreachable, args);
       if (missing.shown) {
         result_.status = missing.status;
         return result_;
@@ -151,7 +152,8 @@ class Dialog {
     c_.at(kLastRow, 55);
     ui::printHighlighted(c_, "<ESC>");
     c_.print(" to return");
-    c_.printAt(kHintRow, 1, " - incl. path if not in " + directoryText() + " subdir." + rules_.hint);
+    c_.printAt(kHintRow, 1,
+               " - incl. path if not in " + directoryText() + " subdir." + rules_.hint);
     c_.printAt(kPromptRow, 1, prompt());
     c_.screen.setCursorVisible(true);
   }
@@ -159,12 +161,18 @@ class Dialog {
   static int lastTop(int rowCount) { return std::max(1, rowCount - (kListRows - 1)); }
 
   void scroll(const std::string& key, int rowCount) {
-    if (key == keys::kDown) top_ += 1;
-    else if (key == keys::kPageDown) top_ += kListRows;
-    else if (key == keys::kUp) top_ -= 1;
-    else if (key == keys::kPageUp) top_ -= kListRows;
-    else if (key == keys::kHome) top_ = 1;
-    else if (key == keys::kEnd) top_ = lastTop(rowCount);
+    if (key == keys::kDown)
+      top_ += 1;
+    else if (key == keys::kPageDown)
+      top_ += kListRows;
+    else if (key == keys::kUp)
+      top_ -= 1;
+    else if (key == keys::kPageUp)
+      top_ -= kListRows;
+    else if (key == keys::kHome)
+      top_ = 1;
+    else if (key == keys::kEnd)
+      top_ = lastTop(rowCount);
     top_ = std::clamp(top_, 1, lastTop(rowCount));
   }
 
@@ -280,7 +288,8 @@ class Dialog {
   void removeCalculatedArrays(const std::string& name) const {
     const std::string directory = directoryOf(name);
     for (const std::string& found : files_.find(stemOf(name) + ".*")) {
-      if (solver::arrays::isArrayFileExtension(extensionOf(found))) files_.remove(directory + found);
+      if (solver::arrays::isArrayFileExtension(extensionOf(found)))
+        files_.remove(directory + found);
     }
   }
 
@@ -316,7 +325,8 @@ class Dialog {
     c_.at(kQuestionRow, 1);
     c_.screen.setCursorVisible(true);
     c_.print("Type 'y' if you also want to save the calculated arrays");
-    c_.printAt(kQuestionRow + 1, 1, "(" + byteCount(space.need) + " bytes of disk space required) ");
+    c_.printAt(kQuestionRow + 1, 1,
+               "(" + byteCount(space.need) + " bytes of disk space required) ");
     const std::string key = ui::readKey(c_);
     if (key == keys::kEscape) return false;
     if (key == "Y") {

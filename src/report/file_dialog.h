@@ -20,10 +20,10 @@ struct ArraySpaceAnswer {
 };
 
 struct FileDialogRequest {
-  char mode = 'R';          // 'R' recall, 'S' save, 'D' delete, 'B' browse
-  std::string kind = "D";   // "D", "T", "O", "F", "FT", "M"
-  std::string directory;    // "" is the current directory; otherwise ends with "/"
-  std::string defaultName;  // offered in the prompt; Enter alone takes it
+  char mode = 'R';                 // 'R' recall, 'S' save, 'D' delete, 'B' browse
+  std::string kind = "D";          // "D", "T", "O", "F", "FT", "M"
+  std::string directory;           // "" is the current directory; otherwise ends with "/"
+  std::string defaultName;         // offered in the prompt; Enter alone takes it
   std::int64_t requiredBytes = 0;  // saving: the space the file needs
   // Saving a description while calculated arrays are valid: the space they need beside
   // the chosen name. Unset when there are none (the arrays question is not asked).

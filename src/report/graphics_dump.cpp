@@ -13,12 +13,12 @@ constexpr int kTopMarginLines = 4;
 
 // What each graphics mode needs for the dump.
 struct ModeConstants {
-  int dotsPerInch = 80;      // horizontal dots per inch of the Epson bit-image mode
-  int bitImageMode = 4;      // m of ESC "*" m
-  int marginBlanks = 13;     // left margin of "EPSMX"
-  int rows100 = 1;           // "HPLJ" rows at 100 dpi per screen row
-  int rows300 = 1;           // "HPLJ" rows at 300 dpi per screen row
-  int repeat300 = 3;         // horizontal repetition at 300 dpi
+  int dotsPerInch = 80;          // horizontal dots per inch of the Epson bit-image mode
+  int bitImageMode = 4;          // m of ESC "*" m
+  int marginBlanks = 13;         // left margin of "EPSMX"
+  int rows100 = 1;               // "HPLJ" rows at 100 dpi per screen row
+  int rows300 = 1;               // "HPLJ" rows at 300 dpi per screen row
+  int repeat300 = 3;             // horizontal repetition at 300 dpi
   const char* position = "240";  // horizontal position of the page printers, dots
 };
 
@@ -38,7 +38,7 @@ struct DotMatrix {
   double verticalDpi = 72;
   std::uint8_t lineFeed = 24;  // n of ESC "J" n after a pass
   int horizontalDpi = 80;
-  int marginBlanks = 0;        // blanks before each pass
+  int marginBlanks = 0;         // blanks before each pass
   bool doubleDensityL = false;  // ESC "L" n1 n2 instead of ESC "*" m n1 n2
   int bitImageMode = 4;
 };
@@ -70,7 +70,9 @@ DotMatrix dotMatrixFor(PrinterType type, bool highResolution, const ModeConstant
   return p;
 }
 
-bool isPagePrinter(PrinterType type) { return type == PrinterType::Hplj || type == PrinterType::Hpdj; }
+bool isPagePrinter(PrinterType type) {
+  return type == PrinterType::Hplj || type == PrinterType::Hpdj;
+}
 
 void append(std::vector<std::uint8_t>& out, const std::string& text) {
   out.insert(out.end(), text.begin(), text.end());
@@ -80,7 +82,9 @@ void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& byt
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-std::string escape(const std::string& rest) { return std::string(1, static_cast<char>(kEsc)) + rest; }
+std::string escape(const std::string& rest) {
+  return std::string(1, static_cast<char>(kEsc)) + rest;
+}
 
 void topMargin(std::vector<std::uint8_t>& out) {
   for (int i = 0; i < kTopMarginLines; ++i) append(out, "\r\n");
@@ -95,7 +99,8 @@ bool pixelOn(const RasterPage& page, int x, int y) {
 std::vector<std::uint8_t> screenRow(const RasterPage& page, int y) {
   std::vector<std::uint8_t> row(static_cast<std::size_t>(page.width), 0);
   if (y < 0 || y >= page.height) return row;
-  for (int x = 0; x < page.width; ++x) row[static_cast<std::size_t>(x)] = pixelOn(page, x, y) ? 1 : 0;
+  for (int x = 0; x < page.width; ++x)
+    row[static_cast<std::size_t>(x)] = pixelOn(page, x, y) ? 1 : 0;
   return row;
 }
 
@@ -184,7 +189,8 @@ void dotMatrixImage(std::vector<std::uint8_t>& out, const RasterPage& page, cons
         std::uint8_t column = 0;
         for (int bit = 0; bit < 8; ++bit) {
           const auto& row = rows[static_cast<std::size_t>(j * p.pins + b * 8 + bit)];
-          if (row[static_cast<std::size_t>(x)]) column = static_cast<std::uint8_t>(column | (0x80u >> bit));
+          if (row[static_cast<std::size_t>(x)])
+            column = static_cast<std::uint8_t>(column | (0x80u >> bit));
         }
         pass.push_back(column);
       }
@@ -201,7 +207,8 @@ std::string rasterSetUp(const char* resolution, const ModeConstants& mode) {
 
 std::string rowTransfer(std::size_t bytes) { return escape("*b" + std::to_string(bytes) + "W"); }
 
-void laserJetImage(std::vector<std::uint8_t>& out, const RasterPage& page, const ModeConstants& mode) {
+void laserJetImage(std::vector<std::uint8_t>& out, const RasterPage& page,
+                   const ModeConstants& mode) {
   const std::string r100 = rasterSetUp("100", mode);
   const std::string r300 = rasterSetUp("300", mode);
   append(out, r300);
@@ -224,7 +231,8 @@ void laserJetImage(std::vector<std::uint8_t>& out, const RasterPage& page, const
   }
 }
 
-void deskJetImage(std::vector<std::uint8_t>& out, const RasterPage& page, const ModeConstants& mode) {
+void deskJetImage(std::vector<std::uint8_t>& out, const RasterPage& page,
+                  const ModeConstants& mode) {
   append(out, rasterSetUp("300", mode));
   const int repeat = std::max(1, (300 * 8) / page.width);
   const long printedRows = roundHalfEven(page.width * repeat * 0.75);
@@ -267,7 +275,8 @@ std::vector<std::uint8_t> encodeGraphicsDump(const RasterPage& page, PrinterType
   ModeConstants mode;
   if (!modeConstants(page.mode, mode) || page.pixels == nullptr || page.width <= 0 ||
       page.height <= 0 ||
-      page.pixels->size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
+      page.pixels->size() <
+          static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
     return {};
   }
   std::vector<std::uint8_t> out;

@@ -17,7 +17,8 @@ inline constexpr std::size_t kMaxDatLineBytes = 16;
 
 // The largest .DAT file of `maxPoints` data points: setting block, points, closing block.
 constexpr std::size_t datFileMaxBytes(int maxPoints) {
-  return (kDatSettingLines + kLinesPerPoint * static_cast<std::size_t>(maxPoints < 1 ? 1 : maxPoints) +
+  return (kDatSettingLines +
+          kLinesPerPoint * static_cast<std::size_t>(maxPoints < 1 ? 1 : maxPoints) +
           kDatClosingLines) *
          kMaxDatLineBytes;
 }

@@ -68,13 +68,16 @@ void plotAndItemsColumn(Block& block, const PlotSummary& s) {
   const SummaryItems& items = s.items;
   const bool azimuth = s.plotType == description::PlotType::Azimuth;
   put(block, 5, 3, std::string(azimuth ? "Azimuth" : "Elevation") + " plot");
-  put(block, 6, 3, std::string(azimuth ? "Elev" : "Azimuth") + " angle = " + fixed(s.fixedAngle, 1, 3) + " deg");
-  put(block, 7, 3, "Outer ring = " + fixed(s.currentOuterRing - s.referenceDb, 3, 3) + " " + s.unitLabel);
+  put(block, 6, 3,
+      std::string(azimuth ? "Elev" : "Azimuth") + " angle = " + fixed(s.fixedAngle, 1, 3) + " deg");
+  put(block, 7, 3,
+      "Outer ring = " + fixed(s.currentOuterRing - s.referenceDb, 3, 3) + " " + s.unitLabel);
   put(block, 8, 3, "Reference =" + standardNumber(s.referenceDb) + " dBi");
   put(block, 11, 2, counted(items.wireCount, " Wire", " Wires"));
   put(block, 12, 5, "Wire 1:" + counted(items.wire1Segments, " segment", " segments"));
-  put(block, 13, 7, "Length = " + fixed(items.wire1Length * s.units.coordinate, 3, 3) + " " +
-                        s.units.coordinateLabel);
+  put(block, 13, 7,
+      "Length = " + fixed(items.wire1Length * s.units.coordinate, 3, 3) + " " +
+          s.units.coordinateLabel);
   put(block, 14, 2, counted(items.sourceCount, " source", " sources"));
   if (items.loadCount > 0) {
     put(block, 15, 2, counted(items.loadCount, " load", " loads"));
@@ -88,8 +91,9 @@ void plotAndItemsColumn(Block& block, const PlotSummary& s) {
 void frequencyAndGroundColumn(Block& block, const PlotSummary& s) {
   const SummaryItems& items = s.items;
   put(block, 5, 30, "Frequency =" + standardNumberCut(s.frequencyMHz, 8) + " MHz");
-  put(block, 6, 30, "Peak Ht = " + fixed(items.peakHeight * s.units.coordinate, 3, 3) + " " +
-                        s.units.coordinateLabel);
+  put(block, 6, 30,
+      "Peak Ht = " + fixed(items.peakHeight * s.units.coordinate, 3, 3) + " " +
+          s.units.coordinateLabel);
   put(block, 7, 30, "Wire Loss: " + s.wireLossName);
   if (s.resistivity != 0) {
     put(block, 8, 32, "Rstvty =" + standardNumber(s.resistivity));
@@ -100,8 +104,9 @@ void frequencyAndGroundColumn(Block& block, const PlotSummary& s) {
     case description::GroundType::Real: put(block, 11, 30, "Real ground"); break;
     default: put(block, 11, 30, "Free space"); return;
   }
-  put(block, 12, 31, counted(items.mediaCount, " medium", " media") + "," +
-                         counted(items.radialCount, " radial", " radials"));
+  put(block, 12, 31,
+      counted(items.mediaCount, " medium", " media") + "," +
+          counted(items.radialCount, " radial", " radials"));
   put(block, 13, 30, "Medium 1:");
   put(block, 14, 32, "Cond = " + trimText(formatSci(items.medium1Conductivity, 3)));
   put(block, 15, 32, "Di Const = " + trimText(formatSci(items.medium1Dielectric, 3)));
@@ -110,17 +115,20 @@ void frequencyAndGroundColumn(Block& block, const PlotSummary& s) {
 void gainAndSourceColumn(Block& block, const PlotSummary& s) {
   const float r = s.items.source1Resistance;
   const float x = s.items.source1Reactance;
-  put(block, 5, 55, "Max Gain = " + fixed(s.patternMaximum - s.referenceDb, 3, 3) + " " + s.unitLabel);
+  put(block, 5, 55,
+      "Max Gain = " + fixed(s.patternMaximum - s.referenceDb, 3, 3) + " " + s.unitLabel);
   put(block, 6, 55, "Source 1 impedance =");
   put(block, 7, 57, impedanceText(r, x));
   if (r < 0) {
     put(block, 8, 55, "SWR undefined (neg R)");
   } else {
     put(block, 8, 55, "SWR (50 ohm) " + solver::swrText(r, x, 50.0f));
-    put(block, 9, 59, "(" + standardNumberTrimmed(s.swrZ0) + " ohm) " + solver::swrText(r, x, s.swrZ0));
+    put(block, 9, 59,
+        "(" + standardNumberTrimmed(s.swrZ0) + " ohm) " + solver::swrText(r, x, s.swrZ0));
   }
   const int shown = std::min(static_cast<int>(s.annotation.size()), kAnnotationLines);
-  for (int i = 1; i <= shown; ++i) put(block, 10 + i, 55, s.annotation[static_cast<std::size_t>(i - 1)]);
+  for (int i = 1; i <= shown; ++i)
+    put(block, 10 + i, 55, s.annotation[static_cast<std::size_t>(i - 1)]);
 }
 
 }  // namespace

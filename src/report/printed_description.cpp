@@ -79,7 +79,8 @@ Lines printedDescriptionLines(const description::AntennaDescription& d,
     if (laplace) {
       for (std::size_t i = 0; i < d.loads.size(); ++i) {
         lines.push_back("");
-        for (const std::string& row : editor::laplaceTableLines(d.loads[i], static_cast<int>(i) + 1)) {
+        for (const std::string& row :
+             editor::laplaceTableLines(d.loads[i], static_cast<int>(i) + 1)) {
           lines.push_back(row);
         }
         lines.push_back("");
@@ -124,7 +125,8 @@ int printDescription(editor::EditorContext& context, const platform::Printer& pr
 
   const ui::ResultDestination destination{'P', device};
   const Lines headerLines = ui::resultHeader(context.console, destination, 0, header);
-  const Lines lines = printedDescriptionLines(context.description, context.units, workingFrequencyMHz);
+  const Lines lines =
+      printedDescriptionLines(context.description, context.units, workingFrequencyMHz);
   const int status = printer.print(device, printedDescriptionBytes(headerLines, lines));
   if (status != platform::file_status::kOk) ui::showFileError(context.console, status);
   return status;

@@ -4,8 +4,8 @@
 
 namespace tarvo::report {
 
-bool printerReady(ui::Console& console, const platform::Printer& printer,
-                  const std::string& device, bool interactive) {
+bool printerReady(ui::Console& console, const platform::Printer& printer, const std::string& device,
+                  bool interactive) {
   for (;;) {
     if (printer.ready(device)) return true;
     if (!interactive) return false;

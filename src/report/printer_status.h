@@ -9,7 +9,7 @@ namespace tarvo::report {
 
 // Non-interactive: the status at once. Interactive: while the printer is not ready, a
 // notice asks to correct the problem; ESC gives up.
-bool printerReady(ui::Console& console, const platform::Printer& printer,
-                  const std::string& device, bool interactive);
+bool printerReady(ui::Console& console, const platform::Printer& printer, const std::string& device,
+                  bool interactive);
 
 }  // namespace tarvo::report

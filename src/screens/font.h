@@ -10,7 +10,7 @@
 namespace tarvo::platform {
 
 struct BitmapFont {
-  int height = 0;  // rows per glyph; glyphs are 8 pixels wide
+  int height = 0;                  // rows per glyph; glyphs are 8 pixels wide
   std::vector<std::uint8_t> rows;  // 256 glyphs x height rows, bit 7 = leftmost pixel
 
   const std::uint8_t* glyph(std::uint8_t code) const { return rows.data() + code * height; }

@@ -203,8 +203,12 @@ void Graphics::physicalLine(double x1, double y1, double x2, double y2, int colo
     }
     if (t0 > t1) return;
   }
-  const auto clampX = [this](double v) { return std::clamp(static_cast<int>(std::nearbyint(v)), vx1_, vx2_); };
-  const auto clampY = [this](double v) { return std::clamp(static_cast<int>(std::nearbyint(v)), vy1_, vy2_); };
+  const auto clampX = [this](double v) {
+    return std::clamp(static_cast<int>(std::nearbyint(v)), vx1_, vx2_);
+  };
+  const auto clampY = [this](double v) {
+    return std::clamp(static_cast<int>(std::nearbyint(v)), vy1_, vy2_);
+  };
   const int ax = clampX(x1 + t0 * dx), ay = clampY(y1 + t0 * dy);
   const int bx = clampX(x1 + t1 * dx), by = clampY(y1 + t1 * dy);
   // The pattern keeps its phase from the line's real start, counted in pixels along the
@@ -253,8 +257,7 @@ void Graphics::fillPhysical(double x1, double y1, double x2, double y2, int colo
   ++version_;
 }
 
-void Graphics::line(double x1, double y1, double x2, double y2, int colour,
-                    std::uint16_t pattern) {
+void Graphics::line(double x1, double y1, double x2, double y2, int colour, std::uint16_t pattern) {
   double ax = 0, ay = 0, bx = 0, by = 0;
   if (!toPhysicalExact(x1, y1, ax, ay) || !toPhysicalExact(x2, y2, bx, by)) return;
   physicalLine(ax, ay, bx, by, colour, pattern);
@@ -325,8 +328,7 @@ void Graphics::circle(double x, double y, double radius, int colour, double aspe
   ++version_;
 }
 
-void Graphics::drawText(int row, int column, std::string_view cp437, int colour,
-                        bool transparent) {
+void Graphics::drawText(int row, int column, std::string_view cp437, int colour, bool transparent) {
   if (pages_.empty() || fonts_ == nullptr) return;
   const BitmapFont& font = fonts_->forHeight(size_.cellHeight);
   if (font.height <= 0 || font.rows.size() < static_cast<std::size_t>(256 * font.height)) return;

@@ -72,8 +72,7 @@ class Graphics {
   // Coordinates below are world coordinates when a window is set, else viewport pixels.
   void pset(double x, double y, int colour);
   int point(int physicalX, int physicalY) const;  // physical pixel of the drawing page
-  void line(double x1, double y1, double x2, double y2, int colour,
-            std::uint16_t pattern = 0xFFFF);
+  void line(double x1, double y1, double x2, double y2, int colour, std::uint16_t pattern = 0xFFFF);
   void box(double x1, double y1, double x2, double y2, int colour, bool filled,
            std::uint16_t pattern = 0xFFFF);
   // Circle of a radius in world x units (pixels without a window); aspect = y radius /
@@ -87,8 +86,7 @@ class Graphics {
   // Text at a 1-based text row and column in the mode's font (cells are width / 80
   // pixels wide and cellHeight rows high; nothing wraps past column 80). The cells'
   // background pixels get colour 0, or are left as they are when transparent.
-  void drawText(int row, int column, std::string_view cp437, int colour,
-                bool transparent = false);
+  void drawText(int row, int column, std::string_view cp437, int colour, bool transparent = false);
 
   // A page's pixels, row by row (colour numbers 0-15).
   const std::vector<std::uint8_t>& page(int index) const { return pages_.at(index); }
@@ -109,8 +107,7 @@ class Graphics {
   // The same unrounded and unclamped; false when not finite.
   bool toPhysicalExact(double x, double y, double& px, double& py) const;
   // Line between physical points (rounded here), clipped to the viewport.
-  void physicalLine(double x1, double y1, double x2, double y2, int colour,
-                    std::uint16_t pattern);
+  void physicalLine(double x1, double y1, double x2, double y2, int colour, std::uint16_t pattern);
   void fillPhysical(double x1, double y1, double x2, double y2, int colour);
 
   std::set<int> supported_;

@@ -25,7 +25,7 @@ namespace tarvo::platform {
 struct RecordedTone {
   double hertz;
   double seconds;
-  bool waited = true;  // false for a tone started without waiting for its end
+  bool waited = true;    // false for a tone started without waiting for its end
   double startedAt = 0;  // fake seconds since midnight
 };
 
@@ -109,7 +109,7 @@ class HeadlessBackend : public Backend, private Keyboard, private Clock, private
 
   TextScreen screen_;
   Graphics graphics_;
-  std::optional<FontSet> fonts_;  // loaded for the first text picture
+  std::optional<FontSet> fonts_;            // loaded for the first text picture
   std::filesystem::path pictureDirectory_;  // empty: the current directory
 
   mutable std::mutex mutex_;

@@ -90,7 +90,9 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 char32_t decodeUtf8(std::string_view bytes) {
   auto lead = static_cast<unsigned char>(bytes[0]);
-  char32_t value = bytes.size() == 2 ? (lead & 0x1F) : bytes.size() == 3 ? (lead & 0x0F) : (lead & 0x07);
+  char32_t value = bytes.size() == 2   ? (lead & 0x1F)
+                   : bytes.size() == 3 ? (lead & 0x0F)
+                                       : (lead & 0x07);
   for (std::size_t i = 1; i < bytes.size(); ++i) {
     value = (value << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
   }
@@ -181,15 +183,26 @@ std::optional<std::string> navigationFromLetter(char final, Modifiers mods) {
 // "ESC [ n ~" keys (also rxvt's "^", "$" and "@" endings).
 std::optional<std::string> tildeKey(int number, Modifiers mods) {
   switch (number) {
-    case 1: case 7: return navigationKey(Navigation::Home, mods);
-    case 4: case 8: return navigationKey(Navigation::End, mods);
+    case 1:
+    case 7: return navigationKey(Navigation::Home, mods);
+    case 4:
+    case 8: return navigationKey(Navigation::End, mods);
     case 2: return navigationKey(Navigation::Insert, mods);
     case 3: return navigationKey(Navigation::Delete, mods);
     case 5: return navigationKey(Navigation::PageUp, mods);
     case 6: return navigationKey(Navigation::PageDown, mods);
-    case 11: case 12: case 13: case 14: case 15: return functionKey(number - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(number - 11, mods);
-    case 23: case 24: return functionKey(number - 12, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return functionKey(number - 10, mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return functionKey(number - 11, mods);
+    case 23:
+    case 24: return functionKey(number - 12, mods);
     default: return std::nullopt;
   }
 }
@@ -204,20 +217,30 @@ std::optional<std::string> csiKey(std::string_view parameters, char final) {
   Modifiers mods = numbers.size() > 1 ? modifiersFromParameter(numbers[1]) : Modifiers{};
   if (numbers.size() > 2) return std::nullopt;
   switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
       if (first > 1) return std::nullopt;
       return navigationFromLetter(final, mods);
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: Shift+arrow
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: Shift+arrow
       if (numbers.size() > 1 || first >= 0) return std::nullopt;
       return navigationFromLetter(static_cast<char>(final - 'a' + 'A'), Modifiers{true});
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       if (first > 1) return std::nullopt;
       return functionKey(final - 'P' + 1, mods);
     case 'Z':
       if (numbers.size() > 1 || first >= 0) return std::nullopt;
       return kShiftTab;
-    case '~':
-      return tildeKey(first, mods);
+    case '~': return tildeKey(first, mods);
     case '^':  // rxvt: Ctrl
       if (numbers.size() > 1) return std::nullopt;
       return tildeKey(first, Modifiers{false, false, true});
@@ -227,8 +250,7 @@ std::optional<std::string> csiKey(std::string_view parameters, char final) {
     case '@':  // rxvt: Ctrl+Shift
       if (numbers.size() > 1) return std::nullopt;
       return tildeKey(first, Modifiers{true, false, true});
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -267,17 +289,22 @@ std::optional<std::string> ss3Key(std::string_view parameters, char final) {
   std::vector<int> numbers = parameterNumbers(parameters);
   Modifiers mods = modifiersFromParameter(numbers.back());
   switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-      return navigationFromLetter(final, mods);
-    case 'P': case 'Q': case 'R': case 'S':
-      return functionKey(final - 'P' + 1, mods);
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F': return navigationFromLetter(final, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return functionKey(final - 'P' + 1, mods);
     case 'a': return navigationKey(Navigation::Up, Modifiers{false, false, true});  // rxvt Ctrl
     case 'b': return navigationKey(Navigation::Down, Modifiers{false, false, true});
     case 'c': return navigationKey(Navigation::Right, Modifiers{false, false, true});
     case 'd': return navigationKey(Navigation::Left, Modifiers{false, false, true});
     case 'M': return keys::kEnter;  // keypad Enter in application mode
-    default:
-      break;
+    default: break;
   }
   // The rest of the application keypad: "*+,-./" and digits.
   static constexpr std::string_view kKeypad = "*+,-./0123456789";
@@ -300,8 +327,7 @@ Token parseSs3(std::string_view in, bool timeoutExpired) {
   }
   char final = in[i];
   if (final < 0x40 || final > 0x7E) return droppedToken(i);
-  return optionalKeyToken(ss3Key(in.substr(parametersStart, i - parametersStart), final),
-                          i + 1);
+  return optionalKeyToken(ss3Key(in.substr(parametersStart, i - parametersStart), final), i + 1);
 }
 
 // After ESC.
@@ -393,9 +419,9 @@ bool isKeypadDigitKey(SDL_Keycode key) {
 
 int altScanCode(char letter) {
   // Scan codes of the letter keys A-Z on the PC keyboard.
-  static constexpr std::array<int, 26> kScanCodes = {
-      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  static constexpr std::array<int, 26> kScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                     36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                     31, 20, 22, 47, 17, 45, 21, 44};
   if (letter >= 'a' && letter <= 'z') return kScanCodes[letter - 'a'];
   if (letter >= 'A' && letter <= 'Z') return kScanCodes[letter - 'A'];
   return 0;
@@ -418,7 +444,9 @@ std::optional<std::string> translateSdlKey(SDL_Keycode key, SDL_Scancode scancod
                                            std::uint16_t modifiers) {
   Modifiers mods = sdlModifiers(modifiers);
   switch (key) {
-    case SDLK_RETURN: case SDLK_RETURN2: case SDLK_KP_ENTER: return keys::kEnter;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return keys::kEnter;
     case SDLK_ESCAPE: return keys::kEscape;
     case SDLK_BACKSPACE: return keys::kBackspace;
     case SDLK_TAB: return mods.shift ? kShiftTab : keys::kTab;
@@ -461,9 +489,7 @@ std::optional<std::string> translateSdlKey(SDL_Keycode key, SDL_Scancode scancod
   return std::nullopt;
 }
 
-bool acceptsTextInput(std::uint16_t modifiers) {
-  return (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0;
-}
+bool acceptsTextInput(std::uint16_t modifiers) { return (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0; }
 
 std::vector<std::string> translateTextInput(std::string_view utf8) {
   std::vector<std::string> result;

@@ -18,7 +18,8 @@ void silenceSoundLibraryErrors() {
   // Kept loaded for the life of the process: the handler must outlive SDL's use of it.
   void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (library == nullptr) return;
-  const auto setHandler = reinterpret_cast<SetErrorHandler>(::dlsym(library, "snd_lib_error_set_handler"));
+  const auto setHandler =
+      reinterpret_cast<SetErrorHandler>(::dlsym(library, "snd_lib_error_set_handler"));
   if (setHandler != nullptr) setHandler(ignoreSoundLibraryError);
 }
 

@@ -76,16 +76,12 @@ int writeNewFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 std::string failureReason(int status) {
   switch (status) {
     case file_status::kBadPath:
-    case file_status::kNotFound:
-      return "directory not found";
-    case file_status::kDiskFull:
-      return "disk full";
+    case file_status::kNotFound: return "directory not found";
+    case file_status::kDiskFull: return "disk full";
     case file_status::kNotPermitted:
     case file_status::kPathAccess:
-    case file_status::kWriteProtected:
-      return "access denied";
-    default:
-      return "write error " + std::to_string(status);
+    case file_status::kWriteProtected: return "access denied";
+    default: return "write error " + std::to_string(status);
   }
 }
 
@@ -141,13 +137,11 @@ SavedPicture savePicture(const PixelImage& image, const std::filesystem::path& d
 
 std::string pictureTitle(const SavedPicture& saved) {
   switch (saved.outcome) {
-    case SavedPicture::Outcome::Written:
-      return "TARVO - picture saved as " + saved.file.string();
+    case SavedPicture::Outcome::Written: return "TARVO - picture saved as " + saved.file.string();
     case SavedPicture::Outcome::AllNumbersTaken:
       return "TARVO - no picture saved: " + pictureFileName(kFirstPictureNumber) + " to " +
              pictureFileName(kLastPictureNumber) + " all exist in " + saved.directory.string();
-    case SavedPicture::Outcome::Failed:
-      break;
+    case SavedPicture::Outcome::Failed: break;
   }
   return "TARVO - no picture saved in " + saved.directory.string() + ": " +
          failureReason(saved.status);

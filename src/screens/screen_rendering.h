@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "screens/png_encoder.h"
 #include "screens/font.h"
 #include "screens/graphics.h"
+#include "screens/png_encoder.h"
 #include "screens/text_screen.h"
 
 namespace tarvo::platform {

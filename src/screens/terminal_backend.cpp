@@ -110,7 +110,8 @@ class TerminalBackend final : public Backend, private Keyboard, private Clock, p
   bool modesSaved_ = false;
   bool screenSetUp_ = false;
   bool handlersInstalled_ = false;
-  struct sigaction savedHup_{}, savedTerm_{}, savedWinch_{};
+  struct sigaction savedHup_ {
+  }, savedTerm_{}, savedWinch_{};
   int terminalRows_ = 0;
 
   std::string pendingInput_;
@@ -131,8 +132,8 @@ bool TerminalBackend::open(std::string& error) {
   // A terminal that does not tell its size (0 x 0) is taken as it is.
   if ((size.columns > 0 || size.rows > 0) &&
       (size.columns < kMinimumColumns || size.rows < kMinimumRows)) {
-    error = "The terminal is " + std::to_string(size.columns) + " x " +
-            std::to_string(size.rows) + "; TARVO needs at least 80 x 25.";
+    error = "The terminal is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+            "; TARVO needs at least 80 x 25.";
     return false;
   }
   terminalRows_ = size.rows;
@@ -169,7 +170,7 @@ bool TerminalBackend::open(std::string& error) {
 void TerminalBackend::installSignalHandlers() {
   endSignalled.store(false);
   resized.store(false);
-  struct sigaction action{};
+  struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a signal ends the wait in poll() at once
   action.sa_handler = onEndSignal;
@@ -236,9 +237,9 @@ void TerminalBackend::throwIfEnding() {
 
 int TerminalBackend::escapeWaitLeft() const {
   if (pendingInput_.empty()) return -1;
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          SteadyClock::now() - lastInput_)
-                          .count();
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - lastInput_)
+          .count();
   return static_cast<int>(std::max<long long>(0, kEscapeTimeoutMilliseconds - waited));
 }
 
@@ -308,8 +309,7 @@ void TerminalBackend::sleep(double seconds) {
                                std::chrono::duration<double>(std::min(seconds, 86400.0)));
   // Keys typed meanwhile are kept for the next wait.
   for (auto now = SteadyClock::now(); now < deadline; now = SteadyClock::now()) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     const int slice = static_cast<int>(std::clamp<long long>(left, 1, kWaitSliceMilliseconds));
     if (hungUp_ || fd_ < 0) {
       ::poll(nullptr, 0, slice);
@@ -334,8 +334,8 @@ void TerminalBackend::startTone(double hertz, double seconds) {
                      now - lastToneEnd_ >= std::chrono::duration<double>(kBellGapSeconds);
   if (hertz > 0 && apart && !hungUp_) write("\a");
   const double length = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 10.0) : 0.0;
-  lastToneEnd_ = std::max(lastToneEnd_, now) +
-                 std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(length));
+  lastToneEnd_ = std::max(lastToneEnd_, now) + std::chrono::duration_cast<SteadyClock::duration>(
+                                                   std::chrono::duration<double>(length));
 }
 
 }  // namespace

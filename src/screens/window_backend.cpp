@@ -174,8 +174,7 @@ bool WindowBackend::open(std::string& error) {
     wanted.channels = 1;
     wanted.samples = 512;
     SDL_AudioSpec obtained{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (audio_ != 0) {
       audioRate_ = obtained.freq;
       SDL_PauseAudioDevice(audio_, 0);
@@ -227,9 +226,7 @@ void WindowBackend::pumpEvents(int waitMilliseconds) {
 
 void WindowBackend::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      closeRequested_ = true;
-      break;
+    case SDL_QUIT: closeRequested_ = true; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       dirty_ = true;  // exposed, resized, restored: draw again
@@ -241,8 +238,8 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
         if (event.key.repeat == 0) savePictureOfScreen();
         break;
       }
-      std::optional<std::string> key = translateSdlKey(
-          event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+      std::optional<std::string> key =
+          translateSdlKey(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
       if (key) {
         restoreTitle();
         keys_.push_back(std::move(*key));
@@ -259,8 +256,7 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -287,7 +283,8 @@ int WindowBackend::millisecondsToNextBlink() const {
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start_);
   return static_cast<int>(kBlinkHalfPeriodMilliseconds -
-                          elapsed.count() % kBlinkHalfPeriodMilliseconds) + 1;
+                          elapsed.count() % kBlinkHalfPeriodMilliseconds) +
+         1;
 }
 
 void WindowBackend::refresh(bool force) {
@@ -315,8 +312,8 @@ void WindowBackend::refresh(bool force) {
 
   if (texture_ == nullptr || textureWidth_ != image_.width || textureHeight_ != image_.height) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, image_.width, image_.height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 image_.width, image_.height);
     if (texture_ == nullptr) return;
     textureWidth_ = image_.width;
     textureHeight_ = image_.height;
@@ -380,8 +377,7 @@ void WindowBackend::sleep(double seconds) {
   // A close meanwhile is remembered and reported at the next key wait or poll.
   for (auto now = SteadyClock::now(); now < deadline; now = SteadyClock::now()) {
     refresh(false);
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     const int slice = static_cast<int>(std::clamp<long long>(left, 1, 20));
     pumpEvents(std::min(slice, millisecondsToNextBlink()));
   }

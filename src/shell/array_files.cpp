@@ -28,7 +28,8 @@ arrays::ReadRules readRules(const Program& program) { return {arraySizeCheckOn(p
 
 std::optional<std::vector<std::uint8_t>> readFile(const Program& program, const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  if (program.files.readAll(path, bytes, arrays::kMaxArrayFileBytes) != platform::file_status::kOk) return std::nullopt;
+  if (program.files.readAll(path, bytes, arrays::kMaxArrayFileBytes) != platform::file_status::kOk)
+    return std::nullopt;
   return bytes;
 }
 
@@ -341,7 +342,10 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     }
     ui::MessageArgs args;
     args.text = program.cfg.zebuTempPath + "*.*";
-    if (ui::showMessage(program.console, program.files, ui::Message::kZebuDirectoryUnreachable, args).shown) return;
+    if (ui::showMessage(program.console, program.files, ui::Message::kZebuDirectoryUnreachable,
+                        args)
+            .shown)
+      return;
     const ArraySpace space = arraySpaceNeeded(program, s.zebuTempBase, CalcState::MatrixValid);
     if (!space.ok) {
       args = {};
@@ -430,13 +434,16 @@ bool moveZebuFiles(Program& program, const std::string& newPath) {
     } else {
       ui::MessageArgs args;
       args.text = newPath + "*.*";
-      if (ui::showMessage(program.console, program.files, ui::Message::kNewPathUnreachable, args).shown) return true;
+      if (ui::showMessage(program.console, program.files, ui::Message::kNewPathUnreachable, args)
+              .shown)
+        return true;
       const ArraySpace space = arraySpaceNeeded(program, newStem, CalcState::MatrixValid);
       if (!space.ok) {
         args = {};
         args.required = space.need;
         args.available = std::max<std::int64_t>(space.free, 0);
-        ui::showMessage(program.console, program.files, ui::Message::kNoSpaceToMoveTemporaryFiles, args);
+        ui::showMessage(program.console, program.files, ui::Message::kNoSpaceToMoveTemporaryFiles,
+                        args);
         return true;
       }
       if (samePlace) return false;

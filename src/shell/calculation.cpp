@@ -5,8 +5,8 @@
 
 #include "description/number_text.h"
 #include "platform/files.h"
-#include "shell/zebu_hand_over.h"
 #include "shell/wire_commands.h"
+#include "shell/zebu_hand_over.h"
 #include "solver/current_solution.h"
 #include "solver/factorisation.h"
 #include "solver/geometry.h"
@@ -156,8 +156,7 @@ bool solveMatrix(Program& program, bool filledNow) {
   // The interactive program's systems are small: one BLAS thread.
   solver::setBlasThreads(1);
   const solver::SolveInputs inputs{program.layout, program.matrix, program.frequency};
-  if (solver::solveCurrents(inputs, program.description, program.solution,
-                            program.solverWorkspace,
+  if (solver::solveCurrents(inputs, program.description, program.solution, program.solverWorkspace,
                             screen.callbacks()) != solver::CalcOutcome::Done) {
     return false;
   }
@@ -210,7 +209,7 @@ std::optional<After> calculateCurrents(Program& program, const std::string& comm
     ui::MessageArgs args;
     args.text = currents;
     args.status = program.files.exists(currents) == 0 ? platform::file_status::kDefective
-                                                       : platform::file_status::kNotFound;
+                                                      : platform::file_status::kNotFound;
     args.alreadyChecked = true;
     ui::showMessage(program.console, program.files, ui::Message::kZebuFilesUnreadable, args);
     return After::RedrawAll;

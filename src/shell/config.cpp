@@ -87,8 +87,7 @@ void normaliseLoaded(LoadedConfig& loaded) {
     if (colour < 1 || !isColour(colour)) colour = kReplacedTraceColour;
   }
   // Ground constants the options prompt would refuse are repaired as zero ones are.
-  const bool groundUsable = std::isfinite(cfg.defaultConductivity) &&
-                            cfg.defaultConductivity > 0 &&
+  const bool groundUsable = std::isfinite(cfg.defaultConductivity) && cfg.defaultConductivity > 0 &&
                             std::isfinite(cfg.defaultDielectric) && cfg.defaultDielectric >= 1;
   if (!groundUsable) {
     cfg.defaultConductivity = defaults.defaultConductivity;
@@ -162,7 +161,8 @@ bool readRecognisedFile(const platform::Files& files, const std::string& fileNam
 
 // Reads the configuration file within its bound. A FIFO or socket is not read: nothing
 // writes it, and the read would wait for its writer without end.
-int readConfigFile(const platform::Files& files, const std::string& fileName, std::vector<std::uint8_t>& bytes) {
+int readConfigFile(const platform::Files& files, const std::string& fileName,
+                   std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (files.isStream(fileName)) return platform::file_status::kDefective;
   return files.readAll(fileName, bytes, kMaxConfigFileBytes);
@@ -214,7 +214,8 @@ std::string normalisePath(const std::string& path) {
 LoadedConfig loadConfig(const platform::Files& files, const std::string& fileName) {
   LoadedConfig loaded;
   // A FIFO or socket is not read (the start would wait for its writer): unreadable.
-  const int existence = files.isStream(fileName) ? platform::file_status::kDefective : files.exists(fileName);
+  const int existence =
+      files.isStream(fileName) ? platform::file_status::kDefective : files.exists(fileName);
   if (existence == platform::file_status::kOk) {
     std::vector<std::uint8_t> bytes;
     if (files.readAll(fileName, bytes, kMaxConfigFileBytes) == platform::file_status::kOk &&
@@ -264,7 +265,8 @@ StoredConfig readStoredConfig(const platform::Files& files, const std::string& f
   const int existence = files.exists(fileName);
   if (existence == platform::file_status::kNotFound) return stored;
   std::vector<std::uint8_t> bytes;
-  const int status = existence == platform::file_status::kOk ? readConfigFile(files, fileName, bytes) : existence;
+  const int status =
+      existence == platform::file_status::kOk ? readConfigFile(files, fileName, bytes) : existence;
   if (status != platform::file_status::kOk) {
     stored.state = StoredConfig::State::Unreadable;
     stored.fileStatus = status;
@@ -277,13 +279,16 @@ StoredConfig readStoredConfig(const platform::Files& files, const std::string& f
   };
   LoadedConfig loaded;
   Cfg& cfg = loaded.cfg;
-  const auto versionPasses = [&cfg] { return cfg.version >= 0 && cfg.version <= kHighestAcceptedVersion; };
+  const auto versionPasses = [&cfg] {
+    return cfg.version >= 0 && cfg.version <= kHighestAcceptedVersion;
+  };
   if (bytes.size() >= kFileBytes || bytes.size() == kRecordBytes) {
     if (getI16(bytes.data(), kMark1) != kConfigMark) {
       return damaged("record 1 does not end with the mark 1010");
     }
     decodeRecord1(bytes.data(), cfg);
-    if (!versionPasses()) return damaged("record 1 has the unknown version " + std::to_string(cfg.version));
+    if (!versionPasses())
+      return damaged("record 1 has the unknown version " + std::to_string(cfg.version));
     if (bytes.size() >= kFileBytes) {
       decodeRecord2(bytes.data() + kRecordBytes, cfg);
       if (cfg.mark2 < kConfigMark || cfg.mark2 > kHighestAcceptedVersion) {

@@ -63,10 +63,10 @@ std::string printerTypeTitle(const std::string& name, bool highResolution);
 struct StoredConfig {
   enum class State { Missing, Usable, Damaged, Unreadable };
   State state = State::Missing;
-  int fileStatus = 0;    // the read's status when Unreadable
-  std::string problem;   // what is wrong when Damaged
+  int fileStatus = 0;      // the read's status when Unreadable
+  std::string problem;     // what is wrong when Damaged
   bool olderForm = false;  // a 512- or 514-byte file: both records are written back
-  Cfg cfg;               // when Usable (else the defaults), normalised as loading does
+  Cfg cfg;                 // when Usable (else the defaults), normalised as loading does
   CfgWorking working;
 };
 StoredConfig readStoredConfig(const platform::Files& files, const std::string& fileName);

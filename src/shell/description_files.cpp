@@ -14,8 +14,8 @@ namespace tarvo::shell {
 namespace {
 
 void afterReading(Program& program) {
-  program.range = description::applyFullRange(program.description.pattern,
-                                              program.description.groundType);
+  program.range =
+      description::applyFullRange(program.description.pattern, program.description.groundType);
   program.rebuildLayout();
   program.editor.markAllTablesStale();
 }

@@ -16,7 +16,8 @@ std::string exchangeLockFile(const std::string& zebuTempBase) { return zebuTempB
 
 ClaimOutcome claimExchange(Program& program) {
   ExchangeClaim& claim = *program.exchange;
-  const std::string path = program.files.resolve(exchangeLockFile(program.state.zebuTempBase)).string();
+  const std::string path =
+      program.files.resolve(exchangeLockFile(program.state.zebuTempBase)).string();
   if (claim.lock.held() && claim.lock.path() == path) return ClaimOutcome::Held;
   switch (claim.lock.acquire(path)) {
     case platform::FileLock::Outcome::Acquired: return ClaimOutcome::Held;

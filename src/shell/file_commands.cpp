@@ -1,12 +1,13 @@
 // The main menu's file commands: save (SA), recall (RE), delete (DE) and browse (BR),
 // each choosing its file in the file dialog.
+#include "shell/file_commands.h"
+
 #include <functional>
 
 #include "description/description_file.h"
 #include "report/file_dialog.h"
 #include "shell/array_files.h"
 #include "shell/description_files.h"
-#include "shell/file_commands.h"
 #include "shell/start_up.h"
 #include "ui/messages.h"
 #include "ui/text_viewer.h"
@@ -15,12 +16,10 @@ namespace tarvo::shell {
 
 namespace {
 
-report::FileDialogResult chooseFile(Program& program, char mode, const std::string& kind,
-                                    const std::string& directory,
-                                    const std::string& defaultName = {},
-                                    std::int64_t requiredBytes = 0,
-                                    std::function<report::ArraySpaceAnswer(const std::string&)>
-                                        arraySpace = {}) {
+report::FileDialogResult chooseFile(
+    Program& program, char mode, const std::string& kind, const std::string& directory,
+    const std::string& defaultName = {}, std::int64_t requiredBytes = 0,
+    std::function<report::ArraySpaceAnswer(const std::string&)> arraySpace = {}) {
   report::FileDialogRequest request;
   request.mode = mode;
   request.kind = kind;

@@ -1,28 +1,27 @@
 #include "shell/main_menu.h"
 
 #include "description/derived_values.h"
+#include "description/number_text.h"
 #include "shell/antenna_view_command.h"
+#include "shell/file_commands.h"
 #include "shell/menu_screen.h"
 #include "shell/options_menu.h"
-#include "shell/sweep_menu.h"
-#include "shell/print_commands.h"
-#include "shell/file_commands.h"
-#include "shell/source_load_commands.h"
-#include "shell/wire_commands.h"
 #include "shell/pre_calc_checks.h"
+#include "shell/print_commands.h"
 #include "shell/result_commands.h"
 #include "shell/service_commands.h"
+#include "shell/source_load_commands.h"
 #include "shell/start_up.h"
+#include "shell/sweep_menu.h"
 #include "shell/trace_view.h"
 #include "shell/value_commands.h"
+#include "shell/wire_commands.h"
 #include "ui/input.h"
-#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
 
 namespace {
-
 
 std::string plural(int count, const std::string& word) {
   return standardNumber(float(count)) + " " + word + (count == 1 ? "" : "s");
@@ -39,7 +38,8 @@ std::string frequencyValue(const Program& program) {
   const auto& d = program.description;
   const bool wavelengths = d.units == 'W';
   // TraceView shows the frequency of its pattern (a sweep step's own), as the wavelength.
-  const float frequency = program.state.traceViewMode ? program.state.workingFrequency : d.frequencyMHz;
+  const float frequency =
+      program.state.traceViewMode ? program.state.workingFrequency : d.frequencyMHz;
   // The wavelength is always that of the frequency shown beside it (while the sweep is on
   // the working frequency may be the sweep's start).
   const float wavelength = description::frequencyValues(frequency).wavelength;
@@ -50,9 +50,9 @@ std::string frequencyValue(const Program& program) {
 
 std::string wiresValue(const Program& program) {
   const bool restored = program.state.traceViewMode;
-  return plural(restored ? program.state.restoredTrace.wireCount
-                         : int(program.description.wires.size()),
-                "Wire");
+  return plural(
+      restored ? program.state.restoredTrace.wireCount : int(program.description.wires.size()),
+      "Wire");
 }
 
 std::string wireLossValue(const Program& program) {
@@ -61,9 +61,9 @@ std::string wireLossValue(const Program& program) {
 
 std::string sourcesValue(const Program& program) {
   const bool restored = program.state.traceViewMode;
-  return plural(restored ? program.state.restoredTrace.sourceCount
-                         : int(program.description.sources.size()),
-                "Source");
+  return plural(
+      restored ? program.state.restoredTrace.sourceCount : int(program.description.sources.size()),
+      "Source");
 }
 
 std::string unitsValue(const Program& program) {
@@ -72,9 +72,9 @@ std::string unitsValue(const Program& program) {
 
 std::string loadsValue(const Program& program) {
   const bool restored = program.state.traceViewMode;
-  return plural(restored ? program.state.restoredTrace.loadCount
-                         : int(program.description.loads.size()),
-                "Load");
+  return plural(
+      restored ? program.state.restoredTrace.loadCount : int(program.description.loads.size()),
+      "Load");
 }
 
 std::string groundTypeValue(const Program& program) {
@@ -94,7 +94,7 @@ std::string groundDescriptionValue(const Program& program) {
 
 std::string plotTypeValue(const Program& program) {
   return program.description.pattern.plotType == description::PlotType::Azimuth ? "Azimuth"
-                                                                                 : "Elevation";
+                                                                                : "Elevation";
 }
 
 std::string analysisResolutionValue(const Program& program) {
@@ -166,18 +166,20 @@ const MenuItem kItems[] = {
     {"UN", editUnits, false, "UNITS", {10, 52, 67, 79, true}, unitsValue},
     {"LO", loadsCommand, false, "LOADS", {11, 3, 29, 79, true}, loadsValue},
     {"GT", editGroundType, false, "GROUND TYPE", {12, 3, 29, 55, true}, groundTypeValue},
-    {"GD", mediaCommand, false, "GND DESCRIPTION", {13, 3, 29, 55, false},
-     groundDescriptionValue},
+    {"GD", mediaCommand, false, "GND DESCRIPTION", {13, 3, 29, 55, false}, groundDescriptionValue},
     {"PT", togglePlotType, false, "PLOT TYPE", {15, 3, 30, 51, true}, plotTypeValue},
-    {"AR", editAnalysisResolution, false, "ANAL RES", {15, 52, 67, 79, true},
+    {"AR",
+     editAnalysisResolution,
+     false,
+     "ANAL RES",
+     {15, 52, 67, 79, true},
      analysisResolutionValue},
     {"PA", editFixedAngle, false, "AZIMUTH ANGLE", {16, 3, 29, 51, true}, fixedAngleValue},
     {"RF", editReference, kTraceView, "REFERENCE", {16, 52, 67, 79, false}, referenceValue},
     {"PR", editRange, false, "PLOT/TABLE RANGE", {17, 3, 29, 51, true}, rangeValue},
     {"SZ", editSwrZ0, false, "SWR Z0", {17, 52, 67, 79, true}, swrZ0Value},
     {"SS", editStepSize, false, "STEP SIZE", {18, 3, 29, 79, true}, stepSizeValue},
-    {"OR", editOuterRing, kTraceView, "OUTER RING OF PLOT", {19, 3, 29, 79, false},
-     outerRingValue},
+    {"OR", editOuterRing, kTraceView, "OUTER RING OF PLOT", {19, 3, 29, 79, false}, outerRingValue},
     {"FI", toggleFields, kTraceView, "FIELD(S) TO PLOT", {20, 3, 30, 79, false}, fieldsValue},
     {"", runCommand, kTraceView, "", {}, nullptr},  // <RET>
     {"RT", recallTraceCommand, kTraceView, "", {}, nullptr},

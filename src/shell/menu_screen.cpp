@@ -1,7 +1,7 @@
 #include "shell/menu_screen.h"
 
-#include "ui/input.h"
 #include "description/number_text.h"
+#include "ui/input.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -47,7 +47,8 @@ void showMenuValue(Program& program, int row, int valueColumn, int lastColumn,
   c.printAt(row, valueColumn, shown);
 }
 
-void printWithKeys(Program& program, int row, int column, std::initializer_list<std::string> pieces) {
+void printWithKeys(Program& program, int row, int column,
+                   std::initializer_list<std::string> pieces) {
   ui::Console& c = program.console;
   c.at(row, column);
   bool key = false;

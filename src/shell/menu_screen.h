@@ -23,7 +23,8 @@ void showMenuValue(Program& program, int row, int valueColumn, int lastColumn,
                    const std::string& value, bool flash);
 
 // Prints a text with code letters: pieces alternate plain, key, plain, key, ...
-void printWithKeys(Program& program, int row, int column, std::initializer_list<std::string> pieces);
+void printWithKeys(Program& program, int row, int column,
+                   std::initializer_list<std::string> pieces);
 
 struct Command {
   std::string text;        // upper-cased, at most 2 characters

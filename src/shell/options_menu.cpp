@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "description/number_text.h"
 #include "shell/array_files.h"
 #include "shell/description_files.h"
 #include "shell/menu_screen.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -25,12 +25,18 @@ struct OptionItem {
 };
 
 const OptionItem kOptions[] = {
-    {9, "AD", "ABBREV DESC UNDER PLOT", false}, {10, "VD", ".VD FILE PATH", false},
-    {11, "ZE", "ZEBU TEMP FILES PATH", true},   {12, "OF", "OUTPUT FILE PATH", true},
-    {13, "MS", "MICROSMITH FILE PATH", true},   {14, "GC", "DEFAULT GND CONSTANTS", true},
-    {15, "GS", "GRID STYLE", false},            {16, "LF", "LAST FILE", true},
-    {17, "OA", "OUTER RING AUTO", false},       {18, "PQ", "PRINT QUAL", false},
-    {19, "PS", "PLOT STYLE", false},            {20, "TU", "TABLE UNITS", false},
+    {9, "AD", "ABBREV DESC UNDER PLOT", false},
+    {10, "VD", ".VD FILE PATH", false},
+    {11, "ZE", "ZEBU TEMP FILES PATH", true},
+    {12, "OF", "OUTPUT FILE PATH", true},
+    {13, "MS", "MICROSMITH FILE PATH", true},
+    {14, "GC", "DEFAULT GND CONSTANTS", true},
+    {15, "GS", "GRID STYLE", false},
+    {16, "LF", "LAST FILE", true},
+    {17, "OA", "OUTER RING AUTO", false},
+    {18, "PQ", "PRINT QUAL", false},
+    {19, "PS", "PLOT STYLE", false},
+    {20, "TU", "TABLE UNITS", false},
     {21, "PC", "PARALLEL WIRE CORR", false},
 };
 
@@ -56,7 +62,8 @@ std::string optionValue(const Program& program, const std::string& code) {
            " S/m    Diel. const. =" + standardNumber(program.cfgWorking.dielectric);
   }
   if (code == "GS") return cfg.gridStyle == 1 ? "Linear dB" : "ARRL";
-  if (code == "LF") return cfg.lastFileArrays != 0 ? "Save all calculated arrays" : "Save description only";
+  if (code == "LF")
+    return cfg.lastFileArrays != 0 ? "Save all calculated arrays" : "Save description only";
   if (code == "OA") return cfg.outerRingAuto == 1 ? "Pattern max" : "Whole number";
   if (code == "PQ") return cfg.printQuality == 1 ? "High Res." : "Draft";
   if (code == "PS") return cfg.plotStyle == 1 ? "Plain" : "Standard";
@@ -138,10 +145,10 @@ bool changeZebuTempPath(Program& program, const std::string& newPath) {
 void askGroundConstants(Program& program) {
   for (;;) {
     clearOptionPrompt(program);
-    const ui::FieldsInput fields = ui::readFields(
-        program.console, true, 23, 2,
-        "Default ground conductivity (S/m) (>0), diel. const. (>=1)? ", ui::kEscapeEnter, "-",
-        {{"Ground conductivity", "Diel. const."}});
+    const ui::FieldsInput fields =
+        ui::readFields(program.console, true, 23, 2,
+                       "Default ground conductivity (S/m) (>0), diel. const. (>=1)? ",
+                       ui::kEscapeEnter, "-", {{"Ground conductivity", "Diel. const."}});
     if (fields.terminator == platform::keys::kEscape || fields.count == 0) return;
     if (fields.count != 2 || !fields.hasText(0) || !fields.hasText(1)) continue;
     // Checked as the singles they are kept in (1E-50 would be a conductivity of 0).
@@ -159,16 +166,21 @@ void askTableUnits(Program& program) {
   ui::Console& c = program.console;
   for (;;) {
     clearOptionPrompt(program);
-    printWithKeys(program, 23, 3,
-                  {"  ", "d", "Bref, mV/m for 1 kW @ 1 ", "m", "i, mV/m for 1 kW @ 1 ", "k", "m? "});
+    printWithKeys(
+        program, 23, 3,
+        {"  ", "d", "Bref, mV/m for 1 kW @ 1 ", "m", "i, mV/m for 1 kW @ 1 ", "k", "m? "});
     c.screen.setCursorVisible(true);
     const std::string key = ui::readKey(c);
     c.screen.setCursorVisible(false);
     if (key == platform::keys::kEscape || key == platform::keys::kEnter) return;
-    if (key == "D") program.cfg.tableUnits = 0;
-    else if (key == "M") program.cfg.tableUnits = 1;
-    else if (key == "K") program.cfg.tableUnits = 2;
-    else continue;
+    if (key == "D")
+      program.cfg.tableUnits = 0;
+    else if (key == "M")
+      program.cfg.tableUnits = 1;
+    else if (key == "K")
+      program.cfg.tableUnits = 2;
+    else
+      continue;
     return;
   }
 }
@@ -177,12 +189,17 @@ void makePermanent(Program& program) {
   ui::MessageArgs args;
   args.text = kConfigFileName;
   args.required = 519;
-  if (ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory, args).shown) return;
-  const int status = writeConfig(program.files, kConfigFileName, 1, program.cfg, program.cfgWorking);
+  if (ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory,
+                      args)
+          .shown)
+    return;
+  const int status =
+      writeConfig(program.files, kConfigFileName, 1, program.cfg, program.cfgWorking);
   if (status != 0) {
     args.status = status;
     args.alreadyChecked = true;
-    ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory, args);
+    ui::showMessage(program.console, program.files, ui::Message::kCannotSaveInCurrentDirectory,
+                    args);
     return;
   }
   program.storedRecord1 = {program.cfg, program.cfgWorking};
@@ -258,7 +275,8 @@ After optionsMenu(Program& program) {
     }
     if (messageShown) drawOptionsMenu(program);
     clearOptionPrompt(program);
-    if (!s.traceViewMode) printWithKeys(program, 24, 4, {"(", "M", "ake changes ", "P", ")ermanent"});
+    if (!s.traceViewMode)
+      printWithKeys(program, 24, 4, {"(", "M", "ake changes ", "P", ")ermanent"});
     printWithKeys(program, 24, 47, {"", "<ESC>", " to return to Main Menu"});
     showOption(program, code, true);
   }

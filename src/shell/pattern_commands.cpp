@@ -45,7 +45,8 @@ farfield::FieldInputs fieldInputs(const Program& program) {
 bool analysisResolutionUsable(Program& program) {
   // A resolution read from a file is not checked as the AR prompt checks it.
   if (program.description.pattern.analysisResolution >= kMinAngleStep) return true;
-  showValueRefusal(program, "The analysis resolution must be at least .0109874 deg.  Set it with AR.");
+  showValueRefusal(program,
+                   "The analysis resolution must be at least .0109874 deg.  Set it with AR.");
   return false;
 }
 
@@ -81,8 +82,12 @@ std::optional<std::vector<std::string>> fieldTableLines(Program& program) {
   c.printAt(10, 10, compute ? "Calculating pattern at" : "   Generating table at");
   const farfield::FieldInputs inputs = fieldInputs(program);
   const farfield::FieldTableRequest request{
-      program.description.pattern, program.range, program.cfg.tableUnits, s.workingFrequency,
-      compute, [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
+      program.description.pattern,
+      program.range,
+      program.cfg.tableUnits,
+      s.workingFrequency,
+      compute,
+      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
       [&](float angle) {
         if (escapeTyped(program)) return false;
         c.printAt(10, 32, numberItem(angle) + "degrees   ");
@@ -117,7 +122,9 @@ std::vector<std::string> analysisLines(Program& program) {
     // TraceView has no currents: the analysis works from the stored samples alone.
     std::function<float(float)> totalGainAt;
     if (!s.traceViewMode) {
-      totalGainAt = [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle).totalDb; };
+      totalGainAt = [&inputs](float angle) {
+        return farfield::fieldInDirection(inputs, angle).totalDb;
+      };
     }
     const farfield::AnalysisInputs analysisInputs{program.traces, program.description.pattern,
                                                   program.range, totalGainAt};
@@ -125,8 +132,8 @@ std::vector<std::string> analysisLines(Program& program) {
     s.calcState = CalcState::AnalysisValid;
   }
   const farfield::AnalysisReportInputs report{program.analysis, program.description.pattern,
-                                              program.description.groundType,
-                                              s.workingFrequency, s.referenceLabel};
+                                              program.description.groundType, s.workingFrequency,
+                                              s.referenceLabel};
   return farfield::analysisReportLines(report);
 }
 

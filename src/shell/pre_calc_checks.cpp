@@ -32,7 +32,7 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
   // program that will calculate it.
   const bool calculating = command != "SA" && command != "QU";
   solver::PreparationRules rules;
-  rules.maxPulses = !calculating ? 0
+  rules.maxPulses = !calculating                            ? 0
                     : program.state.zebuInUse(d.pulseCount) ? solver::kMaxPulses
                                                             : solver::kMaxPulsesWithoutZebu;
   // The calculation step itself refuses an unusable wire (after a hand-over is decided),

@@ -42,12 +42,14 @@ After printDescriptionCommand(Program& program) {
   if (!report::printerReady(program.console, program.printer, s.printerPort, true)) {
     return After::RedrawAll;
   }
-  const ui::ResultHeaderInfo header{kVersionText, program.description.title, program.cfg.dateFormat};
+  const ui::ResultHeaderInfo header{kVersionText, program.description.title,
+                                    program.cfg.dateFormat};
   if (!s.traceViewMode) {
     editor::EditorContext context = editorContext(program);
-    const int status =
-        report::printDescription(context, program.printer, s.printerPort, header, s.workingFrequency);
-    return status == platform::file_status::kOk ? showPrintedDescription(program) : After::RedrawAll;
+    const int status = report::printDescription(context, program.printer, s.printerPort, header,
+                                                s.workingFrequency);
+    return status == platform::file_status::kOk ? showPrintedDescription(program)
+                                                : After::RedrawAll;
   }
   // TraceView sets up a load to carry load 1's values even when the file's antenna had
   // none: print the loads the file counts, from a copy, leaving the description's own
@@ -121,9 +123,9 @@ report::PlotSummary plotSummary(const Program& program, const plot::PlotPrintJob
 
 int printGraphicsPage(Program& program) {
   const report::PrinterType type = report::printerTypeNamed(program.state.printerName);
-  return program.printer.print(program.state.printerPort,
-                               report::dumpScreen(program.backend.graphics(), type,
-                                                  program.cfg.printQuality == 1, true));
+  return program.printer.print(
+      program.state.printerPort,
+      report::dumpScreen(program.backend.graphics(), type, program.cfg.printQuality == 1, true));
 }
 
 plot::PlotPrinter plotPrinter(Program& program) {
@@ -140,7 +142,8 @@ plot::PlotPrinter plotPrinter(Program& program) {
     std::vector<std::uint8_t> bytes =
         report::dumpScreen(program.backend.graphics(), type, high, !underPlot);
     if (underPlot) {
-      const std::vector<std::uint8_t> text = report::plotSummaryBytes(plotSummary(program, job), type, high);
+      const std::vector<std::uint8_t> text =
+          report::plotSummaryBytes(plotSummary(program, job), type, high);
       bytes.insert(bytes.end(), text.begin(), text.end());
     }
     return program.printer.print(program.state.printerPort, bytes);

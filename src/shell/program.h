@@ -29,8 +29,8 @@
 namespace tarvo::shell {
 
 struct ProgramOptions {
-  std::string commandLine;     // the arguments after the program's own options
-  bool terminalChosen = false; // the user asked for the terminal (no graphics notice)
+  std::string commandLine;      // the arguments after the program's own options
+  bool terminalChosen = false;  // the user asked for the terminal (no graphics notice)
   // The large-model program when VDZBF is not set (main: `tarvo-zebu` beside `tarvo`).
   std::string defaultZebuProgram = "ZEBU.EXE";
   // An end request that came while the large-model program ran: the restarted program

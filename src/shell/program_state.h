@@ -73,7 +73,7 @@ struct ProgramState {
   std::string resumeCommand;
   float zCalcSeconds = 0, iCalcSeconds = 0;
   double runStartTime = 0;
-  double lastRunEndTime = 0;  // the first plot menu, else the end of the run step
+  double lastRunEndTime = 0;       // the first plot menu, else the end of the run step
   float patternMaxGain = -100.0f;  // maximum gain of the current pattern, -100 until known
   std::string referenceLabel = "dBi";
   OtherPlotTypeValues otherPlotType;
@@ -82,7 +82,7 @@ struct ProgramState {
   bool antennaViewReset = true;
   bool restartAfterZebu = false;
   bool offerFileNameOnSave = true;  // cleared when the description path changes
-  bool startedUp = false;  // the description is loaded: the LAST file may be written
+  bool startedUp = false;           // the description is loaded: the LAST file may be written
   // Date and time of the last "Standard" plot or antenna-view header (trace files).
   farfield::HeaderStamp headerStamp;
   RestoredTrace restoredTrace;  // TraceView only

@@ -1,13 +1,13 @@
 #include "shell/result_commands.h"
 
 #include "shell/calculation.h"
+#include "shell/file_commands.h"
 #include "shell/output_destination.h"
 #include "shell/pattern_commands.h"
+#include "shell/pre_calc_checks.h"
 #include "shell/sweep_run.h"
 #include "shell/table_commands.h"
 #include "shell/trace_view.h"
-#include "shell/file_commands.h"
-#include "shell/pre_calc_checks.h"
 #include "ui/messages.h"
 
 namespace tarvo::shell {
@@ -22,7 +22,8 @@ After resultTable(Program& program, const std::string& command, After (*show)(Pr
   if (checked) {
     if (auto after = checkBeforeCalculating(program, command)) return *after;
   }
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program, command)) return After::RedrawAll;
+  if (program.state.zebuReturn == 0 && !askOutputDestination(program, command))
+    return After::RedrawAll;
   if (auto after = calculateCurrents(program, command)) return *after;
   return show(program);
 }
@@ -55,7 +56,8 @@ After tableCommand(Program& program) {
   if (!program.state.traceViewMode) {
     if (auto after = checkBeforeCalculating(program, "TA")) return *after;
   }
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program, "TA")) return After::RedrawAll;
+  if (program.state.zebuReturn == 0 && !askOutputDestination(program, "TA"))
+    return After::RedrawAll;
   program.state.outputKind = 'T';
   return runPatternStep(program, "TA");
 }
@@ -67,7 +69,8 @@ After analyzeCommand(Program& program) {
     return After::RedrawAll;
   }
   if (!analysisResolutionUsable(program)) return After::RedrawAll;
-  if (program.state.zebuReturn == 0 && !askOutputDestination(program, "AN")) return After::RedrawAll;
+  if (program.state.zebuReturn == 0 && !askOutputDestination(program, "AN"))
+    return After::RedrawAll;
   return showPatternAnalysis(program);
 }
 

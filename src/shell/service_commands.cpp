@@ -6,16 +6,15 @@
 #include <cmath>
 #include <filesystem>
 
+#include "description/number_text.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"
 #include "ui/messages.h"
-#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
 
 namespace {
-
 
 void startServiceScreen(Program& program) {
   program.console.normal();
@@ -57,8 +56,9 @@ After closeWireCommand(Program& program) {
     c.printAt(8, 5, "Current close wire const =" + standardNumber(s.closeWireConst));
     c.printAt(9, 5, "Close wire const when ON =" + standardNumber(s.closeWireConstOn));
     c.printAt(10, 5, std::string("Close wire correction is currently ") + (on ? "ON" : "OFF"));
-    c.printAt(12, 5, "Close-wire constant (when corr ON) [" +
-                         standardNumberTrimmed(s.closeWireConstOn) + "]? ");
+    c.printAt(
+        12, 5,
+        "Close-wire constant (when corr ON) [" + standardNumberTrimmed(s.closeWireConstOn) + "]? ");
     const auto value = readNumber(program, "Close-wire constant");
     if (!value) return After::RedrawAll;
     if (*value <= 0) continue;
@@ -75,8 +75,9 @@ After monitorTypeCommand(Program& program) {
     startServiceScreen(program);
     c.printAt(8, 5, "NOTE: This modifies Cfg.MonoFlag, which will become permanent if MP chosen");
     c.printAt(9, 5, "      in the Options Menu.");
-    c.printAt(11, 5, "Monitor type (0 = color, 1 = mono, 2 = LCD) [" +
-                         countText(program.cfgWorking.monoFlag) + "]?");
+    c.printAt(11, 5,
+              "Monitor type (0 = color, 1 = mono, 2 = LCD) [" +
+                  countText(program.cfgWorking.monoFlag) + "]?");
     c.print(" ");
     const auto value = readNumber(program, "Monitor type");
     if (!value) return After::RedrawAll;
@@ -113,13 +114,13 @@ After memoryReportCommand(Program& program) {
   const char* names[] = {"Min Far Mem", "Far Memory", "Stack", "String Seg", "Temp Seg", "DGROUP"};
   // The machine's available memory, the stack limit, the allocator's free bytes and the
   // free space of the temporary directory stand for the old memory pools.
-  const std::array<std::int64_t, 6> values = {s.startFreeMemory,
-                                 farMemory,
-                                 capped(stack.rlim_cur == RLIM_INFINITY ? platform::kMaxByteCount
-                                                                        : stack.rlim_cur),
-                                 capped(heap.fordblks),
-                                 capped(error ? 0 : temporary.available),
-                                 capped(heap.arena)};
+  const std::array<std::int64_t, 6> values = {
+      s.startFreeMemory,
+      farMemory,
+      capped(stack.rlim_cur == RLIM_INFINITY ? platform::kMaxByteCount : stack.rlim_cur),
+      capped(heap.fordblks),
+      capped(error ? 0 : temporary.available),
+      capped(heap.arena)};
   for (int i = 0; i < 6; ++i) c.printAt(10, kMemoryTabs[i], names[i]);
   c.printAt(11, 1, memoryFiguresRow(values));
   waitForKey(program, 14);
@@ -173,7 +174,8 @@ After screenModeCommand(Program& program) {
     // Modes are small whole numbers; a number beyond an int (1E38) must not be converted.
     if (!(*value >= 0 && *value <= 255)) continue;
     const int mode = int(*value);
-    if (mode != *value || !(mode == 0 || (mode != 1 && program.backend.graphics().supports(mode)))) {
+    if (mode != *value ||
+        !(mode == 0 || (mode != 1 && program.backend.graphics().supports(mode)))) {
       continue;
     }
     program.setScreenMode(mode);

@@ -19,8 +19,10 @@ constexpr int kAnalysisBit = 10;
 
 std::int64_t sweepFileSize(const SizeCounts& n) {
   std::int64_t perFrequency = 0;
-  if (ui::testBit(n.sweepFlags, kPatternTableBit)) perFrequency += 35 * std::int64_t(n.points) + 195;
-  if (ui::testBit(n.sweepFlags, kSourceDataBit)) perFrequency += 2 * (137 * std::int64_t(n.sources) + 75);
+  if (ui::testBit(n.sweepFlags, kPatternTableBit))
+    perFrequency += 35 * std::int64_t(n.points) + 195;
+  if (ui::testBit(n.sweepFlags, kSourceDataBit))
+    perFrequency += 2 * (137 * std::int64_t(n.sources) + 75);
   if (ui::testBit(n.sweepFlags, kLoadDataBit)) perFrequency += 204 * std::int64_t(n.loads) + 231;
   if (ui::testBit(n.sweepFlags, kCurrentsBit)) {
     perFrequency += 147 * std::int64_t(n.wires) + 63 * std::int64_t(n.pulses) + 81;

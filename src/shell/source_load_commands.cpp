@@ -1,9 +1,10 @@
 // The main menu's SO, LO and GD commands: the sources, loads and media editors.
+#include "shell/source_load_commands.h"
+
 #include "editor/item_editor.h"
 #include "editor/loads_kind.h"
 #include "editor/media_kind.h"
 #include "editor/sources_kind.h"
-#include "shell/source_load_commands.h"
 #include "shell/wire_commands.h"
 #include "solver/placement.h"
 
@@ -14,7 +15,8 @@ namespace {
 // The placements shown in the tables are those of the current wires.
 void placeOnCurrentLayout(Program& program) {
   const std::size_t wires = program.description.wires.size() + 1;
-  if (program.layout.endPulse.size() != wires || program.layout.pulseCount != program.description.pulseCount) {
+  if (program.layout.endPulse.size() != wires ||
+      program.layout.pulseCount != program.description.pulseCount) {
     program.rebuildLayout();
     return;
   }

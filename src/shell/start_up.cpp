@@ -5,6 +5,7 @@
 #include <string>
 
 #include "description/description_file.h"
+#include "description/number_text.h"
 #include "plot/adapter_detection.h"
 #include "shell/antenna_view_command.h"
 #include "shell/array_files.h"
@@ -17,7 +18,6 @@
 #include "ui/input.h"
 #include "ui/key_prompts.h"
 #include "ui/messages.h"
-#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -45,10 +45,13 @@ bool loadConfigurationFrom(Program& program, const std::string& name) {
 bool readHandOverRecord(Program& program) {
   ui::MessageArgs args;
   args.text = program.state.zebuStateFile;
-  if (ui::showMessage(program.console, program.files, ui::Message::kZebuFilesUnreadable, args).shown) return false;
+  if (ui::showMessage(program.console, program.files, ui::Message::kZebuFilesUnreadable, args)
+          .shown)
+    return false;
   std::vector<std::uint8_t> bytes;
   int status = program.files.readAll(program.state.zebuStateFile, bytes, kHandOverBytes);
-  if (status == 0 && !(decodeHandOver(bytes, program.handOver) && handOverUsable(program.handOver))) {
+  if (status == 0 &&
+      !(decodeHandOver(bytes, program.handOver) && handOverUsable(program.handOver))) {
     status = platform::file_status::kDefective;
   }
   if (status != 0) {
@@ -68,7 +71,8 @@ bool handedOverDescriptionReadable(Program& program) {
   std::vector<std::uint8_t> bytes;
   int status = program.files.readAll(path, bytes, description::kMaxDescriptionFileBytes);
   description::AntennaDescription d;
-  if (status == 0 && description::decodeDescription(bytes, d) != description::DecodeResult::Loaded) {
+  if (status == 0 &&
+      description::decodeDescription(bytes, d) != description::DecodeResult::Loaded) {
     status = platform::file_status::kDefective;
   }
   if (status == 0) return true;
@@ -88,7 +92,7 @@ bool handedOverDescriptionReplaced(Program& program) {
   if (!handedOver) return false;
   std::vector<std::uint8_t> bytes;
   if (program.files.readAll(program.state.zebuTempBase, bytes,
-                             description::kMaxDescriptionFileBytes) != platform::file_status::kOk) {
+                            description::kMaxDescriptionFileBytes) != platform::file_status::kOk) {
     return true;
   }
   return bytes != *handedOver;
@@ -204,10 +208,12 @@ void showNotice(Program& program, const std::string& warning,
 }
 
 void showDescriptionReplaced(Program& program) {
-  showNotice(program, "The description " + program.state.zebuTempBase.substr(
-                          program.state.zebuTempBase.find_last_of('/') + 1) +
-                          " was replaced during the large-model run.",
-             {"It is loaded; nothing calculated for the antenna handed over is kept."});
+  showNotice(
+      program,
+      "The description " +
+          program.state.zebuTempBase.substr(program.state.zebuTempBase.find_last_of('/') + 1) +
+          " was replaced during the large-model run.",
+      {"It is loaded; nothing calculated for the antenna handed over is kept."});
 }
 
 void showLargeModelSignalled(Program& program, int signal) {
@@ -245,7 +251,8 @@ StartUpResult startUp(Program& program) {
   }
   const std::string vdpwc = environmentValue(program, "VDPWC");
   const double closeWire = vdpwc.empty() ? 0.0 : numericValue(vdpwc);
-  s.closeWireConstOn = closeWire > 0 && std::isfinite(float(closeWire)) ? float(closeWire) : 1.0001f;
+  s.closeWireConstOn =
+      closeWire > 0 && std::isfinite(float(closeWire)) ? float(closeWire) : 1.0001f;
   s.startScreenAttr = c.screen.attributeAt(12, 40);
 
   program.backend.graphics().setMode(0);
@@ -295,7 +302,8 @@ StartUpResult startUp(Program& program) {
   }
 
   if (s.traceViewMode) {
-    if (const std::optional<After> end = startTraceView(program)) return {false, *end, std::nullopt};
+    if (const std::optional<After> end = startTraceView(program))
+      return {false, *end, std::nullopt};
     return {};
   }
 
@@ -352,7 +360,8 @@ StartUpResult startUp(Program& program) {
 void afterDescriptionLoaded(Program& program) {
   auto& s = program.state;
   auto& d = program.description;
-  program.setWorkingFrequency(s.zebuReturn == 0 ? d.frequencyMHz : program.handOver.workingFrequency);
+  program.setWorkingFrequency(s.zebuReturn == 0 ? d.frequencyMHz
+                                                : program.handOver.workingFrequency);
   s.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   s.otherPlotType = OtherPlotTypeValues{};
   s.geometryCheckDone = false;
@@ -399,9 +408,11 @@ bool saveLastFile(Program& program) {
   auto& s = program.state;
   ui::MessageArgs args;
   args.text = s.lastFileName;
-  args.required = std::int64_t(description::kRecordBytes) *
-                  (description::recordCount(program.description) + 1);
-  if (ui::showMessage(program.console, program.files, ui::Message::kCannotSaveDescription, args).shown) return false;
+  args.required =
+      std::int64_t(description::kRecordBytes) * (description::recordCount(program.description) + 1);
+  if (ui::showMessage(program.console, program.files, ui::Message::kCannotSaveDescription, args)
+          .shown)
+    return false;
   return saveDescription(program, s.lastFileName, program.cfg.lastFileArrays != 0);
 }
 

@@ -12,7 +12,7 @@ namespace tarvo::shell {
 // large-model run (may be empty), or After::Exit/ExitQuietly in `end` when the program
 // ends at start-up.
 struct StartUpResult {
-  bool run = true;       // enter the main loop
+  bool run = true;  // enter the main loop
   After end = After::ExitQuietly;
   std::optional<std::string> resumeCommand;  // "" is the run command
 };

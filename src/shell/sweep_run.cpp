@@ -33,7 +33,7 @@ struct SweepRun {
   int datPoints = 0;  // frequencies that go into the .DAT file
   report::MicroSmithSweep smith{};
   bool firstTable = true;
-  bool datBegun = false;  // the .DAT file holds this sweep's setting block
+  bool datBegun = false;             // the .DAT file holds this sweep's setting block
   std::optional<float> lastSaved{};  // the last frequency whose block is in the sweep file
 };
 
@@ -66,8 +66,10 @@ bool outputsFit(Program& program, int points) {
     int message;
   };
   const Output outputs[] = {
-      {kPatternPlotsBit, sweep.patternPlotName, kPatternPlotFilesOutput, ui::Message::kNoSpaceForSweepPlots},
-      {kMicroSmithBit, sweep.microSmithName, kMicroSmithFilesOutput, ui::Message::kNoSpaceForSweepMicroSmith},
+      {kPatternPlotsBit, sweep.patternPlotName, kPatternPlotFilesOutput,
+       ui::Message::kNoSpaceForSweepPlots},
+      {kMicroSmithBit, sweep.microSmithName, kMicroSmithFilesOutput,
+       ui::Message::kNoSpaceForSweepMicroSmith},
       {kSweepFileBit, sweep.sweepFileName, kSweepFileOutput, ui::Message::kNoSpaceForSweepOutput},
   };
   for (const Output& output : outputs) {
@@ -148,18 +150,23 @@ void showSweepFileFailure(SweepRun& run, int status) {
   ui::Console& c = run.program.console;
   c.normal();
   c.screen.clear();
-  const std::string named = "    Unable to save " + run.program.state.sweep.sweepFileName + " due to:";
-  c.printAt(10, 1, named.size() <= 80 ? named : std::string("    Unable to save the sweep file due to:"));
-  c.printAt(14, 1, run.lastSaved ? "    The sweep file holds the frequencies up to" +
-                                       standardNumber(*run.lastSaved) + " MHz."
-                                 : std::string("    No frequency of this sweep was saved in the sweep file."));
+  const std::string named =
+      "    Unable to save " + run.program.state.sweep.sweepFileName + " due to:";
+  c.printAt(10, 1,
+            named.size() <= 80 ? named : std::string("    Unable to save the sweep file due to:"));
+  c.printAt(14, 1,
+            run.lastSaved
+                ? "    The sweep file holds the frequencies up to" +
+                      standardNumber(*run.lastSaved) + " MHz."
+                : std::string("    No frequency of this sweep was saved in the sweep file."));
   c.at(10, 1);
   ui::showFileError(c, status);
 }
 
 // The frequency's tables as one block of the sweep file: the first table of the sweep
 // with the 4-line header, every other one after one empty line.
-std::vector<std::uint8_t> sweepFileBlock(SweepRun& run, const std::vector<std::vector<std::string>>& tables) {
+std::vector<std::uint8_t> sweepFileBlock(SweepRun& run,
+                                         const std::vector<std::vector<std::string>>& tables) {
   Program& program = run.program;
   const ui::ResultDestination file{'F', program.state.sweep.sweepFileName};
   const ui::ResultHeaderInfo info{kVersionText, program.description.title, program.cfg.dateFormat};
@@ -199,7 +206,8 @@ int writeSweepFileStep(SweepRun& run) {
   if (tables.empty()) return fs::kOk;
   const std::vector<std::uint8_t> block = sweepFileBlock(run, tables);
   const std::string& name = program.state.sweep.sweepFileName;
-  const int status = run.firstTable ? program.files.writeAll(name, block) : program.files.append(name, block);
+  const int status =
+      run.firstTable ? program.files.writeAll(name, block) : program.files.append(name, block);
   if (status != fs::kOk) {
     showSweepFileFailure(run, status);
     return status;
@@ -288,7 +296,8 @@ After runSweep(Program& program) {
   if (!run.firstTable) {
     // The steps before the one handed over wrote their blocks whole.
     float saved = s.sweep.start;
-    for (int k = 2; k < s.sweep.index; ++k) saved = description::nextSweepFrequency(saved, s.sweep.step);
+    for (int k = 2; k < s.sweep.index; ++k)
+      saved = description::nextSweepFrequency(saved, s.sweep.step);
     run.lastSaved = saved;
   }
   run.datBegun = wanted(program, kMicroSmithBit) && s.sweep.index > 1;

@@ -1,10 +1,11 @@
 // The current, source and load tables and the impedance-matrix listing, sent through the
 // common result output to the destination chosen at the output-destination prompt.
+#include "shell/table_commands.h"
+
 #include <cmath>
 
 #include "description/number_text.h"
 #include "shell/result_sending.h"
-#include "shell/table_commands.h"
 #include "solver/result_tables.h"
 #include "ui/input.h"
 
@@ -38,14 +39,15 @@ bool withinMatrix(const ui::FieldsInput& input, int n) {
 std::optional<MatrixBlock> askMatrixBlock(Program& program) {
   ui::Console& c = program.console;
   const int n = program.matrix.size;
-  const std::string prompt = "Istart, Jstart, Iend, Jend (" + standardNumber(static_cast<float>(n)) +
-                             " tot); 'a'= all [a]? ";
+  const std::string prompt = "Istart, Jstart, Iend, Jend (" +
+                             standardNumber(static_cast<float>(n)) + " tot); 'a'= all [a]? ";
   c.normal();
   c.screen.clear();
   for (;;) {
     ui::FieldForms forms{{"Istart", "Jstart", "Iend", "Jend"}};
     forms.takes = [](const std::string& text, int, int count) { return count == 1 && text == "A"; };
-    const ui::FieldsInput input = ui::readFields(c, false, 10, 4, prompt, ui::kEscapeEnter + "A", "-", forms);
+    const ui::FieldsInput input =
+        ui::readFields(c, false, 10, 4, prompt, ui::kEscapeEnter + "A", "-", forms);
     if (input.terminator == platform::keys::kEscape) return std::nullopt;
     if (input.terminator == "A" || input.count == 0 ||
         (input.count == 1 && input.texts[0] == "A")) {
@@ -62,8 +64,8 @@ std::optional<MatrixBlock> askMatrixBlock(Program& program) {
 
 After showCurrentTable(Program& program) {
   return showLines(program, {},
-                   solver::currentTableLines(program.description, program.layout,
-                                             program.solution, program.state.workingFrequency),
+                   solver::currentTableLines(program.description, program.layout, program.solution,
+                                             program.state.workingFrequency),
                    4);
 }
 
@@ -75,10 +77,10 @@ After showSourceData(Program& program) {
 }
 
 After showLoadData(Program& program) {
-  return showLines(program, {},
-                   solver::loadTableLines(program.description, program.solution,
-                                          program.state.workingFrequency),
-                   4);
+  return showLines(
+      program, {},
+      solver::loadTableLines(program.description, program.solution, program.state.workingFrequency),
+      4);
 }
 
 After showMatrixListing(Program& program) {

@@ -41,7 +41,7 @@ float peakHeight(const description::AntennaDescription& d) {
 float storedSwr(float resistance, float reactance, float z0) {
   const double swr = solver::swrValue(resistance, reactance, z0);
   return std::isfinite(swr) && swr < kSwrShownAsInfinite ? static_cast<float>(swr)
-                                                          : kSwrShownAsInfinite;
+                                                         : kSwrShownAsInfinite;
 }
 
 report::FileDialogResult traceDialog(Program& program, char mode, std::int64_t requiredBytes = 0) {
@@ -118,8 +118,8 @@ int saveTrace(Program& program, const std::string& path) {
     description::putHeaderCounts(header, {file.recordCount, file.mediaCount, file.wireCount,
                                           file.sourceCount, file.loadCount});
   }
-  const std::vector<std::uint8_t> bytes = farfield::encodeTraceFile(
-      header, currentTraceSummary(program, path), program.traces, 0);
+  const std::vector<std::uint8_t> bytes =
+      farfield::encodeTraceFile(header, currentTraceSummary(program, path), program.traces, 0);
   return program.files.writeAll(path, bytes);
 }
 
@@ -139,7 +139,8 @@ int recallTraceQuietly(Program& program, const std::string& path) {
   farfield::addDecodedTrace(store, trace);
   if (primary) {
     // A stored 0 means the maximum was not known: it is found from the samples.
-    program.state.patternMaxGain = trace.summary.maxGain != 0 ? trace.summary.maxGain : kUnknownMaximum;
+    program.state.patternMaxGain =
+        trace.summary.maxGain != 0 ? trace.summary.maxGain : kUnknownMaximum;
   }
   return fs::kOk;
 }
@@ -173,9 +174,7 @@ bool recallTraceWithDialog(Program& program) {
   return recallTrace(program, chosen.name);
 }
 
-std::string deleteTraceWithDialog(Program& program) {
-  return traceDialog(program, 'D').name;
-}
+std::string deleteTraceWithDialog(Program& program) { return traceDialog(program, 'D').name; }
 
 plot::TraceFileActions traceFileActions(Program& program) {
   plot::TraceFileActions actions;

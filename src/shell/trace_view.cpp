@@ -28,9 +28,9 @@ bool usableHeader(const description::DescriptionHeader& header) {
   const auto& d = header.description;
   const auto& p = d.pattern;
   // Every number the restored state shows or works with must be a number.
-  for (float value : {d.frequencyMHz, p.stepSize, p.fixedAngle, p.outerRing, p.rangeStart,
-                      p.rangeStop, p.referenceDb, d.swrZ0, d.resistivity, d.relativePermeability,
-                      d.radials.wireDiameter}) {
+  for (float value :
+       {d.frequencyMHz, p.stepSize, p.fixedAngle, p.outerRing, p.rangeStart, p.rangeStop,
+        p.referenceDb, d.swrZ0, d.resistivity, d.relativePermeability, d.radials.wireDiameter}) {
     if (!std::isfinite(value)) return false;
   }
   return header.versionMark == description::kVersionMark && d.frequencyMHz > 0 &&
@@ -90,7 +90,8 @@ std::optional<After> startTraceView(Program& program) {
   auto& s = program.state;
   ui::MessageArgs args;
   args.text = s.descriptionPath + "*." + kTraceExtension;
-  if (ui::showMessage(program.console, program.files, ui::Message::kTraceDirectoryUnreadable, args).shown) {
+  if (ui::showMessage(program.console, program.files, ui::Message::kTraceDirectoryUnreadable, args)
+          .shown) {
     exitProgram(program, false);
     return After::Exit;
   }

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "description/derived_values.h"
+#include "description/number_text.h"
 #include "editor/ground_prompts.h"
 #include "shell/menu_screen.h"
 #include "shell/pre_calc_checks.h"
 #include "ui/input.h"
-#include "description/number_text.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::shell {
@@ -21,7 +21,8 @@ namespace {
 // asked again as typed; values that are not finite or fail `accept` are asked again.
 // `reason`, when given, names why a finite value was refused (empty: asked again without a
 // message); the reason is shown with the error beep on the row below the prompt.
-std::optional<double> askNumber(Program& program, const std::string& name, const std::string& prompt,
+std::optional<double> askNumber(Program& program, const std::string& name,
+                                const std::string& prompt,
                                 const std::function<bool(double)>& accept,
                                 const std::function<std::string(double)>& reason = {}) {
   ui::Console& c = program.console;
@@ -143,8 +144,8 @@ After editTitle(Program& program) {
 After editFrequency(Program& program) {
   if (program.state.sweep.on()) return After::ReadCommand;
   auto& d = program.description;
-  const auto value =
-      askNumber(program, "Frequency", "Freq. (MHz.) (Enter 0 for 1m wavelength)? ", usableFrequency);
+  const auto value = askNumber(program, "Frequency", "Freq. (MHz.) (Enter 0 for 1m wavelength)? ",
+                               usableFrequency);
   if (!value) return After::RedrawBar;
   const float newFrequency = *value <= 0 ? 299.7925f : float(*value);
   if (d.units == 'W') {
@@ -190,8 +191,8 @@ After editUnits(Program& program) {
       for (;;) {
         ui::clearSpan(c, 23, 2, 78);
         printWithKeys(program, 23, 3,
-                      {"Units for wire and radial diameter: mi", "L", "limeters, ", "I",
-                       "nches, ", "W", "avelengths? "});
+                      {"Units for wire and radial diameter: mi", "L", "limeters, ", "I", "nches, ",
+                       "W", "avelengths? "});
         c.screen.setCursorVisible(true);
         const std::string second = ui::readKey(c);
         if (second == platform::keys::kEscape) {
@@ -219,14 +220,14 @@ After editWireLoss(Program& program) {
   auto& d = program.description;
   for (;;) {
     ui::clearPromptArea(c, true);
-    printWithKeys(program, 22, 3,
-                  {"Wire loss: ", "Z", "ero, ", "C", "opper, ", "A", "luminum, ", "U",
-                   "ser defined? "});
+    printWithKeys(
+        program, 22, 3,
+        {"Wire loss: ", "Z", "ero, ", "C", "opper, ", "A", "luminum, ", "U", "ser defined? "});
     c.screen.setCursorVisible(true);
     const std::string key = ui::readKey(c);
     if (key == platform::keys::kEscape || key == platform::keys::kEnter) return After::RedrawBar;
     if (key == "Z" || key == "C" || key == "A") {
-      d.resistivity = key == "Z" ? 0.0f
+      d.resistivity = key == "Z"   ? 0.0f
                       : key == "C" ? description::kCopperResistivity
                                    : description::kAluminumResistivity;
       d.relativePermeability = 1.0f;
@@ -243,9 +244,8 @@ After editWireLoss(Program& program) {
 
 After editGroundType(Program& program) {
   auto& d = program.description;
-  const editor::GroundTypeChange change =
-      editor::askGroundType(program.console, d, program.layout, program.editor,
-                            program.state.calcState);
+  const editor::GroundTypeChange change = editor::askGroundType(
+      program.console, d, program.layout, program.editor, program.state.calcState);
   program.range = description::computedRange(d.pattern);
   if (!change.changed) return After::RedrawBar;
   if (change.freeSpaceInvolved) {
@@ -317,7 +317,8 @@ After editRange(Program& program) {
 }
 
 After editStepSize(Program& program) {
-  const auto value = askNumber(program, "Step size", "Step size (deg.)? ", positiveAngleStep, angleStepReason);
+  const auto value =
+      askNumber(program, "Step size", "Step size (deg.)? ", positiveAngleStep, angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.stepSize = float(*value);
   program.state.invalidate(CalcState::CurrentsValid);
@@ -332,8 +333,8 @@ After editSwrZ0(Program& program) {
 }
 
 After editAnalysisResolution(Program& program) {
-  const auto value = askNumber(program, "Analysis resolution", "Analysis resolution (deg.)? ", positiveAngleStep,
-                               angleStepReason);
+  const auto value = askNumber(program, "Analysis resolution", "Analysis resolution (deg.)? ",
+                               positiveAngleStep, angleStepReason);
   if (!value) return After::RedrawBar;
   program.description.pattern.analysisResolution = float(*value);
   program.state.invalidate(CalcState::PatternValid);
@@ -348,7 +349,8 @@ After editReference(Program& program) {
     return p.outerRing == description::kAutomaticOuterRing ||
            std::isfinite(p.outerRing + (float(v) - p.referenceDb));
   };
-  const auto value = askNumber(program, "Reference value", "Plot/analysis reference value (dBi)? ", ringStaysFinite);
+  const auto value = askNumber(program, "Reference value", "Plot/analysis reference value (dBi)? ",
+                               ringStaysFinite);
   if (!value) return After::RedrawBar;
   const float newReference = float(*value);
   if (p.outerRing != description::kAutomaticOuterRing) {

@@ -17,8 +17,9 @@ void storeViewSettings(const plot::AntennaViewState& state, bool resetPending,
                        HandOverRecord& record) {
   records::ViewSettings settings;
   int switches = records::kViewSettingsStored;
-  const bool flags[] = {state.menuShown, state.currentsShown, state.segmentDots,
-                        state.unconnectedEnds, state.phasor, state.phaseIndicator, state.centred};
+  const bool flags[] = {state.menuShown,       state.currentsShown, state.segmentDots,
+                        state.unconnectedEnds, state.phasor,        state.phaseIndicator,
+                        state.centred};
   for (int bit = 0; bit < 7; ++bit) {
     if (flags[bit]) switches |= 1 << bit;
   }
@@ -43,8 +44,8 @@ bool restoreViewSettings(const HandOverRecord& record, plot::AntennaViewState& s
   const auto& placement = settings.placement;
   bool finite = std::isfinite(settings.elevation) && std::isfinite(settings.azimuth);
   for (float v : placement) finite = finite && std::isfinite(v);
-  if (!finite || pattern > 2 || !zoomInRange(settings.currentZoom) ||
-      !zoomInRange(placement[5]) || !zoomInRange(settings.otherZoom)) {
+  if (!finite || pattern > 2 || !zoomInRange(settings.currentZoom) || !zoomInRange(placement[5]) ||
+      !zoomInRange(settings.otherZoom)) {
     return true;
   }
   state.menuShown = (switches & 1) != 0;

@@ -4,8 +4,8 @@
 #include "editor/wires_kind.h"
 #include "shell/antenna_view_command.h"
 #include "shell/file_commands.h"
-#include "shell/source_load_commands.h"
 #include "shell/pre_calc_checks.h"
+#include "shell/source_load_commands.h"
 
 namespace tarvo::shell {
 

@@ -49,7 +49,9 @@ bool roomForHandOver(Program& program) {
   ui::MessageArgs args;
   args.text = s.zebuConfigFile;
   args.required = kConfigCopyBytes;
-  return !ui::showMessage(program.console, program.files, ui::Message::kNoSpaceInCurrentDirectory, args).shown;
+  return !ui::showMessage(program.console, program.files, ui::Message::kNoSpaceInCurrentDirectory,
+                          args)
+              .shown;
 }
 
 void fillHandOverRecord(Program& program, const std::string& command) {
@@ -111,19 +113,20 @@ After handOverToZebu(Program& program, const std::string& command) {
   auto& s = program.state;
   // First of all: an exchange another program holds is not touched, not even checked.
   switch (claimExchange(program)) {
-    case ClaimOutcome::Busy:
-      showExchangeBusy(program);
-      return After::RedrawAll;
+    case ClaimOutcome::Busy: showExchangeBusy(program); return After::RedrawAll;
     case ClaimOutcome::Failed:
-      if (cannotCreate(program, exchangeLockFile(s.zebuTempBase), ui::Message::kZebuPathUnreachable)) return After::RedrawAll;
+      if (cannotCreate(program, exchangeLockFile(s.zebuTempBase),
+                       ui::Message::kZebuPathUnreachable))
+        return After::RedrawAll;
       break;  // a file system without locks: the exchange is used unguarded
-    case ClaimOutcome::Held:
-      break;
+    case ClaimOutcome::Held: break;
   }
   program.exchange->handedOver.reset();
   program.exchange->endSignal.reset();
-  if (cannotCreate(program, s.zebuStateFile, ui::Message::kZebuPathUnreachable)) return After::RedrawAll;
-  if (cannotCreate(program, s.zebuConfigFile, ui::Message::kCurrentDirectoryUnreachable)) return After::RedrawAll;
+  if (cannotCreate(program, s.zebuStateFile, ui::Message::kZebuPathUnreachable))
+    return After::RedrawAll;
+  if (cannotCreate(program, s.zebuConfigFile, ui::Message::kCurrentDirectoryUnreachable))
+    return After::RedrawAll;
   if (!roomForHandOver(program)) return After::RedrawAll;
 
   // `MatrixValid` tells the large-model program to take the matrix from its files: a
@@ -160,7 +163,8 @@ int markLargeModelRunStopped(const platform::Files& files, const std::string& ze
 
   std::vector<std::uint8_t> descriptionBytes;
   description::AntennaDescription d;
-  if (files.readAll(zebuTempBase, descriptionBytes, description::kMaxDescriptionFileBytes) == fs::kOk &&
+  if (files.readAll(zebuTempBase, descriptionBytes, description::kMaxDescriptionFileBytes) ==
+          fs::kOk &&
       description::decodeDescription(descriptionBytes, d) == description::DecodeResult::Loaded) {
     const int n = solver::buildPulseLayout(d).pulseCount;
     const int blocks = arrays::blockCount(n);

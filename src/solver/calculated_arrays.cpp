@@ -18,8 +18,8 @@ std::int64_t roundUpToDiskBlock(std::int64_t bytes) {
   return (bytes + kDiskBlock - 1) / kDiskBlock * kDiskBlock;
 }
 
-using records::arrays::fileWithSingles;
 using record_bytes::putSingle;
+using records::arrays::fileWithSingles;
 
 bool validPulseCount(int n) { return n >= 1 && n <= kMaxBlockElements; }
 
@@ -203,8 +203,8 @@ float currentsCheckValue(const CurrentSolution& solution) {
   const auto& eN = solution.excitation[n - 1];
   const auto& i1 = solution.currents[1];
   const auto& iN = solution.currents[n - 1];
-  return checkSum({e1.real(), e1.imag(), eN.real(), eN.imag(), i1.real(), i1.imag(), iN.real(),
-                   iN.imag()});
+  return checkSum(
+      {e1.real(), e1.imag(), eN.real(), eN.imag(), i1.real(), i1.imag(), iN.real(), iN.imag()});
 }
 
 float patternCheckValue(const PatternCells& pattern) {

@@ -1,16 +1,15 @@
 #include "solver/current_solution.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
+#include "description/number_text.h"
 #include "solver/result_tables.h"
 #include "solver/system_solution.h"
-
-#include "description/number_text.h"
 
 namespace tarvo::solver {
 
@@ -167,8 +166,8 @@ CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::Frequen
     progress.done(fraction);
   };
   SingleSolution single;
-  const SolveOutcome outcome = solveSystem(layout, description, omega, work, &stop,
-                                           factorProgress, single, &workspace.factors);
+  const SolveOutcome outcome = solveSystem(layout, description, omega, work, &stop, factorProgress,
+                                           single, &workspace.factors);
   // A request to stop during the last panel counts as well.
   if (outcome == SolveOutcome::Stopped || stop) return CalcOutcome::Aborted;
   if (outcome != SolveOutcome::Solved) return CalcOutcome::Done;
@@ -184,7 +183,8 @@ std::string solutionRangeProblem(const AntennaDescription& description,
   const auto atLimit = [](float x) { return !(std::fabs(x) < FLT_MAX); };
   bool beyond = atLimit(solution.totalPower);
   for (const auto* values : {&solution.currents, &solution.excitation}) {
-    for (const auto& value : *values) beyond = beyond || atLimit(value.real()) || atLimit(value.imag());
+    for (const auto& value : *values)
+      beyond = beyond || atLimit(value.real()) || atLimit(value.imag());
   }
   // Each source's own power and impedance, as its table computes them (a source current
   // just above the table's open-circuit limit with a voltage of 3E+38 V gives an
@@ -197,7 +197,8 @@ std::string solutionRangeProblem(const AntennaDescription& description,
     const std::complex<double> i = solution.currents[static_cast<std::size_t>(source.pulse)];
     beyond = beyond || !(std::fabs((v * std::conj(i)).real()) < FLT_MAX);
     const PortValues shown = portValues(PortKind::Source, k, description, solution);
-    beyond = beyond || atLimit(shown.resistance) || atLimit(shown.reactance) || atLimit(shown.power);
+    beyond =
+        beyond || atLimit(shown.resistance) || atLimit(shown.reactance) || atLimit(shown.power);
   }
   if (!beyond) return {};
   // The results grow with the amplitudes (the power with their squares): with an

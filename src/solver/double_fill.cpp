@@ -10,7 +10,6 @@ namespace tarvo::solver {
 
 namespace {
 
-
 // Elements below this part of the largest one are measured against this part in
 // sampledDeviation.
 constexpr double kSmallElement = 1e-4;
@@ -85,8 +84,7 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround) {
 // ground plane only), sigma * (Va + Phi) as FillRules::elementTerm writes it out. The two
 // passes accumulate in `matrix` and `image`, which are combined at the end. Letters:
 // beta `beta`, omega `frequency.omega`, k `frequency.waveNumber`, CWC `closeWireConst`.
-bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control,
-                      ComplexMatrix& matrix) {
+bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control, ComplexMatrix& matrix) {
   const DoubleGeometry geometry = doubleGeometry(inputs.description, inputs.layout);
   const FillRules rules(inputs, &geometry, true);
   const int n = rules.pulseCount();

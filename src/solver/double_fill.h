@@ -21,8 +21,7 @@ enum class ElementSource : std::uint8_t { Zero, Computed, Mirror, Shift };
 
 // The source of element (i, j) in the pass of `sign`, as the built-in fill's order of
 // visits decides it.
-ElementSource elementSource(const FillRules& rules, int i, int j, int sign,
-                            bool useCopyShortcuts);
+ElementSource elementSource(const FillRules& rules, int i, int j, int sign, bool useCopyShortcuts);
 
 struct FillControl {
   int threads = 1;
@@ -35,13 +34,11 @@ std::int64_t doubleFillBytes(int pulseCount, bool overGround);
 
 // Fills `matrix` (re-created for the pulse count) with Z = j beta (direct + image).
 // False when stopped (the matrix is then released).
-bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control,
-                      ComplexMatrix& matrix);
+bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control, ComplexMatrix& matrix);
 
 // Element (i, j) of Z computed directly, without any copy (`rules` with the layout's
 // double geometry).
-Complex directElement(const FillInputs& inputs, const FillRules& rules, int i,
-                      int j);
+Complex directElement(const FillInputs& inputs, const FillRules& rules, int i, int j);
 
 // How far `matrix` (read from matrix files) is from the antenna: the largest difference
 // between its elements and the same elements computed directly, each relative to the

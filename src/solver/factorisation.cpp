@@ -48,7 +48,8 @@ FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atom
 
     // The panel's row exchanges on the columns to its left and to its right.
     const int k1 = k + 1, k2 = k + jb;
-    if (k > 0) lapack().zlaswp(&k, matrix.values.data(), &lda, &k1, &k2, factors.pivots.data(), &increment);
+    if (k > 0)
+      lapack().zlaswp(&k, matrix.values.data(), &lda, &k1, &k2, factors.pivots.data(), &increment);
     if (rest > 0) {
       Complex* right = matrix.values.data() + static_cast<std::size_t>(k + jb) * lda;
       lapack().zlaswp(&rest, right, &lda, &k1, &k2, factors.pivots.data(), &increment);
@@ -57,7 +58,8 @@ FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atom
       lapack().ztrsm("L", "L", "N", "U", &jb, &rest, &one, panel, &lda, u12, &lda, 1, 1, 1, 1);
       Complex* l21 = panel + jb;
       Complex* a22 = u12 + jb;
-      lapack().zgemm("N", "N", &rest, &rest, &jb, &minusOne, l21, &lda, u12, &lda, &one, a22, &lda, 1, 1);
+      lapack().zgemm("N", "N", &rest, &rest, &jb, &minusOne, l21, &lda, u12, &lda, &one, a22, &lda,
+                     1, 1);
     }
     if (progress) {
       const double left = double(rest);
@@ -83,7 +85,7 @@ void solveFactorised(const ComplexMatrix& factorised, const Factors& factors,
   const int columns = 1;
   int info = 0;
   lapack().zgetrs("N", &n, &columns, factorised.values.data(), &lda, factors.pivots.data(),
-          rightHandSide.data(), &lda, &info, 1);
+                  rightHandSide.data(), &lda, &info, 1);
 }
 
 }  // namespace tarvo::solver

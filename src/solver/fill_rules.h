@@ -92,8 +92,8 @@ class FillRules {
   // u'(V) is the unit vector of wire V with its z component times sigma and, on a ground
   // pulse, times g1 or g2. Scalar potential: continuity leaves (up to the common factor)
   // the charge -1/s(V2) on the charge segment [L, L + 1] after pulse j's centre and
-  // +1/s(V1) on [L - 1, L] before it, each taken uniform; Phi is the difference of their potentials between the midpoints
-  // K + 0.5 and K - 0.5 on either side of pulse i's centre:
+  // +1/s(V1) on [L - 1, L] before it, each taken uniform; Phi is the difference of their potentials
+  // between the midpoints K + 0.5 and K - 0.5 on either side of pulse i's centre:
   //
   //   Phi = (P+- - P++) / s(V2) + (P-+ - P--) / s(V1)
   //   P++ = Psi(K + 0.5; L, L + 1)   P+- = Psi(K - 0.5; L, L + 1)

@@ -1,7 +1,6 @@
 #include "solver/geometry.h"
 
 #include <cmath>
-
 #include <string>
 
 namespace tarvo::solver {
@@ -100,9 +99,12 @@ UnusableWire firstUnusableWire(const description::AntennaDescription& d) {
   for (std::size_t w = 0; w < d.wires.size(); ++w) {
     const auto& wire = d.wires[w];
     WireProblem problem = WireProblem::None;
-    if (wire.status == WireStatus::ZeroLength) problem = WireProblem::ZeroLength;
-    else if (wire.status == WireStatus::Duplicate) problem = WireProblem::Duplicate;
-    else if (!(wire.diameter > 0) || !std::isfinite(wire.diameter)) problem = WireProblem::NoDiameter;
+    if (wire.status == WireStatus::ZeroLength)
+      problem = WireProblem::ZeroLength;
+    else if (wire.status == WireStatus::Duplicate)
+      problem = WireProblem::Duplicate;
+    else if (!(wire.diameter > 0) || !std::isfinite(wire.diameter))
+      problem = WireProblem::NoDiameter;
     if (problem != WireProblem::None) return {static_cast<int>(w + 1), problem};
   }
   return {};

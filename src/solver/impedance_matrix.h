@@ -17,8 +17,8 @@ using ImpedanceMatrix = ComplexMatrix;
 struct FillInputs {
   const PulseLayout& layout;
   const description::AntennaDescription& description;  // wire diameters, ground type
-  description::FrequencyValues frequency;               // the working frequency
-  float closeWireConst = 1.0001f;                       // the close-wire threshold in force
+  description::FrequencyValues frequency;              // the working frequency
+  float closeWireConst = 1.0001f;                      // the close-wire threshold in force
   // Off only to test the copy shortcuts: every element is then computed directly.
   bool useCopyShortcuts = true;
 };

@@ -74,8 +74,9 @@ Lapack load() {
   void* library = openWithThreads(threads);
   if (library == nullptr) {
     const char* why = dlerror();
-    l.error = std::string("OpenBLAS (libopenblas.so.0, Debian package libopenblas0) cannot be loaded") +
-              (why != nullptr ? std::string(": ") + why : std::string());
+    l.error =
+        std::string("OpenBLAS (libopenblas.so.0, Debian package libopenblas0) cannot be loaded") +
+        (why != nullptr ? std::string(": ") + why : std::string());
     return l;
   }
   // The library stays loaded for the life of the process.
@@ -98,7 +99,8 @@ int blasPoolThreadsWithin(std::int64_t room) {
 int blasCallersWithinAddressLimit() {
   const auto room = platform::readMemoryLimits().addressLeft;
   if (!room) return std::numeric_limits<int>::max();
-  const std::int64_t pool = lapackLoaded() ? 0 : blasPoolThreadsWithin(*room) * blasThreadAddressBytes;
+  const std::int64_t pool =
+      lapackLoaded() ? 0 : blasPoolThreadsWithin(*room) * blasThreadAddressBytes;
   return int(std::clamp<std::int64_t>((*room - pool) / blasThreadAddressBytes, 1, 1024));
 }
 

@@ -16,18 +16,19 @@ using Z = std::complex<double>;
 struct Lapack {
   void (*zgetrf)(const int* m, const int* n, Z* a, const int* lda, int* ipiv, int* info) = nullptr;
   void (*zgetrs)(const char* trans, const int* n, const int* nrhs, const Z* a, const int* lda,
-                 const int* ipiv, Z* b, const int* ldb, int* info, std::size_t transLength) = nullptr;
+                 const int* ipiv, Z* b, const int* ldb, int* info,
+                 std::size_t transLength) = nullptr;
   void (*zlaswp)(const int* n, Z* a, const int* lda, const int* k1, const int* k2, const int* ipiv,
                  const int* incx) = nullptr;
-  void (*ztrsm)(const char* side, const char* uplo, const char* transa, const char* diag, const int* m,
-                const int* n, const Z* alpha, const Z* a, const int* lda, Z* b, const int* ldb, std::size_t,
-                std::size_t, std::size_t, std::size_t) = nullptr;
+  void (*ztrsm)(const char* side, const char* uplo, const char* transa, const char* diag,
+                const int* m, const int* n, const Z* alpha, const Z* a, const int* lda, Z* b,
+                const int* ldb, std::size_t, std::size_t, std::size_t, std::size_t) = nullptr;
   void (*zgemm)(const char* transa, const char* transb, const int* m, const int* n, const int* k,
-                const Z* alpha, const Z* a, const int* lda, const Z* b, const int* ldb, const Z* beta, Z* c,
-                const int* ldc, std::size_t, std::size_t) = nullptr;
+                const Z* alpha, const Z* a, const int* lda, const Z* b, const int* ldb,
+                const Z* beta, Z* c, const int* ldc, std::size_t, std::size_t) = nullptr;
   void (*setNumThreads)(int threads) = nullptr;
   int threadLimit = 0;  // the threads the address-space limit holds; 0: no such limit
-  std::string error;  // why OpenBLAS could not be loaded; "" when every routine is there
+  std::string error;    // why OpenBLAS could not be loaded; "" when every routine is there
   bool loaded() const { return error.empty(); }
 };
 

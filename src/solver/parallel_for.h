@@ -13,8 +13,8 @@ int availableCores();
 
 // Threads for a run: `requested` when it is a count above 0 (TARVO_ZEBU_THREADS), else
 // the machine's cores less the load of other work (the one-minute load average), at most
-// the available cores, at least 1. More threads than free cores make the BLAS threads, which wait by spinning,
-// many times slower.
+// the available cores, at least 1. More threads than free cores make the BLAS threads, which wait
+// by spinning, many times slower.
 int threadsForRun(const char* requested);
 
 // Runs work(item) for every item on `threads` threads (the caller's among them) until

@@ -164,7 +164,8 @@ bool markDuplicateSources(AntennaDescription& d) {
   bool any = false;
   for (std::size_t i = 1; i < d.sources.size(); ++i) {
     bool shared = false;
-    for (std::size_t j = 0; j < i && !shared; ++j) shared = d.sources[j].pulse == d.sources[i].pulse;
+    for (std::size_t j = 0; j < i && !shared; ++j)
+      shared = d.sources[j].pulse == d.sources[i].pulse;
     d.sources[i].duplicate = shared ? 1 : 0;
     any = any || shared;
   }

@@ -29,8 +29,8 @@ struct ActualPlacement {
 };
 
 // Not shown for a pulse outside 1..N.
-ActualPlacement actualPlacement(const description::AntennaDescription& d,
-                                const PulseLayout& layout, int pulse, int specifiedWire);
+ActualPlacement actualPlacement(const description::AntennaDescription& d, const PulseLayout& layout,
+                                int pulse, int specifiedWire);
 
 // Sets `duplicate` of every source that shares its pulse with an earlier source; true
 // when there was any.

@@ -38,7 +38,7 @@ struct Preparation {
   std::vector<Refusal> refusals;  // in the order of the enumeration; empty: ready
   UnusableWire unusableWire;      // the first such wire, when refused for it
   int pulseCount = 0;
-  int maxPulses = 0;              // the limit that was applied
+  int maxPulses = 0;  // the limit that was applied
 
   bool ready() const { return refusals.empty(); }
   bool refused(Refusal refusal) const;

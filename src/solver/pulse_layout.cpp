@@ -86,8 +86,7 @@ void placeWire(const Wire& wire, int e, int c1, int c2, int first, int last, std
     point(firstPoint + 1) = pointFrom<P>(wire.end2);
     return;
   }
-  point(firstPoint) =
-      c1 != 0 ? extraPoint<T>(end1, c1, e, unitVector, segmentLength, -1) : end1;
+  point(firstPoint) = c1 != 0 ? extraPoint<T>(end1, c1, e, unitVector, segmentLength, -1) : end1;
   const int end1Point = c1 != 0 ? firstPoint + 1 : firstPoint;
   for (int q = firstPoint + 1; q <= lastPoint; ++q) {
     const T t = static_cast<T>(q - end1Point) / static_cast<T>(wire.segments);

@@ -30,10 +30,10 @@ struct PointD {
 struct PulseLayout {
   int pulseCount = 0;
   // 1-based containers: index 0 is unused so that numbers read as in the tables.
-  std::vector<Pulse> pulses;           // 1..N
-  std::vector<Point3> points;          // 1..2*wires + sum(segments + 1)
-  std::vector<Point3> unitVector;      // per wire 1..W
-  std::vector<float> segmentLength;    // per wire 1..W
+  std::vector<Pulse> pulses;                      // 1..N
+  std::vector<Point3> points;                     // 1..2*wires + sum(segments + 1)
+  std::vector<Point3> unitVector;                 // per wire 1..W
+  std::vector<float> segmentLength;               // per wire 1..W
   std::vector<std::array<int, 2>> endPulse;       // per wire 1..W, ends 0 (end 1), 1 (end 2)
   std::vector<std::array<int, 2>> junctionOwner;  // per wire 1..W
   // Per wire 1..W, ends 1 and 2: 0 open, -e on the ground, -g / +g joined to the same /

@@ -86,8 +86,8 @@ int portLines(std::vector<std::string>& lines, int first, PortKind kind, int n,
   const std::string name = kind == PortKind::Source ? "Source" : "Load";
   int line = first;
   setLine(lines, line++,
-          padRight(name + standardNumber(static_cast<float>(n)), 14) + "Voltage =" +
-              formatSci(values.voltage.magnitude, 4) + " V. at " +
+          padRight(name + standardNumber(static_cast<float>(n)), 14) +
+              "Voltage =" + formatSci(values.voltage.magnitude, 4) + " V. at " +
               formatFixed(values.voltage.phaseDeg, 3, 3) + " deg.");
   setLine(lines, line++,
           kItemIndent + "Current =" + formatSci(values.current.magnitude, 4) + " A. at " +
@@ -264,7 +264,8 @@ std::vector<std::string> currentTableLines(const AntennaDescription& description
     const int a = layout.endPulse[static_cast<std::size_t>(w)][0];
     const int b = layout.endPulse[static_cast<std::size_t>(w)][1];
     const auto pulseLine = [&](int p) {
-      setLine(lines, line++, valueLine(standardNumber(static_cast<float>(p)), currentAt(solution, p)));
+      setLine(lines, line++,
+              valueLine(standardNumber(static_cast<float>(p)), currentAt(solution, p)));
     };
 
     // An end standing on the ground has no end current of its own: its ground pulse is

@@ -54,7 +54,7 @@ std::vector<std::string> loadTableLines(const description::AntennaDescription& d
                                         const CurrentSolution& solution, float frequencyMHz);
 
 // The *Z listing: header line, empty line, then one line per element of the block.
-std::vector<std::string> matrixListingLines(const ImpedanceMatrix& matrix, int iStart,
-                                            int jStart, int iEnd, int jEnd);
+std::vector<std::string> matrixListingLines(const ImpedanceMatrix& matrix, int iStart, int jStart,
+                                            int iEnd, int jEnd);
 
 }  // namespace tarvo::solver

@@ -23,7 +23,7 @@ void addWireLoss(const PulseLayout& layout, const AntennaDescription& d, double 
   std::vector<double> segmentLoss(d.wires.size() + 1, 0.0);
   for (std::size_t w = 1; w <= d.wires.size(); ++w) {
     segmentLoss[w] = lossPerMetreDouble(d.resistivity, d.relativePermeability, frequencyMHz,
-                                                d.wires[w - 1].diameter) *
+                                        d.wires[w - 1].diameter) *
                      double(layout.segmentLength[w]);
   }
   for (int p = 1; p <= m.size; ++p) {
@@ -40,7 +40,7 @@ void addLoads(const PulseLayout& layout, const AntennaDescription& d, double ome
     const int p = load.pulse;
     if (p < 1 || p > m.size) continue;  // the program refuses these before a hand-over
     const Complex ohms = description::laplaceLoads(d) ? laplaceLoadOhms(load, omega)
-                                           : Complex(load.resistance, load.reactance);
+                                                      : Complex(load.resistance, load.reactance);
     // A load on a ground pulse sits in the gap of the pulse and of its image.
     m(p, p) += (isGroundPulse(pulseOf(layout, p)) ? 2.0 : 1.0) * ohms;
   }
@@ -48,8 +48,8 @@ void addLoads(const PulseLayout& layout, const AntennaDescription& d, double ome
 
 }  // namespace
 
-SystemSources buildSystem(const PulseLayout& layout, const AntennaDescription& d,
-                          double omega, ComplexMatrix& m) {
+SystemSources buildSystem(const PulseLayout& layout, const AntennaDescription& d, double omega,
+                          ComplexMatrix& m) {
   addWireLoss(layout, d, omega, m);
   addLoads(layout, d, omega, m);
   const int n = m.size;

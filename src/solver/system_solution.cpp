@@ -22,7 +22,8 @@ double secondsSince(Clock::time_point start) {
 SolveOutcome solveSystem(const PulseLayout& layout,
                          const description::AntennaDescription& description, double omega,
                          ComplexMatrix& matrix, const std::atomic<bool>* stop,
-                         const std::function<void(const char*, double)>& progress, SingleSolution& solution, Factors* kept) {
+                         const std::function<void(const char*, double)>& progress,
+                         SingleSolution& solution, Factors* kept) {
   const auto report = [&progress](const char* phase, double fraction) {
     if (progress) progress(phase, fraction);
   };

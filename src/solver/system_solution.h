@@ -25,8 +25,8 @@ namespace tarvo::solver {
 enum class SolveOutcome { Solved, Stopped, Singular, NotFinite };
 
 struct SingleSolution {
-  std::vector<std::complex<float>> currents;    // 1..N (index 0 unused)
-  std::vector<std::complex<float>> excitation;  // 1..N: the voltage at the source pulses
+  std::vector<std::complex<float>> currents;     // 1..N (index 0 unused)
+  std::vector<std::complex<float>> excitation;   // 1..N: the voltage at the source pulses
   std::vector<std::complex<float>> sourceSelfZ;  // per source 1..S, current sources only
   float totalPower = 0;                          // watts, from the double solution
   double factorSeconds = 0, solveSeconds = 0;

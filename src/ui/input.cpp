@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "screens/keyboard.h"
 #include "description/number_text.h"
+#include "screens/keyboard.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::ui {
@@ -74,7 +74,8 @@ struct MessagePlace {
 }  // namespace
 
 std::string notANumberText(const std::string& name, const std::string& text) {
-  const std::string quoted = text.size() > kQuotedText ? text.substr(0, kQuotedText - 3) + "..." : text;
+  const std::string quoted =
+      text.size() > kQuotedText ? text.substr(0, kQuotedText - 3) + "..." : text;
   return (name.empty() ? std::string() : name + ": ") + "'" + quoted + "' is not a number";
 }
 
@@ -84,7 +85,8 @@ void refuseNotANumber(Console& console, int row, int column, const std::string& 
   if (row < 1 || row > console.screen.rows()) return;
   clearSpan(console, row, column, 79);
   console.colour(kWarningColour);
-  console.print(notANumberText(name, text).substr(0, static_cast<std::size_t>(std::max(79 - column + 1, 0))));
+  console.print(
+      notANumberText(name, text).substr(0, static_cast<std::size_t>(std::max(79 - column + 1, 0))));
   console.normal();
 }
 
@@ -196,7 +198,8 @@ LineInput readNumberLine(Console& console, const NumberLine& number) {
     const bool taken = line.terminator == keys::kEscape || text.empty() || isNumberText(text) ||
                        (number.takes && number.takes(text));
     if (taken) {
-      if (refused && row < console.screen.rows()) clearSpan(console, row + 1, number.messageColumn, 79);
+      if (refused && row < console.screen.rows())
+        clearSpan(console, row + 1, number.messageColumn, 79);
       return line;
     }
     refuseNotANumber(console, row + 1, number.messageColumn, number.name, trimText(line.text));
@@ -228,7 +231,8 @@ FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
     result.values.assign(static_cast<std::size_t>(std::max(maxFields, 0)), 0.0);
     result.texts.assign(static_cast<std::size_t>(std::max(maxFields, 0)), std::string());
     const auto done = [&] {
-      if (refused && message.row <= console.screen.rows()) clearSpan(console, message.row, message.column, 79);
+      if (refused && message.row <= console.screen.rows())
+        clearSpan(console, message.row, message.column, 79);
       return result;
     };
     if (line.text.empty() || line.terminator == keys::kEscape) return done();
@@ -263,10 +267,10 @@ FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
     }
     if (notNumber) {
       const std::size_t i = static_cast<std::size_t>(*notNumber);
-      const std::string name =
-          result.count == 1 && !forms.soleName.empty() ? forms.soleName
-          : forms.names.empty()                        ? std::string()
-                                                       : forms.names[std::min(i, forms.names.size() - 1)];
+      const std::string name = result.count == 1 && !forms.soleName.empty() ? forms.soleName
+                               : forms.names.empty()
+                                   ? std::string()
+                                   : forms.names[std::min(i, forms.names.size() - 1)];
       refuseNotANumber(console, message.row, message.column, name, typedFields[i]);
       refused = true;
       entry.initialText = line.text;
@@ -279,13 +283,14 @@ FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
 }
 
 ValueInput promptValue(Console& console, int promptRow, const std::string& prompt,
-                       const std::string& terminators, const std::string& letterCodes,
-                       int check, const ValueForms& forms) {
+                       const std::string& terminators, const std::string& letterCodes, int check,
+                       const ValueForms& forms) {
   const MessagePlace message{promptRow + 1, 5};
   LineField entry;
   bool refused = false;
   const auto clearRefusal = [&] {
-    if (refused && message.row <= console.screen.rows()) clearSpan(console, message.row, message.column, 79);
+    if (refused && message.row <= console.screen.rows())
+      clearSpan(console, message.row, message.column, 79);
   };
   const auto refuse = [&](const std::string& typed) {
     refuseNotANumber(console, message.row, message.column,
@@ -357,12 +362,14 @@ CoefficientInput promptCoefficient(Console& console, int promptRow, const std::s
     CoefficientInput result;
     result.terminator = line.terminator;
     const auto done = [&] {
-      if (refused && message.row <= console.screen.rows()) clearSpan(console, message.row, message.column, 79);
+      if (refused && message.row <= console.screen.rows())
+        clearSpan(console, message.row, message.column, 79);
       return result;
     };
     if (line.text.empty() || line.terminator == keys::kEscape) return done();
     if (!isNumberText(line.text)) {
-      refuseNotANumber(console, message.row, message.column, fieldNameOf(question), trimText(line.text));
+      refuseNotANumber(console, message.row, message.column, fieldNameOf(question),
+                       trimText(line.text));
       refused = true;
       entry.initialText = line.text;
       continue;

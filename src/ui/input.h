@@ -109,8 +109,8 @@ FieldsInput readFields(Console& console, bool indent, int row, int maxFields,
 
 struct ValueInput {
   double value = 0;
-  std::string text;    // trimmed, upper-cased
-  char letter = 0;     // set when a letter code was entered
+  std::string text;  // trimmed, upper-cased
+  char letter = 0;   // set when a letter code was entered
   std::string terminator;
 };
 // What a value prompt takes besides numbers.
@@ -126,8 +126,8 @@ struct ValueForms {
 // Values that fail, and values that are not finite, are asked again; a text that is not
 // a number (nor a letter form) is refused with its message and asked again as typed.
 ValueInput promptValue(Console& console, int promptRow, const std::string& prompt,
-                       const std::string& terminators, const std::string& letterCodes,
-                       int check, const ValueForms& forms = {});
+                       const std::string& terminators, const std::string& letterCodes, int check,
+                       const ValueForms& forms = {});
 
 struct CoefficientInput {
   int count = 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/input.h"
 #include "description/number_text.h"
+#include "ui/input.h"
 #include "ui/screen_ops.h"
 
 namespace tarvo::ui {
@@ -24,9 +24,9 @@ std::string printed(std::int64_t n) { return joined(n) + " "; }
 // How a message's check works.
 enum class Check {
   None,
-  Exists,          // acceptable: the file exists (0)
-  ExistsOrMissing, // acceptable: 0 or 1
-  ExistsThenSpace, // acceptable 0 or 1, then the free space
+  Exists,           // acceptable: the file exists (0)
+  ExistsOrMissing,  // acceptable: 0 or 1
+  ExistsThenSpace,  // acceptable 0 or 1, then the free space
   SpaceOnly,
 };
 
@@ -36,16 +36,16 @@ enum class Form { Plain, Save, Read, Access, InsufficientSpace };
 struct MessageText {
   bool quiet = false;
   Check check = Check::None;
-  bool tryOpen = false;       // the check also opens the file (messages about reading it)
-  bool checkAllFiles = false; // the check searches text + "*.*"
+  bool tryOpen = false;        // the check also opens the file (messages about reading it)
+  bool checkAllFiles = false;  // the check searches text + "*.*"
   Form form = Form::Plain;
-  std::string first{};            // plain first text, or the subject
+  std::string first{};              // plain first text, or the subject
   std::vector<std::string> more{};  // plain second and third texts
-  bool spaceFigures = false;      // plain form followed by the required/available lines
-  std::string last{};             // consequence line, or none
-  int errorNumber = 0;            // 0 none; negative: written as "ZB" + number
+  bool spaceFigures = false;        // plain form followed by the required/available lines
+  std::string last{};               // consequence line, or none
+  int errorNumber = 0;              // 0 none; negative: written as "ZB" + number
   int variant = 1;
-  std::string whenMissing{};      // plain first text instead when the check finds no file
+  std::string whenMissing{};  // plain first text instead when the check finds no file
 };
 
 // One message of the catalogue. Its texts may name the caller's arguments: {text},
@@ -261,9 +261,8 @@ std::string withArguments(std::string text, const MessageArgs& args) {
 // The catalogue entry for a message number with its arguments.
 MessageText catalogue(int number, const MessageArgs& args) {
   const auto& table = catalogueTable();
-  const auto found = std::find_if(table.begin(), table.end(), [number](const CatalogueEntry& e) {
-    return e.number == number;
-  });
+  const auto found = std::find_if(table.begin(), table.end(),
+                                  [number](const CatalogueEntry& e) { return e.number == number; });
   MessageText m;
   if (found == table.end()) {
     m.first = "Message " + std::to_string(number);

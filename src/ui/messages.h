@@ -40,44 +40,44 @@ SpaceCheck spaceCheck(const platform::Files& files, const std::string& name,
 enum Message : int {
   kTraceDirectoryUnreadable = 101,  // TraceView finds no saved traces or cannot read them
   kPatternNotCalculated = 102,
-  kSourceOnMissingWire = 103,       // or on an open wire end
-  kLoadOnMissingWire = 104,         // or on an open wire end
+  kSourceOnMissingWire = 103,  // or on an open wire end
+  kLoadOnMissingWire = 104,    // or on an open wire end
   kOneWireMustRemain = 105,
   kNoRamForSavedArrays = 106,
   kTooManyPulses = 107,
   kNoRamForAntenna = 108,
   kTwoSourcesOnOnePulse = 109,
-  kWireBelowGround = 110,           // below or on a ground plane
+  kWireBelowGround = 110,  // below or on a ground plane
   kDefaultsSaved = 111,
   kDefaultPathUnreachable = 112,
-  kZebuFilesUnreadable = 113,       // the large-model program's temporary files
+  kZebuFilesUnreadable = 113,  // the large-model program's temporary files
   kCannotSaveDescription = 114,
-  kNoSpaceForArrays = 115,          // the calculated arrays
+  kNoSpaceForArrays = 115,  // the calculated arrays
   kCannotSaveInCurrentDirectory = 117,
   kNewPathUnreachable = 118,
   kNoSpaceToMoveTemporaryFiles = 119,
-  kZebuMatrixUnreadable = 120,      // the large-model program's Z files
+  kZebuMatrixUnreadable = 120,  // the large-model program's Z files
   kZebuPathUnreachable = 121,
   kNoSpaceInCurrentDirectory = 122,
   kCurrentDirectoryUnreachable = 123,
   kNoSpaceForZebuFiles = 124,
   kCannotReadFile = 125,
   kZebuDirectoryUnreachable = 127,
-  kNoSpaceToMoveArrays = 128,       // to the large-model program's directory
+  kNoSpaceToMoveArrays = 128,  // to the large-model program's directory
   kExtensionNotAllowed = 129,
-  kNoSpaceForSweepPlots = 140,      // a sweep's pattern plot files
-  kNoSpaceForSweepMicroSmith = 141, // a sweep's MicroSmith files
-  kNoSpaceForSweepOutput = 142,     // a sweep's output file
+  kNoSpaceForSweepPlots = 140,       // a sweep's pattern plot files
+  kNoSpaceForSweepMicroSmith = 141,  // a sweep's MicroSmith files
+  kNoSpaceForSweepOutput = 142,      // a sweep's output file
 };
 
 struct MessageArgs {
-  std::string text;            // file name, path or extension the message names
-  std::int64_t required = 0;   // bytes, for the space messages and the RAM shortages
+  std::string text;           // file name, path or extension the message names
+  std::int64_t required = 0;  // bytes, for the space messages and the RAM shortages
   std::int64_t available = 0;
-  int status = 0;              // file status shown by the file-error forms
-  int count = 0;               // kTooManyPulses: the pulse count
-  int maximum = 127;           // kTooManyPulses: the maximum
-  int variant = 0;             // overrides the catalogue's variant when nonzero
+  int status = 0;     // file status shown by the file-error forms
+  int count = 0;      // kTooManyPulses: the pulse count
+  int maximum = 127;  // kTooManyPulses: the maximum
+  int variant = 0;    // overrides the catalogue's variant when nonzero
   // For a checking message: the caller has already found the failure in `status`; the
   // check is not run again and the message is shown with that status.
   bool alreadyChecked = false;

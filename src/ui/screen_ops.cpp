@@ -100,9 +100,9 @@ void drawDivider(Console& console, int style, int row, int left, int right, int 
   }
   const char line = static_cast<char>(singleLine ? 196 : 205);
   const std::string inner(static_cast<std::size_t>(std::max(right - left - 1, 0)), line);
-  console.printAt(row, left,
-                  std::string(1, static_cast<char>(leftPiece)) + inner +
-                      static_cast<char>(rightPiece));
+  console.printAt(
+      row, left,
+      std::string(1, static_cast<char>(leftPiece)) + inner + static_cast<char>(rightPiece));
 }
 
 void errorBeep(Console& console) {

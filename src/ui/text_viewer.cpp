@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "description/number_text.h"
 #include "screens/keyboard.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "description/number_text.h"
 
 namespace tarvo::ui {
 
@@ -103,8 +103,9 @@ class Pager {
       if (index >= reachable_) continue;
       const std::string& line = lines_[static_cast<std::size_t>(index)];
       if (static_cast<int>(line.size()) >= offset_) {
-        console_.printAt(row, 1, std::string_view(line).substr(
-                                     static_cast<std::size_t>(offset_ - 1), kWindowColumns));
+        console_.printAt(
+            row, 1,
+            std::string_view(line).substr(static_cast<std::size_t>(offset_ - 1), kWindowColumns));
       }
     }
     if (options_.lineNumbers) {

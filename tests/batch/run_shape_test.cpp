@@ -36,9 +36,11 @@ TEST(RunShape, JobsGoToFrequenciesThenIntoEachLargeModel) {
       {300, 1, 8, 0, 8, {1, 1, true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.pulses << " pulses, " << c.frequencies << " frequencies, "
-                                      << c.jobs << " jobs, " << c.freeCores << " free");
-    const RunShape shape = runShape(antennaOf(c.pulses), c.frequencies, c.jobs, c.memory, c.freeCores);
+    SCOPED_TRACE(::testing::Message()
+                 << c.pulses << " pulses, " << c.frequencies << " frequencies, " << c.jobs
+                 << " jobs, " << c.freeCores << " free");
+    const RunShape shape =
+        runShape(antennaOf(c.pulses), c.frequencies, c.jobs, c.memory, c.freeCores);
     EXPECT_EQ(shape.concurrent, c.shape.concurrent);
     EXPECT_EQ(shape.threadsEach, c.shape.threadsEach);
     EXPECT_EQ(shape.fits, c.shape.fits);

@@ -1,8 +1,8 @@
 // The segmentation doubled for the convergence check, within the pulse limit, and the
 // comparison of the two runs.
-#include <gtest/gtest.h>
-
 #include "batch/segmentation_check.h"
+
+#include <gtest/gtest.h>
 
 namespace tarvo::batch {
 namespace {
@@ -39,7 +39,8 @@ TEST(SegmentationCheck, SegmentsDoubledAsFarAsTheLimitAllows) {
   for (const Case& c : cases) {
     const description::AntennaDescription refined = refinedSegmentation(wires(c.given));
     ASSERT_EQ(refined.wires.size(), c.refined.size());
-    for (std::size_t w = 0; w < c.refined.size(); ++w) EXPECT_EQ(refined.wires[w].segments, c.refined[w]) << w;
+    for (std::size_t w = 0; w < c.refined.size(); ++w)
+      EXPECT_EQ(refined.wires[w].segments, c.refined[w]) << w;
     EXPECT_LE(pulsesOf(refined), solver::kMaxPulses);
   }
 }
@@ -57,8 +58,10 @@ FrequencyResult resultWith(float mhz, std::complex<float> z, float gain) {
 }
 
 TEST(SegmentationCheck, TheLargestChangeDecides) {
-  const std::vector<FrequencyResult> given = {resultWith(7, {50, 0}, 2), resultWith(8, {100, 0}, 3)};
-  const std::vector<FrequencyResult> refined = {resultWith(7, {50, 0.5f}, 2.1f), resultWith(8, {100, -3}, 3)};
+  const std::vector<FrequencyResult> given = {resultWith(7, {50, 0}, 2),
+                                              resultWith(8, {100, 0}, 3)};
+  const std::vector<FrequencyResult> refined = {resultWith(7, {50, 0.5f}, 2.1f),
+                                                resultWith(8, {100, -3}, 3)};
   const ConvergenceReport within = compareSegmentations(given, refined, 10, 21, 3.5);
   ASSERT_EQ(within.frequencies.size(), 2u);
   EXPECT_NEAR(within.frequencies[0].sources[0].changePercent, 1.0, 1e-9);

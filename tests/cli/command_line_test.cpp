@@ -23,7 +23,9 @@ void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string testDeck(const std::string& name) { return fileText(std::string(NEC_TEST_DECKS) + "/" + name); }
+std::string testDeck(const std::string& name) {
+  return fileText(std::string(NEC_TEST_DECKS) + "/" + name);
+}
 
 struct Outcome {
   std::optional<int> status;
@@ -45,8 +47,12 @@ class CommandLine : public ::testing::Test {
 };
 
 TEST_F(CommandLine, WithoutACommandTheInteractiveProgramStarts) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"TV"}, {"zb"}, {"--terminal"}, {"--window", "ZB"}, {"rerun", "x.vd"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                    {"TV"},
+                                                    {"zb"},
+                                                    {"--terminal"},
+                                                    {"--window", "ZB"},
+                                                    {"rerun", "x.vd"}}) {
     EXPECT_FALSE(run(arguments).status.has_value());
   }
 }
@@ -60,7 +66,8 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
        {Case{{"--help"}, "Usage: tarvo [--terminal | --window] [TV] [ZB]\n"},
         Case{{"--terminal", "--help"}, "Usage: tarvo [--terminal"}, Case{{"--version"}, "tarvo "},
         Case{{"import-nec", "--help"}, "Usage: tarvo import-nec [OPTION]... DECK ANTENNA.VD\n"},
-        Case{{"export-nec", "a", "--help"}, "Usage: tarvo export-nec [OPTION]... ANTENNA.VD DECK\n"}}) {
+        Case{{"export-nec", "a", "--help"},
+             "Usage: tarvo export-nec [OPTION]... ANTENNA.VD DECK\n"}}) {
     const Outcome r = run(c.arguments);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind(c.start, 0), 0u) << r.out;
@@ -87,12 +94,13 @@ TEST_F(CommandLine, WrongUseIsStatus2WithAHint) {
        {Case{{"import-nec"}, "tarvo import-nec: missing operands\n"},
         Case{{"import-nec", "a.nec"}, "tarvo import-nec: missing operand after 'a.nec'\n"},
         Case{{"export-nec", "a", "b", "c"}, "tarvo export-nec: extra operand 'c'\n"},
-        Case{{"import-nec", "--bogus", "a", "b"}, "tarvo import-nec: unrecognized option '--bogus'\n"},
+        Case{{"import-nec", "--bogus", "a", "b"},
+             "tarvo import-nec: unrecognized option '--bogus'\n"},
         Case{{"export-nec", "-x", "a", "b"}, "tarvo export-nec: invalid option -- 'x'\n"}}) {
     const Outcome r = run(c.arguments);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              std::string(c.message) + "Try 'tarvo " + c.arguments[0] + " --help' for more information.\n");
+    EXPECT_EQ(r.err, std::string(c.message) + "Try 'tarvo " + c.arguments[0] +
+                         " --help' for more information.\n");
     EXPECT_TRUE(r.out.empty());
   }
 }
@@ -103,7 +111,8 @@ TEST_F(CommandLine, ImportWritesTheDescriptionFile) {
   const Outcome r = run({"import-nec", "vertical.nec", "OLD.VD"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
-            "tarvo: vertical.nec:10: note: FR: 11 frequencies by .01 MHz: the description keeps the first "
+            "tarvo: vertical.nec:10: note: FR: 11 frequencies by .01 MHz: the description keeps "
+            "the first "
             "frequency, 7 MHz (a description file holds no sweep)\n");
   nec::DeckImport expected = nec::importDeck(testDeck("loaded_vertical.nec"));
   const std::string bytes = fileText(dir.file("OLD.VD"));
@@ -121,7 +130,8 @@ TEST_F(CommandLine, ARefusedDeckWritesNothingAndKeepsTheOldFile) {
   writeText(dir.file("KEEP.VD"), "old contents");
   const Outcome r = run({"import-nec", "bad.nec", "KEEP.VD"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("tarvo: bad.nec:5: GA card refused: wire arcs are not read"), std::string::npos)
+  EXPECT_NE(r.err.find("tarvo: bad.nec:5: GA card refused: wire arcs are not read"),
+            std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("tarvo: bad.nec:8: TL card refused: transmission lines are not read\n"),
             std::string::npos);
@@ -155,7 +165,8 @@ TEST_F(CommandLine, BadInputFilesAreStatus1) {
         Case{{"export-nec", "missing.vd", "a.nec"}, "tarvo: missing.vd: no such file\n"},
         Case{{"export-nec", "text.vd", "a.nec"},
              "tarvo: text.vd: not a description file (its header is not valid)\n"},
-        Case{{"export-nec", "short.vd", "a.nec"}, "tarvo: short.vd: the description file is cut short\n"},
+        Case{{"export-nec", "short.vd", "a.nec"},
+             "tarvo: short.vd: the description file is cut short\n"},
         Case{{"import-nec", "text.vd", "A.VD"}, nullptr}}) {
     const Outcome r = run(c.arguments);
     EXPECT_EQ(r.status, 1);

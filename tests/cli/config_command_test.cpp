@@ -52,7 +52,8 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
 
 // A whole file of the program's codec from `cfg`.
 Bytes configFile(shell::Cfg cfg) {
-  Bytes file = shell::encodeRecord1(cfg, {cfg.defaultConductivity, cfg.defaultDielectric, cfg.MonoFlag});
+  Bytes file =
+      shell::encodeRecord1(cfg, {cfg.defaultConductivity, cfg.defaultDielectric, cfg.MonoFlag});
   const Bytes record2 = shell::encodeRecord2(cfg);
   file.insert(file.end(), record2.begin(), record2.end());
   return file;
@@ -100,14 +101,16 @@ TEST(ConfigCommand, WithoutAFileListsTheProgramsDefaultsAndWritesNothing) {
   // Every field of both records has a line, and the meaning follows the value.
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1 + 27);
   EXPECT_NE(listed(o.out, "printer").find("printer type"), std::string::npos);
-  EXPECT_NE(listed(o.out, "grid-style").find("(OP GS)"), std::string::npos) << "the program's own command";
+  EXPECT_NE(listed(o.out, "grid-style").find("(OP GS)"), std::string::npos)
+      << "the program's own command";
 }
 
 TEST(ConfigCommand, SettingsAreWrittenAsTheProgramReadsThem) {
   TempDirectory dir;
-  const Outcome o = config(dir, {"printer=HPLJ", "Port=lpt2:", "QUALITY=high", "date-format=YMD", "monitor=mono",
-                                 "trace-colours=1,2,3,4,5", "conductivity=0.01", "dielectric=4",
-                                 "output-path=Out/Files", "view-colours=1,2,3,4,5,6,7,8,9,10,11"});
+  const Outcome o =
+      config(dir, {"printer=HPLJ", "Port=lpt2:", "QUALITY=high", "date-format=YMD", "monitor=mono",
+                   "trace-colours=1,2,3,4,5", "conductivity=0.01", "dielectric=4",
+                   "output-path=Out/Files", "view-colours=1,2,3,4,5,6,7,8,9,10,11"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(listedValue(o.out, "printer"), "HPLJ (HP LaserJet)") << "the set values are shown";
   EXPECT_EQ(fileBytes(dir.file("TARVO.CFG")).size(), 1024u);
@@ -174,14 +177,16 @@ TEST(ConfigCommand, RefusalsWriteNothing) {
     std::vector<std::string> arguments;
     const char* message;
   } cases[] = {
-      {{"printer=EPS9"}, "printer: invalid value 'EPS9': expected EPS8, EPS24, EPSMX, HPLJ or HPDJ"},
+      {{"printer=EPS9"},
+       "printer: invalid value 'EPS9': expected EPS8, EPS24, EPSMX, HPLJ or HPDJ"},
       {{"printer="}, "printer: invalid value ''"},
       {{"port=0"}, "port: invalid value '0': expected a port number 1-9 (or LPT1 ... LPT9)"},
       {{"port=LPT10"}, "port: invalid value 'LPT10'"},
       {{"quality=best"}, "quality: invalid value 'best': expected draft or high"},
       {{"background=8"}, "background: invalid value '8': expected a colour number 0-7"},
       {{"grid-colour=16"}, "grid-colour: invalid value '16'"},
-      {{"trace-colours=1,2,3,4"}, "trace-colours: invalid value '1,2,3,4': expected 5 colour numbers 1-15"},
+      {{"trace-colours=1,2,3,4"},
+       "trace-colours: invalid value '1,2,3,4': expected 5 colour numbers 1-15"},
       {{"trace-colours=1,2,3,4,0"}, "trace-colours: invalid value"},
       {{"conductivity=0"}, "conductivity: invalid value '0': expected a conductivity above 0"},
       {{"conductivity=inf"}, "conductivity: invalid value 'inf'"},
@@ -192,7 +197,8 @@ TEST(ConfigCommand, RefusalsWriteNothing) {
       {{"printr=HPLJ"}, "no setting is named 'printr'"},
       {{"HPLJ"}, "expected NAME=VALUE, not 'HPLJ'"},
       {{"--force"}, "unrecognized option '--force'"},
-      {{"printer=HPLJ", "port=12"}, "port: invalid value '12'"},  // the good one is not written either
+      {{"printer=HPLJ", "port=12"},
+       "port: invalid value '12'"},  // the good one is not written either
   };
   for (const bool existing : {false, true}) {
     for (const auto& c : cases) {
@@ -236,12 +242,14 @@ TEST(ConfigCommand, ADamagedFileIsRefusedAndKept) {
                {oddLength, "700 bytes long instead of 1024"},
                {Bytes{}, "0 bytes long instead of 1024"}};
   for (const auto& c : cases) {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"printer=HPLJ"}}) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"printer=HPLJ"}}) {
       TempDirectory dir;
       writeBytes(dir.file("TARVO.CFG"), c.bytes);
       const Outcome o = config(dir, arguments);
       EXPECT_EQ(o.status, 1) << c.problem;
-      EXPECT_EQ(o.err.rfind(std::string("tarvo config: TARVO.CFG is damaged (") + c.problem + ")", 0), 0u)
+      EXPECT_EQ(
+          o.err.rfind(std::string("tarvo config: TARVO.CFG is damaged (") + c.problem + ")", 0), 0u)
           << o.err;
       EXPECT_EQ(o.out, "");
       EXPECT_EQ(fileBytes(dir.file("TARVO.CFG")), c.bytes) << c.problem;
@@ -253,7 +261,8 @@ TEST(ConfigCommand, ADamagedFileIsRefusedAndKept) {
 // waited for ever on the FIFO. Refused at once, and the file stays as it was.
 TEST(ConfigCommand, AFifoOrAFileTooLargeIsRefusedAndKept) {
   for (const bool fifo : {true, false}) {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"printer=HPLJ"}}) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"printer=HPLJ"}}) {
       SCOPED_TRACE(fifo ? "a FIFO" : "a file too large");
       TempDirectory dir;
       const std::string name = dir.file("TARVO.CFG");
@@ -262,7 +271,8 @@ TEST(ConfigCommand, AFifoOrAFileTooLargeIsRefusedAndKept) {
       } else {
         writeBytes(name, Bytes(shell::kMaxConfigFileBytes + 1, 0));
       }
-      std::future<Outcome> outcome = std::async(std::launch::async, [&] { return config(dir, arguments); });
+      std::future<Outcome> outcome =
+          std::async(std::launch::async, [&] { return config(dir, arguments); });
       if (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         // It waits in the FIFO's open: a writer that closes at once lets it go on.
         const int writer = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
@@ -297,10 +307,12 @@ TEST(ConfigCommand, ListingsAndMessagesFitEightyColumns) {
   EXPECT_LE(widest(missing.out), 80u) << missing.out;
   EXPECT_LE(widest(config(dir, {"--help"}).out), 80u);
   const std::vector<std::vector<std::string>> settings = {
-      {"printer=EPS24", "quality=high", "last-file=arrays", "outer-ring=max", "table-units=mile", "monitor=lcd",
-       "plot-style=plain", "grid-style=linear", "date-format=dmy", "abbrev-desc=yes", "parallel-wire-corr=off"},
-      {"last-file=description", "table-units=km", "printer=HPDJ", "view-colours=15,15,15,15,15,15,15,15,15,15,15",
-       "trace-colours=15,15,15,15,15", "conductivity=0.0012345678"}};
+      {"printer=EPS24", "quality=high", "last-file=arrays", "outer-ring=max", "table-units=mile",
+       "monitor=lcd", "plot-style=plain", "grid-style=linear", "date-format=dmy", "abbrev-desc=yes",
+       "parallel-wire-corr=off"},
+      {"last-file=description", "table-units=km", "printer=HPDJ",
+       "view-colours=15,15,15,15,15,15,15,15,15,15,15", "trace-colours=15,15,15,15,15",
+       "conductivity=0.0012345678"}};
   for (const auto& arguments : settings) {
     const Outcome set = config(dir, arguments);
     ASSERT_EQ(set.status, 0) << set.err;
@@ -321,15 +333,16 @@ TEST(ConfigCommand, HelpNamesEverySettingAndItsValues) {
   TempDirectory dir;
   const Outcome o = config(dir, {"printer=EPS9", "--help"});
   EXPECT_EQ(o.status, 0);
-  for (const char* text : {"Usage: tarvo config [NAME=VALUE]...", "printer", "HPLJ (HP LaserJet)", "port",
-                           "1-9 (or LPT1 ... LPT9)", "quality", "draft, high", "date-format", "mdy, dmy, ymd",
-                           "view-colours", "Exit status"}) {
+  for (const char* text : {"Usage: tarvo config [NAME=VALUE]...", "printer", "HPLJ (HP LaserJet)",
+                           "port", "1-9 (or LPT1 ... LPT9)", "quality", "draft, high",
+                           "date-format", "mdy, dmy, ymd", "view-colours", "Exit status"}) {
     EXPECT_NE(o.out.find(text), std::string::npos) << text;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("TARVO.CFG")));
   std::ostringstream out, err;
   ASSERT_EQ(runCommand({"--help"}, dir.path(), out, err).value_or(-1), 0);
-  EXPECT_NE(out.str().find("tarvo config [NAME=VALUE]..."), std::string::npos) << "the program's help has it";
+  EXPECT_NE(out.str().find("tarvo config [NAME=VALUE]..."), std::string::npos)
+      << "the program's help has it";
 }
 
 // The chosen printer type reaches the plot's printout: a page-printer job (reset, raster

@@ -28,7 +28,8 @@ TEST_F(Run, FourJobsGiveTheBytesOfOneJob) {
   const std::vector<std::string> formats[] = {{}, {"--json"}, {"--csv=one"}};
   for (const std::vector<std::string>& format : formats) {
     std::vector<std::string> common = format;
-    for (const char* a : {"--freq=6.5:7.5:0.05", "--loads", "--currents", "--pattern", "--analysis"}) {
+    for (const char* a :
+         {"--freq=6.5:7.5:0.05", "--loads", "--currents", "--pattern", "--analysis"}) {
       common.push_back(a);
     }
     std::vector<std::string> one = common, four = common;
@@ -80,7 +81,8 @@ Touchstone readTouchstone(const std::string& text) {
 std::vector<std::complex<double>> tableImpedances(const std::string& text) {
   std::vector<std::complex<double>> z;
   const std::regex line("Impedance = +(-?[0-9.]+) ([-+]) J +([0-9.]+) ohms");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
+       ++it) {
     const double x = std::stod((*it)[3]);
     z.emplace_back(std::stod((*it)[1]), (*it)[2] == "-" ? -x : x);
   }
@@ -97,7 +99,8 @@ double tableRounding(double value) { return std::max(6e-5, 6e-6 * std::fabs(valu
 std::vector<double> tableReactanceUnits(const std::string& text) {
   std::vector<double> units;
   const std::regex line("Impedance = +-?[0-9.]+ [-+] J +[0-9]+\\.([0-9]+) ohms");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
+       ++it) {
     units.push_back(std::pow(10.0, -double((*it)[1].length())));
   }
   return units;
@@ -141,9 +144,10 @@ TEST_F(Run, CsvTablesHaveOneHeaderRowAndTheTablesNumbers) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> rows = csvRows(r.out);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0],
-            "frequency_mhz,source,resistance_ohm,reactance_ohm,voltage_v,voltage_phase_deg,current_a,"
-            "current_phase_deg,power_w,swr_50,z0_ohm,swr_z0,total_power_w");
+  EXPECT_EQ(
+      rows[0],
+      "frequency_mhz,source,resistance_ohm,reactance_ohm,voltage_v,voltage_phase_deg,current_a,"
+      "current_phase_deg,power_w,swr_50,z0_ohm,swr_z0,total_power_w");
   const std::string table = run({"--freq=7,8", "VERTICAL.VD"}).out;
   const std::vector<std::complex<double>> z = tableImpedances(table);
   const std::vector<double> units = tableReactanceUnits(table);
@@ -207,19 +211,27 @@ TEST_F(Run, UsageErrorsExitTwoAndBadInputOne) {
       {{"--z0=-50", "YAGI.VD"}, 2, "invalid argument '-50' for --z0"},
       {{"--csv", "--json", "YAGI.VD"}, 2, "--csv and --json cannot be used together"},
       {{"--csv", "--loads", "YAGI.VD"}, 2, "give --csv=PREFIX"},
-      {{"--freq=29,28", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once, in increasing order"},
+      {{"--freq=29,28", "--s1p=X.S1P", "YAGI.VD"},
+       2,
+       "--s1p needs each frequency once, in increasing order"},
       {{"--freq=28,28", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once"},
       // Steps below the spacing of singles at 1000 MHz repeat the frequency.
-      {{"--freq=1000:1000.001:0.00001", "--s1p=X.S1P", "YAGI.VD"}, 2, "--s1p needs each frequency once"},
+      {{"--freq=1000:1000.001:0.00001", "--s1p=X.S1P", "YAGI.VD"},
+       2,
+       "--s1p needs each frequency once"},
       {{"--s1p=YAGI.VD", "YAGI.VD"}, 2, "the output YAGI.VD is the description file itself"},
       {{"--s1p=./yagi.vd", "YAGI.VD"}, 2, "is the description file itself"},
       {{"MISSING.VD"}, 1, "tarvo: MISSING.VD: no such file\n"},
       {{"DAMAGED.VD"}, 1, "tarvo: DAMAGED.VD: the description file is cut short\n"},
       {{"UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on a current pulse of its wire\n"},
       {{"--s1p=X.S1P", "UNPLACED.VD"}, 1, "tarvo: UNPLACED.VD: a source is not on"},
-      {{"BIG.VD"}, 1, "tarvo: BIG.VD: the antenna has 8192 pulses; at most 8191 can be calculated\n"},
-      {{"HOT.VD"}, 1,
-       "tarvo: HOT.VD: at 14.2 MHz the results do not fit the numbers the calculation uses: the source "
+      {{"BIG.VD"},
+       1,
+       "tarvo: BIG.VD: the antenna has 8192 pulses; at most 8191 can be calculated\n"},
+      {{"HOT.VD"},
+       1,
+       "tarvo: HOT.VD: at 14.2 MHz the results do not fit the numbers the calculation uses: the "
+       "source "
        "amplitude -3E+38 V of source 1 is too large\n"},
   };
   for (const Case& c : cases) {

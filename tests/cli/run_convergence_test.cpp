@@ -13,10 +13,12 @@ namespace tarvo::cli {
 namespace {
 
 // A centre-fed wire of `length` m along z in free space, `segments` segments, 14.98962 MHz.
-std::string dipoleDeck(int segments, double length = 9.4, double radius = 0.0025, double mhz = 14.98962) {
-  return "CM dipole\nCE\nGW 1 " + std::to_string(segments) + " 0 0 " + std::to_string(-length / 2) + " 0 0 " +
-         std::to_string(length / 2) + " " + std::to_string(radius) + "\nGE 0\nEX 0 1 " +
-         std::to_string((segments + 1) / 2) + " 0 1 0\nFR 0 1 0 0 " + std::to_string(mhz) + "\nEN\n";
+std::string dipoleDeck(int segments, double length = 9.4, double radius = 0.0025,
+                       double mhz = 14.98962) {
+  return "CM dipole\nCE\nGW 1 " + std::to_string(segments) + " 0 0 " + std::to_string(-length / 2) +
+         " 0 0 " + std::to_string(length / 2) + " " + std::to_string(radius) + "\nGE 0\nEX 0 1 " +
+         std::to_string((segments + 1) / 2) + " 0 1 0\nFR 0 1 0 0 " + std::to_string(mhz) +
+         "\nEN\n";
 }
 
 std::string lastLine(const std::string& text) {
@@ -47,7 +49,8 @@ TEST_F(Convergence, TheThickDipoleAt41SegmentsHasConverged) {
   write("D41.VD", dipoleDeck(41));
   const RunOutcome text = run({"--convergence", "D41.VD"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("40 pulses as given, 81 with the segments doubled"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("40 pulses as given, 81 with the segments doubled"), std::string::npos)
+      << text.out;
   EXPECT_NE(text.out.find("Source 1: "), std::string::npos);
   EXPECT_NE(text.out.find("Maximum gain: "), std::string::npos);
   EXPECT_EQ(lastLine(text.out), "converged within 2 %");
@@ -66,7 +69,8 @@ TEST_F(Convergence, TheThickDipoleAt41SegmentsHasConverged) {
   const RunOutcome csv = run({"--convergence", "--csv", "D41.VD"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")),
-            "frequency_mhz,source,resistance_ohm,reactance_ohm,refined_resistance_ohm,refined_reactance_ohm,"
+            "frequency_mhz,source,resistance_ohm,reactance_ohm,refined_resistance_ohm,refined_"
+            "reactance_ohm,"
             "change_percent,max_gain_db,refined_max_gain_db,gain_change_db,pulses,refined_pulses,"
             "threshold_percent,converged");
   EXPECT_NE(csv.out.find("," + std::to_string(change).substr(0, 5)), std::string::npos) << csv.out;
@@ -92,8 +96,10 @@ TEST_F(Convergence, AFiveSegmentDipoleHasNot) {
 TEST_F(Convergence, WrongUsageIsRefused) {
   write("D5.VD", dipoleDeck(5));
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--convergence=0", "D5.VD"}, {"--convergence=x", "D5.VD"},
-        {"--convergence", "--loads", "D5.VD"}, {"--convergence", "--s1p=A.S1P", "D5.VD"}}) {
+       {std::vector<std::string>{"--convergence=0", "D5.VD"},
+        {"--convergence=x", "D5.VD"},
+        {"--convergence", "--loads", "D5.VD"},
+        {"--convergence", "--s1p=A.S1P", "D5.VD"}}) {
     EXPECT_EQ(run(arguments).status, 2) << arguments[0] << " " << arguments[1];
   }
 }
@@ -107,11 +113,13 @@ TEST_F(Convergence, NotesNameSegmentationsOutsideTheThinWireRange) {
   const Case cases[] = {
       {"well cut", dipoleDeck(21), ""},
       // 9.4 m in 5 segments at 30 MHz: 1.88 m against a tenth of 10 m.
-      {"long", dipoleDeck(5, 9.4, 0.0025, 29.97925), "wire 1: its segments of 1.88 m are longer than 0.1 wavelength"},
+      {"long", dipoleDeck(5, 9.4, 0.0025, 29.97925),
+       "wire 1: its segments of 1.88 m are longer than 0.1 wavelength"},
       // 2 cm thick, 1 m in 101 segments: about 1 cm each.
       {"short", dipoleDeck(101, 1.0, 0.01, 140), "are shorter than twice its diameter (.02 m)"},
       {"joined 10 : 1",
-       "CM\nCE\nGW 1 4 0 0 1 0 2 1 0.001\nGW 2 40 0 2 1 0 4 1 0.001\nGE 0\nEX 0 1 2 0 1 0\nFR 0 1 0 0 14\nEN\n",
+       "CM\nCE\nGW 1 4 0 0 1 0 2 1 0.001\nGW 2 40 0 2 1 0 4 1 0.001\nGE 0\nEX 0 1 2 0 1 0\nFR 0 1 "
+       "0 0 14\nEN\n",
        "wire 2 joins wire 1 with segments of .05 m against .5 m (more than 5 : 1)"},
   };
   for (const Case& c : cases) {
@@ -126,9 +134,11 @@ TEST_F(Convergence, NotesNameSegmentationsOutsideTheThinWireRange) {
     }
     EXPECT_NE(text.err.find("tarvo: note: "), std::string::npos) << c.name;
     EXPECT_NE(text.err.find(c.note), std::string::npos) << c.name << ": " << text.err;
-    EXPECT_NE(json.out.find(c.note), std::string::npos) << c.name << ": " << json.out.substr(0, 300);
+    EXPECT_NE(json.out.find(c.note), std::string::npos)
+        << c.name << ": " << json.out.substr(0, 300);
     EXPECT_EQ(json.out.find("\"notes\": []"), std::string::npos) << c.name;
-    EXPECT_EQ(text.out.find("note"), std::string::npos) << c.name << ": notes stay off standard output";
+    EXPECT_EQ(text.out.find("note"), std::string::npos)
+        << c.name << ": notes stay off standard output";
   }
 }
 

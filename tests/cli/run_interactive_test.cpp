@@ -31,8 +31,8 @@ std::string linesAfter(const std::vector<std::uint8_t>& bytes, std::size_t skip)
 struct TestAntenna {
   const char* deck;
   bool hasLoads;
-  char ground = 0;               // another ground than the deck's
-  std::vector<int> segments{};   // other segment counts of the deck's wires
+  char ground = 0;              // another ground than the deck's
+  std::vector<int> segments{};  // other segment counts of the deck's wires
 };
 
 // The Yagi with 43 + 42 + 42 pulses: 127, the most the program calculates itself.
@@ -47,7 +47,8 @@ TEST(RunBesideInteractive, TablesEqualTheInteractiveFileOutputs) {
     SCOPED_TRACE(antenna.deck + std::string(antenna.ground != 0 ? " over perfect ground" : ""));
     description::AntennaDescription d = deckAntenna(antenna.deck);
     if (antenna.ground != 0) d.groundType = description::groundTypeFromLetter(antenna.ground);
-    for (std::size_t w = 0; w < antenna.segments.size(); ++w) d.wires[w].segments = antenna.segments[w];
+    for (std::size_t w = 0; w < antenna.segments.size(); ++w)
+      d.wires[w].segments = antenna.segments[w];
     SCOPED_TRACE(std::to_string(antenna.segments.size()) + " wires resegmented");
     Session s(tarvo::testing::directoryWith(d), SessionOptions{});
     // The interactive order of the sweep file: table, source, load, currents, analysis.
@@ -120,14 +121,14 @@ TEST(RunBesideInteractive, ASweepPrintsTheInteractiveSweepFile) {
   tarvo::testing::TempDirectory dir;
   writeAntenna(dir.file("ANT.VD"), d);
   // At the frequencies the interactive sweep visited, the run prints its sweep file.
-  const RunOutcome same =
-      runIn(dir.path(), {"--freq=7,7.7,8.4,9.099999", "--loads", "--currents", "--pattern", "--analysis", "ANT.VD"});
+  const RunOutcome same = runIn(dir.path(), {"--freq=7,7.7,8.4,9.099999", "--loads", "--currents",
+                                             "--pattern", "--analysis", "ANT.VD"});
   EXPECT_EQ(same.status, 0) << same.err;
   EXPECT_EQ(same.out, expected);
   // The range counts as the sweep does, but takes each frequency as start + k x step
   // with the decimals given: 9.1, not the sum of three additions.
-  const RunOutcome range =
-      runIn(dir.path(), {"--freq=7:9.1:0.7", "--loads", "--currents", "--pattern", "--analysis", "ANT.VD"});
+  const RunOutcome range = runIn(dir.path(), {"--freq=7:9.1:0.7", "--loads", "--currents",
+                                              "--pattern", "--analysis", "ANT.VD"});
   EXPECT_EQ(range.status, 0) << range.err;
   std::vector<std::string> sweepFrequencies = frequencyLines(expected);
   ASSERT_EQ(sweepFrequencies.size(), 4u * 5u);

@@ -31,9 +31,10 @@ std::string interactiveTable(const description::AntennaDescription& d, const std
   platform::HeadlessBackend backend;
   backend.attachDriver();
   std::thread program([&] {
-    launcher::runSessions(backend, directory->path(),
-                          platform::Environment(std::map<std::string, std::string>{{"VDZBF", TARVO_ZEBU}}),
-                          shell::ProgramOptions{"ZB", false});
+    launcher::runSessions(
+        backend, directory->path(),
+        platform::Environment(std::map<std::string, std::string>{{"VDZBF", TARVO_ZEBU}}),
+        shell::ProgramOptions{"ZB", false});
     backend.markEnded();
   });
   backend.waitUntilIdle();

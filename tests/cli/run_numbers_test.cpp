@@ -85,19 +85,22 @@ TEST_F(RunNumbers, CsvHasTheFrequenciesAsWrittenAndSinglesAtTheirShortest) {
       ++numbers;
     }
   }
-  EXPECT_EQ(frequencies, (std::vector<std::string>{"14", "14.05", "14.1", "14.15", "14.2", "14.25", "14.3", "14.35"}));
+  EXPECT_EQ(frequencies, (std::vector<std::string>{"14", "14.05", "14.1", "14.15", "14.2", "14.25",
+                                                   "14.3", "14.35"}));
   EXPECT_EQ(numbers, 8 * 13);
 }
 
 TEST_F(RunNumbers, JsonHasTheFrequenciesAsWrittenAndAZeroRatioAsZero) {
-  const RunOutcome r = run({"--freq=14:14.35:0.05", "--json", "--loads", "--currents", "--pattern", "--analysis"});
+  const RunOutcome r =
+      run({"--freq=14:14.35:0.05", "--json", "--loads", "--currents", "--pattern", "--analysis"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::regex frequency("\"frequency_mhz\": ([^,}]*)");
   std::vector<std::string> frequencies;
   for (std::sregex_iterator m(r.out.begin(), r.out.end(), frequency), end; m != end; ++m) {
     frequencies.push_back((*m)[1]);
   }
-  EXPECT_EQ(frequencies, (std::vector<std::string>{"14", "14.05", "14.1", "14.15", "14.2", "14.25", "14.3", "14.35"}));
+  EXPECT_EQ(frequencies, (std::vector<std::string>{"14", "14.05", "14.1", "14.15", "14.2", "14.25",
+                                                   "14.3", "14.35"}));
   // The dipole in free space radiates as much forward as backward: the ratio is 0.
   const std::regex ratio("\"front_back_db\": ([^,}]*)");
   int ratios = 0;
@@ -128,7 +131,8 @@ TEST_F(RunNumbers, TouchstoneLinesHoldSinglesAtTheirShortest) {
     frequencies.push_back(row[0]);
     for (const std::string& field : row) EXPECT_TRUE(singleShortest(field)) << field;
   }
-  EXPECT_EQ(frequencies, (std::vector<std::string>{"14", "14.05", "14.1", "14.15", "14.2", "14.25", "14.3", "14.35"}));
+  EXPECT_EQ(frequencies, (std::vector<std::string>{"14", "14.05", "14.1", "14.15", "14.2", "14.25",
+                                                   "14.3", "14.35"}));
 }
 
 TEST_F(RunNumbers, TextTablesShowTheFrequenciesAsWritten) {

@@ -51,8 +51,8 @@ class RunOutputs : public ::testing::Test {
 };
 
 TEST_F(RunOutputs, TwoOutputsNamingOneFileAreAUsageErrorAndNothingIsWritten) {
-  fs::create_symlink("x-source.csv", dir.path() / "TO_CSV");          // a link to a file not yet there
-  fs::create_symlink("YAGI.VD", dir.path() / "TO_ANTENNA");            // a link to the input
+  fs::create_symlink("x-source.csv", dir.path() / "TO_CSV");  // a link to a file not yet there
+  fs::create_symlink("YAGI.VD", dir.path() / "TO_ANTENNA");   // a link to the input
   fs::create_symlink(dir.path() / "TO_CSV", dir.path() / "TO_TO_CSV");  // a link to that link
   std::ofstream(dir.file("old-source.csv")) << "old";
   struct Case {
@@ -60,10 +60,12 @@ TEST_F(RunOutputs, TwoOutputsNamingOneFileAreAUsageErrorAndNothingIsWritten) {
     const char* message;
   };
   const Case cases[] = {
-      {{"--csv=x", "--s1p=x-source.csv", "YAGI.VD"}, "the outputs x-source.csv and x-source.csv name the same file"},
+      {{"--csv=x", "--s1p=x-source.csv", "YAGI.VD"},
+       "the outputs x-source.csv and x-source.csv name the same file"},
       {{"--csv=x", "--s1p=X-SOURCE.CSV", "YAGI.VD"}, "name the same file"},
       {{"--csv=x", "--s1p=./sub/../x-source.csv", "YAGI.VD"}, "name the same file"},
-      {{"--csv=x", "--s1p=TO_CSV", "YAGI.VD"}, "the outputs TO_CSV and x-source.csv name the same file"},
+      {{"--csv=x", "--s1p=TO_CSV", "YAGI.VD"},
+       "the outputs TO_CSV and x-source.csv name the same file"},
       {{"--csv=x", "--s1p=TO_TO_CSV", "YAGI.VD"}, "name the same file"},
       {{"--csv=OLD", "--s1p=old-source.csv", "YAGI.VD"}, "name the same file"},
       {{"--s1p=TO_ANTENNA", "YAGI.VD"}, "the output TO_ANTENNA is the description file itself"},
@@ -96,7 +98,8 @@ TEST_F(RunOutputs, MinusIsStandardOutput) {
   const std::vector<std::string> before = listing(dir.path());
   const RunOutcome toOut = run({"--freq=28,28.5,29", "--s1p=-", "YAGI.VD"});
   EXPECT_EQ(toOut.status, 0) << toOut.err;
-  EXPECT_EQ(toOut.out, fileText(dir.file("Y.S1P"))) << "standard output holds the Touchstone data alone";
+  EXPECT_EQ(toOut.out, fileText(dir.file("Y.S1P")))
+      << "standard output holds the Touchstone data alone";
   EXPECT_EQ(toOut.err, "");
   // With the tables in CSV files, standard output still takes the Touchstone data.
   const RunOutcome withCsv = run({"--freq=28,28.5,29", "--s1p=-", "--csv=t", "YAGI.VD"});
@@ -122,7 +125,8 @@ TEST_F(RunOutputs, MinusIsStandardOutput) {
   // An output that is the input itself.
   const RunOutcome onto = commandIn(dir.path(), {"export-nec", "I.VD", "i.vd"});
   EXPECT_EQ(onto.status, 2);
-  EXPECT_NE(onto.err.find("the deck would replace the description file itself"), std::string::npos) << onto.err;
+  EXPECT_NE(onto.err.find("the deck would replace the description file itself"), std::string::npos)
+      << onto.err;
   EXPECT_EQ(fileText(dir.file("I.VD")), imported.out);
 }
 
@@ -141,7 +145,8 @@ TEST_F(RunOutputs, StandardOutputByAnotherNameIsOneOutput) {
   };
   const RunOutcome tables = runWith({"--s1p=STDOUT", "YAGI.VD"});
   EXPECT_EQ(tables.status, 2);
-  EXPECT_NE(tables.err.find("tarvo run: the output STDOUT is standard output, which already takes the tables"),
+  EXPECT_NE(tables.err.find(
+                "tarvo run: the output STDOUT is standard output, which already takes the tables"),
             std::string::npos)
       << tables.err;
   EXPECT_EQ(fileText(dir.file("REDIRECTED.TXT")), "");
@@ -195,13 +200,21 @@ TEST_F(RunOutputs, InputsLargerThanTheirKindOrEndlessAreRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {{"run", "HUGE.VD"}, false,
-       "tarvo: HUGE.VD: larger than " + vdLimit + " bytes, the most a description file holds (or an endless input)\n"},
+      {{"run", "HUGE.VD"},
+       false,
+       "tarvo: HUGE.VD: larger than " + vdLimit +
+           " bytes, the most a description file holds (or an endless input)\n"},
       {{"run", "ENDLESS"}, true, "tarvo: ENDLESS: larger than " + vdLimit + " bytes"},
-      {{"export-nec", "HUGE.VD", "OUT.NEC"}, false, "tarvo: HUGE.VD: larger than " + vdLimit + " bytes"},
-      {{"import-nec", "HUGE.NEC", "OUT.VD"}, false,
-       "tarvo: HUGE.NEC: larger than " + deckLimit + " bytes, the most a NEC deck holds (or an endless input)\n"},
-      {{"import-nec", "ENDLESS", "OUT.VD"}, true, "tarvo: ENDLESS: larger than " + deckLimit + " bytes"},
+      {{"export-nec", "HUGE.VD", "OUT.NEC"},
+       false,
+       "tarvo: HUGE.VD: larger than " + vdLimit + " bytes"},
+      {{"import-nec", "HUGE.NEC", "OUT.VD"},
+       false,
+       "tarvo: HUGE.NEC: larger than " + deckLimit +
+           " bytes, the most a NEC deck holds (or an endless input)\n"},
+      {{"import-nec", "ENDLESS", "OUT.VD"},
+       true,
+       "tarvo: ENDLESS: larger than " + deckLimit + " bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

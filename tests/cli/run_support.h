@@ -34,7 +34,8 @@ struct RunOutcome {
   std::string out, err;
 };
 
-inline RunOutcome runIn(const std::filesystem::path& directory, std::vector<std::string> arguments) {
+inline RunOutcome runIn(const std::filesystem::path& directory,
+                        std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "run");
   std::ostringstream out, err;
   RunOutcome r;

@@ -1,8 +1,8 @@
 #include "description/antenna_description.h"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "description/derived_values.h"
 
@@ -124,7 +124,9 @@ TEST(DescriptionLists, ResizeKeepsEntriesAndAddsEmptyOnes) {
 }
 
 TEST(DescriptionLists, RecordCountIsTheLargestListWithMediaAtLeastOne) {
-  struct Case { int media, wires, sources, loads, records; };
+  struct Case {
+    int media, wires, sources, loads, records;
+  };
   const Case cases[] = {{0, 3, 1, 0, 3}, {1, 2, 1, 0, 2}, {0, 1, 1, 0, 1},
                         {5, 2, 1, 0, 5}, {1, 2, 4, 0, 4}, {1, 2, 1, 9, 9}};
   for (const Case& c : cases) {
@@ -138,7 +140,10 @@ TEST(DescriptionLists, RecordCountIsTheLargestListWithMediaAtLeastOne) {
 }
 
 TEST(WireLoss, NamesComeFromExactComparisons) {
-  struct Case { float resistivity, permeability; const char* name; };
+  struct Case {
+    float resistivity, permeability;
+    const char* name;
+  };
   const Case cases[] = {
       {0, 1.0f, "Zero"},
       {0, 1.1f, "Zero"},

@@ -1,10 +1,10 @@
 #include "description/derived_values.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace tarvo::description {
 namespace {
@@ -58,9 +58,12 @@ TEST(Units, FactorsAndLabels) {
 }
 
 TEST(FullRange, DependsOnPlotTypeAndGround) {
-  struct Case { char plotType, ground; float stop; };
-  const Case cases[] = {{'E', 'R', 180}, {'E', 'P', 180}, {'E', 'F', 360},
-                        {'A', 'R', 360}, {'A', 'F', 360}};
+  struct Case {
+    char plotType, ground;
+    float stop;
+  };
+  const Case cases[] = {
+      {'E', 'R', 180}, {'E', 'P', 180}, {'E', 'F', 360}, {'A', 'R', 360}, {'A', 'F', 360}};
   for (const Case& c : cases) {
     PatternSpec pattern;
     pattern.plotType = plotTypeFromLetter(c.plotType);
@@ -87,18 +90,17 @@ TEST(FullRange, PartialRangeIsKeptButStillComputed) {
 }
 
 TEST(ComputedRange, WrapsAndKeepsStopAfterStart) {
-  struct Case { float start, stop, computedStart, computedStop; };
+  struct Case {
+    float start, stop, computedStart, computedStop;
+  };
   const Case cases[] = {
-      {0, 360, 0, 360},          // full circle: |stop - start| > 359.99
-      {0, 180, 0, 180},
-      {0, 359.99f, 0, 359.99f},
-      {-90, 90, 270, 450},       // start wrapped, stop before it moves on a turn
-      {350, 10, 350, 370},
-      {90, 90, 90, 450},         // E <= S
-      {10, 400, 10, 370},        // more than a turn: one turn from the start
-      {360, 360, 360, 720},      // 360 stays 360
-      {720, 0, 360, 720},
-      {-400, -380, 320, 340},
+      {0, 360, 0, 360},  // full circle: |stop - start| > 359.99
+      {0, 180, 0, 180},     {0, 359.99f, 0, 359.99f},
+      {-90, 90, 270, 450},                      // start wrapped, stop before it moves on a turn
+      {350, 10, 350, 370},  {90, 90, 90, 450},  // E <= S
+      {10, 400, 10, 370},                       // more than a turn: one turn from the start
+      {360, 360, 360, 720},                     // 360 stays 360
+      {720, 0, 360, 720},   {-400, -380, 320, 340},
       {45, -45, 45, 315},
   };
   for (const Case& c : cases) {
@@ -120,9 +122,9 @@ float wrapByLoop(float x) {
 }
 
 TEST(WrapAngle, MatchesTheStepwiseRuleForOrdinaryAngles) {
-  for (float x : {0.0f, 360.0f, 720.0f, -360.0f, -720.0f, 359.99f, 360.01f, -0.001f, -1e-6f,
-                  1e-7f, -10.3f, -370.3f, 725.7f, 1234.5f, -4321.9f, 45.0f, 180.0f, 3600.25f,
-                  -3599.75f, 100000.1f}) {
+  for (float x : {0.0f,     360.0f, 720.0f, -360.0f,  -720.0f,   359.99f,  360.01f,
+                  -0.001f,  -1e-6f, 1e-7f,  -10.3f,   -370.3f,   725.7f,   1234.5f,
+                  -4321.9f, 45.0f,  180.0f, 3600.25f, -3599.75f, 100000.1f}) {
     const float expected = wrapByLoop(x);
     EXPECT_EQ(wrapAngle360(x), expected) << x;
     EXPECT_FALSE(std::signbit(wrapAngle360(x))) << x;
@@ -154,10 +156,12 @@ std::complex<double> expectedInverseRoot(double dielectric, double conductivity,
 }
 
 TEST(MediaPermittivity, IsTheInverseOfThePrincipalRoot) {
-  struct Case { float dielectric, conductivity, frequencyMHz; };
-  const Case cases[] = {{13, 0.005f, 14.2f},  {13, 0.005f, 299.7925f}, {5, 0.001f, 3.5f},
-                        {80, 5.0f, 7.0f},     {1, 0, 100.0f},          {-2, 0.001f, 10.0f},
-                        {-4, 0, 10.0f},       {0, 0.01f, 1.8f}};
+  struct Case {
+    float dielectric, conductivity, frequencyMHz;
+  };
+  const Case cases[] = {{13, 0.005f, 14.2f}, {13, 0.005f, 299.7925f}, {5, 0.001f, 3.5f},
+                        {80, 5.0f, 7.0f},    {1, 0, 100.0f},          {-2, 0.001f, 10.0f},
+                        {-4, 0, 10.0f},      {0, 0.01f, 1.8f}};
   for (const Case& c : cases) {
     AntennaDescription d;
     d.groundType = GroundType::Real;

@@ -1,11 +1,11 @@
 #include "description/description_file.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace tarvo::description {
 namespace {
@@ -18,7 +18,8 @@ int int16At(const Bytes& bytes, std::size_t at) {
 
 float singleAt(const Bytes& bytes, std::size_t at) {
   std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(bytes.at(at + i)) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    bits |= static_cast<std::uint32_t>(bytes.at(at + i)) << (8 * i);
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -43,7 +44,9 @@ bool allBytesAre(const Bytes& bytes, std::size_t from, std::size_t to, std::uint
   return true;
 }
 
-std::size_t recordAt(int k) { return static_cast<std::size_t>(kRecordBytes) * static_cast<std::size_t>(k); }
+std::size_t recordAt(int k) {
+  return static_cast<std::size_t>(kRecordBytes) * static_cast<std::size_t>(k);
+}
 
 AntennaDescription defaultDescription() {
   AntennaDescription d;
@@ -81,11 +84,11 @@ TEST(DescriptionWriter, ThreeWireFreeSpaceFileLayout) {
   const Bytes bytes = encode(d);
   ASSERT_EQ(bytes.size(), 680u);
 
-  EXPECT_EQ(int16At(bytes, 0), 3);    // record count
-  EXPECT_EQ(int16At(bytes, 2), 0);    // media count
-  EXPECT_EQ(int16At(bytes, 48), 3);   // wires
-  EXPECT_EQ(int16At(bytes, 50), 1);   // sources
-  EXPECT_EQ(int16At(bytes, 52), 0);   // loads
+  EXPECT_EQ(int16At(bytes, 0), 3);   // record count
+  EXPECT_EQ(int16At(bytes, 2), 0);   // media count
+  EXPECT_EQ(int16At(bytes, 48), 3);  // wires
+  EXPECT_EQ(int16At(bytes, 50), 1);  // sources
+  EXPECT_EQ(int16At(bytes, 52), 0);  // loads
   EXPECT_EQ(bytes[54], 'F');
   EXPECT_EQ(bytes[4], 'R');
   EXPECT_EQ(singleAt(bytes, 5), 299.7925f);
@@ -224,7 +227,10 @@ TEST(DescriptionFile, RicherDescriptionRoundTripsByteForByte) {
 }
 
 TEST(DescriptionWriter, LoadFormChoosesTheLoadFields) {
-  struct Case { char form; bool laplace; };
+  struct Case {
+    char form;
+    bool laplace;
+  };
   for (const Case c : {Case{'S', true}, Case{'Z', false}, Case{'\0', false}}) {
     SCOPED_TRACE(c.form);
     AntennaDescription d = defaultDescription();
@@ -330,7 +336,10 @@ Bytes validFileWithChangedHeader(void (*change)(Bytes&)) {
 }
 
 TEST(DescriptionReader, InvalidHeaderGivesDefaultsKeepingWhatTheyKeep) {
-  struct Case { const char* what; void (*change)(Bytes&); };
+  struct Case {
+    const char* what;
+    void (*change)(Bytes&);
+  };
   const Case cases[] = {
       {"mark 1303", [](Bytes& b) { putInt16(b, 63, 1303); }},
       {"mark 0", [](Bytes& b) { putInt16(b, 63, 0); }},
@@ -355,8 +364,9 @@ TEST(DescriptionReader, InvalidHeaderGivesDefaultsKeepingWhatTheyKeep) {
   }
   for (int format : {0, 99}) {
     AntennaDescription d;
-    const Bytes bytes = validFileWithChangedHeader(
-        format == 0 ? +[](Bytes& b) { putInt16(b, 114, 0); } : +[](Bytes& b) { putInt16(b, 114, 99); });
+    const Bytes bytes =
+        validFileWithChangedHeader(format == 0 ? +[](Bytes& b) { putInt16(b, 114, 0); }
+                                               : +[](Bytes& b) { putInt16(b, 114, 99); });
     ASSERT_EQ(decodeDescription(bytes, d), DecodeResult::Loaded) << format;
     EXPECT_EQ(d.arrayFormat, format);
     EXPECT_EQ(d.title, "Stored");
@@ -364,9 +374,11 @@ TEST(DescriptionReader, InvalidHeaderGivesDefaultsKeepingWhatTheyKeep) {
 }
 
 TEST(DescriptionReader, TinySwrZ0BecomesSeventyFive) {
-  struct Case { float stored, read; };
-  const Case cases[] = {{0, 75}, {-0.0f, 75}, {1e-21f, 75}, {-1e-21f, 75}, {50, 50}, {-50, -50},
-                        {1e-19f, 1e-19f}};
+  struct Case {
+    float stored, read;
+  };
+  const Case cases[] = {{0, 75},  {-0.0f, 75}, {1e-21f, 75},    {-1e-21f, 75},
+                        {50, 50}, {-50, -50},  {1e-19f, 1e-19f}};
   for (const Case& c : cases) {
     AntennaDescription d = defaultDescription();
     d.swrZ0 = c.stored;
@@ -399,7 +411,10 @@ TEST(DescriptionReader, TruncatedFileGivesDefaultsNeverGarbage) {
   const Bytes whole = encode(stored);
   ASSERT_EQ(whole.size(), 680u);
 
-  struct Case { const char* what; Bytes bytes; };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
   Bytes shortCount = whole;
   putInt16(shortCount, 0, 1);  // header names one record, the lists need three
   shortCount.resize(340);
@@ -465,8 +480,8 @@ TEST(DescriptionReader, HugeCountsInAShortFileAreTruncated) {
 
 TEST(DescriptionReader, StoredFieldsAreReadAsStored) {
   Bytes bytes = encode(defaultDescription());
-  putInt16(bytes, 106, 42);    // pulse count
-  putInt16(bytes, 108, 3);     // saved array blocks
+  putInt16(bytes, 106, 42);  // pulse count
+  putInt16(bytes, 108, 3);   // saved array blocks
   putSingle(bytes, 124, 0.5f);
   putSingle(bytes, 128, 0.25f);
   putSingle(bytes, 132, 0.125f);
@@ -501,7 +516,13 @@ AntennaDescription withOneLoad(char form) {
 TEST(DescriptionReader, ANumberThatIsNotFiniteMakesTheFileDefective) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  struct Case { const char* what; char form; std::size_t at; float value; DecodeResult result; };
+  struct Case {
+    const char* what;
+    char form;
+    std::size_t at;
+    float value;
+    DecodeResult result;
+  };
   const Case cases[] = {
       {"frequency", 'R', 5, nan, DecodeResult::Defective},
       {"analysis resolution", 'R', 90, inf, DecodeResult::Defective},
@@ -548,7 +569,11 @@ TEST(DescriptionReader, ARejectedHeaderIsDefectiveOnlyForTheValuesTheDefaultsKee
 }
 
 TEST(DescriptionReader, MoreWiresAndSegmentsThanTheEditorsAllowMakeTheFileDefective) {
-  struct Case { int wires; int segments; DecodeResult result; };
+  struct Case {
+    int wires;
+    int segments;
+    DecodeResult result;
+  };
   const Case cases[] = {
       {2000, 32767, DecodeResult::Defective},  // a file of 340 kB asking for 65 million pulses
       {2, 16383, DecodeResult::Defective},     // 2 + 32766

@@ -23,12 +23,9 @@ struct IntegerCase {
 
 TEST(RecordBytes, SixteenBitIntegersAreLittleEndianAndWrapOrSaturate) {
   const IntegerCase cases[] = {
-      {0, {0x00, 0x00}, {0x00, 0x00}},
-      {-2, {0xFE, 0xFF}, {0xFE, 0xFF}},
-      {1010, {0xF2, 0x03}, {0xF2, 0x03}},
-      {32767, {0xFF, 0x7F}, {0xFF, 0x7F}},
-      {-32768, {0x00, 0x80}, {0x00, 0x80}},
-      {70000, {0x70, 0x11}, {0xFF, 0x7F}},
+      {0, {0x00, 0x00}, {0x00, 0x00}},      {-2, {0xFE, 0xFF}, {0xFE, 0xFF}},
+      {1010, {0xF2, 0x03}, {0xF2, 0x03}},   {32767, {0xFF, 0x7F}, {0xFF, 0x7F}},
+      {-32768, {0x00, 0x80}, {0x00, 0x80}}, {70000, {0x70, 0x11}, {0xFF, 0x7F}},
       {-70000, {0x90, 0xEE}, {0x00, 0x80}},
   };
   for (const IntegerCase& c : cases) {
@@ -51,8 +48,7 @@ TEST(RecordBytes, WiderNumbersAreLittleEndian) {
   putU16(bytes, 16, 0xFEDC);
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{0xFE, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(Bytes(bytes.begin() + 4, bytes.begin() + 8), (Bytes{0x00, 0x00, 0x80, 0x3F}));
-  EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 16),
-            (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+  EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 16), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
   EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.begin() + 18), (Bytes{0xDC, 0xFE}));
   EXPECT_EQ(getI32(bytes.data(), 0), -2);
   EXPECT_EQ(getSingle(bytes.data(), 4), 1.0f);

@@ -33,8 +33,9 @@ TEST_P(PlainCircuit, ReadsBackFromItsCoefficients) {
   EXPECT_FLOAT_EQ(found->l, x.l);
   EXPECT_FLOAT_EQ(found->c, x.c);
   // And the circuit found gives the same coefficients again.
-  const LaplaceCoefficients again = found->parallel ? parallelCoefficients(found->r, found->l, found->c)
-                                                    : seriesCoefficients(found->r, found->l, found->c);
+  const LaplaceCoefficients again = found->parallel
+                                        ? parallelCoefficients(found->r, found->l, found->c)
+                                        : seriesCoefficients(found->r, found->l, found->c);
   for (int i = 0; i < 6; ++i) {
     EXPECT_FLOAT_EQ(again.numerator[i], k.numerator[i]);
     EXPECT_FLOAT_EQ(again.denominator[i], k.denominator[i]);
@@ -45,9 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PlainCircuit,
     ::testing::Values(Circuit{false, 50, 0, 0, false}, Circuit{false, 0, 1e-6f, 0, false},
                       Circuit{false, 2, 3e-6f, 0, false}, Circuit{false, 0, 0, 1e-9f, false},
-                      Circuit{false, 1.5f, 2.2e-6f, 6.8e-11f, false}, Circuit{true, 0, 0, 1e-9f, false},
-                      Circuit{true, 0, 1.2e-6f, 1e-10f, true}, Circuit{true, 470, 0, 1e-11f, true},
-                      Circuit{true, 5000, 2e-6f, 0, true}, Circuit{true, 2200, 3e-6f, 1e-11f, true}));
+                      Circuit{false, 1.5f, 2.2e-6f, 6.8e-11f, false},
+                      Circuit{true, 0, 0, 1e-9f, false}, Circuit{true, 0, 1.2e-6f, 1e-10f, true},
+                      Circuit{true, 470, 0, 1e-11f, true}, Circuit{true, 5000, 2e-6f, 0, true},
+                      Circuit{true, 2200, 3e-6f, 1e-11f, true}));
 
 TEST(PlainCircuit, OtherRatiosAndNegativeComponentsAreNone) {
   Load l;

@@ -26,9 +26,15 @@ TEST(WireCells, EndTextPutsConnectionAndCoordinatesInTheirColumns) {
 
 TEST(WireCells, DiameterGaugeAndSegmentColumns) {
   description::Wire w = wire({0, 0, 0}, {1, 0, 0}, 7);
-  struct Case { float diameter; int gauge; const char* text; };
-  const Case cases[] = {{0.001f, -1, " 1.00E+00"}, {0.0005f, -1, " 5.00E-01"},
-                        {0.00163f, 14, "   # 14  "}, {0.008f, 0, "   # 0   "}};
+  struct Case {
+    float diameter;
+    int gauge;
+    const char* text;
+  };
+  const Case cases[] = {{0.001f, -1, " 1.00E+00"},
+                        {0.0005f, -1, " 5.00E-01"},
+                        {0.00163f, 14, "   # 14  "},
+                        {0.008f, 0, "   # 0   "}};
   for (const Case& c : cases) {
     w.diameter = c.diameter;
     w.gauge = c.gauge;
@@ -59,9 +65,15 @@ TEST(WireCells, LineHoldsEveryCellAtItsColumn) {
 }
 
 TEST(TableLayout, ColumnsOfEveryKind) {
-  struct Case { char kind; int numberWidth, columns, firstRow, lineLength; };
-  const Case cases[] = {{'G', 3, 4, 5, 73}, {'M', 2, 4, 5, 58}, {'S', 2, 4, 6, 67},
-                        {'L', 2, 3, 6, 67}, {'P', 2, 2, 6, 67}};
+  struct Case {
+    char kind;
+    int numberWidth, columns, firstRow, lineLength;
+  };
+  const Case cases[] = {{'G', 3, 4, 5, 73},
+                        {'M', 2, 4, 5, 58},
+                        {'S', 2, 4, 6, 67},
+                        {'L', 2, 3, 6, 67},
+                        {'P', 2, 2, 6, 67}};
   for (const Case& c : cases) {
     const ColumnLayout layout = columnLayout(c.kind);
     EXPECT_EQ(layout.numberWidth, c.numberWidth) << c.kind;
@@ -76,9 +88,9 @@ TEST(TableLayout, ColumnsOfEveryKind) {
 
 // The largest and smallest values an entry accepts (any finite single, of either sign),
 // and values near the edges of the fixed forms.
-const std::vector<float> kExtremeValues = {FLT_MAX, -FLT_MAX, 1e30f, -1e30f, FLT_MIN, -FLT_MIN,
-                                           0.0f, 1e6f, -1e6f, 123456.7f, -99999.9f, 999.9996f,
-                                           -0.0004f, 13.0f};
+const std::vector<float> kExtremeValues = {FLT_MAX,   -FLT_MAX,  1e30f,    -1e30f, FLT_MIN,
+                                           -FLT_MIN,  0.0f,      1e6f,     -1e6f,  123456.7f,
+                                           -99999.9f, 999.9996f, -0.0004f, 13.0f};
 
 TEST(CellTexts, EveryColumnOfEveryTableHasItsWidthForExtremeValues) {
   tarvo::editor::testing::EditorRig rig;

@@ -128,7 +128,8 @@ inline bool shownDuringFlashAt(const EditorRig& rig, int row, int column, const 
   for (const std::string& screen : rig.ui.backend.screensAtDelays()) {
     std::size_t start = 0;
     for (int r = 1; r < row; ++r) start = screen.find('\n', start) + 1;
-    if (screen.compare(start + static_cast<std::size_t>(column - 1), text.size(), text) == 0) return true;
+    if (screen.compare(start + static_cast<std::size_t>(column - 1), text.size(), text) == 0)
+      return true;
   }
   return false;
 }

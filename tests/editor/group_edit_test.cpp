@@ -39,7 +39,8 @@ TEST(GroupEditScreen, ActionMenuRangeAndDestinationPrompts) {
   EditorRig rig;
   rig.setWires(wiresAt(4));
   rig.runUntilWaiting("G");
-  EXPECT_EQ(rig.text(23, 1, 73), "(A)dd wires   (C)opy wires   (D)elete wires   (F)ill cells   (M)ove wires");
+  EXPECT_EQ(rig.text(23, 1, 73),
+            "(A)dd wires   (C)opy wires   (D)elete wires   (F)ill cells   (M)ove wires");
   EXPECT_EQ(rig.foreground(23, 2), 14);
   EXPECT_EQ(rig.text(24, 1, 35), "X, Y,or Z = Change wire coordinates");
   EXPECT_EQ(rig.foreground(24, 1), 14);
@@ -51,16 +52,19 @@ TEST(GroupEditScreen, ActionMenuRangeAndDestinationPrompts) {
   EditorRig range;
   range.setWires(wiresAt(4));
   range.runUntilWaiting("GC");
-  EXPECT_EQ(range.text(10, 1, 71), "    Select wires to copy by anchoring with '.' and using arrow keys, or");
+  EXPECT_EQ(range.text(10, 1, 71),
+            "    Select wires to copy by anchoring with '.' and using arrow keys, or");
   EXPECT_EQ(range.text(11, 1, 34), "    enter wire range ('a' = all): ");
   EXPECT_EQ(range.text(25, 48, 23), "Press <ENTER> when done");
   EXPECT_EQ(range.screen().attributeAt(5, 1), 0x70) << "the marker on item 1";
 
   EditorRig destination;
   destination.setWires(wiresAt(4));
-  destination.runUntilWaiting("GC2-3" + RET + keys::kDown + keys::kDown + keys::kDown + keys::kDown);
+  destination.runUntilWaiting("GC2-3" + RET + keys::kDown + keys::kDown + keys::kDown +
+                              keys::kDown);
   EXPECT_EQ(destination.text(11, 4, 47), "(Items will be inserted just above destination)");
-  EXPECT_EQ(destination.text(10, 4, 56), "Use arrow keys or enter number to indicate destination: ");
+  EXPECT_EQ(destination.text(10, 4, 56),
+            "Use arrow keys or enter number to indicate destination: ");
   EXPECT_EQ(destination.screen().attributeAt(6, 5), 0x70) << "the range highlighted";
   EXPECT_EQ(destination.screen().attributeAt(9, 1), 0x70) << "the marker after the last wire";
 }
@@ -122,7 +126,8 @@ TEST(GroupEditWires, FillEndOneAndSegments) {
   EditorRig rig;
   rig.setWires(wiresAt(5));
   rig.runUntilWaiting("GF2-4" + RET + "0,0,0" + RET + keys::kLeft + "11" + RET + ESC);
-  EXPECT_TRUE(rig.shownAt(24, 1, "   Use left and right arrow keys to select column; press <ESC> when done"));
+  EXPECT_TRUE(rig.shownAt(
+      24, 1, "   Use left and right arrow keys to select column; press <ESC> when done"));
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(rig.d.wires[static_cast<std::size_t>(i)].end1, (Point3{0, 0, 0})) << i + 1;
     EXPECT_EQ(rig.d.wires[static_cast<std::size_t>(i)].segments, 11) << i + 1;
@@ -208,7 +213,8 @@ TEST(GroupEditWires, AddBeforeADestinationAndTheBound) {
   EditorRig bound;
   bound.setWires(wiresAt(3));
   bound.runUntilWaiting("GA40000" + RET);
-  EXPECT_EQ(bound.text(10, 5, 63), "The wires and their segments may number at most 32767 together.");
+  EXPECT_EQ(bound.text(10, 5, 63),
+            "The wires and their segments may number at most 32767 together.");
   EditorRig later;
   later.setWires(wiresAt(3));
   later.runUntilWaiting("GA20000" + RET + "4");
@@ -251,7 +257,8 @@ TEST(GroupEditSources, FillStartsAtTheAmplitudeAndWrapsToTheType) {
   filled.d.sources = rig.d.sources;
   filled.prepare();
   filled.runUntilWaiting("GFa" + std::string("2") + RET + keys::kLeft + "V" + ESC);
-  EXPECT_TRUE(filled.shownAt(10, 1, "    Amplitude (Volts or Amperes)? ")) << "starts at the amplitude";
+  EXPECT_TRUE(filled.shownAt(10, 1, "    Amplitude (Volts or Amperes)? "))
+      << "starts at the amplitude";
   EXPECT_TRUE(filled.shownAt(10, 1, "    Type (V or I)? ")) << "Left wraps to the type";
   for (const auto& s : filled.d.sources) {
     EXPECT_EQ(s.amplitude, 2);
@@ -264,7 +271,8 @@ TEST(GroupEditSources, FillStartsAtTheAmplitudeAndWrapsToTheType) {
   loop.d.sources = rig.d.sources;
   loop.prepare();
   loop.runUntilWaiting("GFa");
-  EXPECT_EQ(loop.text(24, 1, 72), "   Use left and right arrow keys to select column; press <ESC> when done");
+  EXPECT_EQ(loop.text(24, 1, 72),
+            "   Use left and right arrow keys to select column; press <ESC> when done");
   EXPECT_EQ(loop.text(25, 48, 23), std::string(23, ' '));
 }
 

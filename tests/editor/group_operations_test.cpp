@@ -151,7 +151,8 @@ TEST(GroupWires, MoveTakesSourcesToTheEndOfTheList) {
   EXPECT_EQ(d.sources[2].wireNumber, 3);
 
   moveWires(d, {2, 3}, 3, {});
-  EXPECT_EQ(wireXs(d), (std::vector<float>{1, 5, 6, 2, 3, 4})) << "a destination in the range does nothing";
+  EXPECT_EQ(wireXs(d), (std::vector<float>{1, 5, 6, 2, 3, 4}))
+      << "a destination in the range does nothing";
 }
 
 TEST(GroupMedia, MediumOneStaysAtTheOriginAndBoundariesDoNotDecrease) {

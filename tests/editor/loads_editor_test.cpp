@@ -26,7 +26,8 @@ TEST(LoadsEditor, FirstLoadShortcutAddsAndPlacesIt) {
   rig.ui.keys("");
   rig.runUntilWaiting("");
   EXPECT_EQ(rig.text(1, 17, 37), "--------------- LOADS ---------------");
-  EXPECT_EQ(rig.text(3, 1, 69), "Load      Pulse     Wire #/Pct From End 1      R (Ohms)       X(Ohms)");
+  EXPECT_EQ(rig.text(3, 1, 69),
+            "Load      Pulse     Wire #/Pct From End 1      R (Ohms)       X(Ohms)");
   EXPECT_EQ(rig.text(24, 18, 32), "change load (T)ype (Laplace/ Z) ");
   EXPECT_EQ(rig.text(24, 54, 25), "1 = add one load & select");
   EXPECT_EQ(rig.state.tableBottomRow, 5) << "an empty list";
@@ -44,7 +45,9 @@ TEST(LoadsEditor, FirstLoadShortcutAddsAndPlacesIt) {
 TEST(LoadsEditor, ResistanceAndReactanceCells) {
   LoadsRig rig;
   rig.oneLoad('Z');
-  EXPECT_EQ(rig.run("1" + keys::kRight + "-5" + RET + "50" + keys::kRight + "-25.5" + RET + ESC + ESC), "");
+  EXPECT_EQ(
+      rig.run("1" + keys::kRight + "-5" + RET + "50" + keys::kRight + "-25.5" + RET + ESC + ESC),
+      "");
   EXPECT_EQ(rig.d.loads[0].resistance, 50.0f) << "a negative R is asked again";
   EXPECT_EQ(rig.d.loads[0].reactance, -25.5f);
   EXPECT_EQ(rig.d.loads[0].tableLine.substr(36, 9), "   50.000");
@@ -73,7 +76,8 @@ TEST(LoadsEditor, ChangingTheLoadForm) {
   LoadsRig kept;
   kept.oneLoad('S');
   kept.runUntilWaiting("Tn");
-  EXPECT_TRUE(kept.shown("All present loads will be deleted.  Press 'y' to confirm, any other key"));
+  EXPECT_TRUE(
+      kept.shown("All present loads will be deleted.  Press 'y' to confirm, any other key"));
   EXPECT_TRUE(kept.shown("  to return to menu without changing load type."));
   EXPECT_EQ(kept.d.loads.size(), 1u);
   EXPECT_EQ(kept.d.loadForm, 'S');
@@ -104,9 +108,12 @@ TEST(LaplaceCoefficients, SeriesAndParallelComponents) {
       {false, 10, 2, 3, {0, 20, 0, 0, 0, 0}, {10, 2, 60, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    const LaplaceCoefficients k = c.series ? seriesCoefficients(c.r, c.l, c.c) : parallelCoefficients(c.r, c.l, c.c);
-    EXPECT_EQ(k.numerator, c.n) << (c.series ? "series " : "parallel ") << c.r << "," << c.l << "," << c.c;
-    EXPECT_EQ(k.denominator, c.d) << (c.series ? "series " : "parallel ") << c.r << "," << c.l << "," << c.c;
+    const LaplaceCoefficients k =
+        c.series ? seriesCoefficients(c.r, c.l, c.c) : parallelCoefficients(c.r, c.l, c.c);
+    EXPECT_EQ(k.numerator, c.n) << (c.series ? "series " : "parallel ") << c.r << "," << c.l << ","
+                                << c.c;
+    EXPECT_EQ(k.denominator, c.d) << (c.series ? "series " : "parallel ") << c.r << "," << c.l
+                                  << "," << c.c;
   }
 }
 
@@ -134,8 +141,8 @@ TEST(LaplaceGrid, TypedCoefficientsMoveTheCursor) {
   rig.prepare();
   // N0 = 5 and Right; N1 = 6 and Down; D1 = 2 and Left to D0; a huge value is ignored;
   // PgDn to load 2, where 9 goes to its D0 (the cursor stays on its cell).
-  EXPECT_EQ(rig.run("1" + keys::kRight + "5" + keys::kRight + "6" + keys::kDown + "2" + keys::kLeft +
-                    "1e300" + RET + keys::kPageDown + "9" + RET + ESC + ESC),
+  EXPECT_EQ(rig.run("1" + keys::kRight + "5" + keys::kRight + "6" + keys::kDown + "2" +
+                    keys::kLeft + "1e300" + RET + keys::kPageDown + "9" + RET + ESC + ESC),
             "");
   EXPECT_EQ(rig.d.loads[0].numerator, (std::array<float, 6>{5, 6, 0, 0, 0, 0}));
   EXPECT_EQ(rig.d.loads[0].denominator, (std::array<float, 6>{1, 2, 0, 0, 0, 0}));

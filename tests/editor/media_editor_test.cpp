@@ -62,8 +62,10 @@ TEST(MediaEditor, PresetsGoToBothConstantsOfTheRange) {
   other.threeMedia();
   other.d.media[1].conductivity = 0.5f;
   EXPECT_EQ(other.editRange(2, 2, 1, "GOOD" + RET + ESC), ESC);
-  EXPECT_TRUE(other.shownAt(other.state.tableBottomRow + 3, 5, "Conductivity: 'GOOD' is not a number"));
-  EXPECT_TRUE(other.shownAt(other.state.tableBottomRow + 2, 1, "    Conductivity (S/m) (> 0)? GOOD"))
+  EXPECT_TRUE(
+      other.shownAt(other.state.tableBottomRow + 3, 5, "Conductivity: 'GOOD' is not a number"));
+  EXPECT_TRUE(
+      other.shownAt(other.state.tableBottomRow + 2, 1, "    Conductivity (S/m) (> 0)? GOOD"))
       << "asked again with the entry kept";
   EXPECT_EQ(other.d.media[1].conductivity, 0.5f);
   EXPECT_EQ(other.d.media[1].dielectricConstant, 13.0f);

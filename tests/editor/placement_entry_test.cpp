@@ -28,9 +28,11 @@ struct PlacementCase {
 
 const char* const kPulseMessage = "This pulse number doesn't exist on any wire.  Select another";
 const char* const kWireMessage = "This wire number isn't described in the Wires section.";
-const char* const kPercentMessage = "Placement on wire must be between 0 and 100 percent, inclusive";
+const char* const kPercentMessage =
+    "Placement on wire must be between 0 and 100 percent, inclusive";
 const char* const kOpenEndMessage = "The specified wire end has no connections, so sources and";
-const char* const kJunctionMessage = "Cannot place a source at a multiple-wire junction on the lowest";
+const char* const kJunctionMessage =
+    "Cannot place a source at a multiple-wire junction on the lowest";
 
 class PlacementEntryTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -61,26 +63,27 @@ TEST_P(PlacementEntryTest, AcceptsOrExplains) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, PlacementEntryTest,
-    ::testing::Values(
-        PlacementCase{"1,50", true, 1, 50, ""}, PlacementCase{"1/50", true, 1, 50, ""},
-        PlacementCase{"w1c", true, 1, 50, ""}, PlacementCase{"W1", true, 1, 50, ""},
-        PlacementCase{"1.9, 25", true, 1, 25, ""},  // the fraction of the wire is dropped
-        PlacementCase{"W1E2", true, 1, 100, ""},    // joined to wire 5 there
-        PlacementCase{"p10", true, 0, 10, ""}, PlacementCase{"P3.7", true, 0, 3, ""},
-        PlacementCase{"W1E3", false, 0, 0, ""}, PlacementCase{"W1E", false, 0, 0, ""},
-        PlacementCase{"1,", false, 0, 0, ""}, PlacementCase{"7", false, 0, 0, ""},
-        PlacementCase{"P11", false, 0, 0, kPulseMessage},
-        PlacementCase{"P0", false, 0, 0, kPulseMessage},
-        PlacementCase{"P1E30", false, 0, 0, kPulseMessage},
-        PlacementCase{"0,50", false, 0, 0, kWireMessage},
-        PlacementCase{"6,50", false, 0, 0, kWireMessage},
-        PlacementCase{"1E20,50", false, 0, 0, kWireMessage},
-        PlacementCase{"WE1", false, 0, 0, kWireMessage},
-        PlacementCase{"1,101", false, 0, 0, kPercentMessage},
-        PlacementCase{"1,-0.5", false, 0, 0, kPercentMessage},
-        PlacementCase{"1,0", false, 0, 0, kOpenEndMessage},
-        PlacementCase{"W1E1", false, 0, 0, kOpenEndMessage},
-        PlacementCase{"2,0", false, 0, 0, kJunctionMessage}));
+    ::testing::Values(PlacementCase{"1,50", true, 1, 50, ""},
+                      PlacementCase{"1/50", true, 1, 50, ""}, PlacementCase{"w1c", true, 1, 50, ""},
+                      PlacementCase{"W1", true, 1, 50, ""},
+                      PlacementCase{"1.9, 25", true, 1, 25,
+                                    ""},  // the fraction of the wire is dropped
+                      PlacementCase{"W1E2", true, 1, 100, ""},  // joined to wire 5 there
+                      PlacementCase{"p10", true, 0, 10, ""}, PlacementCase{"P3.7", true, 0, 3, ""},
+                      PlacementCase{"W1E3", false, 0, 0, ""}, PlacementCase{"W1E", false, 0, 0, ""},
+                      PlacementCase{"1,", false, 0, 0, ""}, PlacementCase{"7", false, 0, 0, ""},
+                      PlacementCase{"P11", false, 0, 0, kPulseMessage},
+                      PlacementCase{"P0", false, 0, 0, kPulseMessage},
+                      PlacementCase{"P1E30", false, 0, 0, kPulseMessage},
+                      PlacementCase{"0,50", false, 0, 0, kWireMessage},
+                      PlacementCase{"6,50", false, 0, 0, kWireMessage},
+                      PlacementCase{"1E20,50", false, 0, 0, kWireMessage},
+                      PlacementCase{"WE1", false, 0, 0, kWireMessage},
+                      PlacementCase{"1,101", false, 0, 0, kPercentMessage},
+                      PlacementCase{"1,-0.5", false, 0, 0, kPercentMessage},
+                      PlacementCase{"1,0", false, 0, 0, kOpenEndMessage},
+                      PlacementCase{"W1E1", false, 0, 0, kOpenEndMessage},
+                      PlacementCase{"2,0", false, 0, 0, kJunctionMessage}));
 
 // X5 is neither a number nor a placement form (it was asked again without a word).
 TEST(PlacementEntry, ATextThatIsNoPlacementIsNamedAndAskedAgainAsTyped) {
@@ -94,7 +97,8 @@ TEST(PlacementEntry, ATextThatIsNoPlacementIsNamedAndAskedAgainAsTyped) {
   EXPECT_TRUE(entry.accepted) << "the kept entry was edited";
   EXPECT_EQ(entry.wireNumber, 1);
   EXPECT_EQ(entry.position, 50.0f);
-  EXPECT_EQ(rig.text(11, 1, 80), std::string(80, ' ')) << "the refusal is gone once an entry is taken";
+  EXPECT_EQ(rig.text(11, 1, 80), std::string(80, ' '))
+      << "the refusal is gone once an entry is taken";
 }
 
 TEST(PlacementEntry, ErrorIsFollowedByTheQuestionAgain) {
@@ -106,7 +110,8 @@ TEST(PlacementEntry, ErrorIsFollowedByTheQuestionAgain) {
   EXPECT_EQ(entry.wireNumber, 3);
   EXPECT_EQ(entry.position, 50.0f);
   // The hints and the question before the error.
-  EXPECT_TRUE(rig.shownAt(22, 1, "  Enter position at wire end or center as 'w#e#' or 'w#c' if desired."));
+  EXPECT_TRUE(
+      rig.shownAt(22, 1, "  Enter position at wire end or center as 'w#e#' or 'w#c' if desired."));
   EXPECT_TRUE(rig.shownAt(23, 1, "  To place at a particular pulse number # enter 'p#'."));
   EXPECT_TRUE(rig.shownAt(8, 1, "    Wire number, % of way from end 1? "));
   // The junction message names the item.

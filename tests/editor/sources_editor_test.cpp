@@ -39,7 +39,8 @@ TEST(SourcesEditor, PlacementByPulseIsStoredAndShown) {
   EXPECT_EQ(s.position, 7.0f);
   EXPECT_EQ(s.pulse, 7);
   EXPECT_EQ(s.tableLine.substr(0, 33), "7     2   / 40.00   ( pulse 7   )");
-  EXPECT_TRUE(rig.shownAt(8, 1, "    Wire number, % of way from end 1? ")) << "prompt two rows below";
+  EXPECT_TRUE(rig.shownAt(8, 1, "    Wire number, % of way from end 1? "))
+      << "prompt two rows below";
   EXPECT_EQ(rig.calcState, CalcState::MatrixValid) << "currents must be recomputed";
 }
 
@@ -98,7 +99,9 @@ TEST(SourcesEditor, AmplitudeChecksAndTheAllZeroExitCheck) {
 TEST(SourcesEditor, PhaseAndTypeCells) {
   SourcesRig rig;
   // Phase (column 3) then, with Right, the type (column 4); "x" changes nothing.
-  EXPECT_EQ(rig.run("1" + keys::kRight + keys::kRight + "-90" + keys::kRight + "x" + "v" + ESC + ESC), "");
+  EXPECT_EQ(
+      rig.run("1" + keys::kRight + keys::kRight + "-90" + keys::kRight + "x" + "v" + ESC + ESC),
+      "");
   EXPECT_EQ(rig.d.sources[0].phaseDeg, -90.0f);
   EXPECT_EQ(rig.d.sources[0].type, 'V');
   EXPECT_EQ(rig.d.sources[0].tableLine.substr(49, 7), "-90.000");
@@ -135,7 +138,8 @@ TEST(SourcesTable, PlacementTextForEveryState) {
   int wire = 7;
   float position = 12.5f;
   const auto text = [&](int pulse, int specifiedWire, float specified, bool duplicate) {
-    return placementText(rig.d, rig.layout, pulse, specifiedWire, specified, duplicate, wire, position);
+    return placementText(rig.d, rig.layout, pulse, specifiedWire, specified, duplicate, wire,
+                         position);
   };
   EXPECT_EQ(text(7, 0, 7, false), "7     2   / 40.00   ( pulse 7   )");
   EXPECT_EQ(wire, 2);

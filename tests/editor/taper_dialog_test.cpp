@@ -21,7 +21,8 @@ TEST(TaperDialog, QuestionsSummaryAndReplacement) {
   rig.runUntilWaiting(kTaper + "1,1" + RET + "0.01,0.1" + RET);
   EXPECT_TRUE(rig.shownAt(20, 3, "Wire number, short segment end (1/2/(B)oth)? "));
   EXPECT_EQ(rig.text(21, 3, 59), "Min, max seg len (m or add 'w' for wavelen) [.0025w,.05w]? ");
-  EXPECT_EQ(rig.text(22, 1, 71), "  Wire 1 will be deleted and replaced by 5 wires and 13 total segments.");
+  EXPECT_EQ(rig.text(22, 1, 71),
+            "  Wire 1 will be deleted and replaced by 5 wires and 13 total segments.");
   EXPECT_EQ(rig.text(23, 1, 27), "     Is this ok (y,n) [y]? ");
 
   EditorRig done;
@@ -45,7 +46,8 @@ TEST(TaperDialog, QuestionsSummaryAndReplacement) {
   EXPECT_NEAR(done.d.sources[0].position, 41.18f, 0.01f);
   EXPECT_EQ(done.state.editStatus, -1);
   EXPECT_TRUE(done.state.taperWarningShown);
-  EXPECT_EQ(done.text(6, 1, 35), "2    W1E2   0.010,  0.000,  1.000  ") << "lines and connections current";
+  EXPECT_EQ(done.text(6, 1, 35), "2    W1E2   0.010,  0.000,  1.000  ")
+      << "lines and connections current";
 }
 
 TEST(TaperDialog, LeavingRunsTheChecksAndInvalidatesEverything) {
@@ -57,8 +59,8 @@ TEST(TaperDialog, LeavingRunsTheChecksAndInvalidatesEverything) {
   EXPECT_GT(rig.d.sources[0].pulse, 0) << "the source placed again on its new wire";
   description::AntennaDescription copy = rig.d;
   const solver::PulseLayout fresh = solver::buildPulseLayout(copy);
-  EXPECT_EQ(rig.d.sources[0].pulse,
-            solver::placeOnPulse(copy, fresh, rig.d.sources[0].wireNumber, rig.d.sources[0].position));
+  EXPECT_EQ(rig.d.sources[0].pulse, solver::placeOnPulse(copy, fresh, rig.d.sources[0].wireNumber,
+                                                         rig.d.sources[0].position));
 }
 
 TEST(TaperDialog, EntriesAskedAgain) {
@@ -97,7 +99,8 @@ TEST(TaperDialog, ZeroLengthWireAndNoWavelength) {
   still.d.frequencyMHz = 0;
   twoWires(still);
   still.runUntilWaiting(kTaper + "1,1" + RET + RET + ".1W,.2" + RET);
-  EXPECT_EQ(still.text(21, 3, 45), "Min, max seg len (m or add 'w' for wavelen)? ") << "no defaults offered";
+  EXPECT_EQ(still.text(21, 3, 45), "Min, max seg len (m or add 'w' for wavelen)? ")
+      << "no defaults offered";
   still.runUntilWaiting(kTaper + "1,1" + RET + ".1,.2" + RET);
   EXPECT_EQ(still.text(22, 1, 6), "  Wire");
 }
@@ -106,7 +109,8 @@ TEST(TaperDialog, TaperBeyondTheBoundIsRefused) {
   EditorRig rig;
   twoWires(rig);
   rig.runUntilWaiting(kTaper + "1,1" + RET + "1e-6,1e-6" + RET);
-  EXPECT_EQ(rig.text(22, 3, 72), "Too many wires or segments: wires and segments may number at most 32767.");
+  EXPECT_EQ(rig.text(22, 3, 72),
+            "Too many wires or segments: wires and segments may number at most 32767.");
   EXPECT_EQ(rig.d.wires.size(), 2u);
   EXPECT_FALSE(rig.ui.backend.tones().empty());
 }

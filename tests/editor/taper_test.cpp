@@ -29,21 +29,48 @@ struct PlanCase {
 };
 
 const PlanCase kPlans[] = {
-    {"1 m from end 1", 1.0, TaperEnd::End1, 0.01, 0.1, {0.01, 0.02, 0.04, 0.08, 0.85}, {1, 1, 1, 1, 9}},
-    {"1 m from both ends", 1.0, TaperEnd::Both, 0.01, 0.1,
-     {0.01, 0.02, 0.04, 0.08, 0.7, 0.08, 0.04, 0.02, 0.01}, {1, 1, 1, 1, 8, 1, 1, 1, 1}},
-    {"rest shorter than the last graduated wire", 0.2, TaperEnd::End1, 0.01, 0.1,
-     {0.01, 0.02, 0.04, 0.065, 0.065}, {1, 1, 1, 1, 1}},
+    {"1 m from end 1",
+     1.0,
+     TaperEnd::End1,
+     0.01,
+     0.1,
+     {0.01, 0.02, 0.04, 0.08, 0.85},
+     {1, 1, 1, 1, 9}},
+    {"1 m from both ends",
+     1.0,
+     TaperEnd::Both,
+     0.01,
+     0.1,
+     {0.01, 0.02, 0.04, 0.08, 0.7, 0.08, 0.04, 0.02, 0.01},
+     {1, 1, 1, 1, 8, 1, 1, 1, 1}},
+    {"rest shorter than the last graduated wire",
+     0.2,
+     TaperEnd::End1,
+     0.01,
+     0.1,
+     {0.01, 0.02, 0.04, 0.065, 0.065},
+     {1, 1, 1, 1, 1}},
     {"graduated wires fill both halves", 6.0, TaperEnd::Both, 1, 4, {1, 2, 2, 1}, {1, 1, 1, 1}},
-    {"end 2 reversed", 1.0, TaperEnd::End2, 0.01, 0.1, {0.85, 0.08, 0.04, 0.02, 0.01}, {9, 1, 1, 1, 1}},
+    {"end 2 reversed",
+     1.0,
+     TaperEnd::End2,
+     0.01,
+     0.1,
+     {0.85, 0.08, 0.04, 0.02, 0.01},
+     {9, 1, 1, 1, 1}},
     // 0.8 / 0.1 is an exact power of two: three wires filling the length, no remainder.
     {"exact power of two", 0.7, TaperEnd::End1, 0.1, 0.4, {0.1, 0.2, 0.4}, {1, 1, 1}},
     // A single's length a hair below 0.3 m still counts as two graduated wires.
     {"power of two a hair below", 0.29999998, TaperEnd::End1, 0.1, 1, {0.1, 0.2}, {1, 1}},
     {"minimum as long as the wire", 0.5, TaperEnd::End1, 0.5, 0.5, {0.5}, {1}},
     {"both ends, minimum above the half", 0.5, TaperEnd::Both, 0.4, 0.5, {0.5}, {2}},
-    {"rest as long as the last graduated wire", 1.15, TaperEnd::End1, 0.05, 0.5,
-     {0.05, 0.1, 0.2, 0.4, 0.4}, {1, 1, 1, 1, 1}},
+    {"rest as long as the last graduated wire",
+     1.15,
+     TaperEnd::End1,
+     0.05,
+     0.5,
+     {0.05, 0.1, 0.2, 0.4, 0.4},
+     {1, 1, 1, 1, 1}},
 };
 
 TEST(TaperPlan, WorkedExamples) {
@@ -86,12 +113,12 @@ struct WireCase {
 
 TEST(TaperQuestions, WireNumberAndEnd) {
   const WireCase cases[] = {
-      {"3,1", true, 3, TaperEnd::End1},  {"3,2", true, 3, TaperEnd::End2},
-      {"3,b", true, 3, TaperEnd::Both},  {" 2.5,B ", true, 2, TaperEnd::Both},
+      {"3,1", true, 3, TaperEnd::End1},   {"3,2", true, 3, TaperEnd::End2},
+      {"3,b", true, 3, TaperEnd::Both},   {" 2.5,B ", true, 2, TaperEnd::Both},
       {"3, 1", false, 0, TaperEnd::End1}, {"3,1 ,", false, 0, TaperEnd::End1},
-      {"5,1", false, 0, TaperEnd::End1}, {"0,1", false, 0, TaperEnd::End1},
-      {"3", false, 0, TaperEnd::End1},   {"", false, 0, TaperEnd::End1},
-      {"3,3", false, 0, TaperEnd::End1}, {"3,1,9", true, 3, TaperEnd::End1},
+      {"5,1", false, 0, TaperEnd::End1},  {"0,1", false, 0, TaperEnd::End1},
+      {"3", false, 0, TaperEnd::End1},    {"", false, 0, TaperEnd::End1},
+      {"3,3", false, 0, TaperEnd::End1},  {"3,1,9", true, 3, TaperEnd::End1},
       {"3.5,2", true, 4, TaperEnd::End2}, {"4.4,2", false, 0, TaperEnd::End1},
   };
   for (const WireCase& c : cases) {
@@ -125,17 +152,18 @@ TEST(TaperQuestions, SegmentLengths) {
     double minimum, maximum;
   };
   const Case cases[] = {
-      {{}, 1, 10, true, 0.005, 0.1},                      // the defaults in wavelengths
+      {{}, 1, 10, true, 0.005, 0.1},  // the defaults in wavelengths
       {{"", ".1"}, 1, 10, true, 0.005, 0.1},
-      {{".01W", ".1"}, 1, 10, true, 0.02, 0.1},           // wavelengths whatever the units
-      {{".2", ".01"}, 1, 10, true, 0.01, 0.2},            // exchanged
-      {{"20", "30"}, 1, 10, true, 10, 10},                // cut to the wire
+      {{".01W", ".1"}, 1, 10, true, 0.02, 0.1},  // wavelengths whatever the units
+      {{".2", ".01"}, 1, 10, true, 0.01, 0.2},   // exchanged
+      {{"20", "30"}, 1, 10, true, 10, 10},       // cut to the wire
       {{"1", "2"}, 3.2808399f, 10, true, 1 / 3.2808399, 2 / 3.2808399},  // feet
       {{"0", ".1"}, 1, 10, false, 0, 0},
       {{"-1", "-2"}, 1, 10, false, 0, 0},
   };
   for (const Case& c : cases) {
-    const std::optional<TaperLimits> limits = taperLimits(fields(c.typed), lambda, c.factor, c.length);
+    const std::optional<TaperLimits> limits =
+        taperLimits(fields(c.typed), lambda, c.factor, c.length);
     ASSERT_EQ(limits.has_value(), c.accepted) << c.typed.size();
     if (!limits) continue;
     EXPECT_NEAR(limits->minimum, c.minimum, 1e-6);
@@ -176,7 +204,8 @@ TEST(TaperReplacement, ChainSourcesAndLoads) {
   d.loads[0].position = 0;
   d.loads[1].wireNumber = 2;
   d.loads[1].position = 100;
-  const description::UnitFactors units = description::unitFactors(d, description::frequencyValues(299.7925f));
+  const description::UnitFactors units =
+      description::unitFactors(d, description::frequencyValues(299.7925f));
 
   const TaperPlan plan = *planTaper(1.0, TaperEnd::End1, 0.01, 0.1);
   ASSERT_TRUE(taperFits(d, 2, plan));
@@ -280,17 +309,21 @@ TEST(TaperReplacement, ATaperedDipoleKeepsItsImpedance) {
   for (const Case& c : cases) {
     description::AntennaDescription d = dipole(c.twoWires);
     const std::complex<double> uniform = sourceImpedance(d);
-    const description::UnitFactors units = description::unitFactors(d, description::frequencyValues(d.frequencyMHz));
+    const description::UnitFactors units =
+        description::unitFactors(d, description::frequencyValues(d.frequencyMHz));
     const int pulsesBefore = totalSegments(d);
     replaceByTaper(d, 1, *planTaper(wireLength(d.wires[0]), c.first, c.minimum, c.maximum), units);
     if (c.twoWires) {
       const int last = static_cast<int>(d.wires.size());
-      replaceByTaper(d, last, *planTaper(wireLength(d.wires.back()), c.second, c.minimum, c.maximum), units);
+      replaceByTaper(d, last,
+                     *planTaper(wireLength(d.wires.back()), c.second, c.minimum, c.maximum), units);
     }
     EXPECT_LT(totalSegments(d), pulsesBefore) << c.name;
     const std::complex<double> tapered = sourceImpedance(d);
-    EXPECT_NEAR(tapered.real(), uniform.real(), 0.02 * uniform.real()) << c.name << ": " << uniform << " " << tapered;
-    EXPECT_NEAR(tapered.imag(), uniform.imag(), 0.08 * std::abs(uniform)) << c.name << ": " << uniform << " " << tapered;
+    EXPECT_NEAR(tapered.real(), uniform.real(), 0.02 * uniform.real())
+        << c.name << ": " << uniform << " " << tapered;
+    EXPECT_NEAR(tapered.imag(), uniform.imag(), 0.08 * std::abs(uniform))
+        << c.name << ": " << uniform << " " << tapered;
   }
 }
 

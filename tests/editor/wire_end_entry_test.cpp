@@ -15,14 +15,18 @@ using testing::wire;
 
 description::AntennaDescription threeWires() {
   description::AntennaDescription d;
-  d.wires = {wire({0, 0, 1}, {2, 0, 1}), wire({2, 3, 4}, {5, 6, 7}),
-             wire({1, 1, 1}, {1, 1, 1})};
+  d.wires = {wire({0, 0, 1}, {2, 0, 1}), wire({2, 3, 4}, {5, 6, 7}), wire({1, 1, 1}, {1, 1, 1})};
   return d;
 }
 
 TEST(WireEndEntry, CommandsOnEnd2OfAHorizontalWire) {
   const description::AntennaDescription d = threeWires();
-  struct Case { const char* text; float factor; Kind kind; Point3 position; };
+  struct Case {
+    const char* text;
+    float factor;
+    Kind kind;
+    Point3 position;
+  };
   const Case cases[] = {
       {"W2E1", 1, Kind::Moved, {2, 3, 4}},
       {"W2E2", 1, Kind::Moved, {5, 6, 7}},
@@ -33,12 +37,15 @@ TEST(WireEndEntry, CommandsOnEnd2OfAHorizontalWire) {
       {"W1.5E1", 1, Kind::AskAgain, {}},
       {"L-0.5", 1, Kind::Moved, {1.5f, 0, 1}},
       {"L+1", 1, Kind::Moved, {3, 0, 1}},
-      {"L4", 2, Kind::Moved, {2, 0, 1}},        // 4 units of 0.5 m
-      {"L-3", 1, Kind::AskAgain, {}},           // a negative length
-      {"L1E39", 1, Kind::AskAgain, {}},         // beyond the range of singles
+      {"L4", 2, Kind::Moved, {2, 0, 1}},  // 4 units of 0.5 m
+      {"L-3", 1, Kind::AskAgain, {}},     // a negative length
+      {"L1E39", 1, Kind::AskAgain, {}},   // beyond the range of singles
       {"RA90", 1, Kind::Moved, {0, 2, 1}},
       {"RA-90", 1, Kind::Moved, {0, -2, 1}},
-      {"RE30", 1, Kind::Moved, {2 * std::cos(float(M_PI) / 6), 0, 1 + 2 * std::sin(float(M_PI) / 6)}},
+      {"RE30",
+       1,
+       Kind::Moved,
+       {2 * std::cos(float(M_PI) / 6), 0, 1 + 2 * std::sin(float(M_PI) / 6)}},
       {"RE90", 1, Kind::BeyondLimit, {2, 0, 1}},
       {"RX5", 1, Kind::AskAgain, {}},
       {"Q", 1, Kind::AskAgain, {}},

@@ -25,8 +25,9 @@ TEST(WiresScreen, TableMenuAndTotalsAtTheirPlaces) {
   EXPECT_EQ(rig.text(1, 15, 37), "--------------- WIRES ---------------");
   EXPECT_EQ(rig.text(3, 1, 77),
             "Wire Conn. --- End 1 (x,y,z : m)   Conn. --- End 2 (x,y,z : m)   Dia(mm)  Seg");
-  EXPECT_EQ(rig.text(5, 1, 77), "1           0.000,  0.000,  0.250  W2E1   0.000,  0.000,  0.500"
-                                "  5.00E-01 5  ");
+  EXPECT_EQ(rig.text(5, 1, 77),
+            "1           0.000,  0.000,  0.250  W2E1   0.000,  0.000,  0.500"
+            "  5.00E-01 5  ");
   EXPECT_EQ(rig.text(6, 1, 35), "2    W1E2   0.000,  0.000,  0.500  ");
   EXPECT_EQ(rig.text(7, 65, 13), "Tot segs: 10 ");
   EXPECT_EQ(rig.text(23, 1, 56), "(number) = wire to change   (A)dd wires   (D)elete wires");
@@ -58,7 +59,8 @@ TEST(WiresScreen, WindowScrollsAndShowsTheTotalLine) {
 
 TEST(WiresScreen, TableRowsAreBrightForWiresInError) {
   EditorRig rig;
-  rig.setWires({wire({0, 0, 1}, {0, 0, 2}), wire({0, 0, 1}, {0, 0, 2}), wire({1, 0, 1}, {1, 0, 1})});
+  rig.setWires(
+      {wire({0, 0, 1}, {0, 0, 2}), wire({0, 0, 1}, {0, 0, 2}), wire({1, 0, 1}, {1, 0, 1})});
   rig.runUntilWaiting("");
   EXPECT_EQ(rig.screen().attributeAt(5, 5) & 0x0F, 7);
   EXPECT_EQ(rig.text(6, 5, 5), " DUP ");
@@ -115,7 +117,8 @@ TEST(WireEnds, CoordinatesWithBlanksForNoChange) {
 
 TEST(WireEnds, ConnectionEntriesAndTheirRefusals) {
   EditorRig rig;
-  rig.setWires({wire({0, 0, 1}, {1, 0, 1}), wire({2, 3, 4}, {5, 6, 7}), wire({9, 9, 9}, {8, 8, 8})});
+  rig.setWires(
+      {wire({0, 0, 1}, {1, 0, 1}), wire({2, 3, 4}, {5, 6, 7}), wire({9, 9, 9}, {8, 8, 8})});
   // Each bad entry is asked again; the last good one copies end 1 of wire 2.
   rig.run("3" + std::string("W2E3\rW0E1\rWE1\rW4E1\rW2E1\r") + ESC + ESC);
   EXPECT_EQ(rig.d.wires[2].end1, (Point3{2, 3, 4}));
@@ -124,7 +127,11 @@ TEST(WireEnds, ConnectionEntriesAndTheirRefusals) {
 }
 
 TEST(WireEnds, LengthEntriesMoveTheEditedEnd) {
-  struct Case { const char* entry; int end; Point3 end1, end2; };
+  struct Case {
+    const char* entry;
+    int end;
+    Point3 end1, end2;
+  };
   const Case cases[] = {
       {"L-0.5", 2, {0, 0, 1}, {1.5f, 0, 1}},
       {"L4", 1, {-2, 0, 1}, {2, 0, 1}},
@@ -163,7 +170,11 @@ TEST(WireEnds, RotationsInAzimuthAndElevation) {
 
 TEST(WireEnds, ElevationRefusals) {
   const float z85 = std::tan(85.0f * float(M_PI) / 180.0f);
-  struct Case { Point3 end2; const char* message; const char* angle; };
+  struct Case {
+    Point3 end2;
+    const char* message;
+    const char* angle;
+  };
   const Case cases[] = {
       {{1, 0, 1 + z85}, "      Can't rotate wire beyond +/- 89 deg. elevation.", " 85.000 "},
       {{0, 0, 3}, "Can't rotate a wire which is closer than 0.5 deg. to vertical.", " 90.000 "},
@@ -196,7 +207,8 @@ TEST(WireEnds, PreserveConnectionsMovesCoincidentEnds) {
 
 TEST(WireEnds, AfterACellEditOnlyConnectionFieldsOfOtherLinesAreRewritten) {
   EditorRig rig;
-  rig.setWires({wire({0, 0, 1}, {1, 0, 1}), wire({1, 0, 1}, {2, 0, 1}), wire({5, 0, 1}, {6, 0, 1})});
+  rig.setWires(
+      {wire({0, 0, 1}, {1, 0, 1}), wire({1, 0, 1}, {2, 0, 1}), wire({5, 0, 1}, {6, 0, 1})});
   rig.runUntilWaiting("");  // lines built, flags cleared
   ASSERT_EQ(rig.state.wireCheckPending, 0);
   // Marks in the coordinate part of wires 2 and 3 show whether their lines were rebuilt.
@@ -232,8 +244,8 @@ TEST(WireCells, DiameterGaugeAndSegments) {
 TEST(WireEnds, BadTextNeverChangesTheWire) {
   EditorRig rig;
   const description::Wire before = rig.d.wires[0];
-  const std::string junk[] = {std::string(300, '9') + ",1,1", "1E999,0,0", "\x01\x02\x7f,,",
-                              "RAx", "Q5", "1,2"};
+  const std::string junk[] = {
+      std::string(300, '9') + ",1,1", "1E999,0,0", "\x01\x02\x7f,,", "RAx", "Q5", "1,2"};
   std::string script = "1";
   for (const std::string& j : junk) script += j + RET;
   rig.runUntilWaiting(script);
@@ -283,7 +295,8 @@ TEST(WireCommands, DeleteRenumbersAndWarns) {
   warned.d.sources[0].wireNumber = 3;
   warned.prepare();
   warned.run("D3,2" + RET + "n" + "D3-2" + RET + "y" + ESC + ESC);
-  EXPECT_TRUE(warned.shown("WARNING: One or more sources or loads will be deleted with this operation."));
+  EXPECT_TRUE(
+      warned.shown("WARNING: One or more sources or loads will be deleted with this operation."));
   EXPECT_EQ(warned.d.wires.size(), 3u) << "n cancels the first, y confirms the second";
   ASSERT_EQ(warned.d.sources.size(), 1u);
   EXPECT_EQ(warned.d.sources[0].wireNumber, 0) << "a new, unplaced source";
@@ -359,7 +372,8 @@ TEST(WireCommands, AntennaHeight) {
 TEST(WireCommands, TaperWarningAndSaveRequest) {
   EditorRig rig;
   EXPECT_EQ(rig.run("Ty"), "T") << "any key but n and ESC asks for the save";
-  EXPECT_TRUE(rig.shownAt(20, 1, "WARNING: The segment tapering process will modify the antenna and it"));
+  EXPECT_TRUE(
+      rig.shownAt(20, 1, "WARNING: The segment tapering process will modify the antenna and it"));
 
   // "n" goes on to the tapering; ESC there gives the warning again at the next "T".
   EditorRig cont;
@@ -402,12 +416,14 @@ TEST(LeavingWires, ExitChecksAndReturnCodes) {
   EXPECT_EQ(open.d.wires[1].end1, (Point3{0, 0, 0.5f}));
   EditorRig unplaced;
   EXPECT_EQ(unplaced.run("2" + std::string("0,0,2") + RET + ESC + ESC + "x"), "S");
-  EXPECT_TRUE(unplaced.shown("One or more sources are placed on a nonexistent wire or open wire end."));
+  EXPECT_TRUE(
+      unplaced.shown("One or more sources are placed on a nonexistent wire or open wire end."));
 
   // A wire below the ground.
   EditorRig below;
   EXPECT_EQ(below.run("H-1" + RET + ESC + "x"), "M");
-  EXPECT_TRUE(below.shown("One or more wires have negative Z coordinates or are lying on the ground."));
+  EXPECT_TRUE(
+      below.shown("One or more wires have negative Z coordinates or are lying on the ground."));
 
   // Nothing touched: the calculation state stays.
   EditorRig untouched;
@@ -417,7 +433,8 @@ TEST(LeavingWires, ExitChecksAndReturnCodes) {
 
 TEST(LeavingWires, WireErrorCheckDeletesOnD) {
   EditorRig rig;
-  rig.setWires({wire({0, 0, 1}, {0, 0, 2}), wire({0, 0, 1}, {0, 0, 2}), wire({1, 0, 1}, {1, 0, 1})});
+  rig.setWires(
+      {wire({0, 0, 1}, {0, 0, 2}), wire({0, 0, 1}, {0, 0, 2}), wire({1, 0, 1}, {1, 0, 1})});
   rig.d.sources[0].wireNumber = 1;
   rig.prepare();
   // Entering a cell counts as an edit; zero length is found first, then the duplicate.

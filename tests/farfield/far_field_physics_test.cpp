@@ -2,13 +2,13 @@
 // correct implementation shows: the gains of short and half-wave dipoles, power
 // conservation over the sphere, polarisation of vertical wires, the monopole over
 // perfect ground.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "description/derived_values.h"
 #include "farfield/field_direction.h"
@@ -149,10 +149,9 @@ TEST(FarFieldPhysics, LosslessAntennasRadiateAllTheirPowerOverTheSphere) {
   };
   // A bent antenna that radiates both polarisations in every octant: a vertical wire,
   // a slanted wire and a horizontal wire, fed off-centre.
-  AntennaDescription bent =
-      describeWires('F', {{{0, 0, 0.8f}, {0, 0, 1.1f}, 9},
-                          {{0, 0, 1.1f}, {0.15f, 0.1f, 1.25f}, 6},
-                          {{0.15f, 0.1f, 1.25f}, {0.15f, -0.2f, 1.25f}, 9}});
+  AntennaDescription bent = describeWires('F', {{{0, 0, 0.8f}, {0, 0, 1.1f}, 9},
+                                                {{0, 0, 1.1f}, {0.15f, 0.1f, 1.25f}, 6},
+                                                {{0.15f, 0.1f, 1.25f}, {0.15f, -0.2f, 1.25f}, 9}});
   feedWithVoltage(bent, 1, 30);
   const Case cases[] = {
       {"sphereAverageHalfWaveDipoleDb", verticalDipole(0.5f, 40)},
@@ -216,8 +215,8 @@ TEST(FarFieldPhysics, QuarterWaveMonopolePeaksAtTheHorizonOverPerfectGround) {
 TEST(FarFieldPhysics, RealGroundOfAPerfectConductorIsPerfectGround) {
   // A horizontal dipole fed at its centre and an inclined wire from the ground, solved
   // once over perfect ground; the real-ground branch sees the same currents.
-  AntennaDescription d = describeWires('P', {{{-0.24f, 0, 0.3f}, {0.24f, 0, 0.3f}, 21},
-                                             {{0.5f, 0.2f, 0}, {0.6f, 0.4f, 0.35f}, 8}});
+  AntennaDescription d = describeWires(
+      'P', {{{-0.24f, 0, 0.3f}, {0.24f, 0, 0.3f}, 21}, {{0.5f, 0.2f, 0}, {0.6f, 0.4f, 0.35f}, 8}});
   feedWithVoltage(d, 1, 50);
   const Solved perfect = solve(d);
   Solved real = perfect;

@@ -3,13 +3,13 @@
 // point, the radial screen, the gain floor and the extreme directions.
 #include "farfield/field_direction.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "description/derived_values.h"
 #include "solver/pulse_layout.h"
@@ -338,10 +338,10 @@ TEST(FieldDirection, RadialScreenIsEvaluatedAtEachPulsesReflectionPoint) {
   // Wire 1 near the centre of the screen carries no current; wire 2 lies 3 m out. If
   // wire 2 used the screen as seen from wire 1, the field would not be that of wire 2
   // alone.
-  AntennaDescription both =
-      withRadials(describeWires('R', {{{-0.2f, 0, 0.5f}, {0.2f, 0, 0.5f}, 5},
-                                      {{3, -0.2f, 0.5f}, {3, 0.2f, 0.5f}, 5}}),
-                  120, 0.002f);
+  AntennaDescription both = withRadials(
+      describeWires(
+          'R', {{{-0.2f, 0, 0.5f}, {0.2f, 0, 0.5f}, 5}, {{3, -0.2f, 0.5f}, {3, 0.2f, 0.5f}, 5}}),
+      120, 0.002f);
   both.media = {medium(0.002f, 8)};
   AntennaDescription farOnly = both;
   farOnly.wires.erase(farOnly.wires.begin());

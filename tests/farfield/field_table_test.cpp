@@ -32,8 +32,8 @@ struct TableRig {
   }
   // As the shell does before a new pattern: n points over the computed range.
   void prepareStore() {
-    store.recreate(static_cast<int>(
-        roundEven((range.stop - range.start) / pattern.stepSize + 1.0f)));
+    store.recreate(
+        static_cast<int>(roundEven((range.stop - range.start) / pattern.stepSize + 1.0f)));
   }
   static FieldGains gainsAt(float angle) {
     return {-3.0f + angle / 100.0f, -10.0f - angle / 100.0f, angle / 50.0f};
@@ -43,8 +43,8 @@ struct TableRig {
       ++fieldCalls;
       return gainsAt(angle);
     };
-    return FieldTableRequest{pattern, range, units, 14.2f, compute, field,
-                             [](float) { return true; }};
+    return FieldTableRequest{
+        pattern, range, units, 14.2f, compute, field, [](float) { return true; }};
   }
 };
 
@@ -55,9 +55,9 @@ TEST(FieldTable, AngleColumnFollowsTheStep) {
     const char* angle;
   };
   const Case cases[] = {
-      {0, 0.05f, 2, "  0.05"}, {0, 0.5f, 4, "  1.5"}, {0, 5, 3, "10"},
-      {350, 5, 4, "5"},  // 365 is shown brought into 0..360
-      {0, 2.5f, 2, "2"},  // 2.5 rounds half to even
+      {0, 0.05f, 2, "  0.05"}, {0, 0.5f, 4, "  1.5"},
+      {0, 5, 3, "10"},         {350, 5, 4, "5"},  // 365 is shown brought into 0..360
+      {0, 2.5f, 2, "2"},                          // 2.5 rounds half to even
   };
   for (const Case& c : cases) {
     TableRig rig('A', c.start, c.start + 20.0f, c.step);
@@ -109,12 +109,16 @@ TEST(FieldTable, FieldStrengthUnits) {
     rig.pattern.referenceDb = 5;  // not used for field strength
     const FieldTable table = buildFieldTable(rig.request(true, c.units), rig.store);
     ASSERT_EQ(table.lines.size(), 8u);
-    EXPECT_EQ(table.lines[4], std::string("Azimuth Pattern   Elevation angle = 10 deg.") + c.suffix);
+    EXPECT_EQ(table.lines[4],
+              std::string("Azimuth Pattern   Elevation angle = 10 deg.") + c.suffix);
     EXPECT_EQ(table.lines[6], "Deg     V Fld      HFld   Tot Fld");
     const float r = c.units == kUnitsMile ? 1609.344f : 1000.0f;
-    auto field = [r](float db) { return std::sqrt(30000.0f) * std::pow(10.0f, db / 20.0f) / r * 1000.0f; };
+    auto field = [r](float db) {
+      return std::sqrt(30000.0f) * std::pow(10.0f, db / 20.0f) / r * 1000.0f;
+    };
     const std::string expected = std::string("0  ") + "   " + formatFixed(field(-3), 2, 4) + "   " +
-                                 formatFixed(field(-10), 2, 4) + "   " + formatFixed(field(0), 2, 4);
+                                 formatFixed(field(-10), 2, 4) + "   " +
+                                 formatFixed(field(0), 2, 4);
     EXPECT_EQ(table.lines[7], expected);
     EXPECT_EQ(rig.store.sample(1, kFieldTotal, 0), 0.0f) << "stored dB values stay";
   }

@@ -69,8 +69,7 @@ struct AnalysisRig {
   std::vector<std::string> report(
       const PatternAnalysis& analysis,
       description::GroundType groundType = description::GroundType::FreeSpace) {
-    return analysisReportLines(
-        AnalysisReportInputs{analysis, pattern, groundType, 14.2f, "dBi"});
+    return analysisReportLines(AnalysisReportInputs{analysis, pattern, groundType, 14.2f, "dBi"});
   }
 };
 
@@ -166,9 +165,8 @@ TEST(PatternAnalysis, BackDirectionOutsideAPartialRange) {
 }
 
 TEST(PatternAnalysis, RatiosAreCapped) {
-  AnalysisRig rig('A', 0, 360, 5, 5, [](float x) {
-    return std::max(10.0f + 60.0f * (cosDeg(x) - 1.0f), -99.99f);
-  });
+  AnalysisRig rig('A', 0, 360, 5, 5,
+                  [](float x) { return std::max(10.0f + 60.0f * (cosDeg(x) - 1.0f), -99.99f); });
   const PatternAnalysis a = analysePattern(rig.inputs());
   EXPECT_FLOAT_EQ(a.frontBack, 99.99f);
   EXPECT_EQ(rig.report(a).at(9), "          Front/back ratio:      99.990 dB");

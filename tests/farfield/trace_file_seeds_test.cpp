@@ -1,14 +1,14 @@
 // The small trace files kept in tests/fuzz/corpus/trace_file (seeds of the reader's fuzz
 // target, and the saved trace of the TraceView terminal test) are what the encoder
 // writes: the test compares them, and with TARVO_WRITE_TRACE_SEEDS=1 writes them anew.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "description/antenna_description.h"
 #include "description/description_file.h"
@@ -20,8 +20,8 @@ namespace {
 struct Seed {
   const char* file;
   const char* title;
-  float designMHz;     // of the description header
-  float patternMHz;    // offset 40 of the summary
+  float designMHz;   // of the description header
+  float patternMHz;  // offset 40 of the summary
   float step;
   int points;
 };
@@ -96,7 +96,8 @@ TEST(TraceFileSeeds, CommittedSeedsAreWhatTheEncoderWrites) {
     if (write != nullptr && std::string(write) == "1") {
       std::filesystem::create_directories(seedDirectory());
       std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
     }
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;

@@ -2,14 +2,14 @@
 // trip bit for bit, damaged files refused, and a recalled trace added to the store.
 #include "farfield/trace_file.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tarvo::farfield {
 namespace {
@@ -99,12 +99,14 @@ struct SizeCase {
 };
 
 TEST(TraceFile, SizesFollowThePointCount) {
-  const SizeCase cases[] = {{9, 1, 510}, {10, 2, 680}, {20, 3, 850}, {37, 4, 1020}, {361, 37, 6630}};
+  const SizeCase cases[] = {
+      {9, 1, 510}, {10, 2, 680}, {20, 3, 850}, {37, 4, 1020}, {361, 37, 6630}};
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(traceDataRecords(c.n), c.dataRecords);
     EXPECT_EQ(traceFileBytes(c.n), static_cast<std::int64_t>(c.bytes));
-    const std::vector<std::uint8_t> bytes = encodeTraceFile(headerRecord(), fullSummary(), storeOf(c.n), 0);
+    const std::vector<std::uint8_t> bytes =
+        encodeTraceFile(headerRecord(), fullSummary(), storeOf(c.n), 0);
     ASSERT_EQ(bytes.size(), c.bytes);
     EXPECT_EQ(int16At(bytes, kRecord + 88), c.n);
     EXPECT_EQ(int16At(bytes, kRecord + 90), c.dataRecords);
@@ -124,10 +126,10 @@ TEST(TraceFile, RecordsOneAndTwoAtTheirOffsets) {
     std::size_t at;
     float value;
   };
-  const SingleCase singles[] = {{20, 0.48f},   {24, 12.5f},   {28, -3.25f},   {32, 10.5f},
-                                {36, 2.125f},  {40, 14.2f},   {44, 0.0f},     {48, 73.5f},
-                                {52, 42.25f},  {56, 2.3125f}, {60, 1.5625f},  {64, 0.005f},
-                                {68, 13.0f},   {80, 0.0f},    {84, 360.0f}};
+  const SingleCase singles[] = {{20, 0.48f},  {24, 12.5f},   {28, -3.25f},  {32, 10.5f},
+                                {36, 2.125f}, {40, 14.2f},   {44, 0.0f},    {48, 73.5f},
+                                {52, 42.25f}, {56, 2.3125f}, {60, 1.5625f}, {64, 0.005f},
+                                {68, 13.0f},  {80, 0.0f},    {84, 360.0f}};
   for (const SingleCase& c : singles) {
     SCOPED_TRACE(c.at);
     EXPECT_EQ(bitsOf(singleAt(bytes, r + c.at)), bitsOf(c.value));
@@ -147,13 +149,15 @@ TEST(TraceFile, BlankStampWhenNoHeaderWasDrawn) {
 
 TEST(TraceFile, DataRecordsHoldTenPointsPerFieldAndZerosBeyondN) {
   const int n = 37;
-  const std::vector<std::uint8_t> bytes = encodeTraceFile(headerRecord(), fullSummary(), storeOf(n), 0);
+  const std::vector<std::uint8_t> bytes =
+      encodeTraceFile(headerRecord(), fullSummary(), storeOf(n), 0);
   for (int i = 0; i < traceDataRecords(n); ++i) {
     const std::size_t record = kRecord * static_cast<std::size_t>(i + 2);
     for (int j = 0; j < 10; ++j) {
       const int index = i * 10 + j;
       for (int f = 0; f < 4; ++f) {
-        const float stored = singleAt(bytes, record + 40 * static_cast<std::size_t>(f) + 4 * static_cast<std::size_t>(j));
+        const float stored = singleAt(
+            bytes, record + 40 * static_cast<std::size_t>(f) + 4 * static_cast<std::size_t>(j));
         float expected = 0.0f;
         if (index == 0) {
           expected = std::array<float, 4>{37.0f, -3.5f, 7.25f, -8.5f}[static_cast<std::size_t>(f)];
@@ -226,13 +230,16 @@ TEST(TraceFile, RoundTripRestoresEverySampleBitForBit) {
 }
 
 TEST(TraceFile, TruncatedFilesAreRefusedAtEveryRecordBoundary) {
-  const std::vector<std::uint8_t> whole = encodeTraceFile(headerRecord(), fullSummary(), storeOf(37), 0);
+  const std::vector<std::uint8_t> whole =
+      encodeTraceFile(headerRecord(), fullSummary(), storeOf(37), 0);
   for (std::size_t size = 0; size < whole.size(); size += kRecord / 2) {
     SCOPED_TRACE(size);
-    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+    const std::vector<std::uint8_t> cut(whole.begin(),
+                                        whole.begin() + static_cast<std::ptrdiff_t>(size));
     const DecodedTrace decoded = decodeTraceFile(cut);
     EXPECT_NE(decoded.error, TraceFileError::None);
-    EXPECT_EQ(decoded.error, size < 2 * kRecord ? TraceFileError::TooShort : TraceFileError::MissingPoints);
+    EXPECT_EQ(decoded.error,
+              size < 2 * kRecord ? TraceFileError::TooShort : TraceFileError::MissingPoints);
     EXPECT_TRUE(decoded.points.empty());
   }
   EXPECT_EQ(decodeTraceFile(whole).error, TraceFileError::None);
@@ -258,7 +265,8 @@ TEST(TraceFile, DamagedCountsAreRefused) {
       {"more records named than present, points all there", 37, 30, TraceFileError::None},
       {"fewer points than stored", 5, 4, TraceFileError::None},
   };
-  const std::vector<std::uint8_t> whole = encodeTraceFile(headerRecord(), fullSummary(), storeOf(37), 0);
+  const std::vector<std::uint8_t> whole =
+      encodeTraceFile(headerRecord(), fullSummary(), storeOf(37), 0);
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::uint8_t> bytes = whole;
@@ -273,17 +281,19 @@ TEST(TraceFile, DamagedCountsAreRefused) {
 }
 
 TEST(TraceFile, NonFiniteValuesAreRefused) {
-  const std::vector<std::uint8_t> whole = encodeTraceFile(headerRecord(), fullSummary(), storeOf(37), 0);
+  const std::vector<std::uint8_t> whole =
+      encodeTraceFile(headerRecord(), fullSummary(), storeOf(37), 0);
   const std::size_t data = 2 * kRecord;
   const std::size_t places[] = {
-      data + 40 + 4 * 5,               // total of index 5
-      3 * kRecord + 120 + 4 * 9,       // vertical of index 19
-      5 * kRecord + 0 + 4 * 7,         // angle of index 37, the last
-      kRecord + 36,                    // maximum gain
-      kRecord + 40,                    // frequency
+      data + 40 + 4 * 5,          // total of index 5
+      3 * kRecord + 120 + 4 * 9,  // vertical of index 19
+      5 * kRecord + 0 + 4 * 7,    // angle of index 37, the last
+      kRecord + 36,               // maximum gain
+      kRecord + 40,               // frequency
   };
   for (std::size_t at : places) {
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
       SCOPED_TRACE(at);
       std::vector<std::uint8_t> bytes = whole;
       putSingle(bytes, at, bad);

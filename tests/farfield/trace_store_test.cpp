@@ -2,11 +2,11 @@
 // their samples and infos, the point count read from the header cell.
 #include "farfield/trace_store.h"
 
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tarvo::farfield {
 namespace {
@@ -81,7 +81,7 @@ TEST(TraceStore, AddedTracesGrowTheStoreAndKeepTheOthers) {
   fillTrace(store, 0, "current");
   ASSERT_EQ(store.addTrace(12), 1);  // longer: every trace gains points
   fillTrace(store, 1, "long");
-  ASSERT_EQ(store.addTrace(3), 2);   // shorter: the store keeps its size
+  ASSERT_EQ(store.addTrace(3), 2);  // shorter: the store keeps its size
   fillTrace(store, 2, "short");
   EXPECT_EQ(store.traceCount(), 3);
   EXPECT_EQ(store.maxPoints(), 12);
@@ -145,15 +145,22 @@ TEST(TraceStore, PointCountComesFromTheHeaderCell) {
   };
   // Rounded half to even, never beyond the store, 0 when not positive.
   // A header read from a damaged file may hold any value at all.
-  const Case cases[] = {{10, 10}, {4, 4},   {4.5f, 4},          {5.5f, 6},
-                        {0.4f, 0}, {0, 0},  {-3, 0},            {25, 10},
-                        {1e30f, 10}, {std::numeric_limits<float>::infinity(), 10},
+  const Case cases[] = {{10, 10},
+                        {4, 4},
+                        {4.5f, 4},
+                        {5.5f, 6},
+                        {0.4f, 0},
+                        {0, 0},
+                        {-3, 0},
+                        {25, 10},
+                        {1e30f, 10},
+                        {std::numeric_limits<float>::infinity(), 10},
                         {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case& c : cases) {
     store.sample(0, 0, 0) = c.header;
     EXPECT_EQ(store.pointCount(0), c.expected) << c.header;
   }
-  EXPECT_EQ(store.pointCount(1), 0);   // no such trace
+  EXPECT_EQ(store.pointCount(1), 0);  // no such trace
   EXPECT_EQ(store.pointCount(-1), 0);
 }
 

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     matrix.reset(n);
     if (!arrays::decodeMatrixBlock(file, block, imaginary, matrix, rules)) return 0;
     require(block <= arrays::blockCount(n));
-    for (const auto& value : matrix.values) require(std::isfinite(value.real()) && std::isfinite(value.imag()));
+    for (const auto& value : matrix.values)
+      require(std::isfinite(value.real()) && std::isfinite(value.imag()));
     sameData(file, arrays::encodeMatrixBlock(matrix, block, imaginary), sizeCheck);
   }
   return 0;

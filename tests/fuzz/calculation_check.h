@@ -128,7 +128,11 @@ inline void checkShortPattern(description::AntennaDescription& d, const solver::
   farfield::TraceStore store;
   store.recreate(n);
   const farfield::FieldTableRequest request{
-      pattern, range, farfield::kUnitsDb, frequency.frequencyMHz, true,
+      pattern,
+      range,
+      farfield::kUnitsDb,
+      frequency.frequencyMHz,
+      true,
       [&inputs](float angle) {
         const farfield::FieldGains gains = farfield::fieldInDirection(inputs, angle);
         requireShowable(gains.totalDb, "total field");
@@ -167,7 +171,7 @@ inline void calculateAndCheck(description::AntennaDescription d) {
   solver::SolverWorkspace workspace;
   const solver::SolveInputs solve{layout, matrix, frequency};
   if (solver::solveCurrents(solve, d, solution, workspace) != solver::CalcOutcome::Done) return;
-  if (!solver::solutionFinite(solution)) return;  // refused with a message
+  if (!solver::solutionFinite(solution)) return;                   // refused with a message
   if (!solver::solutionRangeProblem(d, solution).empty()) return;  // refused, the cause named
   checkTables(d, layout, solution, frequency.frequencyMHz);
   checkShortPattern(d, layout, solution, frequency);

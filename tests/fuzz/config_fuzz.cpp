@@ -23,7 +23,8 @@ using fuzzing::require;
 // One directory for the whole run, removed at exit.
 const std::filesystem::path& directory() {
   static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-config-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tarvo-config-fuzz-XXXXXX").string();
     require(mkdtemp(pattern.data()) != nullptr, "temporary directory");
     std::atexit([] { std::filesystem::remove_all(directory()); });
     return std::filesystem::path(pattern);
@@ -44,7 +45,8 @@ void requireUsable(const shell::LoadedConfig& loaded) {
   require(inRange(loaded.working.monoFlag, 0, 2), "monitor flag");
   require(inRange(cfg.printerPortNumber, 0, 9), "printer port");
   require(cfg.microSmithDatMax > 0, "MicroSmith limit");
-  for (int colour : {cfg.backgroundColour, cfg.gridColour}) require(inRange(colour, 0, 15), "colour");
+  for (int colour : {cfg.backgroundColour, cfg.gridColour})
+    require(inRange(colour, 0, 15), "colour");
   for (int colour : cfg.fieldColours) require(inRange(colour, 0, 15), "field colour");
   for (int colour : cfg.traceColours) require(inRange(colour, 1, 15), "trace colour");
   for (int colour : cfg.viewColours) require(inRange(colour, 1, 15), "view colour");

@@ -32,7 +32,8 @@ void requireFiniteDescription(const description::AntennaDescription& d) {
     }
   }
   for (const auto& s : d.sources) {
-    for (float value : {s.position, s.amplitude, s.phaseDeg}) fuzzing::requireFinite(value, "source value");
+    for (float value : {s.position, s.amplitude, s.phaseDeg})
+      fuzzing::requireFinite(value, "source value");
   }
 }
 

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const nec::DeckImport imported = nec::importDeck(deck);
   if (!imported.ok()) {
     for (const nec::Diagnostic& r : imported.refusals) {
-      fuzzing::require(r.line >= 0 && r.line <= lineCount(deck), "a refusal names a line of the deck");
+      fuzzing::require(r.line >= 0 && r.line <= lineCount(deck),
+                       "a refusal names a line of the deck");
       fuzzing::require(!r.text.empty(), "a refusal says why");
     }
     return 0;

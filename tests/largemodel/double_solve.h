@@ -7,14 +7,14 @@
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "solver/complex_matrix.h"
+#include "solver/current_solution.h"
 #include "solver/double_fill.h"
 #include "solver/factorisation.h"
-#include "solver/parallel_for.h"
-#include "solver/system_matrix.h"
-#include "solver/current_solution.h"
 #include "solver/geometry.h"
+#include "solver/parallel_for.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
+#include "solver/system_matrix.h"
 
 namespace tarvo::largemodel::testing {
 using namespace tarvo::solver;

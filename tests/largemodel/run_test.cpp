@@ -13,16 +13,16 @@
 #include "description/description_file.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/large_model_run.h"
-#include "solver/parallel_for.h"
 #include "largemodel/test_antennas.h"
 #include "records/hand_over_record.h"
 #include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
+#include "solver/parallel_for.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
-#include "support/temp_directory.h"
 #include "support/solved_antenna.h"
+#include "support/temp_directory.h"
 
 namespace tarvo::largemodel::testing {
 using namespace tarvo::solver;
@@ -252,7 +252,8 @@ TEST(LargeModelRun, RefusesWhatItCannotCalculateAndReturnsToTheMainMenu) {
   // Memory enough, address space not (a ulimit -v of the session): refused before the
   // matrix or OpenBLAS's threads are there.
   RunOptions noAddressSpace;
-  noAddressSpace.memory = platform::MemoryReadings{std::int64_t(16) << 30, {}, std::int64_t(20) << 20};
+  noAddressSpace.memory =
+      platform::MemoryReadings{std::int64_t(16) << 30, {}, std::int64_t(20) << 20};
   RunOptions smallCgroup;
   smallCgroup.memory = platform::MemoryReadings{std::int64_t(16) << 30, std::int64_t(1) << 20, {}};
   const Case cases[] = {
@@ -412,8 +413,8 @@ TEST(LargeModelRun, ItsFilesAreWrittenThroughLinksAndADeviceIsNeverReplaced) {
   fs::create_symlink(elsewhere / "RECORD", handOver.stem + ".M");
   fs::create_symlink(elsewhere / "CURRENTS", handOver.stem + ".I");  // a missing target
   // A null device of the test's own in place of the excitation file.
-  const bool device = ::geteuid() == 0 && ::mknod((handOver.stem + ".V").c_str(),
-                                                  S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  const bool device = ::geteuid() == 0 &&
+                      ::mknod((handOver.stem + ".V").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
   const RunReport report = handOver.run();
   ASSERT_EQ(report.outcome, RunOutcome::Solved) << report.message;
   EXPECT_TRUE(fs::is_symlink(handOver.stem + ".M"));
@@ -518,10 +519,11 @@ constexpr double kStoredMatrixDeviation = 2e-4;
 description::AntennaDescription storedArraysAntenna(int pulses) {
   if (pulses == 57) {
     // A three-element Yagi of 19 pulses per element over real ground.
-    return antenna('R', 14.2f,
-                   {wire({-5.3f, -2, 10}, {5.3f, -2, 10}, 20), wire({-5.1f, 0, 10}, {5.1f, 0, 10}, 20),
-                    wire({-4.8f, 2, 10}, {4.8f, 2, 10}, 20)},
-                   {source(2, 50)});
+    return antenna(
+        'R', 14.2f,
+        {wire({-5.3f, -2, 10}, {5.3f, -2, 10}, 20), wire({-5.1f, 0, 10}, {5.1f, 0, 10}, 20),
+         wire({-4.8f, 2, 10}, {4.8f, 2, 10}, 20)},
+        {source(2, 50)});
   }
   // A long thin wire of 400 pulses in free space, fed off centre.
   return antenna('F', 14.2f, {wire({0, 0, -30}, {0, 0, 30}, pulses + 1, 0.002f)}, {source(1, 30)});
@@ -555,13 +557,16 @@ TEST(StoredArrays, AMatrixReadBackFromTheArrayFilesGivesTheFreshCurrents) {
       }
     }
     // The Z check value: ZR(1,1) + ZI(1,1) + ZR(N,N) + ZI(N,1) of the stored singles.
-    const auto first = *arrays::decodeSingles(files[0], std::size_t(n) * arrays::blockColumns(n, 1).count, {});
+    const auto first =
+        *arrays::decodeSingles(files[0], std::size_t(n) * arrays::blockColumns(n, 1).count, {});
     const auto firstImag = *arrays::decodeSingles(files[1], first.size(), {});
     const int lastBlock = arrays::blockCount(n);
-    const auto last = *arrays::decodeSingles(files[std::size_t(2 * lastBlock - 2)],
-                                             std::size_t(n) * arrays::blockColumns(n, lastBlock).count, {});
+    const auto last =
+        *arrays::decodeSingles(files[std::size_t(2 * lastBlock - 2)],
+                               std::size_t(n) * arrays::blockColumns(n, lastBlock).count, {});
     EXPECT_EQ(arrays::matrixCheckValue(fresh.matrix),
-              arrays::matrixCheckValue(first[0], firstImag[0], last.back(), firstImag[std::size_t(n) - 1]));
+              arrays::matrixCheckValue(first[0], firstImag[0], last.back(),
+                                       firstImag[std::size_t(n) - 1]));
     EXPECT_EQ(arrays::matrixCheckValue(back), arrays::matrixCheckValue(fresh.matrix));
 
     // Solved again from the stored matrix, in double.
@@ -579,8 +584,10 @@ TEST(StoredArrays, AMatrixReadBackFromTheArrayFilesGivesTheFreshCurrents) {
     // The currents and voltages files hold the solution's singles, and their check value
     // is that of what they hold.
     solver::CurrentSolution stored;
-    stored.currents = *arrays::decodeVector(arrays::encodeVector(fresh.solution.currents, n), n, {});
-    stored.excitation = *arrays::decodeVector(arrays::encodeVector(fresh.solution.excitation, n), n, {});
+    stored.currents =
+        *arrays::decodeVector(arrays::encodeVector(fresh.solution.currents, n), n, {});
+    stored.excitation =
+        *arrays::decodeVector(arrays::encodeVector(fresh.solution.excitation, n), n, {});
     EXPECT_EQ(stored.currents, fresh.solution.currents);
     EXPECT_EQ(stored.excitation, fresh.solution.excitation);
     EXPECT_EQ(arrays::currentsCheckValue(stored), arrays::currentsCheckValue(fresh.solution));

@@ -19,8 +19,8 @@
 #include "solver/current_solution.h"
 #include "solver/placement.h"
 #include "solver/result_tables.h"
-#include "support/temp_directory.h"
 #include "support/solved_antenna.h"
+#include "support/temp_directory.h"
 
 namespace tarvo::testing {
 namespace {
@@ -349,7 +349,9 @@ TEST(Launcher, ClosingTheWindowDuringTheRunEndsTheProgramWithTheLastFileSaved) {
   EXPECT_TRUE(result.farewell) << "ended as a close at the menu ends";
   EXPECT_FALSE(result.handOver);
   std::vector<std::uint8_t> bytes;
-  ASSERT_EQ(platform::Files(dir->path()).readAll("LAST.VD", bytes, description::kMaxDescriptionFileBytes), 0);
+  ASSERT_EQ(
+      platform::Files(dir->path()).readAll("LAST.VD", bytes, description::kMaxDescriptionFileBytes),
+      0);
   description::AntennaDescription saved;
   ASSERT_EQ(description::decodeDescription(bytes, saved), description::DecodeResult::Loaded);
   ASSERT_EQ(saved.wires.size(), 1u);
@@ -464,8 +466,7 @@ TEST(Launcher, ALargeModelProgramEndedByASignalIsNamedAtTheRestart) {
   LauncherRun run(dir, ZEBU_STAND_IN);
   run.type("SD");
   run.type("S");
-  EXPECT_TRUE(
-      run.screenHas("The large-model program ended by signal 9 (killed; out of memory?)."));
+  EXPECT_TRUE(run.screenHas("The large-model program ended by signal 9 (killed; out of memory?)."));
   EXPECT_FALSE(run.screenHas("(Message number 113)"));
   run.type(" ");
   EXPECT_TRUE(run.screenHas("BRowse file"));
@@ -486,7 +487,8 @@ TEST(Launcher, TheLargeModelProgramRefusesAnAddressSpaceLimitWithTheFigures) {
   auto dir = directoryWith(d);
   const std::string limited = dir->file("LIMITED");
   std::ofstream(limited) << "#!/bin/sh\n"
-                            "prlimit --as=1500000000 '" TARVO_ZEBU "' \"$1\"\n"
+                            "prlimit --as=1500000000 '" TARVO_ZEBU
+                            "' \"$1\"\n"
                             "echo $? > \"$1.STATUS\"\n";
   std::filesystem::permissions(limited, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);

@@ -120,8 +120,8 @@ TEST(DeckImport, UnsupportedCardsAreRefusedWithTheirLines) {
 
 TEST(DeckImport, ARefusedGeCardStillEndsTheGeometry) {
   for (const char* ge : {"GE 2", "GE x", "GE 0 0 0 0 0 0 0 0 0 0"}) {
-    const DeckImport r =
-        importDeck(std::string("CE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\n") + ge + "\nEX 0 1 6 0 1 0\nEN\n");
+    const DeckImport r = importDeck(std::string("CE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\n") + ge +
+                                    "\nEX 0 1 6 0 1 0\nEN\n");
     ASSERT_EQ(r.refusals.size(), 1u) << ge << ": " << r.refusals.back().text;
     EXPECT_EQ(r.refusals[0].line, 3);
     EXPECT_EQ(r.refusals[0].card, "GE");
@@ -130,13 +130,17 @@ TEST(DeckImport, ARefusedGeCardStillEndsTheGeometry) {
 
 TEST(DeckImport, FreeFormatVariantsReadAlike) {
   const std::string plain =
-      "CM x\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\nGE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\n";
+      "CM x\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\nGE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 "
+      "0\nEN\n";
   const std::vector<std::string> variants{
       "CM "
-      "x\r\nCE\r\nGW,1,11,0,0,-0.25,0,0,0.25,0.0005\r\nGE,0\r\nEX,0,1,6,0,1.0,0\r\nFR,0,1,0,0,299.7925,"
+      "x\r\nCE\r\nGW,1,11,0,0,-0.25,0,0,0.25,0.0005\r\nGE,0\r\nEX,0,1,6,0,1.0,0\r\nFR,0,1,0,0,299."
+      "7925,"
       "0\r\nEN\r\n",
-      "cm x\nce\ngw\t1  11 0. 0 -.25 0 0 +0.25 5E-4\n\nge\nex 0 1 6 0 1\nfr 0 1 0 0 2.997925e2\nen\n",
-      "CM x\nCE\nGW1 11 0 0 -0.25, 0 0 0.25 0.0005\n  GE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 0\nEN\nGA "
+      "cm x\nce\ngw\t1  11 0. 0 -.25 0 0 +0.25 5E-4\n\nge\nex 0 1 6 0 1\nfr 0 1 0 0 "
+      "2.997925e2\nen\n",
+      "CM x\nCE\nGW1 11 0 0 -0.25, 0 0 0.25 0.0005\n  GE 0\nEX 0 1 6 0 1.0 0\nFR 0 1 0 0 299.7925 "
+      "0\nEN\nGA "
       "garbage after EN\n",
       // NEC's fixed layout, every field written and the unused ones as zeros.
       "CM x\nCE\nGW 1 11 0 0 -.25 0 0 .25 .0005\nGS 0 0 1 0 0 0 0 0 0\nGE 0 0 0 0 0 0 0 0 0\n"
@@ -166,10 +170,11 @@ TEST(DeckImport, EndsNecJoinsAreJoined) {
     description::Point3 joinedAt;
     int pulses;
   };
-  for (const Case& c : {Case{halves + "0 .00001 10 0 5.1 10 .001\nGE 0\n", 2, true, {0, 0, 10}, 39},
-                        Case{halves + "0 5.1 10 -.0001 0 10.0001 .001\nGE 0\n", 2, false, {0, 0, 10}, 39},
-                        Case{"GW 1 20 0 0 .0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25},
-                        Case{"GW 1 20 0 0 -.0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25}}) {
+  for (const Case& c :
+       {Case{halves + "0 .00001 10 0 5.1 10 .001\nGE 0\n", 2, true, {0, 0, 10}, 39},
+        Case{halves + "0 5.1 10 -.0001 0 10.0001 .001\nGE 0\n", 2, false, {0, 0, 10}, 39},
+        Case{"GW 1 20 0 0 .0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25},
+        Case{"GW 1 20 0 0 -.0001 0 0 5.2 .001\n" + vertical, 1, true, {0, 0, 0}, 25}}) {
     const DeckImport r =
         importDeck("CE\n" + c.geometry + "EX 0 1 1 0 1 0\nEX 0 2 1 0 1 0\nFR 0 1 0 0 14.2 0\nEN\n");
     ASSERT_TRUE(r.ok()) << c.geometry << r.refusals[0].text;
@@ -195,9 +200,10 @@ TEST(DeckImport, AGroundEndThatNecLeavesOpenIsNoted) {
     }
     ASSERT_EQ(r.notes.size(), 1u) << ge;
     EXPECT_EQ(r.notes[0].line, 2);
-    EXPECT_EQ(r.notes[0].text, std::string(ge) +
-                                   " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to "
-                                   "the ground");
+    EXPECT_EQ(r.notes[0].text,
+              std::string(ge) +
+                  " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to "
+                  "the ground");
   }
 }
 
@@ -206,7 +212,8 @@ TEST(DeckImport, ASourceKeepsNecsSenseOnAJunctionPulseRunningAgainstItsWire) {
   // it, so against wire 1: NEC's source on segment 1 of wire 1 drives it with -V. Beside it
   // a parallel dipole fed in the sense of its wire: the pair is fed in antiphase.
   const DeckImport r = importDeck(
-      "CE\nGW 1 10 0 0 10 0 -2.55 10 .001\nGW 2 10 0 0 10 0 2.55 10 .001\nGW 3 20 2 -2.55 10 2 2.55 10 .001\n"
+      "CE\nGW 1 10 0 0 10 0 -2.55 10 .001\nGW 2 10 0 0 10 0 2.55 10 .001\nGW 3 20 2 -2.55 10 2 "
+      "2.55 10 .001\n"
       "GE 0\nEX 0 1 1 0 1 0\nEX 0 3 10 0 1 .5\nFR 0 1 0 0 28 0\nEN\n");
   ASSERT_TRUE(r.ok());
   const auto& s = r.description.sources;
@@ -220,14 +227,16 @@ TEST(DeckImport, ASourceKeepsNecsSenseOnAJunctionPulseRunningAgainstItsWire) {
 TEST(DeckImport, WireConductivityOverSeveralCards) {
   // One LD 5 per wire covers the structure as one card does; a segment given it twice
   // has both losses in NEC, which one wire material cannot hold.
-  const std::string wires = "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\n";
+  const std::string wires =
+      "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\n";
   const DeckImport split = importDeck(wires + "LD 5 1 0 0 5.8e7\nLD 5 2 0 0 5.8e7\nEN\n");
   ASSERT_TRUE(split.ok()) << split.refusals[0].text;
   EXPECT_EQ(split.description.resistivity, static_cast<float>(1 / 5.8e7));
   const DeckImport twice = importDeck(wires + "LD 5 0 0 0 5.8e7\nLD 5 1 0 0 5.8e7\nEN\n");
   ASSERT_EQ(twice.refusals.size(), 1u);
   EXPECT_EQ(twice.refusals[0].line, 7);
-  EXPECT_NE(twice.refusals[0].text.find("a second time"), std::string::npos) << twice.refusals[0].text;
+  EXPECT_NE(twice.refusals[0].text.find("a second time"), std::string::npos)
+      << twice.refusals[0].text;
 }
 
 TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
@@ -244,8 +253,8 @@ TEST(DeckImport, TagsScalingAndAbsoluteSegments) {
   ASSERT_TRUE(r.ok()) << r.refusals[0].text;
   const auto& d = r.description;
   ASSERT_EQ(d.wires.size(), 3u);
-  EXPECT_EQ(d.wires[0].end1,
-            (description::Point3{static_cast<float>(-100 * 0.0254), 0, static_cast<float>(400 * 0.0254)}));
+  EXPECT_EQ(d.wires[0].end1, (description::Point3{static_cast<float>(-100 * 0.0254), 0,
+                                                  static_cast<float>(400 * 0.0254)}));
   EXPECT_FLOAT_EQ(d.wires[0].diameter, 0.0254f);
   // The 10th segment of tag 7 is segment 1 of the second wire: the junction pulse at the apex.
   ASSERT_EQ(d.sources.size(), 1u);
@@ -351,13 +360,15 @@ TEST_P(DamagedDeck, IsRefusedWithItsLine) {
   ASSERT_FALSE(r.ok()) << c.what;
   EXPECT_EQ(r.refusals[0].line, c.line) << c.what;
   EXPECT_EQ(r.refusals[0].card, c.card) << c.what;
-  EXPECT_NE(r.refusals[0].text.find(c.reason), std::string::npos) << c.what << ": " << r.refusals[0].text;
+  EXPECT_NE(r.refusals[0].text.find(c.reason), std::string::npos)
+      << c.what << ": " << r.refusals[0].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedDeck,
     ::testing::Values(
-        Damaged{"missing radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25"), 3, "GW", "(RAD) is missing"},
+        Damaged{"missing radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25"), 3, "GW",
+                "(RAD) is missing"},
         Damaged{"missing EX fields", dipoleWith(5, "EX 0 1"), 5, "EX", "missing"},
         Damaged{"missing FR frequency", dipoleWith(6, "FR 0 1 0 0"), 6, "FR", "(FMHZ) is missing"},
         Damaged{"letter in a real", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.2x5 0.0005"), 3, "GW",
@@ -374,42 +385,51 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"beyond a single", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 1e300 0.0005"), 3, "GW",
                 "out of single precision"},
         // Its diameter would be a subnormal single, whose half a written deck cannot hold.
-        Damaged{"a radius below the singles", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 6e-46"), 3, "GW",
-                "out of single precision"},
-        Damaged{"zero segments", dipoleWith(3, "GW 1 0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW", "zero segments"},
-        Damaged{"zero length", dipoleWith(3, "GW 1 11 0 0 0.25 0 0 0.25 0.0005"), 3, "GW", "zero length"},
+        Damaged{"a radius below the singles", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 6e-46"), 3,
+                "GW", "out of single precision"},
+        Damaged{"zero segments", dipoleWith(3, "GW 1 0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW",
+                "zero segments"},
+        Damaged{"zero length", dipoleWith(3, "GW 1 11 0 0 0.25 0 0 0.25 0.0005"), 3, "GW",
+                "zero length"},
         Damaged{"zero radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 0"), 3, "GW", "GC card"},
         Damaged{"too many fields", dipoleWith(4, "GE 0 0 0 0 0 0 0 0 0 0"), 4, "GE", "at most 9"},
         Damaged{"a value in a field the card does not use", dipoleWith(4, "GE 0 1"), 4, "GE",
                 "field 2 \"1\" is not used by a GE card"},
         Damaged{"a real in an unused whole-number field", dipoleWith(4, "GE 0 0.5"), 4, "GE",
                 "not a whole number"},
-        Damaged{"segment past the wire", dipoleWith(5, "EX 0 1 12 0 1 0"), 5, "EX", "has 11 segments"},
+        Damaged{"segment past the wire", dipoleWith(5, "EX 0 1 12 0 1 0"), 5, "EX",
+                "has 11 segments"},
         Damaged{"unknown tag", dipoleWith(5, "EX 0 7 1 0 1 0"), 5, "EX", "no wire has tag 7"},
         Damaged{"zero frequency", dipoleWith(6, "FR 0 1 0 0 0 0"), 6, "FR", "above 0"},
-        Damaged{"frequency below a single", dipoleWith(6, "FR 0 1 0 0 1e-50 0"), 6, "FR", "single precision"},
+        Damaged{"frequency below a single", dipoleWith(6, "FR 0 1 0 0 1e-50 0"), 6, "FR",
+                "single precision"},
         Damaged{"plane-wave excitation", dipoleWith(5, "EX 1 1 1 0 90 0"), 5, "EX", "EX 0"},
         Damaged{"no EN", dipoleWith(7, ""), 0, "", "without an EN card"},
         Damaged{"no GE", dipoleWith(4, ""), 4, "EX", "before the GE card"},
-        Damaged{"GW after GE", dipoleWith(5, "GW 2 1 0 0 1 0 0 2 .001"), 5, "GW", "after the GE card"},
-        Damaged{"comment among the cards", dipoleWith(6, "CM late"), 6, "CM", "before the geometry"},
+        Damaged{"GW after GE", dipoleWith(5, "GW 2 1 0 0 1 0 0 2 .001"), 5, "GW",
+                "after the GE card"},
+        Damaged{"comment among the cards", dipoleWith(6, "CM late"), 6, "CM",
+                "before the geometry"},
         Damaged{"no source", dipoleWith(5, ""), 0, "", "no EX 0"},
         Damaged{"empty deck", std::string(), 0, "", "no GW wire"},
         Damaged{"binary bytes", std::string("\x01\x02\xff GW\n", 6), 1, "\x01\x02",
                 "not one the import reads"},
-        Damaged{"open one-segment wire", "CE\nGW 1 1 0 0 0 0 0 1 .001\nGE 0\nEX 0 1 1 0 1 0\nEN\n", 4, "EX",
-                "no current pulse"},
+        Damaged{"open one-segment wire", "CE\nGW 1 1 0 0 0 0 0 1 .001\nGE 0\nEX 0 1 1 0 1 0\nEN\n",
+                4, "EX", "no current pulse"},
         Damaged{"two sources on one pulse",
-                "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nEX 0 1 5 0 1 0\nEN\n", 5, "EX",
-                "same pulse as the source of line 4"},
-        Damaged{"wire below the ground", "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 1\nGN 1\nEX 0 1 5 0 1 0\nEN\n", 2,
-                "GW", "below or on the ground"},
+                "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nEX 0 1 5 0 1 0\nEN\n", 5,
+                "EX", "same pulse as the source of line 4"},
+        Damaged{"wire below the ground",
+                "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 1\nGN 1\nEX 0 1 5 0 1 0\nEN\n", 2, "GW",
+                "below or on the ground"},
         Damaged{"conductivity on one wire of two",
-                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 5 1 0 0 "
+                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD "
+                "5 1 0 0 "
                 "5.8e7\nEN\n",
                 6, "LD", "only part of the structure"},
         Damaged{"an end on a junction between the segments of another wire",
-                "CE\nGW 1 20 0 -5.1 10 0 5.1 10 .001\nGW 2 10 0 .51 10 0 .51 12 .001\nGE 0\nEX 0 1 10 0 1 "
+                "CE\nGW 1 20 0 -5.1 10 0 5.1 10 .001\nGW 2 10 0 .51 10 0 .51 12 .001\nGE 0\nEX 0 1 "
+                "10 0 1 "
                 "0\nEN\n",
                 3, "GW", "between its segments 11 and 12"},
         Damaged{"radial screen", dipoleWith(5, "GN 0 8 0 0 13 .005 5 .001"), 5, "GN", "NRADL"},

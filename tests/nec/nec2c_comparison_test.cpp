@@ -41,8 +41,8 @@ TEST_P(Nec2cComparison, ExportedDeckGivesTheSameImpedanceInNec2c) {
   const auto nec = testing::nec2cImpedance(deck);
   ASSERT_TRUE(nec.has_value()) << "nec2c (Debian package nec2c) did not run the deck:\n" << deck;
   const std::complex<float> tarvo = testing::tarvoImpedance(imported.description);
-  std::printf("%s: TARVO %.3f %+.3f j, nec2c %.3f %+.3f j\n", c.deck, tarvo.real(), tarvo.imag(), nec->real(),
-              nec->imag());
+  std::printf("%s: TARVO %.3f %+.3f j, nec2c %.3f %+.3f j\n", c.deck, tarvo.real(), tarvo.imag(),
+              nec->real(), nec->imag());
   EXPECT_LE(std::abs(tarvo.real() - nec->real()) / nec->real(), c.resistanceShare);
   EXPECT_LE(std::abs(tarvo.imag() - nec->imag()), c.reactanceOhms);
 }

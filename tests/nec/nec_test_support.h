@@ -16,8 +16,8 @@
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
 #include "solver/result_tables.h"
-#include "support/temp_directory.h"
 #include "support/solved_antenna.h"
+#include "support/temp_directory.h"
 
 namespace tarvo::nec::testing {
 
@@ -63,7 +63,8 @@ inline std::optional<std::complex<double>> nec2cImpedance(const std::string& dec
     std::istringstream fields(line);
     int tag = 0, segment = 0;
     double vr = 0, vi = 0, ir = 0, ii = 0, zr = 0, zi = 0;
-    if (fields >> tag >> segment >> vr >> vi >> ir >> ii >> zr >> zi) return std::complex<double>(zr, zi);
+    if (fields >> tag >> segment >> vr >> vi >> ir >> ii >> zr >> zi)
+      return std::complex<double>(zr, zi);
     return std::nullopt;
   }
   return std::nullopt;

@@ -105,7 +105,8 @@ AntennaDescription bentDipole() {
   d.frequencyMHz = 50.1f;
   d.groundType = description::GroundType::Perfect;
   d.media.clear();
-  d.wires = {wire({-1.5f, 0, 6}, {0, 0, 6.5f}, 10, 0.002f), wire({0, 0, 6.5f}, {1.5f, 0.2f, 6}, 10, 0.002f)};
+  d.wires = {wire({-1.5f, 0, 6}, {0, 0, 6.5f}, 10, 0.002f),
+             wire({0, 0, 6.5f}, {1.5f, 0.2f, 6}, 10, 0.002f)};
   d.sources = {voltage(2, 0, 2, 30)};
   description::Load a;
   a.wireNumber = 1;
@@ -169,15 +170,19 @@ TEST_P(RoundTrip, ExportThenImportRestoresTheDescription) {
   EXPECT_TRUE(testing::nec2cImpedance(exported.deck).has_value()) << exported.deck;
 }
 
-AntennaDescription importedDipole() { return importDeck(testing::readDeckFile("dipole.nec")).description; }
-AntennaDescription importedYagi() { return importDeck(testing::readDeckFile("yagi.nec")).description; }
+AntennaDescription importedDipole() {
+  return importDeck(testing::readDeckFile("dipole.nec")).description;
+}
+AntennaDescription importedYagi() {
+  return importDeck(testing::readDeckFile("yagi.nec")).description;
+}
 AntennaDescription importedVertical() {
   return importDeck(testing::readDeckFile("loaded_vertical.nec")).description;
 }
 
 INSTANTIATE_TEST_SUITE_P(TestAntennas, RoundTrip,
-                         ::testing::Values(&importedDipole, &importedYagi, &importedVertical, &bentDipole,
-                                           &trapVertical));
+                         ::testing::Values(&importedDipole, &importedYagi, &importedVertical,
+                                           &bentDipole, &trapVertical));
 
 TEST(Export, ALaplaceLoadThatIsNoPlainCircuitIsWrittenAtTheDesignFrequency) {
   AntennaDescription d = trapVertical();
@@ -188,9 +193,9 @@ TEST(Export, ALaplaceLoadThatIsNoPlainCircuitIsWrittenAtTheDesignFrequency) {
   const DeckExport exported = exportDeck(d);
   ASSERT_TRUE(exported.ok());
   ASSERT_EQ(exported.notes.size(), 1u);
-  EXPECT_NE(
-      exported.deck.find("CM Load 2 is no plain series or parallel RLC: written as R + jX at 14.1 MHz."),
-      std::string::npos);
+  EXPECT_NE(exported.deck.find(
+                "CM Load 2 is no plain series or parallel RLC: written as R + jX at 14.1 MHz."),
+            std::string::npos);
   AntennaDescription atFrequency = d;
   solver::evaluateLaplaceLoads(atFrequency, description::frequencyValues(d.frequencyMHz).omega);
   // Load 2 sits on segment 14 of wire 1 (its junction 13, the centre).
@@ -221,7 +226,8 @@ TEST(Export, ASourceOnAJunctionPulseRunningAgainstItsWireIsWrittenWithItsSense) 
   d.sources = {voltage(1, 0, 2, 30)};
   const DeckExport exported = exportDeck(d);
   ASSERT_TRUE(exported.ok()) << exported.refusals[0];
-  EXPECT_NE(exported.deck.find("EX 0 1 1 0 -1.7320508075688774 -0.9999999999999999\n"), std::string::npos)
+  EXPECT_NE(exported.deck.find("EX 0 1 1 0 -1.7320508075688774 -0.9999999999999999\n"),
+            std::string::npos)
       << exported.deck;
   const DeckImport imported = importDeck(exported.deck);
   ASSERT_TRUE(imported.ok());
@@ -245,7 +251,8 @@ TEST(Export, ASingleCurrentSourceIsWrittenAsAVoltageSourceWithANote) {
   const DeckExport exported = exportDeck(d);
   ASSERT_TRUE(exported.ok());
   EXPECT_EQ(exported.notes.size(), 2u);
-  EXPECT_NE(exported.deck.find("CM The current source is written as a voltage source"), std::string::npos);
+  EXPECT_NE(exported.deck.find("CM The current source is written as a voltage source"),
+            std::string::npos);
   EXPECT_NE(exported.deck.find("EX 0 2 1 0 1 0\n"), std::string::npos) << exported.deck;
 }
 
@@ -263,45 +270,47 @@ TEST_P(ExportRefusal, WritesNothing) {
   const DeckExport exported = exportDeck(d);
   ASSERT_FALSE(exported.ok());
   EXPECT_TRUE(exported.deck.empty());
-  EXPECT_NE(exported.refusals[0].find(GetParam().reason), std::string::npos) << exported.refusals[0];
+  EXPECT_NE(exported.refusals[0].find(GetParam().reason), std::string::npos)
+      << exported.refusals[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExportRefusal,
-    ::testing::Values(Refusal{"two media",
-                              [](AntennaDescription& d) {
-                                d.media.push_back({0.001f, 5, 30, 0, {}, {}});
-                              },
-                              "more than one medium"},
-                      Refusal{"radials",
-                              [](AntennaDescription& d) {
-                                d.radials = {16, 0.002f, -1};
-                              },
-                              "radial ground screen"},
-                      Refusal{"current source among two",
-                              [](AntennaDescription& d) {
-                                d.sources.push_back(voltage(2, 50, 1, 0));
-                                d.sources[1].type = 'I';
-                              },
-                              "current sources"},
-                      Refusal{"source on an open end",
-                              [](AntennaDescription& d) { d.sources[0] = voltage(2, 100, 1, 0); },
-                              "open wire end"},
-                      Refusal{"ends NEC would join", [](AntennaDescription& d) { d.wires[1].end1.y = 1e-5f; },
-                              "end 1 of wire 2 lies .00001 m from end 2 of wire 1, which NEC joins it to"},
-                      Refusal{"an end on a junction inside another wire",
-                              [](AntennaDescription& d) {
-                                d.wires.push_back(wire({0, 0, 2.6f}, {1, 0, 2.6f}, 5));
-                              },
-                              "end 1 of wire 3 meets wire 1 between its segments 13 and 14"},
-                      Refusal{"a pulse no segment maps onto",
-                              [](AntennaDescription& d) {
-                                // Wire 1 of 26 segments is joined at both ends; its junction 25 has no
-                                // segment.
-                                d.loads.push_back(
-                                    load(1, 100.0f * 25 / 26, description::seriesCoefficients(1, 0, 0)));
-                              },
-                              "no NEC segment maps onto"}));
+    ::testing::Values(
+        Refusal{"two media",
+                [](AntennaDescription& d) {
+                  d.media.push_back({0.001f, 5, 30, 0, {}, {}});
+                },
+                "more than one medium"},
+        Refusal{"radials",
+                [](AntennaDescription& d) {
+                  d.radials = {16, 0.002f, -1};
+                },
+                "radial ground screen"},
+        Refusal{"current source among two",
+                [](AntennaDescription& d) {
+                  d.sources.push_back(voltage(2, 50, 1, 0));
+                  d.sources[1].type = 'I';
+                },
+                "current sources"},
+        Refusal{"source on an open end",
+                [](AntennaDescription& d) { d.sources[0] = voltage(2, 100, 1, 0); },
+                "open wire end"},
+        Refusal{"ends NEC would join", [](AntennaDescription& d) { d.wires[1].end1.y = 1e-5f; },
+                "end 1 of wire 2 lies .00001 m from end 2 of wire 1, which NEC joins it to"},
+        Refusal{"an end on a junction inside another wire",
+                [](AntennaDescription& d) {
+                  d.wires.push_back(wire({0, 0, 2.6f}, {1, 0, 2.6f}, 5));
+                },
+                "end 1 of wire 3 meets wire 1 between its segments 13 and 14"},
+        Refusal{"a pulse no segment maps onto",
+                [](AntennaDescription& d) {
+                  // Wire 1 of 26 segments is joined at both ends; its junction 25 has no
+                  // segment.
+                  d.loads.push_back(
+                      load(1, 100.0f * 25 / 26, description::seriesCoefficients(1, 0, 0)));
+                },
+                "no NEC segment maps onto"}));
 
 }  // namespace
 }  // namespace tarvo::nec

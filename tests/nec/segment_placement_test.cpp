@@ -49,21 +49,23 @@ const AntennaDescription kInvertedV =
     antenna('F', {wire({-1, 0, 0}, {0, 0, 1}, 5), wire({1, 0, 0}, {0, 0, 1}, 5)});
 // Three wires in a row: the middle one is joined at both ends.
 const AntennaDescription kChain = antenna(
-    'F', {wire({0, 0, 0}, {1, 0, 0}, 4), wire({1, 0, 0}, {2, 0, 0}, 4), wire({2, 0, 0}, {3, 0, 0}, 4)});
+    'F',
+    {wire({0, 0, 0}, {1, 0, 0}, 4), wire({1, 0, 0}, {2, 0, 0}, 4), wire({2, 0, 0}, {3, 0, 0}, 4)});
 
-INSTANTIATE_TEST_SUITE_P(Table, SegmentRule,
-                         ::testing::Values(Case{"free end 1: the junction above", kFreeWire, 1, 1, 10},
-                                           Case{"interior: towards end 1", kFreeWire, 1, 6, 50},
-                                           Case{"free end 2: the junction below", kFreeWire, 1, 10, 90},
-                                           Case{"on the ground: the ground pulse", kMonopole, 1, 1, 0},
-                                           Case{"monopole interior", kMonopole, 1, 2, 10},
-                                           Case{"monopole top", kMonopole, 1, 10, 90},
-                                           Case{"ground at end 2: the ground pulse", kSloper, 1, 10, 100},
-                                           Case{"joined at end 2 only: towards end 2", kSloper, 1, 4, 40},
-                                           Case{"apex segment of a leg", kInvertedV, 2, 5, 100},
-                                           Case{"middle wire, first segment", kChain, 2, 1, 0},
-                                           Case{"middle wire, last segment", kChain, 2, 4, 100},
-                                           Case{"middle wire, interior", kChain, 2, 3, 50}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SegmentRule,
+    ::testing::Values(Case{"free end 1: the junction above", kFreeWire, 1, 1, 10},
+                      Case{"interior: towards end 1", kFreeWire, 1, 6, 50},
+                      Case{"free end 2: the junction below", kFreeWire, 1, 10, 90},
+                      Case{"on the ground: the ground pulse", kMonopole, 1, 1, 0},
+                      Case{"monopole interior", kMonopole, 1, 2, 10},
+                      Case{"monopole top", kMonopole, 1, 10, 90},
+                      Case{"ground at end 2: the ground pulse", kSloper, 1, 10, 100},
+                      Case{"joined at end 2 only: towards end 2", kSloper, 1, 4, 40},
+                      Case{"apex segment of a leg", kInvertedV, 2, 5, 100},
+                      Case{"middle wire, first segment", kChain, 2, 1, 0},
+                      Case{"middle wire, last segment", kChain, 2, 4, 100},
+                      Case{"middle wire, interior", kChain, 2, 3, 50}));
 
 TEST(SegmentRule, AOneSegmentWireWithOpenEndsHasNoPulse) {
   AntennaDescription d = antenna('F', {wire({0, 0, 0}, {0, 0, 1}, 1)});

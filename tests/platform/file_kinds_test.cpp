@@ -37,7 +37,9 @@ std::string contents(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void make(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void make(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 mode_t kindOf(const fs::path& path) {
   struct stat info {};
@@ -63,7 +65,8 @@ std::future<std::string> readerOf(const fs::path& fifo) {
     std::string got;
     if (descriptor < 0) return got;
     char buffer[4096];
-    for (ssize_t count; (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) got.append(buffer, std::size_t(count));
+    for (ssize_t count; (count = ::read(descriptor, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, std::size_t(count));
     ::close(descriptor);
     return got;
   });
@@ -87,7 +90,12 @@ struct WriterCase {
 };
 
 const WriterCase kWriterCases[] = {
-    {"a regular file", [](const fs::path& d) { make(d / "NAME", "old"); return true; }, "NAME", S_IFREG, false},
+    {"a regular file",
+     [](const fs::path& d) {
+       make(d / "NAME", "old");
+       return true;
+     },
+     "NAME", S_IFREG, false},
     {"a missing file", [](const fs::path&) { return true; }, "NAME", S_IFREG, false},
     {"a link to a file in another directory",
      [](const fs::path& d) {
@@ -112,15 +120,16 @@ const WriterCase kWriterCases[] = {
        return true;
      },
      "real/NEW", S_IFLNK, false},
-    {"a FIFO", [](const fs::path& d) { return ::mkfifo((d / "NAME").c_str(), 0666) == 0; }, "", S_IFIFO, true},
+    {"a FIFO", [](const fs::path& d) { return ::mkfifo((d / "NAME").c_str(), 0666) == 0; }, "",
+     S_IFIFO, true},
     {"a link to a FIFO",
      [](const fs::path& d) {
        fs::create_symlink("PIPE", d / "NAME");
        return ::mkfifo((d / "PIPE").c_str(), 0666) == 0;
      },
      "", S_IFLNK, true},
-    {"a character device", [](const fs::path& d) { return isRoot() && makeNullDevice(d / "NAME"); }, "",
-     S_IFCHR, false},
+    {"a character device", [](const fs::path& d) { return isRoot() && makeNullDevice(d / "NAME"); },
+     "", S_IFCHR, false},
     {"a link to a character device",
      [](const fs::path& d) {
        fs::create_symlink("NULL", d / "NAME");
@@ -144,7 +153,8 @@ TEST(FileKinds, WritersWriteThroughLinksAndWriteDevicesAndFifosAsTheyAre) {
       if (c.fifo) reader = readerOf(fifo);
       const Files files(dir.path());
       const Bytes written = bytesOf("new bytes\r\n");
-      const int status = how == Write::Whole ? files.writeAll("NAME", written) : files.append("NAME", written);
+      const int status =
+          how == Write::Whole ? files.writeAll("NAME", written) : files.append("NAME", written);
       EXPECT_EQ(status, 0);
       EXPECT_EQ(kindOf(dir.path() / "NAME"), c.nameKind);
       if (c.fifo) {
@@ -152,8 +162,10 @@ TEST(FileKinds, WritersWriteThroughLinksAndWriteDevicesAndFifosAsTheyAre) {
         EXPECT_EQ(kindOf(fifo), S_IFIFO);
       }
       if (*c.holder) {
-        const bool appended = how == Write::Append && contents(dir.path() / c.holder).rfind("old", 0) == 0;
-        EXPECT_EQ(contents(dir.path() / c.holder), (appended ? "old" : "") + std::string("new bytes\r\n"));
+        const bool appended =
+            how == Write::Append && contents(dir.path() / c.holder).rfind("old", 0) == 0;
+        EXPECT_EQ(contents(dir.path() / c.holder),
+                  (appended ? "old" : "") + std::string("new bytes\r\n"));
         EXPECT_EQ(kindOf(dir.path() / c.holder), S_IFREG);
       } else if (!c.fifo) {
         EXPECT_EQ(kindOf(fs::canonical(dir.path() / "NAME")), S_IFCHR);
@@ -212,8 +224,8 @@ TEST(FileKinds, NothingButARegularFileIsRemovedAndCanCreateAsksTheRightQuestion)
   }
   EXPECT_EQ(files.remove("FILE"), 0);
   EXPECT_FALSE(fs::exists(dir.path() / "FILE"));
-  const std::vector<std::string> left =
-      device ? std::vector<std::string>{"LINK", "NULL", "PIPE"} : std::vector<std::string>{"LINK", "PIPE"};
+  const std::vector<std::string> left = device ? std::vector<std::string>{"LINK", "NULL", "PIPE"}
+                                               : std::vector<std::string>{"LINK", "PIPE"};
   EXPECT_EQ(namesUnder(dir.path()), left);
 }
 

@@ -61,10 +61,10 @@ TEST(FileStatus, ErrnoMapping) {
     int status;
   };
   const Case cases[] = {
-      {ENOENT, false, 1}, {ENOENT, true, 12}, {EINVAL, false, 2},  {ENAMETOOLONG, false, 2},
-      {EIO, false, 3},    {EEXIST, false, 4}, {ENOSPC, false, 5},  {EDQUOT, false, 5},
-      {EACCES, false, 8}, {EPERM, false, 8},  {EROFS, false, 8},   {ENOTDIR, false, 12},
-      {EISDIR, false, 3}, {EMFILE, false, 3}, {EBUSY, false, 3},   {0, false, 3},
+      {ENOENT, false, 1}, {ENOENT, true, 12}, {EINVAL, false, 2}, {ENAMETOOLONG, false, 2},
+      {EIO, false, 3},    {EEXIST, false, 4}, {ENOSPC, false, 5}, {EDQUOT, false, 5},
+      {EACCES, false, 8}, {EPERM, false, 8},  {EROFS, false, 8},  {ENOTDIR, false, 12},
+      {EISDIR, false, 3}, {EMFILE, false, 3}, {EBUSY, false, 3},  {0, false, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(statusFromErrno(c.error, c.directoryMissing), c.status) << c.error;
@@ -78,14 +78,14 @@ TEST(Wildcards, DosRules) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.VD", "YAGI.VD", true},     {"*.VD", "yagi.vd", true},   {"*.vd", "YAGI.VDT", false},
-      {"*.*", "README", true},       {"*.*", "A.B", true},        {"YAGI.*", "YAGI", true},
-      {"YAGI.*", "yagi.f12", true},  {"YAGI.*", "YAGIX.VD", false}, {"Y?GI.VD", "YOGI.VD", true},
-      {"Y?GI.VD", "YGI.VD", false},  {"AB??.VD", "AB.VD", true},  {"AB??.VD", "ABCDE.VD", false},
-      {"*.F?", "SWEEP.F1", true},    {"*.F?", "SWEEP.F", true},   {"*.F?", "SWEEP.F12", false},
-      {"*.F*", "SWEEP.F12", true},   {"NAME", "NAME", true},      {"NAME", "NAME.VD", false},
-      {"*", "ANY.THING", true},      {"LAST.VD", "last.vd", true}, {"*.VD", "A.B.VD", true},
-      {"D*.VD", "DIPOLE.VD", true},  {"D*.VD", "YAGI.VD", false},
+      {"*.VD", "YAGI.VD", true},    {"*.VD", "yagi.vd", true},     {"*.vd", "YAGI.VDT", false},
+      {"*.*", "README", true},      {"*.*", "A.B", true},          {"YAGI.*", "YAGI", true},
+      {"YAGI.*", "yagi.f12", true}, {"YAGI.*", "YAGIX.VD", false}, {"Y?GI.VD", "YOGI.VD", true},
+      {"Y?GI.VD", "YGI.VD", false}, {"AB??.VD", "AB.VD", true},    {"AB??.VD", "ABCDE.VD", false},
+      {"*.F?", "SWEEP.F1", true},   {"*.F?", "SWEEP.F", true},     {"*.F?", "SWEEP.F12", false},
+      {"*.F*", "SWEEP.F12", true},  {"NAME", "NAME", true},        {"NAME", "NAME.VD", false},
+      {"*", "ANY.THING", true},     {"LAST.VD", "last.vd", true},  {"*.VD", "A.B.VD", true},
+      {"D*.VD", "DIPOLE.VD", true}, {"D*.VD", "YAGI.VD", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
@@ -245,7 +245,8 @@ TEST_F(FilesTest, RemoveAndRename) {
 
 TEST_F(FilesTest, FindListsMatchingFilesInUpperCase) {
   Files files(directory_);
-  for (const char* name : {"yagi.vd", "Dipole.VD", "dipole.vdt", "SWEEP.F1", "NOTES", ".hidden.vd"}) {
+  for (const char* name :
+       {"yagi.vd", "Dipole.VD", "dipole.vdt", "SWEEP.F1", "NOTES", ".hidden.vd"}) {
     make(name, "x");
   }
   fs::create_directory(directory_ / "DIR.VD");

@@ -47,9 +47,9 @@ TEST(MemoryLimits, CgroupValuesAndTheVirtualSize) {
   EXPECT_FALSE(cgroupValueOf("max\n")) << "no limit";
   EXPECT_FALSE(cgroupValueOf("9223372036854771712\n")) << "v1 without a limit";
   EXPECT_FALSE(cgroupValueOf(""));
-  EXPECT_EQ(cgroupStatOf("anon 1000\nfile 5000\nactive_file 2000\ninactive_file 3000\n",
-                         "inactive_file"),
-            3000);
+  EXPECT_EQ(
+      cgroupStatOf("anon 1000\nfile 5000\nactive_file 2000\ninactive_file 3000\n", "inactive_file"),
+      3000);
   EXPECT_EQ(cgroupStatOf("total_inactive_file 77\n", "total_inactive_file"), 77);
   EXPECT_FALSE(cgroupStatOf("anon 1000\n", "inactive_file"));
   EXPECT_EQ(virtualSizeOf("81234 2345 1234 12 0 3456 0\n", 4096), 81234LL * 4096);
@@ -111,8 +111,8 @@ TEST(MemoryLimits, AnAddressSpaceLimitIsReadBack) {
     rlimit limit{rlim_t(size + 600 * kMiB), rlim_t(size + 600 * kMiB)};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
     const MemoryReadings limited = readMemoryLimits();
-    const std::int64_t values[3] = {free.addressLeft ? 1 : 0,
-                                    limited.addressLeft.value_or(-1), memoryRoom(limited)};
+    const std::int64_t values[3] = {free.addressLeft ? 1 : 0, limited.addressLeft.value_or(-1),
+                                    memoryRoom(limited)};
     if (write(channel[1], values, sizeof values) != sizeof values) _exit(5);
     _exit(0);
   }

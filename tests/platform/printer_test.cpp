@@ -41,9 +41,9 @@ TEST(PrinterDevice, Names) {
     const char* name;
     bool device;
   };
-  const Case cases[] = {{"LPT1:", true}, {"lpt9", true},  {"Lpt2:", true},  {"LPT0:", false},
-                        {"LPT10:", false}, {"LPT:", false}, {"SCRN:", false}, {"LPT1.PRN", false},
-                        {"", false}};
+  const Case cases[] = {{"LPT1:", true},  {"lpt9", true},      {"Lpt2:", true},
+                        {"LPT0:", false}, {"LPT10:", false},   {"LPT:", false},
+                        {"SCRN:", false}, {"LPT1.PRN", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(isPrinterDevice(c.name), c.device) << c.name;
 }
 
@@ -61,8 +61,8 @@ TEST_F(PrinterTest, DefaultFileInTheCurrentDirectoryIsAppendedJobByJob) {
 }
 
 TEST_F(PrinterTest, ConfiguredFileAndUnreadyDevice) {
-  Environment environment(std::map<std::string, std::string>{{"TARVO_LPT1", "paper.txt"},
-                           {"TARVO_LPT3", (directory_ / "missing" / "out.prn").string()}});
+  Environment environment(std::map<std::string, std::string>{
+      {"TARVO_LPT1", "paper.txt"}, {"TARVO_LPT3", (directory_ / "missing" / "out.prn").string()}});
   const Files files(directory_);
   const Printer printer(environment, files);
   ASSERT_EQ(printer.print("LPT1:", bytesOf("job")), 0);
@@ -78,12 +78,14 @@ TEST_F(PrinterTest, ConfiguredFileAndUnreadyDevice) {
 TEST_F(PrinterTest, AFifoOrALinkAsTheFileDeviceIsWrittenAndKept) {
   ASSERT_EQ(::mkfifo((directory_ / "SPOOL").c_str(), 0666), 0);
   fs::create_symlink("paper.txt", directory_ / "LINK.PRN");
-  Environment environment(std::map<std::string, std::string>{{"TARVO_LPT1", "SPOOL"}, {"TARVO_LPT2", "LINK.PRN"}});
+  Environment environment(
+      std::map<std::string, std::string>{{"TARVO_LPT1", "SPOOL"}, {"TARVO_LPT2", "LINK.PRN"}});
   const Files files(directory_);
   const Printer printer(environment, files);
   EXPECT_FALSE(printer.ready("LPT1:")) << "nobody reads the FIFO";
   for (int job = 1; job <= 2; ++job) {
-    std::future<std::string> spooler = std::async(std::launch::async, [this] { return contents(directory_ / "SPOOL"); });
+    std::future<std::string> spooler =
+        std::async(std::launch::async, [this] { return contents(directory_ / "SPOOL"); });
     ASSERT_EQ(printer.print("LPT1:", bytesOf("job " + std::to_string(job))), 0);
     EXPECT_EQ(spooler.get(), "job " + std::to_string(job));
     ASSERT_EQ(printer.print("LPT2:", bytesOf("job " + std::to_string(job) + "\n")), 0);
@@ -95,7 +97,8 @@ TEST_F(PrinterTest, AFifoOrALinkAsTheFileDeviceIsWrittenAndKept) {
 
 TEST_F(PrinterTest, PipeDeviceGetsTheJobOnItsInput) {
   const fs::path out = directory_ / "piped.out";
-  Environment environment(std::map<std::string, std::string>{{"TARVO_LPT1", "|cat >> '" + out.string() + "'"}});
+  Environment environment(
+      std::map<std::string, std::string>{{"TARVO_LPT1", "|cat >> '" + out.string() + "'"}});
   const Files files(directory_);
   const Printer printer(environment, files);
   EXPECT_TRUE(printer.ready("LPT1:"));

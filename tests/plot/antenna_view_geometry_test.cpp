@@ -162,12 +162,18 @@ TEST(AntennaViewGeometry, OneSpokePerTenDegrees) {
     float first, last;
     int k;
   };
-  const Case cases[] = {
-      {361, 0, 360, 10}, {73, 0, 360, 2},   {37, 0, 360, 1},  {181, -90, 90, 10},
-      // Steps of 20 degrees and more give round(0.5) = 0 and below: at least 1.
-      {19, 0, 360, 1},   {7, 0, 360, 1},    {2, 0, 90, 1},
-      // Fewer than two points, or no angular extent: no spokes but the last.
-      {1, 0, 0, 1000},   {0, 0, 360, 1000}, {5, 30, 30, 1000}};
+  const Case cases[] = {{361, 0, 360, 10},
+                        {73, 0, 360, 2},
+                        {37, 0, 360, 1},
+                        {181, -90, 90, 10},
+                        // Steps of 20 degrees and more give round(0.5) = 0 and below: at least 1.
+                        {19, 0, 360, 1},
+                        {7, 0, 360, 1},
+                        {2, 0, 90, 1},
+                        // Fewer than two points, or no angular extent: no spokes but the last.
+                        {1, 0, 0, 1000},
+                        {0, 0, 360, 1000},
+                        {5, 30, 30, 1000}};
   for (const Case& c : cases) EXPECT_EQ(spokeStep(c.n, c.first, c.last), c.k) << c.n;
 }
 
@@ -177,8 +183,9 @@ TEST(AntennaViewGeometry, PatternPoints) {
     float angle, fixed;
     Point3 p;
   };
-  const Case cases[] = {{'A', 0, 0, {2, 0, 0}},  {'A', 90, 0, {0, 2, 0}}, {'A', 0, 90, {0, 0, 2}},
-                        {'E', 90, 0, {0, 0, 2}}, {'E', 0, 90, {0, 2, 0}}, {'E', 180, 0, {-2, 0, 0}}};
+  const Case cases[] = {{'A', 0, 0, {2, 0, 0}},  {'A', 90, 0, {0, 2, 0}},
+                        {'A', 0, 90, {0, 0, 2}}, {'E', 90, 0, {0, 0, 2}},
+                        {'E', 0, 90, {0, 2, 0}}, {'E', 180, 0, {-2, 0, 0}}};
   for (const Case& c : cases) {
     const Point3 p = patternPoint(description::plotTypeFromLetter(c.type), c.angle, c.fixed, 2);
     EXPECT_NEAR(p.x, c.p.x, 1e-4f);
@@ -240,12 +247,11 @@ TEST(AntennaViewState, ResetsAndPageFlipping) {
     const char* vdnf;
     bool monochrome, canFlip, noFlash, colours;
   };
-  const Case cases[] = {
-      {12, "", false, true, false, true}, {12, "ON", false, true, true, true},
-      {12, "ON", false, false, false, true},  // mode 9 cannot be set: stays off
-      {9, "", false, true, true, true},   {9, "OFF", false, true, false, true},
-      {3, "", false, true, true, false},  {2, "ON", false, true, false, false},
-      {12, "", true, true, false, false}};
+  const Case cases[] = {{12, "", false, true, false, true},    {12, "ON", false, true, true, true},
+                        {12, "ON", false, false, false, true},  // mode 9 cannot be set: stays off
+                        {9, "", false, true, true, true},      {9, "OFF", false, true, false, true},
+                        {3, "", false, true, true, false},     {2, "ON", false, true, false, false},
+                        {12, "", true, true, false, false}};
   ViewColours configured = kDefaultViewColours;
   configured[0] = 3;
   for (const Case& c : cases) {

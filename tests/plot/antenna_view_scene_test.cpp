@@ -11,14 +11,15 @@ using testing::ViewRig;
 
 ViewScene sceneOf(ViewRig& rig) {
   const ViewFrame frame = viewFrame(12, rig.state.menuShown);
-  const SceneInputs inputs{rig.description,
-                           rig.layout,
-                           rig.currentsValid ? &rig.currents : nullptr,
-                           rig.patternValid ? &rig.traces : nullptr,
-                           GridStyle::Arrl,
-                           rig.state,
-                           frame,
-                           worldWindow(rig.description.wires, rig.state.centred, rig.state.menuShown)};
+  const SceneInputs inputs{
+      rig.description,
+      rig.layout,
+      rig.currentsValid ? &rig.currents : nullptr,
+      rig.patternValid ? &rig.traces : nullptr,
+      GridStyle::Arrl,
+      rig.state,
+      frame,
+      worldWindow(rig.description.wires, rig.state.centred, rig.state.menuShown)};
   return buildViewScene(inputs);
 }
 
@@ -31,8 +32,10 @@ TEST(AntennaViewScene, WiresAtTheirProjectedPixels) {
   const WorldWindow window = worldWindow(rig.description.wires, false, true);
   const Projection project = placedProjection(rig.state, window);
   for (std::size_t w = 0; w < 3; ++w) {
-    EXPECT_EQ(scene.wires[w].from, toPixel(viewFrame(12, true), window, project(rig.description.wires[w].end1)));
-    EXPECT_EQ(scene.wires[w].to, toPixel(viewFrame(12, true), window, project(rig.description.wires[w].end2)));
+    EXPECT_EQ(scene.wires[w].from,
+              toPixel(viewFrame(12, true), window, project(rig.description.wires[w].end1)));
+    EXPECT_EQ(scene.wires[w].to,
+              toPixel(viewFrame(12, true), window, project(rig.description.wires[w].end2)));
   }
   EXPECT_FALSE(scene.axesSolid);  // a world offset: dashed axes
 }

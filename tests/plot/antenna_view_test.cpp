@@ -36,10 +36,21 @@ TEST(AntennaView, HeaderMenuAndLegendInEachMode) {
   const std::string arrows = "\x18\x1a\x19\x1b";
   const Case cases[] = {
       {12,
-       {{3, 1, arrows}, {3, 9, "Rotate"}, {4, 1, "<C>" + arrows}, {7, 9, "Reset All"},
-        {11, 1, "<C>I"}, {11, 9, "I phase:Now OFF"}, {14, 9, "Select cOlors"},
-        {19, 9, "PaT o/solid/o"}, {22, 1, "<A>XYZ"}, {23, 1, "F2"}, {23, 9, "NoFlash on/off"},
-        {24, 1, "<ESC>"}, {24, 9, "Exit Ant View"}, {26, 2, "Origin"}, {26, 10, "Sources"},
+       {{3, 1, arrows},
+        {3, 9, "Rotate"},
+        {4, 1, "<C>" + arrows},
+        {7, 9, "Reset All"},
+        {11, 1, "<C>I"},
+        {11, 9, "I phase:Now OFF"},
+        {14, 9, "Select cOlors"},
+        {19, 9, "PaT o/solid/o"},
+        {22, 1, "<A>XYZ"},
+        {23, 1, "F2"},
+        {23, 9, "NoFlash on/off"},
+        {24, 1, "<ESC>"},
+        {24, 9, "Exit Ant View"},
+        {26, 2, "Origin"},
+        {26, 10, "Sources"},
         {26, 19, "Loads"}},
        {}},
       {9, {{14, 1, "O"}, {23, 1, "<ESC>"}, {23, 9, "Exit Ant View"}, {25, 2, "Origin"}}, {24}},
@@ -140,7 +151,7 @@ TEST(AntennaView, CurrentKeysAndTheirMessages) {
   EXPECT_TRUE(shownDuringDelay(rig, 1, 10, "        Currents haven't been calculated"));
   rig.type("T");
   EXPECT_TRUE(shownDuringDelay(rig, 1, 10, "               No valid pattern available"));
-  EXPECT_EQ(rig.text(1, 1, 4), "ZOVA");  // the header is back
+  EXPECT_EQ(rig.text(1, 1, 4), "ZOVA");   // the header is back
   rig.type("\t0" + keys::extended(144));  // nothing while no currents are drawn
   EXPECT_FALSE(rig.state.phasor);
   EXPECT_EQ(rig.state.currentZoom, 1);
@@ -220,7 +231,8 @@ TEST(AntennaView, PanelsAreSeenWithTheMenuHidden) {
   rig.type("M");
   const platform::Graphics& g = rig.backend.graphics();
   const auto cellColour = [&](int row, int column) {
-    return g.page(g.visiblePage()).at(std::size_t(((row - 1) * 16 + 8) * g.width() + (column - 1) * 8 + 4));
+    return g.page(g.visiblePage())
+        .at(std::size_t(((row - 1) * 16 + 8) * g.width() + (column - 1) * 8 + 4));
   };
   rig.type("H");
   EXPECT_EQ(cellColour(3, 2), 15) << "Wire number [1]?";
@@ -283,7 +295,10 @@ TEST(AntennaView, PrintAsksFirstWhenPrintingExists) {
   int printed = 0;
   bool ready = false;
   printing.printerReady = [&ready] { return ready; };
-  printing.printScreen = [&printed] { ++printed; return 0; };
+  printing.printScreen = [&printed] {
+    ++printed;
+    return 0;
+  };
   printing.start();
   printing.type("P");
   EXPECT_EQ(printing.text(1, 1, 53), "          Press 'y' to confirm that you want to print");

@@ -59,7 +59,8 @@ TEST(PlotPrint, QuestionBannerAndTheTextsHandedToThePrinter) {
   runPlotMenu(visit);
   EXPECT_EQ(readyCalls, 4);
   ASSERT_EQ(jobs.size(), 2u);
-  for (const std::string& banner : bannerAtPrint) EXPECT_EQ(banner, std::string(20, ' ') + "TARVO     ");
+  for (const std::string& banner : bannerAtPrint)
+    EXPECT_EQ(banner, std::string(20, ' ') + "TARVO     ");
   EXPECT_TRUE(jobs[0].annotation.empty()) << "no analysis asked for";
   EXPECT_FLOAT_EQ(jobs[0].patternMaximum, 6.0f) << "the maximum of the computed samples";
   EXPECT_FLOAT_EQ(jobs[0].currentOuterRing, 6.0f);

@@ -122,7 +122,8 @@ struct ViewRig {
   int pixelAt(Pixel p) {
     const ViewFrame f = frame();
     const platform::Graphics& g = backend.graphics();
-    const std::size_t index = static_cast<std::size_t>((f.top() + p.y) * g.width() + f.left() + p.x);
+    const std::size_t index =
+        static_cast<std::size_t>((f.top() + p.y) * g.width() + f.left() + p.x);
     return g.page(g.visiblePage()).at(index);
   }
   ViewFrame frame() { return viewFrame(backend.graphics().mode(), state.menuShown); }

@@ -66,12 +66,15 @@ TEST(FieldTables, WholeLayoutsReachTheirLastByte) {
 TEST(FieldTables, TheExchangeFieldsAreFieldsOfTheHandOverRecord) {
   const std::vector<FieldExtent> fields = handOverExtents();
   const std::pair<std::size_t, std::size_t> exchanged[] = {
-      {exchange::kResumeCommand, 2}, {exchange::kZCalcSeconds, 4},   {exchange::kICalcSeconds, 4},
-      {exchange::kCalcState, 2},     {exchange::kZebuReturn, 2},     {exchange::kMarkOffset, 2},
-      {exchange::kArrayCheckZ, 4},   {exchange::kCloseWireConst, 4}, {exchange::kWorkingFrequency, 4}};
+      {exchange::kResumeCommand, 2},   {exchange::kZCalcSeconds, 4},
+      {exchange::kICalcSeconds, 4},    {exchange::kCalcState, 2},
+      {exchange::kZebuReturn, 2},      {exchange::kMarkOffset, 2},
+      {exchange::kArrayCheckZ, 4},     {exchange::kCloseWireConst, 4},
+      {exchange::kWorkingFrequency, 4}};
   for (const auto& [offset, bytes] : exchanged) {
     bool found = false;
-    for (const FieldExtent& field : fields) found = found || (field.offset == offset && field.bytes == bytes);
+    for (const FieldExtent& field : fields)
+      found = found || (field.offset == offset && field.bytes == bytes);
     EXPECT_TRUE(found) << offset;
   }
 }
@@ -108,7 +111,8 @@ constexpr auto kSampleFields = std::tuple{
     text(31, 4, &Sample::trimmed, TextForm::Trimmed),
     i16(35, &Sample::words),
     text(41, 3, &Sample::names, TextForm::TrailingTrimmed),
-    f32(47, [](auto& s) -> auto& { return s.inner.value; }),
+    f32(
+        47, [](auto& s) -> auto& { return s.inner.value; }),
 };
 constexpr std::size_t kSampleBytes = 51;
 
@@ -136,12 +140,12 @@ TEST(FieldTables, EachTypeIsWrittenAtItsOffsetAndReadBack) {
       0xDC, 0xFE,                                      // unsigned
       0xFB, 0xFF, 0xFF, 0xFF,                          // -5
       0x00, 0x00, 0x80, 0x3F,                          // 1.0f
-      0, 0, 0, 0, 0, 0, 0x00, 0xC0,                    // -2.0
+      0,    0,    0,    0,    0,    0,    0x00, 0xC0,  // -2.0
       'R',                                             //
-      'A', ' ', ' ', ' ', 'B', ' ', ' ', ' ', ' ', 'C', ' ', ' ',
-      0x01, 0x00, 0xFF, 0xFF, 0x02, 0x00,              // three words
-      'X', 'Y', ' ', 'Z', ' ', ' ',                    // two names of 3
-      0x00, 0x00, 0x00, 0x3F,                          // 0.5f through the accessor
+      'A',  ' ',  ' ',  ' ',  'B',  ' ',  ' ',  ' ',  ' ',
+      'C',  ' ',  ' ',  0x01, 0x00, 0xFF, 0xFF, 0x02, 0x00,  // three words
+      'X',  'Y',  ' ',  'Z',  ' ',  ' ',                     // two names of 3
+      0x00, 0x00, 0x00, 0x3F,                                // 0.5f through the accessor
   };
   EXPECT_EQ(bytes, expected);
 
@@ -178,7 +182,7 @@ TEST(FieldTables, ShortBytesAreNeitherReadNorWrittenPastTheirEnd) {
   back.inner.value = 9.0f;
   EXPECT_FALSE(decodeFields(kSampleFields, std::span<const std::uint8_t>(buffer.data(), 18), back));
   EXPECT_EQ(back.single, 3.0f);
-  EXPECT_EQ(back.real, 0.0);         // refused: read as 0
+  EXPECT_EQ(back.real, 0.0);  // refused: read as 0
   EXPECT_EQ(back.inner.value, 0.0f);
   EXPECT_EQ(back.padded, "");
 }

@@ -275,9 +275,9 @@ TEST(HandOverCodec, ARecordWithANumberThatIsNotFiniteIsNotUsable) {
       &HandOverRecord::sweepStart,      &HandOverRecord::sweepStop,
       &HandOverRecord::sweepStep,       &HandOverRecord::workingFrequency};
   for (std::size_t i = 0; i < std::size(fields); ++i) {
-    for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()}) {
+    for (const float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
       SCOPED_TRACE(std::to_string(i) + " " + std::to_string(bad));
       HandOverRecord r = usable;
       r.*fields[i] = bad;

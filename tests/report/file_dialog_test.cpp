@@ -61,15 +61,20 @@ TEST(FileDialog, ListsTheKindsFilesWithHeadingHintPromptAndArraysMark) {
   EXPECT_EQ(rig.lastRow(3), std::string("ALPHA.VD") + std::string(9, ' ') + "BETA.VD\x10");
   EXPECT_EQ(rig.lastRow(4), "");
   EXPECT_EQ(rig.lastRow(20), "Name of file to recall?");
-  EXPECT_EQ(rig.hint(), " - incl. path if not in " + rig.dir() +
-                           " subdir. (Extension .VD is assumed)");
+  EXPECT_EQ(rig.hint(),
+            " - incl. path if not in " + rig.dir() + " subdir. (Extension .VD is assumed)");
   EXPECT_EQ(rig.shownText(25, 55, 15), "<ESC> to return");
   EXPECT_EQ(rig.keyboard.snapshots.back().attributeAt(25, 55) & 0x0F, ui::kKeyColour);
   EXPECT_FALSE(rig.shown("to scroll")) << "one screen of names needs no scrolling";
 }
 
 TEST(FileDialog, CurrentDirectoryHeadingAndTheOtherKinds) {
-  struct Case { char mode; const char* kind; const char* heading; const char* prompt; };
+  struct Case {
+    char mode;
+    const char* kind;
+    const char* heading;
+    const char* prompt;
+  };
   const Case cases[] = {
       {'R', "D", ".VD files in current subdirectory:", "Name of file to recall?"},
       {'S', "D", ".VD files in current subdirectory:", "Name of file to save antenna in?"},
@@ -77,10 +82,10 @@ TEST(FileDialog, CurrentDirectoryHeadingAndTheOtherKinds) {
       {'S', "O", "Files in current subdirectory:", "Name of file to save output in?"},
       {'B', "O", "Files in current subdirectory:", "Name of file to browse?"},
       {'D', "D", ".VD files in current subdirectory:", "Name of file to delete?"},
-      {'S', "FT", ".F(#) files in current subdirectory:",
-       "Name of files to save freq swp traces in?"},
-      {'S', "M", ".GAM, .DAT files in current subdirectory:",
-       "Name of file to save MicroSmith in?"},
+      {'S', "FT",
+       ".F(#) files in current subdirectory:", "Name of files to save freq swp traces in?"},
+      {'S', "M",
+       ".GAM, .DAT files in current subdirectory:", "Name of file to save MicroSmith in?"},
   };
   for (const Case& c : cases) {
     DialogRig rig;
@@ -96,8 +101,8 @@ TEST(FileDialog, TraceListingsShowOnlySweepStepsAboveZero) {
     rig.directory.write(name, "x");
   }
   rig.run('R', "T", kEsc);
-  EXPECT_EQ(rig.lastRow(3), "S.F1" + std::string(13, ' ') + "S.F12" + std::string(12, ' ') +
-                                "T.VDT");
+  EXPECT_EQ(rig.lastRow(3),
+            "S.F1" + std::string(13, ' ') + "S.F12" + std::string(12, ' ') + "T.VDT");
   DialogRig sweep;
   for (const char* name : {"S.F1", "S.F0", "T.VDT"}) sweep.directory.write(name, "x");
   sweep.run('R', "FT", kEsc);
@@ -110,8 +115,8 @@ TEST(FileDialog, SavingReplacesATypedExtensionAndUsesTheDialogsDirectory) {
   EXPECT_EQ(result.name, rig.dir() + "ANT.VD");
   EXPECT_EQ(result.status, platform::file_status::kNotFound);
   EXPECT_FALSE(result.saveArrays);
-  EXPECT_EQ(rig.hint(), " - incl. path if not in " + rig.dir() +
-                           " subdir. (Extension .VD will be assigned)");
+  EXPECT_EQ(rig.hint(),
+            " - incl. path if not in " + rig.dir() + " subdir. (Extension .VD will be assigned)");
 }
 
 TEST(FileDialog, EnterOnAnEmptyEntryTakesTheDefaultName) {
@@ -151,7 +156,8 @@ TEST(FileDialog, RecallRefusesTraceExtensionsWithMessage129) {
   EXPECT_EQ(result.name, rig.dir() + "T.F0") << "F0 is no sweep step";
   EXPECT_TRUE(rig.shown("Extension F3 is not allowed."));
   EXPECT_TRUE(rig.shown("Extension VDT is not allowed."));
-  EXPECT_TRUE(rig.shown(".VDT or .F# are trace files and cannot be recalled as description files."));
+  EXPECT_TRUE(
+      rig.shown(".VDT or .F# are trace files and cannot be recalled as description files."));
   EXPECT_TRUE(rig.shown("(Message number 129)"));
 
   DialogRig traces;
@@ -192,7 +198,8 @@ TEST(FileDialog, DeletingANameWithoutExtensionRemovesOnlyItsOwnArrays) {
 
 TEST(FileDialog, AWildcardPatternRelistsWithTheCompletedPattern) {
   DialogRig rig;
-  for (const char* name : {"ALPHA.VD", "ABC.VD", "BETA.VD", "AX.TXT"}) rig.directory.write(name, "x");
+  for (const char* name : {"ALPHA.VD", "ABC.VD", "BETA.VD", "AX.TXT"})
+    rig.directory.write(name, "x");
   const FileDialogResult result = rig.run('R', "D", std::string("a*\r") + kEsc);
   EXPECT_EQ(result.name, "");
   EXPECT_EQ(rig.lastRow(1), "Listing of " + rig.dir() + "A*.VD");
@@ -215,10 +222,13 @@ TEST(FileDialog, ManyNamesScrollInSixColumns) {
   const std::string hint = "\x18\x19<PU><PD> HOME END to scroll";
   EXPECT_EQ(rig.shownText(25, 10, int(hint.size())), hint);
 
-  struct Case { std::string keys; const char* top; };
+  struct Case {
+    std::string keys;
+    const char* top;
+  };
   const Case cases[] = {
       {keys::kDown, "N1006.VD"},
-      {keys::kPageDown, "N1030.VD"},                       // +16 is past the last start
+      {keys::kPageDown, "N1030.VD"},  // +16 is past the last start
       {keys::kPageDown + keys::kUp, "N1024.VD"},
       {keys::kEnd + keys::kPageUp, "N1000.VD"},
       {keys::kEnd + keys::kHome, "N1000.VD"},
@@ -226,7 +236,8 @@ TEST(FileDialog, ManyNamesScrollInSixColumns) {
   };
   for (const Case& c : cases) {
     DialogRig scroll;
-    for (int i = 0; i < 120; ++i) scroll.directory.write("N" + std::to_string(1000 + i) + ".VD", "x");
+    for (int i = 0; i < 120; ++i)
+      scroll.directory.write("N" + std::to_string(1000 + i) + ".VD", "x");
     scroll.run('R', "D", c.keys + kEsc);
     EXPECT_EQ(scroll.shownText(3, 1, 8), c.top);
   }

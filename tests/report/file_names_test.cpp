@@ -87,8 +87,16 @@ TEST(FileNames, KindRulesGiveHintsHeadingsAndWords) {
 
 TEST(FileNames, SweepTraceExtensionIsFFollowedByANumberAboveZero) {
   const std::pair<const char*, bool> cases[] = {
-      {"F1", true},  {"F12", true}, {"F01", true}, {"f3", true}, {"F0", false},
-      {"F00", false}, {"F", false},  {"FX", false}, {"F1A", false}, {"VD", false},
+      {"F1", true},
+      {"F12", true},
+      {"F01", true},
+      {"f3", true},
+      {"F0", false},
+      {"F00", false},
+      {"F", false},
+      {"FX", false},
+      {"F1A", false},
+      {"VD", false},
       {"F99999999999999999999", true},
   };
   for (const auto& [extension, expected] : cases) {
@@ -121,9 +129,11 @@ TEST(FileNames, NameParts) {
 }
 
 TEST(FileNames, ListLayoutHasFiveColumnsOf17BelowEightyOneNamesElseSixOf13) {
-  struct Case { int names, columns, width, rows; };
+  struct Case {
+    int names, columns, width, rows;
+  };
   const Case cases[] = {
-      {0, 5, 17, 1},  {1, 5, 17, 1},   {4, 5, 17, 1},   {5, 5, 17, 2},  {6, 5, 17, 2},
+      {0, 5, 17, 1},   {1, 5, 17, 1},   {4, 5, 17, 1},   {5, 5, 17, 2},    {6, 5, 17, 2},
       {80, 5, 17, 17}, {81, 6, 13, 14}, {84, 6, 13, 15}, {200, 6, 13, 34},
   };
   for (const Case& c : cases) {

@@ -30,10 +30,12 @@ std::vector<std::uint8_t> testPage(int mode) {
   platform::Graphics graphics({2, 3, 9, 12});
   EXPECT_TRUE(graphics.setMode(mode));
   const int w = graphics.width(), h = graphics.height();
-  for (int r = 20; r < h / 2; r += 37) graphics.circle(w / 2.0, h / 2.0, r, 1 + r % 15, 0.75 * w / h * 0.75);
+  for (int r = 20; r < h / 2; r += 37)
+    graphics.circle(w / 2.0, h / 2.0, r, 1 + r % 15, 0.75 * w / h * 0.75);
   for (int a = 0; a < 360; a += 30) {
     const double t = a * 3.14159265 / 180;
-    graphics.line(w / 2.0, h / 2.0, w / 2.0 + 0.4 * w * std::cos(t), h / 2.0 + 0.4 * h * std::sin(t), 7, 0xCCCC);
+    graphics.line(w / 2.0, h / 2.0, w / 2.0 + 0.4 * w * std::cos(t),
+                  h / 2.0 + 0.4 * h * std::sin(t), 7, 0xCCCC);
   }
   graphics.box(10, h - 60, 90, h - 20, 4, true);
   graphics.line(0, 0, w - 1, 0, 15);
@@ -67,7 +69,8 @@ Shape shapeOf(int mode) {
 }
 
 bool on(const std::vector<std::uint8_t>& page, const Shape& s, int x, int y) {
-  return y >= 0 && y < s.height && page[std::size_t(y) * std::size_t(s.width) + std::size_t(x)] != 0;
+  return y >= 0 && y < s.height &&
+         page[std::size_t(y) * std::size_t(s.width) + std::size_t(x)] != 0;
 }
 
 // ---- dot-matrix read-back ----
@@ -80,8 +83,8 @@ struct DotMatrixCase {
   double verticalDpi;
   int pins;
   int lineFeed;
-  int blanks;  // before every pass (-1: the mode's EPSMX margin)
-  int density; // m of ESC "*" (0: ESC "L")
+  int blanks;   // before every pass (-1: the mode's EPSMX margin)
+  int density;  // m of ESC "*" (0: ESC "L")
 };
 
 TEST(GraphicsDumpReadBack, DotMatrixJobsPrintThePageInEveryMode) {
@@ -124,20 +127,24 @@ TEST(GraphicsDumpReadBack, DotMatrixJobsPrintThePageInEveryMode) {
       // left to the rounding.
       const double perRow = d / s.height;
       const double reach = std::max(perRow, 1.0) / 2 + 1.01;
-      const auto near = [&](int y, std::size_t k) { return std::fabs(y * perRow - double(k)) <= reach; };
+      const auto near = [&](int y, std::size_t k) {
+        return std::fabs(y * perRow - double(k)) <= reach;
+      };
       int spurious = 0, lost = 0;
       for (std::size_t k = 0; k < dots.size(); ++k) {
         for (int x = 0; x < s.width; ++x) {
           if (!dots[k][std::size_t(x)]) continue;
           // A printed dot comes from a lit pixel of a screen row that lands near it.
           bool source = false;
-          for (int y = int((double(k) - reach) / perRow) - 1; y <= int((double(k) + reach) / perRow) + 1; ++y) {
+          for (int y = int((double(k) - reach) / perRow) - 1;
+               y <= int((double(k) + reach) / perRow) + 1; ++y) {
             if (on(pixels, s, x, y) && near(y, k)) source = true;
           }
           spurious += !source;
         }
         if (k + 1 > std::size_t(std::ceil(d))) {
-          for (int x = 0; x < s.width; ++x) EXPECT_EQ(dots[k][std::size_t(x)], 0) << "below the image, dot row " << k + 1;
+          for (int x = 0; x < s.width; ++x)
+            EXPECT_EQ(dots[k][std::size_t(x)], 0) << "below the image, dot row " << k + 1;
         }
       }
       for (int y = 0; y < s.height; ++y) {
@@ -146,7 +153,9 @@ TEST(GraphicsDumpReadBack, DotMatrixJobsPrintThePageInEveryMode) {
           // A lit pixel is printed on a dot row where its screen row lands.
           bool printed = false;
           for (int k = int(y * perRow - reach) - 1; k <= int(y * perRow + reach) + 1; ++k) {
-            if (k >= 0 && std::size_t(k) < dots.size() && near(y, std::size_t(k)) && dots[std::size_t(k)][std::size_t(x)]) printed = true;
+            if (k >= 0 && std::size_t(k) < dots.size() && near(y, std::size_t(k)) &&
+                dots[std::size_t(k)][std::size_t(x)])
+              printed = true;
           }
           lost += !printed;
         }
@@ -154,7 +163,8 @@ TEST(GraphicsDumpReadBack, DotMatrixJobsPrintThePageInEveryMode) {
       EXPECT_EQ(spurious, 0);
       EXPECT_EQ(lost, 0);
       // A filled area stays filled: the inside of the box prints solid.
-      const int top = int(std::ceil((s.height - 60) * perRow + reach)), bottom = int((s.height - 20) * perRow - reach);
+      const int top = int(std::ceil((s.height - 60) * perRow + reach)),
+                bottom = int((s.height - 20) * perRow - reach);
       int holes = 0;
       for (int k = top; k <= bottom; ++k) {
         for (int x = 11; x < 90; ++x) holes += !dots[std::size_t(k)][std::size_t(x)];
@@ -170,11 +180,13 @@ TEST(GraphicsDumpReadBack, LaserJetJobPrintsEveryPixelAsItsBlockOfDots) {
   struct Rows {
     int mode, a, b, q, position;
   };
-  for (const Rows r : {Rows{2, 2, 1, 3, 240}, Rows{3, 0, 3, 2, 120}, Rows{9, 1, 1, 3, 240}, Rows{12, 1, 0, 3, 240}}) {
+  for (const Rows r : {Rows{2, 2, 1, 3, 240}, Rows{3, 0, 3, 2, 120}, Rows{9, 1, 1, 3, 240},
+                       Rows{12, 1, 0, 3, 240}}) {
     SCOPED_TRACE("mode " + std::to_string(r.mode));
     const Shape s = shapeOf(r.mode);
     const std::vector<std::uint8_t> pixels = testPage(r.mode);
-    const PclJob job = testing::readPcl(encodeGraphicsDump(RasterPage{r.mode, s.width, s.height, &pixels}, PrinterType::Hplj, true, true));
+    const PclJob job = testing::readPcl(encodeGraphicsDump(
+        RasterPage{r.mode, s.width, s.height, &pixels}, PrinterType::Hplj, true, true));
     ASSERT_EQ(job.error, "");
     EXPECT_TRUE(job.reset);
     EXPECT_EQ(job.leadingLineEnds, 4);
@@ -210,7 +222,8 @@ TEST(GraphicsDumpReadBack, DeskJetJobPrintsEveryScreenRowInOrderAndKeepsTheShape
     SCOPED_TRACE("mode " + std::to_string(mode));
     const Shape s = shapeOf(mode);
     const std::vector<std::uint8_t> pixels = testPage(mode);
-    const PclJob job = testing::readPcl(encodeGraphicsDump(RasterPage{mode, s.width, s.height, &pixels}, PrinterType::Hpdj, false, true));
+    const PclJob job = testing::readPcl(encodeGraphicsDump(
+        RasterPage{mode, s.width, s.height, &pixels}, PrinterType::Hpdj, false, true));
     ASSERT_EQ(job.error, "");
     EXPECT_TRUE(job.reset);
     EXPECT_TRUE(job.endedGraphics);
@@ -229,10 +242,14 @@ TEST(GraphicsDumpReadBack, DeskJetJobPrintsEveryScreenRowInOrderAndKeepsTheShape
     std::vector<int> counts(std::size_t(s.height), 0);
     for (std::size_t k = 0; k < job.dots.size(); ++k) {
       const std::vector<std::uint8_t>& dots = job.dots[k];
-      const auto dotAt = [&](int x) { return std::size_t(position + x) < dots.size() && dots[std::size_t(position + x)] != 0; };
+      const auto dotAt = [&](int x) {
+        return std::size_t(position + x) < dots.size() && dots[std::size_t(position + x)] != 0;
+      };
       int row = 0;
-      for (int bit = 0; bit < kRowCodeBits; ++bit) row |= dotAt(rowCodeColumn(s.width, bit) * q + 1) << bit;
-      ASSERT_TRUE(row == y || row == y + 1) << "dot row " << k << " shows screen row " << row << " after " << y;
+      for (int bit = 0; bit < kRowCodeBits; ++bit)
+        row |= dotAt(rowCodeColumn(s.width, bit) * q + 1) << bit;
+      ASSERT_TRUE(row == y || row == y + 1)
+          << "dot row " << k << " shows screen row " << row << " after " << y;
       y = row;
       ASSERT_LE(dots.size(), std::size_t(position + s.width * q));
       int wrong = 0;

@@ -17,7 +17,9 @@ struct Page {
     height = size.height;
     pixels.assign(static_cast<std::size_t>(width * height), 0);
   }
-  void set(int x, int y, int colour = 15) { pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(colour); }
+  void set(int x, int y, int colour = 15) {
+    pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(colour);
+  }
   RasterPage raster() const { return RasterPage{mode, width, height, &pixels}; }
   int mode, width, height;
   std::vector<std::uint8_t> pixels;
@@ -27,7 +29,8 @@ Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 
 bool startsWith(const Bytes& bytes, std::size_t at, const Bytes& expected) {
   return at + expected.size() <= bytes.size() &&
-         std::equal(expected.begin(), expected.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+         std::equal(expected.begin(), expected.end(),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 const Bytes kTopMargin = bytesOf("\r\n\r\n\r\n\r\n");
@@ -72,7 +75,8 @@ TEST(GraphicsDump, PassCountsAndJobLengthsOfABlankPageInEveryMode) {
   for (const SizeCase& c : cases) {
     const Page page(c.mode);
     const Bytes job = encodeGraphicsDump(page.raster(), c.type, c.high, true);
-    EXPECT_EQ(dotMatrixPasses(c.mode, c.type, c.high), c.passes) << int(c.type) << " mode " << c.mode;
+    EXPECT_EQ(dotMatrixPasses(c.mode, c.type, c.high), c.passes)
+        << int(c.type) << " mode " << c.mode;
     EXPECT_EQ(job.size(), c.bytes) << int(c.type) << " mode " << c.mode;
     ASSERT_FALSE(job.empty());
     EXPECT_EQ(job.back(), 12) << "the form feed ends the page";
@@ -95,7 +99,12 @@ TEST(GraphicsDump, EveryDotMatrixPassHasItsCommandAndLineFeed) {
       {PrinterType::Eps8, false, 3, {27, 42, 6, 208, 2}, {27, 74, 24, 13}, 1},
       {PrinterType::EpsMx, false, 12, Bytes(13, ' '), {27, 74, 24, 13}, 1},
       {PrinterType::Eps24, false, 2, {27, 42, 4, 128, 2}, {27, 74, 23, 13}, 1},
-      {PrinterType::Eps24, true, 12, {' ', ' ', ' ', ' ', ' ', 27, 42, 38, 128, 2}, {27, 74, 23, 13}, 3},
+      {PrinterType::Eps24,
+       true,
+       12,
+       {' ', ' ', ' ', ' ', ' ', 27, 42, 38, 128, 2},
+       {27, 74, 23, 13},
+       3},
   };
   for (const PassCase& c : cases) {
     const Page page(c.mode);
@@ -123,13 +132,13 @@ std::uint8_t columnByte(const Bytes& job, std::size_t lead, std::size_t passLeng
 TEST(GraphicsDump, MoreScreenRowsThanDotRowsStayInsideTheirPassAndAreOred) {
   // EPS8 in mode 12: 480 screen rows onto 432 dot rows (0.9 each).
   Page page(12);
-  page.set(0, 0);     // round(0) would be pin 0: held at dot row 1
-  page.set(2, 9);     // 8.1 -> dot row 8, the last pin of pass 0, not a pin 0 of pass 1
-  page.set(5, 479);   // 431.1 -> dot row 431: pass 53, pin 7
-  page.set(7, 20);    // 18 -> dot row 18 ...
-  page.set(7, 21, 3); // 18.9 -> dot row 19; and 19.8 (row 22) also meets dot row 20
+  page.set(0, 0);      // round(0) would be pin 0: held at dot row 1
+  page.set(2, 9);      // 8.1 -> dot row 8, the last pin of pass 0, not a pin 0 of pass 1
+  page.set(5, 479);    // 431.1 -> dot row 431: pass 53, pin 7
+  page.set(7, 20);     // 18 -> dot row 18 ...
+  page.set(7, 21, 3);  // 18.9 -> dot row 19; and 19.8 (row 22) also meets dot row 20
   page.set(9, 21);
-  page.set(9, 22);    // rows 21 and 22 fall on dot rows 19 and 20
+  page.set(9, 22);  // rows 21 and 22 fall on dot rows 19 and 20
   const Bytes job = encodeGraphicsDump(page.raster(), PrinterType::Eps8, false, false);
   const std::size_t passLength = 5 + 640 + 4;
   EXPECT_EQ(columnByte(job, 5, passLength, 1, 0, 0), 0x80);
@@ -156,8 +165,8 @@ TEST(GraphicsDump, FewerScreenRowsThanDotRowsRepeatRowsAndThinLines) {
   page.set(1, 0);
   page.set(3, 10);  // a one-pixel line: printed once
   page.set(4, 10);
-  page.set(4, 11);  // two rows high: both dot rows of row 10 print
-  page.set(6, 199); // the last row falls on dot rows 430 and 431 (pass 53, pins 6, 7)
+  page.set(4, 11);   // two rows high: both dot rows of row 10 print
+  page.set(6, 199);  // the last row falls on dot rows 430 and 431 (pass 53, pins 6, 7)
   const Bytes job = encodeGraphicsDump(page.raster(), PrinterType::Eps8, false, false);
   const std::size_t passLength = 5 + 640 + 4;
   EXPECT_EQ(columnByte(job, 5, passLength, 1, 0, 1), 0x80) << "the top row is printed";
@@ -205,7 +214,8 @@ TEST(GraphicsDump, LaserJetRowsAtOneHundredAndThreeHundredDotsPerInch) {
   const Bytes hercules = encodeGraphicsDump(Page(3).raster(), PrinterType::Hplj, false, false);
   const std::string r100at120 = esc + "*rB" + esc + "*t100R" + esc + "*p120X" + esc + "*r1A";
   const std::string r300at120 = esc + "*rB" + esc + "*t300R" + esc + "*p120X" + esc + "*r1A";
-  EXPECT_TRUE(startsWith(hercules, 10, bytesOf(r300at120 + r100at120 + r300at120 + esc + "*b180W")));
+  EXPECT_TRUE(
+      startsWith(hercules, 10, bytesOf(r300at120 + r100at120 + r300at120 + esc + "*b180W")));
   const Bytes vga = encodeGraphicsDump(Page(12).raster(), PrinterType::Hplj, false, false);
   EXPECT_TRUE(startsWith(vga, 10 + 23 + 23 + 86, bytesOf(r300 + r100)));
 }
@@ -253,7 +263,8 @@ TEST(GraphicsDump, PackBitsRoundTripsAndKeepsItsRunLimits) {
   cases.push_back(Bytes(128, 7));
   cases.push_back(Bytes(300, 0xA5));
   Bytes mixed;
-  for (int i = 0; i < 1000; ++i) mixed.push_back(static_cast<std::uint8_t>((i * 37) % 7 == 0 ? 0 : i * 13));
+  for (int i = 0; i < 1000; ++i)
+    mixed.push_back(static_cast<std::uint8_t>((i * 37) % 7 == 0 ? 0 : i * 13));
   cases.push_back(mixed);
   Bytes runs = {1, 0, 2, 0, 0, 3};
   runs.insert(runs.end(), 200, 0);

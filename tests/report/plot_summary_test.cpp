@@ -1,11 +1,11 @@
 #include "report/plot_summary.h"
 
-#include "solver/result_tables.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "solver/result_tables.h"
 
 namespace tarvo::report {
 namespace {
@@ -56,8 +56,8 @@ PlotSummary realGroundYagi() {
   items.radialCount = 1;
   items.medium1Conductivity = 0.005f;
   items.medium1Dielectric = 13;
-  s.annotation = {"Gain: 7.250 dBi", "Takeoff: 20 deg", "Bmwidth: 30 deg", "-3dB: 8,38 deg",
-                  "Slobe: -3.000 dBi", "Angle: 60 deg", "F/Slobe: 10.250 dB"};
+  s.annotation = {"Gain: 7.250 dBi",   "Takeoff: 20 deg", "Bmwidth: 30 deg",   "-3dB: 8,38 deg",
+                  "Slobe: -3.000 dBi", "Angle: 60 deg",   "F/Slobe: 10.250 dB"};
   return s;
 }
 

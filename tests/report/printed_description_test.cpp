@@ -72,16 +72,16 @@ Lines concat(std::initializer_list<Lines> parts) {
 
 TEST(PrintedDescription, DefaultAntennaLineByLine) {
   EditorRig rig;
-  const Lines expected = concat(
-      {kHeader,
-       {"", "Frequency = 14.1  MHz.", "", "Wire Loss: Zero", ""},
-       kWiresAndSources,
-       {"No loads specified", "", "Ground type is Real", "",
-        "              --------------- RADIALS ---------------", "",
-        "Number of Radials = 0      Wire Dia. = 0 mm.", "",
-        "              --------------- MEDIA ---------------", "",
-        "Medium          Conductivity(S/m)   Dielectric Const.    Ht(m)    R Coord(m)", "",
-        "1                   5.000E-03            13.00           0 (def)     0 (def) "}});
+  const Lines expected =
+      concat({kHeader,
+              {"", "Frequency = 14.1  MHz.", "", "Wire Loss: Zero", ""},
+              kWiresAndSources,
+              {"No loads specified", "", "Ground type is Real", "",
+               "              --------------- RADIALS ---------------", "",
+               "Number of Radials = 0      Wire Dia. = 0 mm.", "",
+               "              --------------- MEDIA ---------------", "",
+               "Medium          Conductivity(S/m)   Dielectric Const.    Ht(m)    R Coord(m)", "",
+               "1                   5.000E-03            13.00           0 (def)     0 (def) "}});
   EXPECT_EQ(linesOf(printed(rig)), expected);
   EXPECT_EQ(rig.ui.screen().text(10, 10, 13), "Printing. . .");
 }
@@ -107,27 +107,41 @@ TEST(PrintedDescription, LaplaceLoadsUserResistivityRadialsAndTwoMedia) {
   rig.d.radials.wireDiameter = 0.002f;
   rig.prepare();
   const std::string zeros = "   0.000E+00   0.000E+00   0.000E+00   0.000E+00";
-  const Lines expected = concat(
-      {kHeader,
-       {"", "Frequency = 14.1  MHz.", "",
-        "Wire Loss: User defined -- Resistivity = 2E-08 ohm-m, Rel. Perm. = 1 ", "", ""},
-       kWiresAndSources,
-       {"                --------------- LOADS ---------------", "",
-        "Load      Pulse     Wire #/Pct From End 1       Laplace Coefficients",
-        "                   Actual      (Specified)", "",
-        "1         2     1   / 40.00   (1   / 50.00)   Coefficients listed below      ",
-        "2         6     2   / 20.00   (2   / 10.00)   Coefficients listed below      ", "",
-        "Load 1   s^0         s^1         s^2         s^3         s^4         s^5",
-        "Num   5.000E+01   1.000E-06" + zeros, "Den   1.000E+00   0.000E+00" + zeros, "", "",
-        "Load 2   s^0         s^1         s^2         s^3         s^4         s^5",
-        "Num   0.000E+00   0.000E+00" + zeros, "Den   1.000E+00   2.000E+00" + zeros, "",
-        "", "Ground type is Real", "",
-        "              --------------- RADIALS ---------------", "",
-        "Number of Radials = 8      Wire Dia. = 2 mm.", "",
-        "              --------------- MEDIA ---------------", "",
-        "Medium          Conductivity(S/m)   Dielectric Const.    Ht(m)    R Coord(m)", "",
-        "1                   5.000E-03            13.00           0 (def)     0 (def) ",
-        "2                   1.000E-02            20.00            -1.000      10.000 "}});
+  const Lines expected =
+      concat({kHeader,
+              {"", "Frequency = 14.1  MHz.", "",
+               "Wire Loss: User defined -- Resistivity = 2E-08 ohm-m, Rel. Perm. = 1 ", "", ""},
+              kWiresAndSources,
+              {"                --------------- LOADS ---------------",
+               "",
+               "Load      Pulse     Wire #/Pct From End 1       Laplace Coefficients",
+               "                   Actual      (Specified)",
+               "",
+               "1         2     1   / 40.00   (1   / 50.00)   Coefficients listed below      ",
+               "2         6     2   / 20.00   (2   / 10.00)   Coefficients listed below      ",
+               "",
+               "Load 1   s^0         s^1         s^2         s^3         s^4         s^5",
+               "Num   5.000E+01   1.000E-06" + zeros,
+               "Den   1.000E+00   0.000E+00" + zeros,
+               "",
+               "",
+               "Load 2   s^0         s^1         s^2         s^3         s^4         s^5",
+               "Num   0.000E+00   0.000E+00" + zeros,
+               "Den   1.000E+00   2.000E+00" + zeros,
+               "",
+               "",
+               "Ground type is Real",
+               "",
+               "              --------------- RADIALS ---------------",
+               "",
+               "Number of Radials = 8      Wire Dia. = 2 mm.",
+               "",
+               "              --------------- MEDIA ---------------",
+               "",
+               "Medium          Conductivity(S/m)   Dielectric Const.    Ht(m)    R Coord(m)",
+               "",
+               "1                   5.000E-03            13.00           0 (def)     0 (def) ",
+               "2                   1.000E-02            20.00            -1.000      10.000 "}});
   EXPECT_EQ(linesOf(printed(rig)), expected);
 }
 
@@ -142,11 +156,15 @@ TEST(PrintedDescription, ResistanceReactanceLoadsAndTheOtherGrounds) {
   rig.d.groundType = description::GroundType::FreeSpace;
   rig.prepare();
   Lines lines = linesOf(printed(rig));
-  const Lines tail = {"                --------------- LOADS ---------------", "",
-                      "Load      Pulse     Wire #/Pct From End 1      R (Ohms)       X(Ohms)",
-                      "                   Actual      (Specified)", "",
-                      "1         2     1   / 40.00   (1   / 50.00)      50.000       -25.500        ",
-                      "", "Ground type is Free Space"};
+  const Lines tail = {
+      "                --------------- LOADS ---------------",
+      "",
+      "Load      Pulse     Wire #/Pct From End 1      R (Ohms)       X(Ohms)",
+      "                   Actual      (Specified)",
+      "",
+      "1         2     1   / 40.00   (1   / 50.00)      50.000       -25.500        ",
+      "",
+      "Ground type is Free Space"};
   ASSERT_GE(lines.size(), tail.size());
   EXPECT_EQ(Lines(lines.end() - std::ptrdiff_t(tail.size()), lines.end()), tail);
 
@@ -159,10 +177,13 @@ TEST(PrintedDescription, ResistanceReactanceLoadsAndTheOtherGrounds) {
   rig.d.groundType = description::GroundType::Real;
   rig.state.mediaTableStale = true;
   lines = linesOf(printed(rig));
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "              --------------- RADIALS ---------------"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "              --------------- RADIALS ---------------"),
+            0);
   ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[lines.size() - 7], "Ground type is Real");
-  EXPECT_EQ(lines[lines.size() - 3], "Medium          Conductivity(S/m)   Dielectric Const.    Ht(m)    X Coord(m)");
+  EXPECT_EQ(lines[lines.size() - 3],
+            "Medium          Conductivity(S/m)   Dielectric Const.    Ht(m)    X Coord(m)");
 }
 
 TEST(PrintedDescription, StaleLinesAreRebuiltBeforePrinting) {
@@ -172,7 +193,8 @@ TEST(PrintedDescription, StaleLinesAreRebuiltBeforePrinting) {
   rig.d.wires[0].tableLine.clear();
   rig.state.requestWireCheck(2);
   const Lines lines = linesOf(printed(rig));
-  EXPECT_EQ(lines.at(4 + 5 + 4), "1           0.000,  0.000,  0.250  W2E1   0.000,  0.000,  0.500  5.00E-01 7  ");
+  EXPECT_EQ(lines.at(4 + 5 + 4),
+            "1           0.000,  0.000,  0.250  W2E1   0.000,  0.000,  0.500  5.00E-01 7  ");
 }
 
 }  // namespace

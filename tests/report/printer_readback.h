@@ -15,9 +15,9 @@ using Bitmap = std::vector<std::vector<std::uint8_t>>;  // rows of 0/1 dots
 // ---- Epson ----
 
 struct EpsonPass {
-  int blanks = 0;    // blanks sent before the bit image
-  int command = 0;   // '*' or 'L'
-  int density = 0;   // m of ESC "*" m (0 for ESC "L")
+  int blanks = 0;   // blanks sent before the bit image
+  int command = 0;  // '*' or 'L'
+  int density = 0;  // m of ESC "*" m (0 for ESC "L")
   int columns = 0;
   int pins = 8;
   int lineFeed = -1;  // n of the ESC "J" n after the image
@@ -115,7 +115,7 @@ struct PclJob {
   int leadingLineEnds = 0;
   Bitmap dots;  // at 300 dpi, from the first raster row, column 0 at the page's left edge
   int formFeeds = 0;
-  bool endedGraphics = false;  // ESC "*rB" after the last row
+  bool endedGraphics = false;             // ESC "*rB" after the last row
   std::vector<int> rowsPerResolution[2];  // rows sent at 100 and at 300 dpi
   std::string error;
 };
@@ -126,7 +126,8 @@ inline bool unpackBits(const Bytes& in, Bytes& out) {
     const int n = in[i++];
     if (n < 128) {
       if (i + std::size_t(n) + 1 > in.size()) return false;
-      out.insert(out.end(), in.begin() + std::ptrdiff_t(i), in.begin() + std::ptrdiff_t(i + std::size_t(n) + 1));
+      out.insert(out.end(), in.begin() + std::ptrdiff_t(i),
+                 in.begin() + std::ptrdiff_t(i + std::size_t(n) + 1));
       i += std::size_t(n) + 1;
     } else if (n > 128) {
       if (i >= in.size()) return false;
@@ -203,7 +204,8 @@ inline PclJob readPcl(const Bytes& job) {
           out.error = "row outside raster graphics or cut short";
           return out;
         }
-        Bytes data(job.begin() + std::ptrdiff_t(i), job.begin() + std::ptrdiff_t(i + std::size_t(value)));
+        Bytes data(job.begin() + std::ptrdiff_t(i),
+                   job.begin() + std::ptrdiff_t(i + std::size_t(value)));
         i += std::size_t(value);
         Bytes row;
         if (compression == 2) {

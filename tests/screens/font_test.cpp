@@ -1,7 +1,5 @@
 #include "screens/font.h"
 
-#include "platform/cp437.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -9,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "platform/cp437.h"
 
 namespace tarvo::platform {
 namespace {
@@ -38,7 +38,8 @@ class FontFiles : public ::testing::Test {
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const fs::path path = directory_ / name;
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
@@ -123,7 +124,8 @@ BitmapFont numberedFont(int height) {
   BitmapFont font;
   font.height = height;
   for (int glyph = 0; glyph < 256; ++glyph) {
-    font.rows.insert(font.rows.end(), static_cast<std::size_t>(height), static_cast<std::uint8_t>(glyph));
+    font.rows.insert(font.rows.end(), static_cast<std::size_t>(height),
+                     static_cast<std::uint8_t>(glyph));
   }
   return font;
 }
@@ -170,7 +172,8 @@ TEST(FontSet, EveryCodeHasAGlyphOfItsOwnInEachSize) {
       EXPECT_EQ(glyphOf(a) == blank, blankCode) << "height " << font->height << " code " << a;
       if (blankCode) continue;
       for (int b = a + 1; b < 256; ++b) {
-        EXPECT_NE(glyphOf(a), glyphOf(b)) << "height " << font->height << " codes " << a << ", " << b;
+        EXPECT_NE(glyphOf(a), glyphOf(b))
+            << "height " << font->height << " codes " << a << ", " << b;
       }
     }
   }

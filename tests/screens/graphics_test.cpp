@@ -129,10 +129,8 @@ TEST(Graphics, LinePatternStartsWithBitFifteen) {
     const char* pixels;  // the first 20 pixels of a line 40 pixels long
   };
   const Case cases[] = {
-      {0xFFFF, "XXXXXXXXXXXXXXXXXXXX"},
-      {0x8000, "X...............X..."},
-      {0xF0F0, "XXXX....XXXX....XXXX"},
-      {0xAAAA, "X.X.X.X.X.X.X.X.X.X."},
+      {0xFFFF, "XXXXXXXXXXXXXXXXXXXX"}, {0x8000, "X...............X..."},
+      {0xF0F0, "XXXX....XXXX....XXXX"}, {0xAAAA, "X.X.X.X.X.X.X.X.X.X."},
       {0x0001, "...............X...."},
   };
   for (const Case& c : cases) {
@@ -306,8 +304,8 @@ TEST(Graphics, PngOfTheVisiblePageHasFourToThreeShape) {
   struct Case {
     int mode, imageWidth, imageHeight;
   };
-  for (const Case& c : {Case{2, 640, 480}, Case{3, 720, 540}, Case{9, 640, 480},
-                        Case{12, 640, 480}}) {
+  for (const Case& c :
+       {Case{2, 640, 480}, Case{3, 720, 540}, Case{9, 640, 480}, Case{12, 640, 480}}) {
     Graphics graphics(kAllModes);
     ASSERT_TRUE(graphics.setMode(c.mode));
     graphics.setBackgroundColour(1);
@@ -383,7 +381,8 @@ TEST(Graphics, DrawTextUsesTheModeFontAndIgnoresTheViewport) {
     // The last column and row are inside the page; nothing beyond is drawn.
     graphics.drawText(graphics.size().textRows, 80, "\xDB\xDB", 15);
     graphics.drawText(1000, -5, "xyz", 15);
-    EXPECT_EQ(graphics.point(graphics.width() - 1, (graphics.size().textRows - 1) * c.cellHeight), 15);
+    EXPECT_EQ(graphics.point(graphics.width() - 1, (graphics.size().textRows - 1) * c.cellHeight),
+              15);
   }
 }
 

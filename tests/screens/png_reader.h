@@ -19,7 +19,9 @@ struct RgbPicture {
   int height = 0;
   std::vector<std::uint32_t> pixels;  // 0xRRGGBB
 
-  std::uint32_t at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y) * width + x); }
+  std::uint32_t at(int x, int y) const {
+    return pixels.at(static_cast<std::size_t>(y) * width + x);
+  }
 };
 
 inline std::uint32_t bigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -48,8 +50,8 @@ inline RgbPicture decodeRgbPng(const std::vector<std::uint8_t>& bytes) {
       const std::vector<std::uint8_t> header(data, data + length);
       picture.width = static_cast<int>(bigEndian32(header, 0));
       picture.height = static_cast<int>(bigEndian32(header, 4));
-      EXPECT_EQ(header.at(8), 8);  // bit depth
-      EXPECT_EQ(header.at(9), 2);  // RGB
+      EXPECT_EQ(header.at(8), 8);   // bit depth
+      EXPECT_EQ(header.at(9), 2);   // RGB
       EXPECT_EQ(header.at(12), 0);  // not interlaced
     } else if (type == "IDAT") {
       packed.insert(packed.end(), data, data + length);
@@ -64,8 +66,7 @@ inline RgbPicture decodeRgbPng(const std::vector<std::uint8_t>& bytes) {
   uLongf rawSize = raw.size();
   if (raw.empty() || uncompress(raw.data(), &rawSize, packed.data(), packed.size()) != Z_OK ||
       rawSize != raw.size()) {
-    ADD_FAILURE() << "image data does not inflate to " << picture.width << " x "
-                  << picture.height;
+    ADD_FAILURE() << "image data does not inflate to " << picture.width << " x " << picture.height;
     return RgbPicture{};
   }
   for (int y = 0; y < picture.height; ++y) {

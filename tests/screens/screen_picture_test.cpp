@@ -20,8 +20,8 @@ using testing::readRgbPng;
 using testing::RgbPicture;
 using testing::TempDirectory;
 
-constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kGreen = 0x00AA00,
-                        kRed = 0xAA0000, kYellow = 0xFFFF55, kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kGreen = 0x00AA00, kRed = 0xAA0000,
+                        kYellow = 0xFFFF55, kWhite = 0xFFFFFF;
 
 void writeText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -90,8 +90,8 @@ TEST(ScreenPicture, GraphicsPageAtItsModeSizeShowingTheVisiblePage) {
   struct Case {
     int mode, width, height;
   };
-  for (const Case& c : {Case{2, 640, 200}, Case{3, 720, 348}, Case{9, 640, 350},
-                        Case{12, 640, 480}}) {
+  for (const Case& c :
+       {Case{2, 640, 200}, Case{3, 720, 348}, Case{9, 640, 350}, Case{12, 640, 480}}) {
     TempDirectory directory;
     HeadlessBackend backend;
     backend.setPictureDirectory(directory.path());
@@ -187,8 +187,8 @@ TEST(ScreenPicture, FailuresWriteNothingAndSaySo) {
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   if (::geteuid() != 0) {  // root writes anyway
-    cases.push_back({"read-only directory", locked, image, file_status::kWriteProtected,
-                     "access denied"});
+    cases.push_back(
+        {"read-only directory", locked, image, file_status::kWriteProtected, "access denied"});
   }
   for (const Case& c : cases) {
     const SavedPicture saved = savePicture(c.picture, c.target);

@@ -1,5 +1,6 @@
 // The terminal backend on a pseudo terminal: the child process runs the backend with the
 // pseudo terminal as its controlling terminal, the test plays the user at the other end.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -7,8 +8,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -190,8 +189,8 @@ TEST(TerminalBackend, PaintsReadsKeysAndRestoresTheTerminal) {
     }
     termios raw{};
     tcgetattr(STDIN_FILENO, &raw);
-    const bool isRaw = (raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 &&
-                       (raw.c_iflag & IXON) == 0;
+    const bool isRaw =
+        (raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 && (raw.c_iflag & IXON) == 0;
     report(isRaw ? "raw" : "not raw");
     backend->screen().setColour(14, 1);
     backend->screen().locate(2, 3);

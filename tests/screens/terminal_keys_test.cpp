@@ -81,7 +81,8 @@ TEST(TerminalKeys, CompleteSequencesGiveDosKeys) {
       {"Ctrl+X", "\x18", {"\x18"}},
       {"Ctrl+Z", "\x1a", {"\x1a"}},
       {"letters", "aZ9 ", {"a", "Z", "9", " "}},
-      {"keys back to back", esc("[A") + "q" + esc("OP") + esc("[6~"),
+      {"keys back to back",
+       esc("[A") + "q" + esc("OP") + esc("[6~"),
        {keys::kUp, "q", keys::kF1, keys::kPageDown}},
       {"e acute", "\xC3\xA9", {"\x82"}},
       {"u umlaut", "\xC3\xBC", {"\x81"}},
@@ -110,12 +111,24 @@ TEST(TerminalKeys, UnknownSequencesAreDroppedWhole) {
       {"Alt+Enter", esc("\r"), {}},
       {"unknown between letters", "a" + esc("[99~") + "b", {"a", "b"}},
       {"Ctrl+Space", std::string(1, '\0'), {}},
-      {"stray continuation byte", "\x80" "a", {"a"}},
-      {"invalid lead byte", "\xFF" "a", {"a"}},
-      {"broken UTF-8", "\xC3" "a", {"a"}},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       {"a"}},
+      {"invalid lead byte",
+       "\xFF"
+       "a",
+       {"a"}},
+      {"broken UTF-8",
+       "\xC3"
+       "a",
+       {"a"}},
       // A character the code page lacks is a key an entry refuses audibly.
       {"character outside the code page", "\xE2\x82\xAC", {keys::kNoCodeCharacter}},
-      {"CJK character", "\xE6\x97\xA5" "a", {keys::kNoCodeCharacter, "a"}},
+      {"CJK character",
+       "\xE6\x97\xA5"
+       "a",
+       {keys::kNoCodeCharacter, "a"}},
       {"sequence broken by a control byte", esc("[1") + "\x01", {"\x01"}},
   };
   for (const SequenceCase& c : cases) {
@@ -157,8 +170,8 @@ TEST(TerminalKeys, UnfinishedSequenceWaitsUntilTheTimeout) {
 TEST(TerminalKeys, SequenceSplitAcrossReadsIsOneKey) {
   std::string pending;
   Keys keys;
-  for (const std::string& piece : {esc(""), std::string("[1;"), std::string("5"),
-                                  std::string("C\xC3"), std::string("\xA9")}) {
+  for (const std::string& piece :
+       {esc(""), std::string("[1;"), std::string("5"), std::string("C\xC3"), std::string("\xA9")}) {
     pending += piece;
     ParsedTerminalInput parsed = parseTerminalInput(pending, false);
     pending.erase(0, parsed.consumed);

@@ -38,7 +38,7 @@ TEST(TerminalRendering, FirstPaintDrawsEverythingThenOnlyChanges) {
   EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(first.find("\x1b[1;1H\x1b[0;37;40mHi\xE2\x95\x94"), std::string::npos);
   EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos);  // every row painted
-  EXPECT_EQ(painter.paint(screen), "");                   // nothing changed
+  EXPECT_EQ(painter.paint(screen), "");                    // nothing changed
 
   screen.setColour(14, 1);
   screen.locate(3, 5);

@@ -26,8 +26,8 @@ TEST(TextScreen, AttributeBytes) {
     int foreground, background, attribute;
   };
   const Case cases[] = {
-      {7, 0, 0x07},  {15, 1, 0x1F}, {0, 7, 0x70},  {14, 3, 0x3E},
-      {27, 0, 0x8B},  // 16-31 are 0-15 with the blink bit
+      {7, 0, 0x07},  {15, 1, 0x1F}, {0, 7, 0x70},
+      {14, 3, 0x3E}, {27, 0, 0x8B},  // 16-31 are 0-15 with the blink bit
       {31, 4, 0xCF}, {16, 0, 0x80},
   };
   TextScreen screen;

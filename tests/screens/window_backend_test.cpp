@@ -1,7 +1,6 @@
 // The window backend on SDL's dummy video driver: it opens, draws, and turns SDL events
 // into keys. Skipped where SDL cannot start even the dummy driver.
 #include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,10 +75,15 @@ class WindowBackendTest : public ::testing::Test {
 };
 
 TEST(WindowDriver, ADriverThatShowsNothingCountsOnlyWhenAskedFor) {
-  struct Case { const char* driver; const char* requested; bool refused; };
+  struct Case {
+    const char* driver;
+    const char* requested;
+    bool refused;
+  };
   const Case cases[] = {
-      {"x11", "", false},         {"wayland", "", false},         {"offscreen", "", true},
-      {"dummy", "", true},        {"offscreen", "x11", true},     {"dummy", "dummy", false},
+      {"x11", "", false},          {"wayland", "", false},
+      {"offscreen", "", true},     {"dummy", "", true},
+      {"offscreen", "x11", true},  {"dummy", "dummy", false},
       {"dummy", " DUMMY ", false}, {"offscreen", "x11,offscreen", false},
   };
   for (const Case& c : cases) {
@@ -219,8 +223,7 @@ TEST_F(WindowBackendTest, F12SavesAPictureOfTheScreenAndIsNeverAKey) {
   pushText("a");
   EXPECT_EQ(keyboard.waitKey(), "a");
   EXPECT_EQ(keyboard.pollKey(), "");
-  const testing::RgbPicture picture =
-      testing::readRgbPng(directory.path() / "TARVO002.PNG");
+  const testing::RgbPicture picture = testing::readRgbPng(directory.path() / "TARVO002.PNG");
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 350);
   EXPECT_EQ(windowTitle(), "TARVO");

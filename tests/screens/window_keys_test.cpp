@@ -136,12 +136,14 @@ TEST(WindowKeys, TextInputBecomesCodePageKeys) {
   EXPECT_EQ(translateTextInput("a"), Keys{"a"});
   EXPECT_EQ(translateTextInput("+"), Keys{"+"});
   EXPECT_EQ(translateTextInput("Ab1"), (Keys{"A", "b", "1"}));
-  EXPECT_EQ(translateTextInput("\xC3\xA9"), Keys{"\x82"});        // e acute
-  EXPECT_EQ(translateTextInput("\xC2\xB0"), Keys{"\xF8"});        // degree sign
+  EXPECT_EQ(translateTextInput("\xC3\xA9"), Keys{"\x82"});  // e acute
+  EXPECT_EQ(translateTextInput("\xC2\xB0"), Keys{"\xF8"});  // degree sign
   // The code page has no euro sign: a key an entry refuses.
-  EXPECT_EQ(translateTextInput("x\xE2\x82\xAC" "y"), (Keys{"x", keys::kNoCodeCharacter, "y"}));
-  EXPECT_EQ(translateTextInput("\t\r"), Keys{});                  // control keys come as keys
-  EXPECT_EQ(translateTextInput("\xC3"), Keys{});                  // broken UTF-8
+  EXPECT_EQ(translateTextInput("x\xE2\x82\xAC"
+                               "y"),
+            (Keys{"x", keys::kNoCodeCharacter, "y"}));
+  EXPECT_EQ(translateTextInput("\t\r"), Keys{});  // control keys come as keys
+  EXPECT_EQ(translateTextInput("\xC3"), Keys{});  // broken UTF-8
 }
 
 }  // namespace

@@ -39,10 +39,10 @@ TEST(WindowRendering, TextCellsInTheirColours) {
   renderTextScreen(screen, markerFont(), true, image);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
-  EXPECT_EQ(pixel(image, 0, 0), kYellow);   // glyph pixel: foreground
-  EXPECT_EQ(pixel(image, 1, 0), kBlue);     // the rest of the cell: background
+  EXPECT_EQ(pixel(image, 0, 0), kYellow);  // glyph pixel: foreground
+  EXPECT_EQ(pixel(image, 1, 0), kBlue);    // the rest of the cell: background
   EXPECT_EQ(pixel(image, 0, 15), kYellow);
-  EXPECT_EQ(pixel(image, 8, 0), kBlack);    // next cell, blank in 7 on 0
+  EXPECT_EQ(pixel(image, 8, 0), kBlack);  // next cell, blank in 7 on 0
   EXPECT_EQ(pixel(image, 632, 384), kBrown);
   EXPECT_EQ(pixel(image, 639, 399), kRed);
 
@@ -122,10 +122,10 @@ TEST(WindowRendering, DisplayAreaFitsTheWindow) {
   const Case cases[] = {
       {640, 400, 640, 400, {0, 0, 640, 400}},
       {1280, 800, 640, 400, {0, 0, 1280, 800}},
-      {1280, 800, 640, 480, {106, 0, 1067, 800}},   // a 4:3 graphics area
-      {1280, 800, 720, 540, {106, 0, 1067, 800}},   // 720 x 348 shown as 4:3
+      {1280, 800, 640, 480, {106, 0, 1067, 800}},  // a 4:3 graphics area
+      {1280, 800, 720, 540, {106, 0, 1067, 800}},  // 720 x 348 shown as 4:3
       {800, 800, 640, 400, {0, 150, 800, 500}},
-      {300, 200, 640, 400, {0, 6, 300, 188}},       // smaller than scale 1
+      {300, 200, 640, 400, {0, 6, 300, 188}},  // smaller than scale 1
       {0, 0, 640, 400, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -149,9 +149,11 @@ TEST(WindowRendering, EveryScreenFillsTheSame4To3AreaAtAWholeScaleWhereItCan) {
   EXPECT_EQ(text.y, 20);
   EXPECT_EQ(plot.height, text.height);
 
-  struct Case { int width, height, scale; };
+  struct Case {
+    int width, height, scale;
+  };
   const Case cases[] = {{1280, 1024, 2}, {1920, 1080, 2}, {1280, 1023, 1}, {1024, 768, 1},
-                        {3840, 2160, 4}, {640, 400, 1}, {0, 0, 1}};
+                        {3840, 2160, 4}, {640, 400, 1},   {0, 0, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(windowStartScale(c.width, c.height, 64), c.scale) << c.width << "x" << c.height;
   }

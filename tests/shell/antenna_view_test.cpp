@@ -119,7 +119,8 @@ TEST(AntennaViewSession, PrintDumpsTheViewWithAPageEject) {
   }
   ASSERT_EQ(s.backend().tones().size(), tonesBefore + 1);
   EXPECT_EQ(s.backend().tones().back().hertz, 500);
-  EXPECT_TRUE(shownDuringDelayAt(s, 1, 1, "Printed to " + dir->file("PAPER.PRN") + " as Epson 8-pin"));
+  EXPECT_TRUE(
+      shownDuringDelayAt(s, 1, 1, "Printed to " + dir->file("PAPER.PRN") + " as Epson 8-pin"));
   EXPECT_EQ(s.text(1, 1, 12), "ZOVA   TARVO") << "the view is drawn again";
   s.type(keys::kEscape);
 }

@@ -130,7 +130,8 @@ TEST(Calculation, CurrentsBeyondSinglePrecisionAreRefusedNotShown) {
   d.sources[0].amplitude = 3e38f;
   Session s(directoryWith(d), {});
   s.type("SDS");
-  EXPECT_TRUE(screenHas(s, "The results of this antenna do not fit the numbers the calculation uses:"));
+  EXPECT_TRUE(
+      screenHas(s, "The results of this antenna do not fit the numbers the calculation uses:"));
   EXPECT_TRUE(screenHas(s, "the source amplitude 3E+38 A of source 1 is too large."));
   EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   s.type(" ");
@@ -145,7 +146,8 @@ TEST(Calculation, ResultsBeyondSinglePrecisionEndTheCalculationNamingTheSourceAm
   d.sources[0].type = 'V';
   Session s(directoryWith(d), {});
   s.type("SDS");
-  EXPECT_TRUE(screenHas(s, "The results of this antenna do not fit the numbers the calculation uses:"));
+  EXPECT_TRUE(
+      screenHas(s, "The results of this antenna do not fit the numbers the calculation uses:"));
   EXPECT_TRUE(screenHas(s, "the source amplitude -3E+38 V of source 1 is too large."));
   EXPECT_FALSE(screenHas(s, "SOURCE DATA"));
   EXPECT_FALSE(screenHas(s, "E+38 watts"));

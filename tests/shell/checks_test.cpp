@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "One or more loads are placed on a nonexistent wire or open wire end.",
                   "--------------- LOADS ---------------"},
         CheckCase{"duplicate", twoSourcesOnePulse(), "SD", 109,
-                  "Two or more sources are placed at the same pulse.", "-------------- SOURCES --------------"},
+                  "Two or more sources are placed at the same pulse.",
+                  "-------------- SOURCES --------------"},
         CheckCase{"ground", wireOnTheGround(), "SA", 110,
                   "This is not permitted with a ground plane.", "TI  TITLE:"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -555,15 +555,19 @@ TEST_F(ConfigFile, ZeroGroundConstantsAndDatLimitAreRepaired) {
 }
 
 TEST_F(ConfigFile, ValuesOutOfRangeAreRepairedToTheirDefaultsAndTheFileStaysValid) {
-  struct Case { std::size_t offset; int value; int repaired; };
+  struct Case {
+    std::size_t offset;
+    int value;
+    int repaired;
+  };
   const Case cases[] = {
-      {70, 16, 0},     {72, -1, 7},    {74, 32767, 7}, {78, 99, 4},    // colours
-      {80, 0, 7},      {88, -5, 7},    {86, 16, 7},                    // trace colours
-      {176, 32767, 0}, {176, -1, 0},   {178, 3, 0},                    // table units, monitor
-      {312, 10, 0},    {312, -1, 0},                                   // printer port
-      {156, 2, 0},     {158, -1, 0},   {160, 1, 0},   {162, 7, 0},     // toggles
-      {164, -1, 0},    {166, 2, 0},    {182, 1, 0},
-      {0, 32767, 32767}, {90, -7, -7},                                 // every value means something
+      {70, 16, 0},     {72, -1, 7},  {74, 32767, 7}, {78, 99, 4},  // colours
+      {80, 0, 7},      {88, -5, 7},  {86, 16, 7},                  // trace colours
+      {176, 32767, 0}, {176, -1, 0}, {178, 3, 0},                  // table units, monitor
+      {312, 10, 0},    {312, -1, 0},                               // printer port
+      {156, 2, 0},     {158, -1, 0}, {160, 1, 0},    {162, 7, 0},  // toggles
+      {164, -1, 0},    {166, 2, 0},  {182, 1, 0},    {0, 32767, 32767},
+      {90, -7, -7},  // every value means something
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " value " << c.value);
@@ -595,9 +599,12 @@ TEST_F(ConfigFile, ViewColoursOutsideTheSixteenAreRepaired) {
 TEST_F(ConfigFile, GroundConstantsTheOptionsWouldRefuseAreRepairedAsZeroOnes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  struct Case { float conductivity, dielectric; bool repaired; };
+  struct Case {
+    float conductivity, dielectric;
+    bool repaired;
+  };
   const Case cases[] = {
-      {nan, 4.0f, true}, {0.02f, inf, true}, {inf, 4.0f, true}, {0.02f, -inf, true},
+      {nan, 4.0f, true},    {0.02f, inf, true},  {inf, 4.0f, true},    {0.02f, -inf, true},
       {-0.02f, 4.0f, true}, {0.02f, 0.5f, true}, {0.02f, 1.0f, false}, {1e30f, 1e30f, false},
   };
   for (const Case& c : cases) {
@@ -712,9 +719,12 @@ TEST_F(ConfigFile, AFifoIsNeverWaitedFor) {
   } cases[] = {
       {"record 1", [&] { return writeConfig(files_, kConfigFileName, 1, cfg, working) != 0; }},
       {"record 2", [&] { return writeConfig(files_, kConfigFileName, 2, cfg, working) != 0; }},
-      {"view colours", [&] { return writeViewColours(files_, kConfigFileName, cfg.viewColours, stored) != 0; }},
+      {"view colours",
+       [&] { return writeViewColours(files_, kConfigFileName, cfg.viewColours, stored) != 0; }},
       {"stored configuration",
-       [&] { return readStoredConfig(files_, kConfigFileName).state == StoredConfig::State::Unreadable; }},
+       [&] {
+         return readStoredConfig(files_, kConfigFileName).state == StoredConfig::State::Unreadable;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

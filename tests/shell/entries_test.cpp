@@ -55,7 +55,8 @@ TEST(Entries, EscapeFromARefusedFrequencyChangesNothing) {
   Session s;
   s.type("FR");
   s.type("12abc" + RET);
-  EXPECT_EQ(text(s, 23, 3, "Frequency: '12abc' is not a number"), "Frequency: '12abc' is not a number");
+  EXPECT_EQ(text(s, 23, 3, "Frequency: '12abc' is not a number"),
+            "Frequency: '12abc' is not a number");
   s.type(ESC);
   EXPECT_EQ(s.program().description.frequencyMHz, 299.7925f);
   EXPECT_EQ(s.text(7, 29, 34), " 299.7925 MHz. (wavelength = 1 m.)");
@@ -68,8 +69,8 @@ TEST(Entries, EveryNumberTheFrequencyTookIsStillTaken) {
     const char* typed;
     float frequency;
   };
-  const Case cases[] = {{"1e3", 1000},   {".5", 0.5f},   {"+3", 3},       {"  7  ", 7},
-                        {"1.", 1},       {"2D1", 20},    {"1 4", 14},     {"3E", 3},
+  const Case cases[] = {{"1e3", 1000},     {".5", 0.5f},     {"+3", 3},       {"  7  ", 7},
+                        {"1.", 1},         {"2D1", 20},      {"1 4", 14},     {"3E", 3},
                         {"-2", 299.7925f}, {"0", 299.7925f}, {"14.2", 14.2f}, {"1.5e+1", 15}};
   for (const Case& c : cases) {
     Session s;
@@ -98,7 +99,8 @@ TEST(Entries, AWireEndWithFieldsThatAreNotNumbersIsNamedAndAskedAgain) {
 
   // The x fixed, the z still is no number.
   s.type("\b\b\b\b\b\b\b0,5,abc" + RET);
-  EXPECT_EQ(text(s, promptRow + 1, 5, "End 1 z: 'abc' is not a number"), "End 1 z: 'abc' is not a number");
+  EXPECT_EQ(text(s, promptRow + 1, 5, "End 1 z: 'abc' is not a number"),
+            "End 1 z: 'abc' is not a number");
   EXPECT_EQ(wireEnds(s), wiresBefore);
   s.type(ESC + ESC + ESC);
   EXPECT_EQ(wireEnds(s), wiresBefore);
@@ -122,10 +124,12 @@ TEST(Entries, AWireEndTakesItsCommandsAndNumbersAsBefore) {
   other.type("1");
   other.type("Lfive" + RET);
   const int promptRow = other.program().editor.tableBottomRow + 2;
-  EXPECT_EQ(text(other, promptRow + 1, 5, "End 1: 'Lfive' is not a number"), "End 1: 'Lfive' is not a number");
+  EXPECT_EQ(text(other, promptRow + 1, 5, "End 1: 'Lfive' is not a number"),
+            "End 1: 'Lfive' is not a number");
   other.type(std::string(4, '\b') + "0.3" + RET + ESC + ESC);
   const auto& wire = other.program().description.wires[0];
-  const float dx = wire.end1.x - wire.end2.x, dy = wire.end1.y - wire.end2.y, dz = wire.end1.z - wire.end2.z;
+  const float dx = wire.end1.x - wire.end2.x, dy = wire.end1.y - wire.end2.y,
+              dz = wire.end1.z - wire.end2.z;
   EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 0.3, 1e-6) << "L0.3 after editing";
 }
 
@@ -134,7 +138,8 @@ TEST(Entries, ASweepRangeFieldThatIsNotANumberIsNamed) {
   s.type("FS");
   s.type("FL");
   s.type("14,abc,.05" + RET);
-  EXPECT_EQ(text(s, 24, 3, "Stop frequency: 'abc' is not a number"), "Stop frequency: 'abc' is not a number");
+  EXPECT_EQ(text(s, 24, 3, "Stop frequency: 'abc' is not a number"),
+            "Stop frequency: 'abc' is not a number");
   EXPECT_EQ(text(s, 23, 3, "Freq. start, stop, step (MHz)? 14,abc,.05"),
             "Freq. start, stop, step (MHz)? 14,abc,.05");
   s.type(ESC);

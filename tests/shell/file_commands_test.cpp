@@ -26,8 +26,10 @@ TEST(FileCommands, SaveAndRecallKeepTheFileByteForByte) {
   Session s;
   s.type("TIYagi\r");
   s.type("SA");
-  EXPECT_EQ(s.text(1, 1, width(".VD files in current subdirectory: ")), ".VD files in current subdirectory: ");
-  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in? ")), "Name of file to save antenna in? ");
+  EXPECT_EQ(s.text(1, 1, width(".VD files in current subdirectory: ")),
+            ".VD files in current subdirectory: ");
+  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in? ")),
+            "Name of file to save antenna in? ");
   s.type("yagi.txt\r");
   ASSERT_TRUE(exists(s, "YAGI.VD")) << "the extension VD is assigned";
   EXPECT_EQ(s.program().state.currentFileName, "YAGI.VD");
@@ -55,11 +57,15 @@ TEST(FileCommands, SaveOffersTheCurrentNameAndAsksBeforeOverwriting) {
   ASSERT_TRUE(exists(s, "ANT.VD"));
   s.type("TIChanged\r");
   s.type("SA");
-  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in [ANT.VD]? ")), "Name of file to save antenna in [ANT.VD]? ");
+  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in [ANT.VD]? ")),
+            "Name of file to save antenna in [ANT.VD]? ");
   s.type("\r");
-  EXPECT_EQ(s.text(23, 1, width("File ANT.VD already exists.  Overwrite (y,n)? ")), "File ANT.VD already exists.  Overwrite (y,n)? ");
+  EXPECT_EQ(s.text(23, 1, width("File ANT.VD already exists.  Overwrite (y,n)? ")),
+            "File ANT.VD already exists.  Overwrite (y,n)? ");
   s.type("n");
-  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in [ANT.VD]? ")), "Name of file to save antenna in [ANT.VD]? ") << "back in the dialog";
+  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in [ANT.VD]? ")),
+            "Name of file to save antenna in [ANT.VD]? ")
+      << "back in the dialog";
   s.type(kEsc);
   EXPECT_EQ(s.text(22, 3, width("BRowse file")), "BRowse file");
   description::AntennaDescription saved;
@@ -92,11 +98,13 @@ TEST(FileCommands, DeleteRepeatsUntilNoNameIsChosen) {
   writeDescriptionFile(s.directory().file("B.VD"), defaultDescription());
   writeText(s.directory(), "A.ZR", "x");
   s.type("DEa\r");
-  EXPECT_EQ(s.text(23, 1, width("Do you really want to delete this file (y,n)? ")), "Do you really want to delete this file (y,n)? ");
+  EXPECT_EQ(s.text(23, 1, width("Do you really want to delete this file (y,n)? ")),
+            "Do you really want to delete this file (y,n)? ");
   s.type("y");
   EXPECT_FALSE(exists(s, "A.VD"));
   EXPECT_FALSE(exists(s, "A.ZR"));
-  EXPECT_EQ(s.text(20, 1, width("Name of file to delete? ")), "Name of file to delete? ") << "asked again";
+  EXPECT_EQ(s.text(20, 1, width("Name of file to delete? ")), "Name of file to delete? ")
+      << "asked again";
   EXPECT_EQ(s.text(3, 1, width("B.VD ")), "B.VD ");
   s.type("b\ry");
   EXPECT_FALSE(exists(s, "B.VD"));
@@ -108,7 +116,8 @@ TEST(FileCommands, BrowseShowsATextFileOfTheOutputPath) {
   Session s;
   writeText(s.directory(), "NOTES.TXT", "first line\r\nsecond line\r\n");
   s.type("BR");
-  EXPECT_EQ(s.text(1, 1, width("Files in current subdirectory: ")), "Files in current subdirectory: ");
+  EXPECT_EQ(s.text(1, 1, width("Files in current subdirectory: ")),
+            "Files in current subdirectory: ");
   s.type("notes.txt\r");
   EXPECT_EQ(s.text(1, 1, width("first line")), "first line");
   EXPECT_EQ(s.text(2, 1, width("second line")), "second line");
@@ -122,7 +131,8 @@ TEST(FileCommands, AShortDiskRefusesTheSaveAndTheDialogStaysOpen) {
   s.type("SAbig\r");
   EXPECT_TRUE(screenHas(s, "Insufficient disk space."));
   s.type(" ");
-  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in? ")), "Name of file to save antenna in? ");
+  EXPECT_EQ(s.text(20, 1, width("Name of file to save antenna in? ")),
+            "Name of file to save antenna in? ");
   s.type(kEsc);
   EXPECT_FALSE(exists(s, "BIG.VD"));
   EXPECT_EQ(s.program().state.currentFileName, "");
@@ -132,8 +142,10 @@ TEST(FileCommands, OutputToAFileTakesTheNameFromTheDialog) {
   Session s;
   s.type("CU");
   s.type("F");
-  EXPECT_EQ(s.text(1, 1, width("Files in current subdirectory: ")), "Files in current subdirectory: ");
-  EXPECT_EQ(s.text(20, 1, width("Name of file to save output in? ")), "Name of file to save output in? ");
+  EXPECT_EQ(s.text(1, 1, width("Files in current subdirectory: ")),
+            "Files in current subdirectory: ");
+  EXPECT_EQ(s.text(20, 1, width("Name of file to save output in? ")),
+            "Name of file to save output in? ");
   s.type("cu.txt\r");
   EXPECT_EQ(s.program().state.outputDest, 'F');
   EXPECT_EQ(s.program().state.outputFileName, "CU.TXT");

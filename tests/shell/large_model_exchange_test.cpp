@@ -5,17 +5,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <iostream>
 #include <iterator>
+#include <limits>
 
 #include "description/number_text.h"
 #include "exchange_fixtures.h"
-#include "platform/file_lock.h"
-#include "shell/exchange_claim.h"
 #include "fixtures.h"
+#include "platform/file_lock.h"
 #include "report/micro_smith.h"
 #include "session.h"
+#include "shell/exchange_claim.h"
 #include "solver/calculated_arrays.h"
 
 namespace tarvo::testing {

@@ -4,37 +4,55 @@
 #include <cmath>
 #include <filesystem>
 
+#include "description/number_text.h"
 #include "fixtures.h"
 #include "session.h"
-#include "description/number_text.h"
 #include "shell/service_commands.h"
 
 namespace tarvo::testing {
 namespace {
 
-
 TEST(StartUp, FreshDirectoryShowsDefaultDescriptionAndWritesConfiguration) {
   Session s;
   EXPECT_EQ(std::filesystem::file_size(s.directory().file("TARVO.CFG")), 1024u);
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N");
-  struct Cell { int row, column; const char* text; };
+  struct Cell {
+    int row, column;
+    const char* text;
+  };
   const Cell cells[] = {
-      {6, 3, "TI  TITLE:"},           {6, 30, "Default "},
+      {6, 3, "TI  TITLE:"},
+      {6, 30, "Default "},
       {7, 29, " 299.7925 MHz. (wavelength = 1 m.)"},
-      {9, 29, " 2 Wires "},           {9, 52, "WL  WIRE LOSS:"}, {9, 67, "Zero "},
-      {10, 29, " 1 Source "},         {10, 67, "Meters "},
-      {11, 29, " 0 Loads "},          {12, 29, " Real "},
-      {13, 3, "GD  GND DESCRIPTION:"}, {13, 29, " 1 Medium, 0 Radials"},
+      {9, 29, " 2 Wires "},
+      {9, 52, "WL  WIRE LOSS:"},
+      {9, 67, "Zero "},
+      {10, 29, " 1 Source "},
+      {10, 67, "Meters "},
+      {11, 29, " 0 Loads "},
+      {12, 29, " Real "},
+      {13, 3, "GD  GND DESCRIPTION:"},
+      {13, 29, " 1 Medium, 0 Radials"},
       {12, 56, "LAST FILE SVD/RCLD:"},
-      {15, 30, "Elevation "},         {15, 67, " 1 Deg."},
-      {16, 3, "PA  AZIMUTH ANGLE:"},  {16, 29, " 45 Deg."},  {16, 67, " 0 dBi"},
-      {17, 29, " 0 - 180 Deg. (full)"}, {17, 67, " 75 ohms"},
-      {18, 29, " 5 Deg. "},           {19, 29, " 4 dBi "},   {20, 30, "V, H, and Total"},
+      {15, 30, "Elevation "},
+      {15, 67, " 1 Deg."},
+      {16, 3, "PA  AZIMUTH ANGLE:"},
+      {16, 29, " 45 Deg."},
+      {16, 67, " 0 dBi"},
+      {17, 29, " 0 - 180 Deg. (full)"},
+      {17, 67, " 75 ohms"},
+      {18, 29, " 5 Deg. "},
+      {19, 29, " 4 dBi "},
+      {20, 30, "V, H, and Total"},
       {22, 3, "BRowse file   DElete, REcall, SAve desc   (Freq S)wp   <RET> = Plot"},
-      {23, 3, "ANalyze"},             {23, 15, "CUrrents   (Load D)ata"},
-      {23, 42, "OPtions   (Print D)esc"}, {23, 69, "(Src D)ata"},
-      {24, 3, "TAble"},               {24, 13, "(View A)ntenna"},
-      {24, 35, "EXit pgm without saving desc"}, {24, 68, "QUit"},
+      {23, 3, "ANalyze"},
+      {23, 15, "CUrrents   (Load D)ata"},
+      {23, 42, "OPtions   (Print D)esc"},
+      {23, 69, "(Src D)ata"},
+      {24, 3, "TAble"},
+      {24, 13, "(View A)ntenna"},
+      {24, 35, "EXit pgm without saving desc"},
+      {24, 68, "QUit"},
   };
   for (const Cell& cell : cells) {
     EXPECT_EQ(s.text(cell.row, cell.column, int(std::string(cell.text).size())), cell.text)
@@ -82,7 +100,12 @@ TEST(MainMenu, LongEntriesNeverBreakTheFrameOrScrollTheScreen) {
 TEST(MainMenu, TitleTakesCodePageCharacters) {
   Session s;
   // "Ünïcödé ± µ" as the keyboard delivers it: code page 437 codes.
-  const std::string title = "\x9A" "n\x8B" "c\x94" "d\x82" " \xF1 \xE6";
+  const std::string title =
+      "\x9A"
+      "n\x8B"
+      "c\x94"
+      "d\x82"
+      " \xF1 \xE6";
   s.type("TI" + title + platform::keys::kNoCodeCharacter + "\r");
   EXPECT_EQ(s.program().description.title, title);
   EXPECT_EQ(s.text(6, 30, 11), title);
@@ -195,16 +218,15 @@ TEST_P(CalcStateAfterCommand, MovesAsTheCommandRequires) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CalcStateAfterCommand,
-    ::testing::Values(StateCase{"TIx\r", 0, 0}, StateCase{"FR7\r", 0, 4},
-                      StateCase{"WLC", 0, 3}, StateCase{"WLC", 3, 3},
-                      StateCase{"WLU1e-8,1\r", 1, 3}, StateCase{"WLU\x1b", 0, 0},
-                      StateCase{"GTP", 0, 2}, StateCase{"GTR", 0, 0}, StateCase{"GTF", 0, 4},
-                      StateCase{"PT", 0, 2}, StateCase{"PA30\r", 0, 2},
+    ::testing::Values(StateCase{"TIx\r", 0, 0}, StateCase{"FR7\r", 0, 4}, StateCase{"WLC", 0, 3},
+                      StateCase{"WLC", 3, 3}, StateCase{"WLU1e-8,1\r", 1, 3},
+                      StateCase{"WLU\x1b", 0, 0}, StateCase{"GTP", 0, 2}, StateCase{"GTR", 0, 0},
+                      StateCase{"GTF", 0, 4}, StateCase{"PT", 0, 2}, StateCase{"PA30\r", 0, 2},
                       StateCase{"PR10,20\r", 0, 2}, StateCase{"SS2\r", 0, 2},
                       StateCase{"SS2\r", 3, 3}, StateCase{"SZ50\r", 0, 0},
                       StateCase{"AR.5\r", 0, 1}, StateCase{"AR.5\r", 2, 2},
-                      StateCase{"RF3\r", 0, 0}, StateCase{"ORA\r", 0, 0},
-                      StateCase{"FI", 0, 0}, StateCase{"UNL", 0, 0}),
+                      StateCase{"RF3\r", 0, 0}, StateCase{"ORA\r", 0, 0}, StateCase{"FI", 0, 0},
+                      StateCase{"UNL", 0, 0}),
     [](const ::testing::TestParamInfo<StateCase>& info) {
       std::string name;
       for (const char* k = info.param.keys; *k != 0; ++k) {
@@ -264,7 +286,8 @@ TEST(MainMenu, GroundPlaneUnderAWireIsRefusedButTheTypeStays) {
   writeDescriptionFile(dir->file("LAST.VD"), d);
   Session s(dir, {});
   s.type("GTP");
-  EXPECT_TRUE(screenHas(s, "One or more wires have negative Z coordinates or are lying on the ground."));
+  EXPECT_TRUE(
+      screenHas(s, "One or more wires have negative Z coordinates or are lying on the ground."));
   EXPECT_EQ(s.text(25, 60, 19), "(Message number 110");
   s.type(" ");
   EXPECT_EQ(s.text(12, 29, 8), " Perfect");
@@ -315,7 +338,8 @@ TEST(MainMenu, StepSizeAndResolutionAreBounded) {
   EXPECT_EQ(s.text(23, 3, 20), std::string(20, ' ')) << "no reason for a step of 0";
   s.type("0.0001\r");
   EXPECT_EQ(s.text(22, 3, 18), "Step size (deg.)? ") << "too many pattern points";
-  EXPECT_EQ(s.text(23, 3, 75), "The step must be at least 0.0109874 deg. (360/32765; at most 32766 points).");
+  EXPECT_EQ(s.text(23, 3, 75),
+            "The step must be at least 0.0109874 deg. (360/32765; at most 32766 points).");
   EXPECT_EQ(s.screen().attributeAt(23, 3) % 16, 15);
   // The step the message names is taken.
   const std::string reason = s.text(23, 3, 75);
@@ -426,7 +450,8 @@ TEST(MainMenu, QuitSavesTheLastFileAndEnds) {
 
 TEST(MainMenu, SavingRemovesTheOldCalculatedArraysOnly) {
   Session s;
-  for (const char* name : {"LAST.ZR", "LAST.ZI", "last.v", "LAST.I", "LAST.dB", "LAST.VDT", "OTHER.ZR"}) {
+  for (const char* name :
+       {"LAST.ZR", "LAST.ZI", "last.v", "LAST.I", "LAST.dB", "LAST.VDT", "OTHER.ZR"}) {
     std::ofstream(s.directory().file(name)) << "x";
   }
   s.type("QU");

@@ -21,21 +21,31 @@ shell::LoadedConfig configOnDisk(Session& s) {
 TEST(OptionsMenu, ShowsEveryItemWithItsValue) {
   Session s;
   s.type("OP");
-  struct Cell { int row, column; const char* text; };
+  struct Cell {
+    int row, column;
+    const char* text;
+  };
   const Cell cells[] = {
       {6, 3, "The following choices remain in effect until changed or until the"},
       {7, 3, "program is ended."},
-      {9, 3, "AD  ABBREV DESC UNDER PLOT:"}, {9, 32, "No "},
-      {10, 3, "VD  .VD FILE PATH:"},         {10, 32, "Current directory"},
-      {11, 3, "OF  OUTPUT FILE PATH:"},      // no ZE row without the Zebu program
-      {12, 3, "OF  OUTPUT FILE PATH:"},      {12, 32, "Current directory"},
+      {9, 3, "AD  ABBREV DESC UNDER PLOT:"},
+      {9, 32, "No "},
+      {10, 3, "VD  .VD FILE PATH:"},
+      {10, 32, "Current directory"},
+      {11, 3, "OF  OUTPUT FILE PATH:"},  // no ZE row without the Zebu program
+      {12, 3, "OF  OUTPUT FILE PATH:"},
+      {12, 32, "Current directory"},
       {13, 32, "Current directory"},
       {14, 32, "Cond. = .005 S/m    Diel. const. = 13"},
-      {15, 32, "ARRL "},                     {16, 32, "Save description only"},
-      {17, 32, "Whole number"},              {19, 32, "Standard"},
-      {20, 32, "dBref "},                    {21, 3, "PC  PARALLEL WIRE CORR:"},
+      {15, 32, "ARRL "},
+      {16, 32, "Save description only"},
+      {17, 32, "Whole number"},
+      {19, 32, "Standard"},
+      {20, 32, "dBref "},
+      {21, 3, "PC  PARALLEL WIRE CORR:"},
       {21, 32, "ON "},
-      {24, 4, "(Make changes P)ermanent"},   {24, 47, "<ESC> to return to Main Menu"},
+      {24, 4, "(Make changes P)ermanent"},
+      {24, 47, "<ESC> to return to Main Menu"},
   };
   for (const Cell& cell : cells) {
     if (cell.row == 11) {
@@ -138,11 +148,11 @@ TEST(OptionsMenu, GroundConstantsNeedBothValuesInRange) {
   Session s;
   s.type("OPGC");
   EXPECT_EQ(s.text(23, 3, 20), "Default ground condu");
-  s.type(".01\r");  // one value: asked again
-  s.type("0,13\r");  // conductivity must be above 0
-  s.type(".01-0.5\r");  // dielectric constant at least 1
+  s.type(".01\r");                                 // one value: asked again
+  s.type("0,13\r");                                // conductivity must be above 0
+  s.type(".01-0.5\r");                             // dielectric constant at least 1
   s.type("0." + std::string(49, '0') + "1,13\r");  // 1E-50: a conductivity of 0 as a single
-  s.type(".01,3.5E38\r");  // beyond a single
+  s.type(".01,3.5E38\r");                          // beyond a single
   EXPECT_EQ(s.text(23, 3, 20), "Default ground condu");
   EXPECT_EQ(s.program().cfgWorking.conductivity, 0.005f) << "nothing taken yet";
   s.type(".01-15\r");

@@ -19,7 +19,8 @@ using platform::keys::kEscape;
 using Bytes = std::vector<std::uint8_t>;
 
 // A session whose printer is the file PAPER.PRN in its directory (or `printerPath`).
-SessionOptions printingTo(const std::string& printerPath, std::map<std::string, std::string> more = {}) {
+SessionOptions printingTo(const std::string& printerPath,
+                          std::map<std::string, std::string> more = {}) {
   SessionOptions options;
   options.environment = std::move(more);
   options.environment["TARVO_LPT1"] = printerPath;
@@ -48,7 +49,8 @@ TEST(PrintPlot, DumpsTheVisiblePageWithTheBannerAndAFormFeed) {
   s.type("P");
   const Bytes job = s.fileBytes("PAPER.PRN");
   ASSERT_EQ(job.size(), 8u + 54u * 649u + 1u);
-  EXPECT_TRUE(bytesAt(job, 0, {'\r', '\n', '\r', '\n', '\r', '\n', '\r', '\n', 27, '*', 4, 128, 2}));
+  EXPECT_TRUE(
+      bytesAt(job, 0, {'\r', '\n', '\r', '\n', '\r', '\n', '\r', '\n', 27, '*', 4, 128, 2}));
   EXPECT_EQ(job.back(), 12);
   // The first pass holds the top of text row 1: the banner "TARVO 3.05N" from column 69
   // (x 544 on), and nothing of the menu line that stood from column 54 before it.
@@ -82,20 +84,24 @@ TEST(PrintPlot, AbbreviatedDescriptionWithThePreparedAnalysisFollowsInTheSameJob
   const Bytes job = s.fileBytes("PAPER.PRN");
   const std::size_t dump = 8 + 42 * (5 + 5 + 3 * 640 + 4);  // EPS24 high, without form feed
   ASSERT_EQ(job.size(), dump + 3 + 4 + 19 * 79 + 3 + 1);
-  EXPECT_TRUE(bytesAt(job, 0, {'\r', '\n', '\r', '\n', '\r', '\n', '\r', '\n', ' ', ' ', ' ', ' ', ' ', 27, '*', 38}));
+  EXPECT_TRUE(bytesAt(
+      job, 0,
+      {'\r', '\n', '\r', '\n', '\r', '\n', '\r', '\n', ' ', ' ', ' ', ' ', ' ', 27, '*', 38}));
   EXPECT_TRUE(bytesAt(job, dump - 4, {27, 'J', 23, '\r', 27, 'x', 1, '\r', '\n', '\r', '\n'}));
   EXPECT_TRUE(bytesAt(job, job.size() - 4, {27, 'x', 0, 12}));
   const std::string text(job.begin() + std::ptrdiff_t(dump + 7), job.end() - 4);
   const auto line = [&text](int n) { return text.substr(std::size_t(n - 1) * 79, 77); };
   EXPECT_EQ(line(1), " " + std::string(75, '_') + " ");
   EXPECT_EQ(line(3).substr(2, 18), "ZOVA   TARVO 3.05N");
-  EXPECT_EQ(line(3).substr(55, 20), "12-22-2026  " + s.text(3, 13, 8)) << "the plot's date and time";
+  EXPECT_EQ(line(3).substr(55, 20), "12-22-2026  " + s.text(3, 13, 8))
+      << "the plot's date and time";
   EXPECT_EQ(line(5).substr(2, 12), "Azimuth plot");
   EXPECT_EQ(line(5).substr(29, 24), "Frequency = 299.792 MHz|");
   EXPECT_EQ(line(11).substr(54, 6), "Gain: ") << "the prepared analysis";
   EXPECT_EQ(line(12).substr(54, 12), "Angle: 0 deg");
   EXPECT_EQ(line(11).substr(29, 10), "Free space");
-  for (int n = 1; n <= 19; ++n) EXPECT_EQ(text.substr(std::size_t(n - 1) * 79 + 77, 2), "\r\n") << n;
+  for (int n = 1; n <= 19; ++n)
+    EXPECT_EQ(text.substr(std::size_t(n - 1) * 79 + 77, 2), "\r\n") << n;
 
   // Once the analysis is valid the question is not asked again.
   s.type("P");
@@ -135,7 +141,8 @@ TEST(PrintPlot, AnyVisibleGraphicsPagePrintsWithAPageEject) {
   ASSERT_EQ(shell::printGraphicsPage(s.program()), 0);
   const Bytes job = s.fileBytes("PAPER.PRN");
   ASSERT_EQ(job.size(), 8u + 36u * (13u + 4u + 640u + 4u) + 1u);
-  EXPECT_TRUE(bytesAt(job, 8, {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 27, 'L', 128, 2}));
+  EXPECT_TRUE(bytesAt(
+      job, 8, {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 27, 'L', 128, 2}));
   EXPECT_EQ(job.back(), 12);
   s.type("X");
 }
@@ -220,7 +227,8 @@ TEST(PrintDescription, PdPrintsTheDescriptionInOneJobEndingWithOneFormFeed) {
   ASSERT_FALSE(job.empty());
   const std::string text(job.begin(), job.end());
   EXPECT_TRUE(text.starts_with(std::string(23, ' ') + "TARVO  ver. 3.05N\r\n\r\nDefault"));
-  EXPECT_NE(text.find("\r\n\r\nFrequency = 299.7925  MHz.\r\n\r\nWire Loss: Zero\r\n\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n\r\nFrequency = 299.7925  MHz.\r\n\r\nWire Loss: Zero\r\n\r\n"),
+            std::string::npos);
   EXPECT_NE(text.find("\r\nNo loads specified\r\n\r\nGround type is Real\r\n"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1);
   EXPECT_EQ(text.back(), '\f');
@@ -247,7 +255,8 @@ TEST(PrintDescription, ThePromptRowSaysWhereItWent) {
     s.program().state.printerName = "EPS24";
     s.program().cfg.printQuality = 1;
     s.type("PD");
-    EXPECT_TRUE(shownDuringDelayAt(s, 24, 3, "Printed to " + command + " as Epson 24-pin high res."));
+    EXPECT_TRUE(
+        shownDuringDelayAt(s, 24, 3, "Printed to " + command + " as Epson 24-pin high res."));
     EXPECT_FALSE(s.fileBytes("PIPED.PRN").empty());
   }
 }

@@ -48,19 +48,19 @@ using description::AntennaDescription;
 
 // Main-menu commands, the run command "<RET>" among them. QU and EX are typed only at the
 // end of a session.
-const char* const kCommands[] = {
-    "TI", "FR", "UN", "WL", "GT", "PT", "PA", "PR", "SS", "SZ", "AR", "RF", "OR", "FI",
-    "WI", "SO", "LO", "GD", "CU", "SD", "LD", "TA", "AN", "SA", "RE", "DE", "BR", "OP",
-    "*C", "*L", "*M", "*P", "*S", "*T", "*Z", "VA", "PD", "FS", "RT", "\r"};
+const char* const kCommands[] = {"TI", "FR", "UN", "WL", "GT", "PT", "PA", "PR", "SS", "SZ",
+                                 "AR", "RF", "OR", "FI", "WI", "SO", "LO", "GD", "CU", "SD",
+                                 "LD", "TA", "AN", "SA", "RE", "DE", "BR", "OP", "*C", "*L",
+                                 "*M", "*P", "*S", "*T", "*Z", "VA", "PD", "FS", "RT", "\r"};
 
 // Numbers as users type them, and numbers at the edges of what a single or a double holds.
 const char* const kNumbers[] = {
-    "0",     "1",       "2",      "3",     "5",      "10",     "127",   "128",  "-1",
-    "0.5",   "-0.25",   ".1",     "1.",    "-",      ".",      "1E5",   "2E-3", "1E38",
-    "3.5E38", "1E39",   "-1E40",  "1E300", "1E-38",  "1E-45",  "1E-50", "-0",   "32767",
-    "32768", "-32769",  "99999",  "1E9",   "0.0001", "360",    "-360",  "720",  "180",
-    "90",    "1,2",     "0,0,1",  "1,2,3,4", ",",    ",,",     "1,,2",  "-,-",  "E",
-    "1E",    "E5",      "1.2.3",  "--1",   "1-",     "0E0",    "4294967296"};
+    "0",      "1",      "2",     "3",       "5",      "10",    "127",       "128",  "-1",
+    "0.5",    "-0.25",  ".1",    "1.",      "-",      ".",     "1E5",       "2E-3", "1E38",
+    "3.5E38", "1E39",   "-1E40", "1E300",   "1E-38",  "1E-45", "1E-50",     "-0",   "32767",
+    "32768",  "-32769", "99999", "1E9",     "0.0001", "360",   "-360",      "720",  "180",
+    "90",     "1,2",    "0,0,1", "1,2,3,4", ",",      ",,",    "1,,2",      "-,-",  "E",
+    "1E",     "E5",     "1.2.3", "--1",     "1-",     "0E0",   "4294967296"};
 
 // Two-letter codes of the options menu.
 const char* const kScreenCodes[] = {"AD", "GC", "GS", "LF", "MP", "MS", "OA",
@@ -69,10 +69,10 @@ const char* const kScreenCodes[] = {"AD", "GC", "GS", "LF", "MP", "MS", "OA",
 const char* const kPunctuation[] = {",", "-", ".", "!", "#", " ", "E", "e"};
 
 const std::string kNavigation[] = {
-    keys::kUp,       keys::kDown,     keys::kLeft,      keys::kRight,     keys::kPageUp,
-    keys::kPageDown, keys::kHome,     keys::kEnd,       keys::kCtrlLeft,  keys::kCtrlRight,
-    keys::kCtrlHome, keys::kCtrlEnd,  keys::kInsert,    keys::kDelete,    keys::kF1,
-    keys::kF2,       keys::kTab,      keys::kBackspace};
+    keys::kUp,       keys::kDown,    keys::kLeft,     keys::kRight,    keys::kPageUp,
+    keys::kPageDown, keys::kHome,    keys::kEnd,      keys::kCtrlLeft, keys::kCtrlRight,
+    keys::kCtrlHome, keys::kCtrlEnd, keys::kInsert,   keys::kDelete,   keys::kF1,
+    keys::kF2,       keys::kTab,     keys::kBackspace};
 
 // Printable characters of the random texts: no path separators or drive colons, so file
 // names typed stay inside the session's directory.
@@ -159,7 +159,9 @@ class MonkeyKeys {
     } else {
       switch (below(4)) {
         case 0: entry += "a"; break;
-        case 1: entry += std::to_string(1 + below(6)) + "-" + std::to_string(1 + below(9)) + keys::kEnter; break;
+        case 1:
+          entry += std::to_string(1 + below(6)) + "-" + std::to_string(1 + below(9)) + keys::kEnter;
+          break;
         case 2: entry += keys::kEnter; break;
         default: entry += keys::kDown + "." + keys::kDown + keys::kEnter; break;
       }
@@ -182,8 +184,8 @@ class MonkeyKeys {
   // "T", the warning answered "n", a wire and end, the lengths and the confirmation.
   std::string taperEntry() {
     static const char* const kEnds[] = {"1", "2", "B", "b", " 1", "3"};
-    static const char* const kLengths[] = {"", ".01,.1", ".0025w,.05w", "1e-6,1e-6", "5,1",
-                                           "0,1", "1e-30,1e30", ".1w", "-1,2"};
+    static const char* const kLengths[] = {"",    ".01,.1",     ".0025w,.05w", "1e-6,1e-6", "5,1",
+                                           "0,1", "1e-30,1e30", ".1w",         "-1,2"};
     return "TN" + std::to_string(1 + below(4)) + "," + kEnds[below(std::size(kEnds))] +
            keys::kEnter + kLengths[below(std::size(kLengths))] + keys::kEnter +
            (below(4) == 0 ? "n" : "y");
@@ -323,8 +325,7 @@ void printKeysAndAbort(const char* what) {
 // While it lives, an uncaught exception or a sanitizer report ends with the keys typed.
 class CrashReports {
  public:
-  CrashReports()
-      : previous_(std::set_terminate([] { printKeysAndAbort("uncaught exception"); })) {
+  CrashReports() : previous_(std::set_terminate([] { printKeysAndAbort("uncaught exception"); })) {
     if (__sanitizer_set_death_callback != nullptr) {
       __sanitizer_set_death_callback([] {
         std::fprintf(stderr, "\n*** random keys: sanitizer report\n%s",
@@ -347,8 +348,7 @@ class CrashReports {
 // that waits for no key.
 class HangWatch {
  public:
-  explicit HangWatch(double limitSeconds)
-      : limit_(limitSeconds), thread_([this] { watch(); }) {}
+  explicit HangWatch(double limitSeconds) : limit_(limitSeconds), thread_([this] { watch(); }) {}
   ~HangWatch() {
     {
       std::lock_guard lock(mutex_);
@@ -424,11 +424,13 @@ void finiteValues(std::vector<std::string>& problems, const shell::Program& prog
   checkFinite(problems, "array check currents", d.arrayCheckCurrents);
   checkFinite(problems, "array check pattern", d.arrayCheckPattern);
   const description::PatternSpec& p = d.pattern;
-  for (const auto& [what, value] :
-       {std::pair{"fixed angle", p.fixedAngle}, {"range start", p.rangeStart},
-        {"range stop", p.rangeStop}, {"step size", p.stepSize},
-        {"analysis resolution", p.analysisResolution}, {"reference", p.referenceDb},
-        {"outer ring", p.outerRing}}) {
+  for (const auto& [what, value] : {std::pair{"fixed angle", p.fixedAngle},
+                                    {"range start", p.rangeStart},
+                                    {"range stop", p.rangeStop},
+                                    {"step size", p.stepSize},
+                                    {"analysis resolution", p.analysisResolution},
+                                    {"reference", p.referenceDb},
+                                    {"outer ring", p.outerRing}}) {
     checkFinite(problems, what, value);
   }
   for (std::size_t i = 0; i < d.wires.size(); ++i) {
@@ -459,8 +461,7 @@ void finiteValues(std::vector<std::string>& problems, const shell::Program& prog
     checkFinite(problems, {"medium", i, "boundary"}, m.boundaryCoord);
     checkFinite(problems, {"medium", i, "height"}, m.height);
     checkFinite(problems, {"medium", i, "permittivity (real)"}, m.invSqrtPermittivity.real());
-    checkFinite(problems, {"medium", i, "permittivity (imaginary)"},
-                m.invSqrtPermittivity.imag());
+    checkFinite(problems, {"medium", i, "permittivity (imaginary)"}, m.invSqrtPermittivity.imag());
   }
   checkFinite(problems, "working frequency", program.state.workingFrequency);
   checkFinite(problems, "wavelength", program.frequency.wavelength);
@@ -499,7 +500,7 @@ void sameStoredFields(std::vector<std::string>& problems, const AntennaDescripti
   checkSame(problems, "frequency", held.frequencyMHz, read.frequencyMHz);
   checkSame(problems, "units", int(held.units), int(read.units));
   checkSame(problems, "diameter units", int(held.wavelengthDiameterUnits),
-             int(read.wavelengthDiameterUnits));
+            int(read.wavelengthDiameterUnits));
   checkSame(problems, "load form", int(held.loadForm), int(read.loadForm));
   checkSame(problems, "ground type", int(held.groundType), int(read.groundType));
   checkSame(problems, "boundary type", int(held.boundaryType), int(read.boundaryType));
@@ -567,8 +568,7 @@ void sameStoredFields(std::vector<std::string>& problems, const AntennaDescripti
       const description::Medium& h = held.media[i];
       const description::Medium& r = read.media[i];
       checkSame(problems, {"medium", i, "conductivity"}, h.conductivity, r.conductivity);
-      checkSame(problems, {"medium", i, "dielectric"}, h.dielectricConstant,
-                 r.dielectricConstant);
+      checkSame(problems, {"medium", i, "dielectric"}, h.dielectricConstant, r.dielectricConstant);
       checkSame(problems, {"medium", i, "boundary"}, h.boundaryCoord, r.boundaryCoord);
       checkSame(problems, {"medium", i, "height"}, h.height, r.height);
     }
@@ -619,9 +619,9 @@ void layoutMatches(std::vector<std::string>& problems, const shell::Program& pro
   solver::placeAll(rebuilt, fresh);
   const solver::PulseLayout& held = program.layout;
   checkSame(problems, "pulse count of the description and of the layout", d.pulseCount,
-             held.pulseCount);
+            held.pulseCount);
   checkSame(problems, "pulse count of the layout and of the wires", held.pulseCount,
-             fresh.pulseCount);
+            fresh.pulseCount);
   checkSame(problems, "wires of the layout", held.endPulse.size(), fresh.endPulse.size());
   if (held.pulses.size() == fresh.pulses.size()) {
     for (std::size_t p = 1; p < fresh.pulses.size(); ++p) {
@@ -635,8 +635,7 @@ void layoutMatches(std::vector<std::string>& problems, const shell::Program& pro
     }
   }
   for (std::size_t i = 0; i < d.sources.size() && i < rebuilt.sources.size(); ++i) {
-    checkSame(problems, {"source", i, "pulse"}, d.sources[i].pulse,
-               rebuilt.sources[i].pulse);
+    checkSame(problems, {"source", i, "pulse"}, d.sources[i].pulse, rebuilt.sources[i].pulse);
   }
   for (std::size_t i = 0; i < d.loads.size() && i < rebuilt.loads.size(); ++i) {
     checkSame(problems, {"load", i, "pulse"}, d.loads[i].pulse, rebuilt.loads[i].pulse);
@@ -729,7 +728,8 @@ std::vector<std::string> mainMenuProblems(const shell::Program& program) {
 std::vector<std::string> lastFileProblems(shell::Program& program) {
   std::vector<std::string> problems;
   std::vector<std::uint8_t> bytes;
-  const int status = program.files.readAll(program.state.lastFileName, bytes, description::kMaxDescriptionFileBytes);
+  const int status = program.files.readAll(program.state.lastFileName, bytes,
+                                           description::kMaxDescriptionFileBytes);
   if (status != 0) return {"the LAST file cannot be read (status " + std::to_string(status) + ")"};
   AntennaDescription read;
   if (description::decodeDescription(bytes, read) != description::DecodeResult::Loaded) {
@@ -797,9 +797,10 @@ class SeedRun {
   // Back to the main menu and out by QU. The editors keep the user until the items are
   // sound, so the way out also deletes items and answers questions.
   std::string quit() {
-    const std::string wayOut[] = {keys::kEscape, keys::kEnter, keys::kEscape,
-                                  "D1,32767" + keys::kEnter, "Y", keys::kEscape, "D",
-                                  keys::kEscape, "N", keys::kEscape};
+    const std::string wayOut[] = {
+        keys::kEscape, keys::kEnter,  keys::kEscape, "D1,32767" + keys::kEnter,
+        "Y",           keys::kEscape, "D",           keys::kEscape,
+        "N",           keys::kEscape};
     for (int attempt = 0; attempt < 6 && !run_->session().ended(); ++attempt) {
       for (const std::string& key : wayOut) {
         if (atMainMenu(run_->session()) || run_->session().ended()) break;

@@ -59,7 +59,8 @@ const Limit kLimits[] = {
 TEST(ReaderLimits, ReadersTakeAFileUpToTheirLimitAndRefuseOneByteMore) {
   // The layouts' own sizes fit their limits.
   EXPECT_EQ(description::kMaxDescriptionFileBytes, 32768u * 170u);
-  EXPECT_EQ(farfield::kMaxTraceFileBytes, std::size_t(farfield::traceFileBytes(farfield::kMaxTracePoints)));
+  EXPECT_EQ(farfield::kMaxTraceFileBytes,
+            std::size_t(farfield::traceFileBytes(farfield::kMaxTracePoints)));
   EXPECT_EQ(solver::arrays::kMaxArrayFileBytes, 65542u);
   TempDirectory dir;
   const Files files(dir.path());
@@ -96,7 +97,8 @@ std::future<std::size_t> endlessWriterOf(const fs::path& fifo) {
     const int descriptor = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) return written;
     const std::vector<char> chunk(65536, 'z');
-    for (ssize_t count; (count = ::write(descriptor, chunk.data(), chunk.size())) > 0;) written += std::size_t(count);
+    for (ssize_t count; (count = ::write(descriptor, chunk.data(), chunk.size())) > 0;)
+      written += std::size_t(count);
     ::close(descriptor);
     return written;
   });
@@ -129,11 +131,11 @@ TEST(ReaderLimits, AnEndlessDeviceIsRefused) {
   ASSERT_EQ(::mknod((dir.path() / "ZERO").c_str(), S_IFCHR | 0444, ::makedev(1, 5)), 0);
   const Files files(dir.path());
   Bytes bytes;
-  EXPECT_EQ(files.readAll("ZERO", bytes, description::kMaxDescriptionFileBytes), file_status::kTooLarge);
+  EXPECT_EQ(files.readAll("ZERO", bytes, description::kMaxDescriptionFileBytes),
+            file_status::kTooLarge);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(kindOf(dir.path() / "ZERO"), S_IFCHR);
 }
-
 
 // A LAST file the start cannot take (a link to a file one byte over the limit, to an
 // endless FIFO, to an endless device): message 125, the default description, and the
@@ -154,7 +156,8 @@ TEST(ReaderLimits, ALastFileThatIsTooLargeOrEndlessIsRefusedAndTheDefaultStarts)
          return true;
        },
        S_IFREG},
-      {"a FIFO", [](const fs::path& target) { return ::mkfifo(target.c_str(), 0666) == 0; }, S_IFIFO},
+      {"a FIFO", [](const fs::path& target) { return ::mkfifo(target.c_str(), 0666) == 0; },
+       S_IFIFO},
       {"an endless device",
        [](const fs::path& target) {
          return isRoot() && ::mknod(target.c_str(), S_IFCHR | 0444, ::makedev(1, 5)) == 0;
@@ -200,7 +203,8 @@ TEST(ReaderLimits, TheLastSaveWritesThroughALinkToAFifo) {
     Bytes got;
     const int descriptor = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
     std::uint8_t buffer[4096];
-    for (ssize_t count; descriptor >= 0 && (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t count;
+         descriptor >= 0 && (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
       got.insert(got.end(), buffer, buffer + count);
     }
     if (descriptor >= 0) ::close(descriptor);
@@ -214,7 +218,6 @@ TEST(ReaderLimits, TheLastSaveWritesThroughALinkToAFifo) {
   EXPECT_EQ(kindOf(dir->path() / "LAST.VD"), S_IFLNK);
   EXPECT_EQ(kindOf(fifo), S_IFIFO);
 }
-
 
 // An output file chosen in the dialog ("Overwrite (y,n)?" answered y) goes through the
 // same writer: a link is written through, a FIFO's reader and a device get the table.
@@ -234,7 +237,8 @@ TEST(ReaderLimits, AnOverwrittenOutputFileIsWrittenThroughItsKind) {
          return true;
        },
        "real/T.TXT", false},
-      {"a FIFO", [](const fs::path& d) { return ::mkfifo((d / "OUT.TXT").c_str(), 0666) == 0; }, "", true},
+      {"a FIFO", [](const fs::path& d) { return ::mkfifo((d / "OUT.TXT").c_str(), 0666) == 0; }, "",
+       true},
       {"a device",
        [](const fs::path& d) {
          return isRoot() && ::mknod((d / "OUT.TXT").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;

@@ -27,7 +27,8 @@ struct SessionOptions {
 
 class Session {
  public:
-  explicit Session(SessionOptions options = {}) : Session(std::make_shared<TempDirectory>(), options) {}
+  explicit Session(SessionOptions options = {})
+      : Session(std::make_shared<TempDirectory>(), options) {}
   Session(std::shared_ptr<TempDirectory> directory, SessionOptions options)
       : directory_(std::move(directory)),
         backend_(options.graphicsModes),

@@ -12,7 +12,10 @@ TEST(SizeEstimates, TableCommands) {
   n.sources = 2;
   n.loads = 4;
   n.points = 73;
-  struct Case { const char* command; std::int64_t bytes; };
+  struct Case {
+    const char* command;
+    std::int64_t bytes;
+  };
   const Case cases[] = {
       {"AN", 630},
       {"CU", 147 * 3 + 63 * 20 + 196},

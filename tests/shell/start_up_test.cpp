@@ -13,7 +13,6 @@
 namespace tarvo::testing {
 namespace {
 
-
 TEST(StartUp, GraphicsModeFromTheEnvironmentOrDetection) {
   struct Case {
     const char* vdscr;
@@ -23,12 +22,17 @@ TEST(StartUp, GraphicsModeFromTheEnvironmentOrDetection) {
     bool notice;
   };
   const Case cases[] = {
-      {"", {2, 3, 9, 12}, false, 12, false}, {" 9 ", {2, 3, 9, 12}, false, 9, false},
-      {"0", {2, 3, 9, 12}, false, 0, false}, {"5", {2, 9}, false, 9, false},
-      {"", {}, false, 0, true},              {"", {}, true, 0, false},
-      {"12", {}, true, 0, true},             {"3", {2}, false, 2, false},
+      {"", {2, 3, 9, 12}, false, 12, false},
+      {" 9 ", {2, 3, 9, 12}, false, 9, false},
+      {"0", {2, 3, 9, 12}, false, 0, false},
+      {"5", {2, 9}, false, 9, false},
+      {"", {}, false, 0, true},
+      {"", {}, true, 0, false},
+      {"12", {}, true, 0, true},
+      {"3", {2}, false, 2, false},
       // Text that is not a number is no mode: detection, not mode 0.
-      {"abc", {2, 3, 9, 12}, false, 12, false}, {"9x", {2, 3, 9, 12}, false, 12, false},
+      {"abc", {2, 3, 9, 12}, false, 12, false},
+      {"9x", {2, 3, 9, 12}, false, 12, false},
   };
   for (const Case& c : cases) {
     SessionOptions options;
@@ -36,7 +40,8 @@ TEST(StartUp, GraphicsModeFromTheEnvironmentOrDetection) {
     options.graphicsModes = c.modes;
     options.terminalChosen = c.terminal;
     Session s(options);
-    const bool notice = screenHas(s, "  Program is unable to run a graphics plot, so output will be");
+    const bool notice =
+        screenHas(s, "  Program is unable to run a graphics plot, so output will be");
     EXPECT_EQ(notice, c.notice) << "VDSCR '" << c.vdscr << "'";
     if (notice) {
       EXPECT_TRUE(screenHas(s, "in tabular form only.  If your computer has Hercules graphics"));

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,7 +172,8 @@ TEST(Sweep, AfterTheSweepTheWavelengthUnitIsTheDesignFrequencys) {
   s.type(kEscape);
   s.type("\r");
   ASSERT_TRUE(atMainMenu(s));
-  EXPECT_EQ(s.program().units.coordinate, description::frequencyValues(299.7925f).inverseWavelength);
+  EXPECT_EQ(s.program().units.coordinate,
+            description::frequencyValues(299.7925f).inverseWavelength);
 }
 
 TEST(SweepMenu, WhileTheSweepIsOnTheSingleResultCommandsAreRefused) {

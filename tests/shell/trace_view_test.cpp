@@ -107,8 +107,8 @@ struct PrintedPlot {
   std::string text;
   int plotStyle = 0;
 };
-PrintedPlot printedTraceViewPlot(const std::shared_ptr<TempDirectory>& dir, const std::string& primary,
-                                 const std::string& optionKeys) {
+PrintedPlot printedTraceViewPlot(const std::shared_ptr<TempDirectory>& dir,
+                                 const std::string& primary, const std::string& optionKeys) {
   SessionOptions options = traceView();
   options.environment["TARVO_LPT1"] = dir->file("PAPER.PRN");
   Session s(dir, options);
@@ -135,7 +135,8 @@ TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
   writeBytes(dir->file("DIPOLE.VDT"), bytes);
   const std::string text = printedTraceViewPlot(dir, "dipole", "AD").text;
   EXPECT_NE(text.find("123.5"), std::string::npos) << "source 1 of the file";
-  EXPECT_NE(text.find("|   1 medium, 16 radials |"), std::string::npos) << "the radials of the file";
+  EXPECT_NE(text.find("|   1 medium, 16 radials |"), std::string::npos)
+      << "the radials of the file";
 }
 
 // The "Plain" plot shows no date; the block under the printed plot still gives the date
@@ -143,7 +144,8 @@ TEST(TraceView, ThePrintedPlotDescribesTheAntennaOfTheTraceFile) {
 TEST(TraceView, ThePrintedPlainPlotGivesTheDateAndTimeOfTheTraceFile) {
   const PrintedPlot printed = printedTraceViewPlot(traceDirectory(), "sweep.f2", "ADPS");
   ASSERT_EQ(printed.plotStyle, 1) << "Plain";
-  EXPECT_NE(printed.text.find("12-24-2026  09:30:00 |"), std::string::npos) << "the stamp of the file";
+  EXPECT_NE(printed.text.find("12-24-2026  09:30:00 |"), std::string::npos)
+      << "the stamp of the file";
 }
 
 // PD prints the loads the trace file's antenna had, not the one set up to carry load 1's

@@ -24,7 +24,9 @@ int pixelsOfColour(Session& s, int colour) {
   return static_cast<int>(std::count(page.begin(), page.end(), static_cast<std::uint8_t>(colour)));
 }
 
-std::string maxGainLine(float maximum) { return "Max. Gain =" + formatFixed(maximum, 3, 3) + " dBi"; }
+std::string maxGainLine(float maximum) {
+  return "Max. Gain =" + formatFixed(maximum, 3, 3) + " dBi";
+}
 
 // A session at the plot of the dipole at 600 MHz (a full wave: more gain than at the
 // design frequency) whose trace 0 was saved as TRACE1.VDT.
@@ -114,7 +116,8 @@ TEST(Traces, ClearEndsAfterOneDigitBelowTenTracesAndWaitsForEnterFromTen) {
 
   s.type("C");
   EXPECT_EQ(trimmedRow(s, 3), "Choose trace to clear, or 'A' to clear all:");
-  EXPECT_EQ(trimmedRow(s, 5), "No.          Title                           File         Freq. (MHz)");
+  EXPECT_EQ(trimmedRow(s, 5),
+            "No.          Title                           File         Freq. (MHz)");
   EXPECT_EQ(s.text(9, 1, 10), " 3   Third");
   EXPECT_EQ(s.text(9, 40, 10), "TRACE1.VDT");
   EXPECT_EQ(s.text(9, 65, 4), " 600");
@@ -168,7 +171,8 @@ TEST(Traces, DeleteShowsTheCautionThenRemovesTheFileAndItsPlottedTrace) {
   ASSERT_EQ(store.traceCount(), 2);
 
   s.type("D");
-  EXPECT_EQ(trimmedRow(s, 10), "Caution: This selection is for the purpose of deleting stored traces");
+  EXPECT_EQ(trimmedRow(s, 10),
+            "Caution: This selection is for the purpose of deleting stored traces");
   EXPECT_EQ(trimmedRow(s, 15),
             "  Press <ESC> to return to the plot menu, or any other key to continue.");
   s.type(kEscape);

@@ -15,7 +15,9 @@ float getFloat(const Bytes& b, std::size_t at) {
   std::memcpy(&v, &b[at], 4);
   return v;
 }
-int get16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
+int get16(const Bytes& b, std::size_t at) {
+  return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8));
+}
 
 plot::AntennaViewState changedState() {
   plot::AntennaViewState s;
@@ -82,12 +84,10 @@ TEST(ViewSettingsRecord, ResetWhenDueNotStoredOrNotSound) {
     bool resetDue;
     bool stored;
   };
-  const Case cases[] = {{"reset due", 0, 0, true, true},
-                        {"never stored", 0, 0, false, false},
-                        {"NaN angle", 247, NAN, false, true},
-                        {"infinite offset", 263, INFINITY, false, true},
-                        {"zoom 0", 279, 0, false, true},
-                        {"zoom above 100", 255, 1000, false, true}};
+  const Case cases[] = {
+      {"reset due", 0, 0, true, true},      {"never stored", 0, 0, false, false},
+      {"NaN angle", 247, NAN, false, true}, {"infinite offset", 263, INFINITY, false, true},
+      {"zoom 0", 279, 0, false, true},      {"zoom above 100", 255, 1000, false, true}};
   for (const Case& c : cases) {
     HandOverRecord record;
     if (c.stored) storeViewSettings(state, c.resetDue, record);

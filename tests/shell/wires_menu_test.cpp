@@ -60,7 +60,8 @@ TEST(WiresMenu, ATaperReachesTheDescriptionAndTheLastFile) {
   s.program().state.calcState = CalcState::AnalysisValid;
   s.type("WI");
   s.type("Tn" + std::string("2,1") + RET + "0.01,0.05" + RET);
-  EXPECT_EQ(trimmedRow(s, 22), "  Wire 2 will be deleted and replaced by 4 wires and 7 total segments.");
+  EXPECT_EQ(trimmedRow(s, 22),
+            "  Wire 2 will be deleted and replaced by 4 wires and 7 total segments.");
   s.type("y" + ESC);
   EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   const auto& d = s.program().description;
@@ -86,7 +87,8 @@ TEST(WiresMenu, AGroupFillReachesTheLastFile) {
   s.type("WI");
   s.type("GFa" + platform::keys::kLeft + "7" + RET + ESC + ESC);
   EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
-  EXPECT_EQ(s.program().description.pulseCount, pulsesBefore + 4) << "the layout was rebuilt on leaving";
+  EXPECT_EQ(s.program().description.pulseCount, pulsesBefore + 4)
+      << "the layout was rebuilt on leaving";
   EXPECT_EQ(s.program().layout.pulseCount, s.program().description.pulseCount);
   const description::AntennaDescription saved = quitAndRead(s);
   ASSERT_EQ(saved.wires.size(), 2u);

@@ -1,12 +1,12 @@
 #include "solver/current_solution.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
-#include <utility>
 #include <initializer_list>
+#include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "solver/wire_fixtures.h"
 
@@ -21,8 +21,8 @@ using Complex = std::complex<double>;
 
 // A straight open wire in free space cut so that it has `pulses` simple pulses.
 AntennaDescription straightWire(int pulses) {
-  AntennaDescription d = describeWires(
-      'F', {{{0, 0, 1}, {static_cast<float>(pulses + 1), 0, 1}, pulses + 1}});
+  AntennaDescription d =
+      describeWires('F', {{{0, 0, 1}, {static_cast<float>(pulses + 1), 0, 1}, pulses + 1}});
   d.sources.clear();
   return d;
 }
@@ -88,7 +88,8 @@ Solved solve(AntennaDescription& d, const ImpedanceMatrix& m, const CalcProgress
 Complex rowTimesCurrents(const ImpedanceMatrix& m, int r, const CurrentSolution& solution) {
   Complex sum = 0;
   for (int c = 1; c <= m.size; ++c) {
-    sum += Complex(m.re(r, c), m.im(r, c)) * Complex(solution.currents[static_cast<std::size_t>(c)]);
+    sum +=
+        Complex(m.re(r, c), m.im(r, c)) * Complex(solution.currents[static_cast<std::size_t>(c)]);
   }
   return sum;
 }
@@ -202,8 +203,8 @@ TEST(CurrentSolution, MixedSourcesDoNotDependOnTheirOrder) {
                b.solution.currents[static_cast<std::size_t>(p)], 1e-6, "current");
   }
   // Both satisfy the system: the voltage source's row gets its value, the free row none.
-  expectNear(rowTimesCurrents(kThreeByThree, 1, a.solution), std::polar(1.0, 20 * 0.01745329),
-             1e-5, "row 1");
+  expectNear(rowTimesCurrents(kThreeByThree, 1, a.solution), std::polar(1.0, 20 * 0.01745329), 1e-5,
+             "row 1");
   expectNear(rowTimesCurrents(kThreeByThree, 2, a.solution), 0, 1e-5, "row 2");
   expectNear(a.solution.currents[3], std::polar(0.5, -45 * 0.01745329), 1e-6, "source current");
   EXPECT_NEAR(a.solution.totalPower, b.solution.totalPower, 1e-6);
@@ -243,9 +244,11 @@ TEST(CurrentSolution, SkinEffectResistance) {
     float resistivity, permeability, frequencyMHz, diameter;
     bool annulus;
   };
-  for (const Case c : {Case{1.74e-8f, 1, 299.79f, 1e-4f, true}, Case{1.74e-8f, 1, 0.001f, 1e-4f, false},
-                       Case{4e-8f, 2, 14.2f, 2e-3f, true}, Case{1.74e-8f, 1, 0.01f, 1e-3f, false}}) {
-    const double depth = std::sqrt(c.resistivity / (c.permeability * c.frequencyMHz * mu0 * piMega));
+  for (const Case c :
+       {Case{1.74e-8f, 1, 299.79f, 1e-4f, true}, Case{1.74e-8f, 1, 0.001f, 1e-4f, false},
+        Case{4e-8f, 2, 14.2f, 2e-3f, true}, Case{1.74e-8f, 1, 0.01f, 1e-3f, false}}) {
+    const double depth =
+        std::sqrt(c.resistivity / (c.permeability * c.frequencyMHz * mu0 * piMega));
     ASSERT_EQ(c.diameter > 2 * depth, c.annulus);
     const double area =
         c.annulus ? pi * depth * (c.diameter - depth) : pi * c.diameter * c.diameter / 4;
@@ -363,10 +366,9 @@ TEST(CurrentSolution, SingularSystemsGiveNoCurrents) {
   // An exactly singular system has no solution to show: the solution is left without
   // currents (the program says the antenna cannot be calculated), never with numbers
   // that are not finite.
-  for (const ImpedanceMatrix& m :
-       {matrixOf({{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}),
-        matrixOf({{{1, 1}, {2, 2}}, {{1, 1}, {2, 2}}}),
-        matrixOf({{{0, 0}, {0, 0}}, {{0, 0}, {5, 5}}})}) {
+  for (const ImpedanceMatrix& m : {matrixOf({{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}),
+                                   matrixOf({{{1, 1}, {2, 2}}, {{1, 1}, {2, 2}}}),
+                                   matrixOf({{{0, 0}, {0, 0}}, {{0, 0}, {5, 5}}})}) {
     for (const char type : {'V', 'I'}) {
       AntennaDescription d = straightWire(2);
       d.sources = {sourceAt(1, type, 1.0f)};
@@ -410,7 +412,11 @@ TEST(CurrentSolution, ProgressPerPanelAndAbortBeforeAndAfterEachPanel) {
 
   int polls = 0;
   std::vector<double> fractions;
-  CalcProgress counting{[&] { ++polls; return false; }, [&](double f) { fractions.push_back(f); }};
+  CalcProgress counting{[&] {
+                          ++polls;
+                          return false;
+                        },
+                        [&](double f) { fractions.push_back(f); }};
   const Solved done = solve(d, m, counting);
   ASSERT_EQ(done.outcome, CalcOutcome::Done);
   ASSERT_TRUE(done.solution.valid());
@@ -448,7 +454,8 @@ TEST(CurrentSolution, ResultsBeyondSinglePrecisionNameTheirCause) {
   } cases[] = {
       {'V', 1.0f, matrixOf({{{50, 0}}}), ""},
       {'V', 1e9f, matrixOf({{{50, 0}}}), ""},
-      {'V', -3.0e38f, matrixOf({{{50, 0}}}), "the source amplitude -3E+38 V of source 1 is too large"},
+      {'V', -3.0e38f, matrixOf({{{50, 0}}}),
+       "the source amplitude -3E+38 V of source 1 is too large"},
       {'I', 1e30f, matrixOf({{{50, 10}}}), "the source amplitude 1E+30 A of source 1 is too large"},
       {'V', 1.0f, matrixOf({{{1e-39f, 0}}}), "refused"},
   };
@@ -467,8 +474,8 @@ TEST(CurrentSolution, ResultsBeyondSinglePrecisionNameTheirCause) {
     // no source to blame.
     const std::string cause = largeSourceCause(d);
     const std::string problem = solutionFinite(s.solution) ? solutionRangeProblem(d, s.solution)
-                                : cause.empty()             ? "refused"
-                                                            : cause;
+                                : cause.empty()            ? "refused"
+                                                           : cause;
     EXPECT_EQ(problem, c.problem);
   }
 }

@@ -1,8 +1,8 @@
 #include "solver/geometry.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "solver/wire_fixtures.h"
 
@@ -54,7 +54,12 @@ TEST(GeometryCheck, DuplicateIsMarkedOnTheLaterWireOnly) {
 
 TEST(GeometryCheck, ZeroLengthAndGroundPlaneWires) {
   using description::WireStatus;
-  struct Case { char ground; Point3 end1, end2; WireStatus status; const char* text; };
+  struct Case {
+    char ground;
+    Point3 end1, end2;
+    WireStatus status;
+    const char* text;
+  };
   const Case cases[] = {
       {'R', {0, 0, 0}, {1, 0, 0}, WireStatus::InGroundPlane, "In GP"},
       {'P', {0, 0, 1}, {1, 0, -0.5f}, WireStatus::InGroundPlane, "In GP"},
@@ -114,7 +119,11 @@ TEST(GeometryCheck, LongConnectionTextKeepsItsLastFiveCharacters) {
 }
 
 TEST(GroundPlane, ClearUnlessAWireIsBelowOrOnIt) {
-  struct Case { char ground; Point3 end1, end2; bool clear; };
+  struct Case {
+    char ground;
+    Point3 end1, end2;
+    bool clear;
+  };
   const Case cases[] = {
       {'F', {0, 0, -1}, {0, 0, 1}, true},  {'R', {0, 0, -1}, {0, 0, 1}, false},
       {'P', {0, 0, 1}, {0, 0, -1}, false}, {'R', {0, 0, 0}, {1, 0, 0}, false},

@@ -1,12 +1,12 @@
 #include "solver/impedance_matrix.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "description/derived_values.h"
 #include "solver/wire_fixtures.h"

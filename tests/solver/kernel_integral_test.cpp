@@ -1,12 +1,12 @@
 #include "solver/kernel_integral.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <numbers>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tarvo::solver {
 namespace {

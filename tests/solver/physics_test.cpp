@@ -1,10 +1,10 @@
 // The whole solver on antennas whose behaviour is known: the fill, the solution and the
 // source values together.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
@@ -20,7 +20,7 @@ using testing::describeWires;
 using Complex = std::complex<double>;
 
 constexpr float kFrequencyMHz = 299.7925f;  // a wavelength of 1 m
-constexpr float kThinWire = 1e-4f;           // 0.1 mm
+constexpr float kThinWire = 1e-4f;          // 0.1 mm
 
 struct Solved {
   AntennaDescription d;
@@ -51,7 +51,8 @@ float wavelength() { return description::frequencyValues(kFrequencyMHz).waveleng
 
 // A straight dipole along z of the given length (metres), fed by 1 V at its centre.
 AntennaDescription centreFedDipole(float length, int segments = 40) {
-  AntennaDescription d = describeWires('F', {{{0, 0, 1 - length / 2}, {0, 0, 1 + length / 2}, segments}});
+  AntennaDescription d =
+      describeWires('F', {{{0, 0, 1 - length / 2}, {0, 0, 1 + length / 2}, segments}});
   d.sources[0].wireNumber = 1;
   d.sources[0].position = 50;
   d.sources[0].type = 'V';
@@ -78,7 +79,8 @@ TEST(Physics, DipoleResonatesJustBelowHalfAWavelength) {
   double resonance = 0;
   for (double fraction = 0.470; fraction <= 0.5001; fraction += 0.005) {
     const double length = fraction * wavelength();
-    const double x = sourceImpedance(fillAndSolve(centreFedDipole(static_cast<float>(length)))).imag();
+    const double x =
+        sourceImpedance(fillAndSolve(centreFedDipole(static_cast<float>(length)))).imag();
     if (previousLength != 0 && previousX < 0 && x >= 0) {
       resonance = previousLength + (length - previousLength) * (-previousX) / (x - previousX);
       break;
@@ -130,8 +132,10 @@ TEST(Physics, TotalPowerIsWhatTheSourcesDeliver) {
   double fromSources = 0;
   for (int n = 1; n <= 3; ++n) {
     const PortValues v = portValues(PortKind::Source, n, s.d, s.solution);
-    const Complex voltage = std::polar<double>(v.voltage.magnitude, v.voltage.phaseDeg * 0.01745329);
-    const Complex current = std::polar<double>(v.current.magnitude, v.current.phaseDeg * 0.01745329);
+    const Complex voltage =
+        std::polar<double>(v.voltage.magnitude, v.voltage.phaseDeg * 0.01745329);
+    const Complex current =
+        std::polar<double>(v.current.magnitude, v.current.phaseDeg * 0.01745329);
     fromSources += (voltage * std::conj(current)).real();
   }
   EXPECT_NEAR(s.solution.totalPower, fromSources, 1e-4 * std::fabs(fromSources));
@@ -147,7 +151,8 @@ TEST(Physics, TotalPowerIsWhatTheSourcesDeliver) {
       if (p == q && p == loadPulse) z += Complex(20, -40);
       row += z * Complex(s.solution.currents[static_cast<std::size_t>(q)]);
     }
-    fromSystem += (std::conj(Complex(s.solution.currents[static_cast<std::size_t>(p)])) * row).real();
+    fromSystem +=
+        (std::conj(Complex(s.solution.currents[static_cast<std::size_t>(p)])) * row).real();
   }
   EXPECT_NEAR(s.solution.totalPower, fromSystem, 1e-3 * std::fabs(fromSystem));
   // Part of it goes into the load.

@@ -1,9 +1,9 @@
 #include "solver/placement.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "solver/wire_fixtures.h"
 
@@ -31,29 +31,52 @@ TEST(Placement, TenSegmentOpenWire) {
   AntennaDescription d = describeWires('F', {{{0, 0, 1}, {10, 0, 1}, 10}});
   const PulseLayout layout = buildPulseLayout(d);
   expectPlacements(d, layout,
-                   {{1, 50, 5}, {1, 0, kOpenWireEnd}, {1, 100, kOpenWireEnd}, {1, 10, 1},
-                    {1, 90, 9}, {1, 4, kOpenWireEnd}, {1, 6, 1}, {1, 25, 2}, {1, 35, 4},
-                    {1, 1e30f, kOpenWireEnd}, {1, -1e30f, kOpenWireEnd},
+                   {{1, 50, 5},
+                    {1, 0, kOpenWireEnd},
+                    {1, 100, kOpenWireEnd},
+                    {1, 10, 1},
+                    {1, 90, 9},
+                    {1, 4, kOpenWireEnd},
+                    {1, 6, 1},
+                    {1, 25, 2},
+                    {1, 35, 4},
+                    {1, 1e30f, kOpenWireEnd},
+                    {1, -1e30f, kOpenWireEnd},
                     {1, std::numeric_limits<float>::quiet_NaN(), kNoSuchPulse},
-                    {2, 50, kNoSuchPulse}, {-1, 50, kNoSuchPulse}});
+                    {2, 50, kNoSuchPulse},
+                    {-1, 50, kNoSuchPulse}});
 }
 
 TEST(Placement, ByPulseNumberRoundsHalvesToEven) {
   AntennaDescription d = describeWires('F', {{{0, 0, 1}, {10, 0, 1}, 10}});
   const PulseLayout layout = buildPulseLayout(d);
   expectPlacements(d, layout,
-                   {{0, 3.5f, 4}, {0, 2.5f, 2}, {0, 7, 7}, {0, 9, 9}, {0, 1, 1}, {0, 8.6f, 9},
-                    {0, 9.2f, kNoSuchPulse}, {0, 0, kNoSuchPulse}, {0, 0.4f, kNoSuchPulse},
-                    {0, -2, kNoSuchPulse}, {0, std::numeric_limits<float>::quiet_NaN(), kNoSuchPulse}});
+                   {{0, 3.5f, 4},
+                    {0, 2.5f, 2},
+                    {0, 7, 7},
+                    {0, 9, 9},
+                    {0, 1, 1},
+                    {0, 8.6f, 9},
+                    {0, 9.2f, kNoSuchPulse},
+                    {0, 0, kNoSuchPulse},
+                    {0, 0.4f, kNoSuchPulse},
+                    {0, -2, kNoSuchPulse},
+                    {0, std::numeric_limits<float>::quiet_NaN(), kNoSuchPulse}});
 }
 
 TEST(Placement, DefaultDescriptionSourceSitsOnTheJunction) {
   AntennaDescription d;
   description::setNewDescriptionDefaults(d);
   const PulseLayout layout = buildPulseLayout(d);
-  expectPlacements(d, layout, {{2, 0, 5}, {1, 100, 5}, {1, 0, kOpenWireEnd}, {2, 100, kOpenWireEnd},
-                               {1, 50, 2}, {2, 50, 8}, {2, 80, 9},
-                               {2, 90, kOpenWireEnd}});
+  expectPlacements(d, layout,
+                   {{2, 0, 5},
+                    {1, 100, 5},
+                    {1, 0, kOpenWireEnd},
+                    {2, 100, kOpenWireEnd},
+                    {1, 50, 2},
+                    {2, 50, 8},
+                    {2, 80, 9},
+                    {2, 90, kOpenWireEnd}});
 
   const PlacementFlags flags = placeAll(d, layout);
   EXPECT_FALSE(flags.sourceUnplaced);
@@ -122,8 +145,9 @@ TEST(Placement, ThreeWiresAtOnePointAreAmbiguousOnTheLowestWire) {
 TEST(Placement, OneSegmentWireConnectedAtEndOneOnly) {
   AntennaDescription d = describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 4}, {{1, 0, 1}, {2, 0, 1}, 1}});
   const PulseLayout layout = buildPulseLayout(d);
-  expectPlacements(d, layout, {{2, 100, kOpenWireEnd}, {2, 50, kOpenWireEnd}, {2, 0, 4},
-                               {2, 49.9f, 4}, {1, 100, 4}});
+  expectPlacements(
+      d, layout,
+      {{2, 100, kOpenWireEnd}, {2, 50, kOpenWireEnd}, {2, 0, 4}, {2, 49.9f, 4}, {1, 100, 4}});
   const ActualPlacement actual = actualPlacement(d, layout, 4, 2);
   EXPECT_EQ(actual.wire, 2);
   EXPECT_EQ(actual.position, 0.0f);
@@ -201,12 +225,14 @@ TEST(PlaceAll, RaisesFlagsAndKeepsActualOfUnplacedItems) {
 }
 
 TEST(DuplicateSources, LaterSourceOnTheSamePulseIsMarked) {
-  struct Case { std::vector<int> pulses; std::vector<int> duplicate; bool any; };
+  struct Case {
+    std::vector<int> pulses;
+    std::vector<int> duplicate;
+    bool any;
+  };
   const Case cases[] = {
-      {{5, 3, 5}, {0, 0, 1}, true},
-      {{5, 5, 5}, {0, 1, 1}, true},
-      {{1, 2, 3}, {0, 0, 0}, false},
-      {{4}, {0}, false},
+      {{5, 3, 5}, {0, 0, 1}, true},  {{5, 5, 5}, {0, 1, 1}, true},
+      {{1, 2, 3}, {0, 0, 0}, false}, {{4}, {0}, false},
       {{-2, -2}, {0, 1}, true},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 #include "solver/preparation.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "solver/wire_fixtures.h"
 
@@ -39,11 +39,17 @@ TEST(Preparation, EachRefusalInItsPlaceAndTheDescriptionPrepared) {
   };
   const Case cases[] = {
       {"ready", [](AntennaDescription&) {}, {}, {}},
-      {"source on a missing wire", [](AntennaDescription& d) { d.sources[0].wireNumber = 5; }, {},
+      {"source on a missing wire",
+       [](AntennaDescription& d) { d.sources[0].wireNumber = 5; },
+       {},
        {Refusal::SourceUnplaced}},
-      {"load at an open end", [](AntennaDescription& d) { d.loads = {loadOn(1, 0)}; }, {},
+      {"load at an open end",
+       [](AntennaDescription& d) { d.loads = {loadOn(1, 0)}; },
+       {},
        {Refusal::LoadUnplaced}},
-      {"two sources on one pulse", [](AntennaDescription& d) { d.sources.push_back(d.sources[0]); }, {},
+      {"two sources on one pulse",
+       [](AntennaDescription& d) { d.sources.push_back(d.sources[0]); },
+       {},
        {Refusal::DuplicateSources}},
       {"a wire in the ground",
        [](AntennaDescription& d) {
@@ -52,12 +58,20 @@ TEST(Preparation, EachRefusalInItsPlaceAndTheDescriptionPrepared) {
        },
        {},
        {Refusal::BelowGround}},
-      {"no diameter", [](AntennaDescription& d) { d.wires[0].diameter = 0; }, {}, {Refusal::UnusableWire}},
-      {"no diameter, wires not checked", [](AntennaDescription& d) { d.wires[0].diameter = 0; },
-       {kMaxPulses, false, true}, {}},
+      {"no diameter",
+       [](AntennaDescription& d) { d.wires[0].diameter = 0; },
+       {},
+       {Refusal::UnusableWire}},
+      {"no diameter, wires not checked",
+       [](AntennaDescription& d) { d.wires[0].diameter = 0; },
+       {kMaxPulses, false, true},
+       {}},
       {"above the limit", [](AntennaDescription&) {}, {8, true, true}, {Refusal::TooManyPulses}},
       {"no limit", [](AntennaDescription& d) { d.wires[0].segments = 9000; }, {0, true, true}, {}},
-      {"above 8191", [](AntennaDescription& d) { d.wires[0].segments = 9000; }, {}, {Refusal::TooManyPulses}},
+      {"above 8191",
+       [](AntennaDescription& d) { d.wires[0].segments = 9000; },
+       {},
+       {Refusal::TooManyPulses}},
       {"several at once, in order",
        [](AntennaDescription& d) {
          d.loads = {loadOn(3, 50)};

@@ -40,8 +40,15 @@ TEST(PulseLayout, DefaultDescription) {
   // Wire 1 (vertical, 5 segments, both ends open, z = 0.25 is above the real ground):
   // 4 interior pulses. Wire 2 (horizontal, 5 segments, end 1 on wire 1's end 2, end 2
   // open): 4 interior pulses and 1 junction pulse. 9 in all.
-  expectPulses(layout, {{1, 1, 1, 4}, {1, 1, 1, 4}, {1, 1, 1, 4}, {1, 1, 1, 4},
-                        {2, 1, 2, 1}, {2, 2, 2, 3}, {2, 2, 2, 3}, {2, 2, 2, 3}, {2, 2, 2, 3}});
+  expectPulses(layout, {{1, 1, 1, 4},
+                        {1, 1, 1, 4},
+                        {1, 1, 1, 4},
+                        {1, 1, 1, 4},
+                        {2, 1, 2, 1},
+                        {2, 2, 2, 3},
+                        {2, 2, 2, 3},
+                        {2, 2, 2, 3},
+                        {2, 2, 2, 3}});
   EXPECT_EQ(d.pulseCount, 9);
   EXPECT_EQ(layout.endPulse[1], (std::array<int, 2>{1, 4}));
   EXPECT_EQ(layout.endPulse[2], (std::array<int, 2>{5, 9}));
@@ -64,7 +71,8 @@ TEST(PulseLayout, DefaultDescription) {
 }
 
 TEST(PulseLayout, BentDipoleEndTwoToEndOne) {
-  AntennaDescription d = describeWires('F', {{{-1, 0, 1}, {0, 0, 1}, 4}, {{0, 0, 1}, {0, 1, 1}, 2}});
+  AntennaDescription d =
+      describeWires('F', {{{-1, 0, 1}, {0, 0, 1}, 4}, {{0, 0, 1}, {0, 1, 1}, 2}});
   const PulseLayout layout = buildPulseLayout(d);
   expectPulses(layout, {{1, 1, 1, 3}, {1, 1, 1, 3}, {1, 1, 1, 3}, {2, 1, 2, 1}, {2, 2, 2, 3}});
   // Wire 2's points start at 4 + 2*2 - 2 = 6; the extra point lies one segment of wire 1
@@ -173,7 +181,8 @@ TEST(PulseLayout, TenSegmentOpenWire) {
 }
 
 TEST(PulseLayout, WireWithoutSegmentsGetsOne) {
-  AntennaDescription d = describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 0}, {{1, 0, 1}, {2, 0, 1}, -3}});
+  AntennaDescription d =
+      describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 0}, {{1, 0, 1}, {2, 0, 1}, -3}});
   const PulseLayout layout = buildPulseLayout(d);
   EXPECT_EQ(d.wires[0].segments, 1);
   EXPECT_EQ(d.wires[1].segments, 1);

@@ -1,12 +1,12 @@
 #include "solver/result_tables.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "description/number_text.h"
 #include "solver/wire_fixtures.h"
@@ -60,7 +60,8 @@ void expectFiniteTexts(const std::vector<std::string>& lines) {
 std::vector<std::string> valueLabels(const std::vector<std::string>& lines, std::size_t from,
                                      std::size_t count) {
   std::vector<std::string> labels;
-  for (std::size_t i = from; i < from + count; ++i) labels.push_back(trimText(lines[i].substr(0, 5)));
+  for (std::size_t i = from; i < from + count; ++i)
+    labels.push_back(trimText(lines[i].substr(0, 5)));
   return labels;
 }
 
@@ -69,10 +70,11 @@ TEST(ResultTables, PolarForm) {
     std::complex<float> z;
     float magnitude, phase;
   };
-  for (const Case c : {Case{{-1, 0}, 1, 180}, Case{{-2, -1e-9f}, 2, 180}, Case{{0, 0}, 0, 0},
-                       Case{{0, 1}, 1, 90}, Case{{0, -3}, 3, -90}, Case{{1, 1}, std::sqrt(2.0f), 45},
-                       Case{{3, -4}, 5, -53.130102f}, Case{{-1, -1}, std::sqrt(2.0f), -135},
-                       Case{{1e20f, 1e20f}, 1.4142136e20f, 45}, Case{{2, 0}, 2, 0}}) {
+  for (const Case c :
+       {Case{{-1, 0}, 1, 180}, Case{{-2, -1e-9f}, 2, 180}, Case{{0, 0}, 0, 0}, Case{{0, 1}, 1, 90},
+        Case{{0, -3}, 3, -90}, Case{{1, 1}, std::sqrt(2.0f), 45}, Case{{3, -4}, 5, -53.130102f},
+        Case{{-1, -1}, std::sqrt(2.0f), -135}, Case{{1e20f, 1e20f}, 1.4142136e20f, 45},
+        Case{{2, 0}, 2, 0}}) {
     const Polar p = toPolar(c.z);
     EXPECT_FLOAT_EQ(p.magnitude, c.magnitude) << c.z;
     EXPECT_NEAR(p.phaseDeg, c.phase, 2e-4) << c.z;
@@ -84,10 +86,11 @@ TEST(ResultTables, SwrTexts) {
     float r, x, z0;
     const char* text;
   };
-  for (const Case c : {Case{50, 0, 50, "= 1.000"}, Case{50, 0, 75, "= 1.500"}, Case{25, 0, 50, "= 2.000"},
-                       Case{50, 50, 50, "= 2.618"}, Case{1, 0, 50, "=50.000"}, Case{0.4f, 0, 50, "> 100"},
-                       Case{0, 0, 50, "> 100"}, Case{1e-13f, 0, 50, "> 100"}, Case{1e20f, 1e20f, 50, "> 100"},
-                       Case{50, 0, 0, "> 100"}}) {
+  for (const Case c :
+       {Case{50, 0, 50, "= 1.000"}, Case{50, 0, 75, "= 1.500"}, Case{25, 0, 50, "= 2.000"},
+        Case{50, 50, 50, "= 2.618"}, Case{1, 0, 50, "=50.000"}, Case{0.4f, 0, 50, "> 100"},
+        Case{0, 0, 50, "> 100"}, Case{1e-13f, 0, 50, "> 100"}, Case{1e20f, 1e20f, 50, "> 100"},
+        Case{50, 0, 0, "> 100"}}) {
     EXPECT_EQ(swrText(c.r, c.x, c.z0), c.text) << c.r << " + j" << c.x << " in " << c.z0;
   }
 }
@@ -151,7 +154,8 @@ TEST(ResultTables, LoadTableWithTotalsAndLoss) {
   d.loads[1].resistance = 40;
   d.loads[1].reactance = -25.5f;
   // 0.5 A in load 1 (2.5 W) and 0.25 A in load 2 (2.5 W) of 20 W applied.
-  const CurrentSolution s = handSolution({{1, 0}, {0, 0.5f}, {-0.25f, 0}}, {{20, 0}, {}, {}}, 20.0f);
+  const CurrentSolution s =
+      handSolution({{1, 0}, {0, 0.5f}, {-0.25f, 0}}, {{20, 0}, {}, {}}, 20.0f);
   const PortValues v = portValues(PortKind::Load, 1, d, s);
   EXPECT_FLOAT_EQ(v.voltage.magnitude, 0.5f * std::sqrt(200.0f));
   EXPECT_FLOAT_EQ(v.voltage.phaseDeg, 135.0f);
@@ -184,7 +188,8 @@ TEST(ResultTables, LoadsTakingAllThePowerOrOpenCircuitsStayFinite) {
     const std::vector<std::string> lines = loadTableLines(d, s, 10);
     expectFiniteTexts(lines);
     const bool allPower = static_cast<double>(c.r) * c.current * c.current >= c.applied;
-    EXPECT_EQ(anyLineHas(lines, "Total load loss is undefined (load power >= applied power)"), allPower)
+    EXPECT_EQ(anyLineHas(lines, "Total load loss is undefined (load power >= applied power)"),
+              allPower)
         << c.r << " ohms, " << c.current << " A";
     EXPECT_EQ(anyLineHas(lines, "Impedance is infinite"), c.r >= 1e15f);
   }
@@ -213,8 +218,9 @@ TEST(ResultTables, OpenCircuitLaplaceLoadSolvedAndTabulated) {
     m.im(1, 2) = m.im(2, 1) = -20;
     CurrentSolution s;
     SolverWorkspace workspace;
-    ASSERT_EQ(solveCurrents(SolveInputs{layout, m, description::frequencyValues(10)}, d, s, workspace),
-              CalcOutcome::Done);
+    ASSERT_EQ(
+        solveCurrents(SolveInputs{layout, m, description::frequencyValues(10)}, d, s, workspace),
+        CalcOutcome::Done);
     EXPECT_EQ(d.loads[0].resistance, 1e20f);
     for (const auto& lines : {loadTableLines(d, s, 10), sourceTableLines(d, s, 10),
                               currentTableLines(d, layout, s, 10)}) {
@@ -252,13 +258,16 @@ TEST(ResultTables, CurrentTableEndAndJunctionLines) {
   };
   std::vector<Case> cases;
   // Vertical wire on the ground: its ground pulse comes first, no end-1 line.
-  cases.push_back({"grounded vertical", describeWires('P', {{{0, 0, 0}, {0, 0, 3}, 3}}), 1,
+  cases.push_back({"grounded vertical",
+                   describeWires('P', {{{0, 0, 0}, {0, 0, 3}, 3}}),
+                   1,
                    {"1", "2", "3", "End"}});
   // The same wire of one segment: its only pulse is the ground pulse.
-  cases.push_back({"grounded one segment", describeWires('R', {{{0, 0, 0}, {0, 0, 3}, 1}}), 1,
-                   {"1", "End"}});
+  cases.push_back(
+      {"grounded one segment", describeWires('R', {{{0, 0, 0}, {0, 0, 3}, 1}}), 1, {"1", "End"}});
   // A one-segment wire with no connection has no pulse at all.
-  cases.push_back({"lone segment", describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 1}}), 1, {"End", "End"}});
+  cases.push_back(
+      {"lone segment", describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 1}}), 1, {"End", "End"}});
   // Wire 2 ends (end 2) on wire 1's end 1: the junction pulse is wire 2's last pulse, shown
   // with its number and on the "Jctn" line; wire 1 shows it on its end-1 line.
   const auto bent = describeWires('F', {{{0, 0, 1}, {3, 0, 1}, 3}, {{0, 3, 1}, {0, 0, 1}, 3}});
@@ -288,9 +297,8 @@ TEST(ResultTables, JunctionCurrentsFlowIntoTheEnd) {
   // Vee: wire 2's first pulse (3) runs from wire 1 into wire 2, against wire 1's direction.
   const auto vee = describeWires('F', {{{0, 0, 1}, {3, 0, 1}, 3}, {{0, 0, 1}, {0, 3, 1}, 3}});
   // Tee: wires 2 and 3 both join wire 1's end 2.
-  const auto tee = describeWires('F', {{{0, 0, 1}, {3, 0, 1}, 3},
-                                       {{3, 0, 1}, {3, 3, 1}, 3},
-                                       {{3, 0, 1}, {3, -3, 1}, 3}});
+  const auto tee = describeWires(
+      'F', {{{0, 0, 1}, {3, 0, 1}, 3}, {{3, 0, 1}, {3, 3, 1}, 3}, {{3, 0, 1}, {3, -3, 1}, 3}});
   struct Case {
     const char* name;
     description::AntennaDescription d;

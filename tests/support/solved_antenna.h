@@ -39,8 +39,8 @@ inline SolvedAntenna solveAntenna(description::AntennaDescription d, SolveOption
       solver::FillInputs{s.layout, d, s.frequency, options.closeWireConst}, s.matrix, {},
       options.threads);
   solver::SolverWorkspace workspace;
-  s.solveOutcome = solver::solveCurrents(solver::SolveInputs{s.layout, s.matrix, s.frequency},
-                                         d, s.solution, workspace);
+  s.solveOutcome = solver::solveCurrents(solver::SolveInputs{s.layout, s.matrix, s.frequency}, d,
+                                         s.solution, workspace);
   s.d = std::move(d);
   return s;
 }

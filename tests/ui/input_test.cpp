@@ -86,7 +86,10 @@ TEST(ReadLine, BackspaceErasesTheLastCharacterAndDoesNothingOnAnEmptyLine) {
   rig.console.at(5, 10);
   rig.screen().print("#");  // a character left of the entry must survive
   rig.console.at(5, 11);
-  rig.keys("\b" "ab\b\b\b" "c\r");
+  rig.keys(
+      "\b"
+      "ab\b\b\b"
+      "c\r");
   const LineInput line = readLine(rig.console, kEscapeEnter);
   EXPECT_EQ(line.text, "c");
   EXPECT_EQ(rig.screen().text(5, 10, 4), "#c  ");
@@ -130,7 +133,9 @@ TEST(ReadLine, LongTextScrollsWithinTheFieldAndNeverLeavesItsRow) {
 TEST(ReadLine, KeysBeyondTheLimitAreRefusedWithTheBeep) {
   Rig rig;
   rig.console.at(3, 1);
-  rig.keys("abcdef\b" "gh\r");
+  rig.keys(
+      "abcdef\b"
+      "gh\r");
   LineField field;
   field.limit = 4;
   const LineInput line = readLine(rig.console, kEscapeEnter, 0, field);
@@ -175,7 +180,12 @@ TEST(ReadLine, RefusedKeysNeverWaitForTheirBeepsNorQueueThem) {
 }
 
 TEST(ReadLine, CodePageCharactersOnlyInTextFields) {
-  const std::string typed = std::string("\x9A" "n\x8B" "c\x94" "d\x82") + " \xF1 \xE6";
+  const std::string typed = std::string(
+                                "\x9A"
+                                "n\x8B"
+                                "c\x94"
+                                "d\x82") +
+                            " \xF1 \xE6";
   Rig title;
   title.console.at(5, 1);
   title.keys(typed + keys::kNoCodeCharacter + "\r");
@@ -220,7 +230,9 @@ TEST(ReadFields, FieldsBeyondTheMaximumAreIgnored) {
 
 TEST(ReadFields, SeparatorAndCommaBothSplit) {
   Rig rig;
-  rig.keys("3-7\r" "2,5-9\r");
+  rig.keys(
+      "3-7\r"
+      "2,5-9\r");
   const FieldsInput dash = readFields(rig.console, false, 20, 5, "", kEscapeEnter, "-");
   ASSERT_EQ(dash.count, 2);
   EXPECT_EQ(dash.values[0], 3);
@@ -236,9 +248,9 @@ TEST(ReadFields, MinusOfAnExponentIsNoSeparator) {
     std::vector<double> values;
   };
   const std::vector<Case> cases = {
-      {"5e-3,13", {5e-3, 13}},   {"5E-3-13", {5e-3, 13}}, {"1.5d-2,4", {1.5e-2, 4}},
-      {"2.e-1-7", {2e-1, 7}},    {"0-180", {0, 180}},     {"E-3", {0, 3}},
-      {"3-E-2", {3, 0, 2}},      {"5 e -3,13", {5e-3, 13}}, {"7 - 9", {7, 9}},
+      {"5e-3,13", {5e-3, 13}}, {"5E-3-13", {5e-3, 13}},   {"1.5d-2,4", {1.5e-2, 4}},
+      {"2.e-1-7", {2e-1, 7}},  {"0-180", {0, 180}},       {"E-3", {0, 3}},
+      {"3-E-2", {3, 0, 2}},    {"5 e -3,13", {5e-3, 13}}, {"7 - 9", {7, 9}},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -263,7 +275,9 @@ TEST(ReadFields, TextsAreTrimmedAndUpperCased) {
 
 TEST(ReadFields, EscapeOrAnEmptyEntryGivesNoFields) {
   Rig rig;
-  rig.keys("12\x1b" "\r");
+  rig.keys(
+      "12\x1b"
+      "\r");
   const FieldsInput escaped = readFields(rig.console, false, 20, 3, "", kEscapeEnter);
   EXPECT_EQ(escaped.count, 0);
   EXPECT_EQ(escaped.terminator, "\x1b");
@@ -275,7 +289,11 @@ TEST(ReadFields, EscapeOrAnEmptyEntryGivesNoFields) {
 TEST(ReadFields, NonFiniteValueIsAskedAgain) {
   Rig rig;
   // 1E999 is beyond a double, 3.5E38 and -1E39 only beyond a single; 3E38 still fits.
-  rig.keys("1,1E999\r" "3.5E38\r" "2,-1E39\r" "3E38,5\r");
+  rig.keys(
+      "1,1E999\r"
+      "3.5E38\r"
+      "2,-1E39\r"
+      "3E38,5\r");
   const FieldsInput f = readFields(rig.console, false, 20, 3, "", kEscapeEnter);
   ASSERT_EQ(f.count, 2);
   EXPECT_EQ(f.values[0], 3e38);
@@ -300,7 +318,10 @@ TEST(ReadFields, IndentedPromptRowKeepsTheBorderColumns) {
 
 TEST(PromptValue, CheckOneAsksAgainForZeroAndNegative) {
   Rig rig;
-  rig.keys("0\r" "-2\r" "5\r");
+  rig.keys(
+      "0\r"
+      "-2\r"
+      "5\r");
   const ValueInput v = promptValue(rig.console, 24, "Radius", kNavigationKeys, "", 1);
   EXPECT_EQ(v.value, 5);
   EXPECT_EQ(v.text, "5");
@@ -310,14 +331,20 @@ TEST(PromptValue, CheckOneAsksAgainForZeroAndNegative) {
 
 TEST(PromptValue, ChecksTwoAndThree) {
   Rig rig;
-  rig.keys("-1\r" "0\r" ".5\r" "1\r");
+  rig.keys(
+      "-1\r"
+      "0\r"
+      ".5\r"
+      "1\r");
   EXPECT_EQ(promptValue(rig.console, 24, "A", kEscapeEnter, "", 2).value, 0);
   EXPECT_EQ(promptValue(rig.console, 24, "B", kEscapeEnter, "", 3).value, 1);
 }
 
 TEST(PromptValue, LetterCodeReturnsTheLetterWithTheWholeText) {
   Rig rig;
-  rig.keys("vg\r" "0\r");
+  rig.keys(
+      "vg\r"
+      "0\r");
   const ValueInput letter = promptValue(rig.console, 24, "Wire", kEscapeEnter, "AGPV", 0);
   EXPECT_EQ(letter.letter, 'V');
   EXPECT_EQ(letter.text, "VG");
@@ -329,7 +356,11 @@ TEST(PromptValue, LetterCodeReturnsTheLetterWithTheWholeText) {
 
 TEST(PromptValue, EmptyEnterIsAskedAgainButANavigationKeyReturns) {
   Rig rig;
-  rig.keys("\r" "  \r" "3\r" + keys::kDown + "\x1b");
+  rig.keys(
+      "\r"
+      "  \r"
+      "3\r" +
+      keys::kDown + "\x1b");
   EXPECT_EQ(promptValue(rig.console, 24, "X", kNavigationKeys, "", 0).value, 3);
   const ValueInput down = promptValue(rig.console, 24, "X", kNavigationKeys, "", 0);
   EXPECT_EQ(down.terminator, keys::kDown);
@@ -340,13 +371,18 @@ TEST(PromptValue, EmptyEnterIsAskedAgainButANavigationKeyReturns) {
 
 TEST(PromptValue, NonFiniteValueIsAskedAgain) {
   Rig rig;
-  rig.keys("1E999\r" "-1E999\r" "7\r");
+  rig.keys(
+      "1E999\r"
+      "-1E999\r"
+      "7\r");
   EXPECT_EQ(promptValue(rig.console, 24, "X", kEscapeEnter, "", 0).value, 7);
 }
 
 TEST(PromptCoefficient, ShowsTheItemNumberAsAPrintedNumber) {
   Rig rig;
-  rig.keys("2.5\r" "\r");
+  rig.keys(
+      "2.5\r"
+      "\r");
   const CoefficientInput value =
       promptCoefficient(rig.console, 22, "Load", 3, "Coefficient, 'S', or 'P'", kEscapeEnter);
   EXPECT_EQ(trimmedRight(rig.keyboard.snapshots.front().rowText(22)),
@@ -370,8 +406,12 @@ TEST(PromptValue, ATextThatIsNotANumberIsNamedAndAskedAgainAsTyped) {
   Rig rig;
   // A letter with codes given but not among them, a number with text after it, then the
   // kept entry edited.
-  rig.keys("x\r" "\b5abc\r" "\b\b\b\r");
-  const ValueInput v = promptValue(rig.console, 20, "Diameter (mm) or '#--' for wire gauge", kEscapeEnter, "#", 1);
+  rig.keys(
+      "x\r"
+      "\b5abc\r"
+      "\b\b\b\r");
+  const ValueInput v =
+      promptValue(rig.console, 20, "Diameter (mm) or '#--' for wire gauge", kEscapeEnter, "#", 1);
   EXPECT_EQ(v.value, 5);
   EXPECT_TRUE(shownAt(rig, 21, 5, "Diameter: 'x' is not a number  "));
   EXPECT_TRUE(shownAt(rig, 20, 1, "    Diameter (mm) or '#--' for wire gauge? x "));
@@ -383,7 +423,9 @@ TEST(PromptValue, ATextThatIsNotANumberIsNamedAndAskedAgainAsTyped) {
 
 TEST(PromptValue, LetterTextsAreCheckedByTheFormsGiven) {
   Rig rig;
-  rig.keys("#x\r" "\b12\r");
+  rig.keys(
+      "#x\r"
+      "\b12\r");
   ValueForms gauge;
   gauge.name = "Gauge";
   gauge.takesLetterText = [](const std::string& text) { return isNumberText(text.substr(1)); };
@@ -395,7 +437,9 @@ TEST(PromptValue, LetterTextsAreCheckedByTheFormsGiven) {
 
 TEST(PromptCoefficient, ATextThatIsNotANumberIsNamedAndAskedAgain) {
   Rig rig;
-  rig.keys("2x\r" "\b\r");
+  rig.keys(
+      "2x\r"
+      "\b\r");
   const CoefficientInput value =
       promptCoefficient(rig.console, 22, "Load", 3, "Coefficient, 'S', or 'P'", kEscapeEnter);
   EXPECT_EQ(value.count, 1);
@@ -410,7 +454,9 @@ TEST(ReadFields, NamedFieldsAreCheckedAndTheEntryKept) {
   EXPECT_EQ(readFields(bare.console, false, 20, 2, "", kEscapeEnter).texts[1], "ABC");
 
   Rig rig;
-  rig.keys("1,abc,3\r" "\b\b\b\b\b2,3\r");
+  rig.keys(
+      "1,abc,3\r"
+      "\b\b\b\b\b2,3\r");
   FieldForms forms({"First", "Second", "Third"});
   const FieldsInput f = readFields(rig.console, true, 20, 3, "Three? ", kEscapeEnter, ",", forms);
   ASSERT_EQ(f.count, 3);
@@ -423,10 +469,16 @@ TEST(ReadFields, NamedFieldsAreCheckedAndTheEntryKept) {
 
   // Forms of the prompt are taken as they are; fields past the names take the last name.
   Rig other;
-  other.keys("W2E1\r" "1,2,z\r" + std::string(keys::kEscape));
+  other.keys(
+      "W2E1\r"
+      "1,2,z\r" +
+      std::string(keys::kEscape));
   FieldForms command({"X", "Y"}, "End");
-  command.takes = [](const std::string& text, int, int count) { return count == 1 && text[0] == 'W'; };
-  EXPECT_EQ(readFields(other.console, false, 20, 3, "", kEscapeEnter, ",", command).texts[0], "W2E1");
+  command.takes = [](const std::string& text, int, int count) {
+    return count == 1 && text[0] == 'W';
+  };
+  EXPECT_EQ(readFields(other.console, false, 20, 3, "", kEscapeEnter, ",", command).texts[0],
+            "W2E1");
   EXPECT_EQ(readFields(other.console, false, 20, 3, "", kEscapeEnter, ",", command).count, 0);
   EXPECT_TRUE(shownAt(other, 21, 5, "Y: 'z' is not a number"));
 
@@ -442,7 +494,9 @@ TEST(ReadFields, NamedFieldsAreCheckedAndTheEntryKept) {
 TEST(ReadNumberLine, RefusesAtTheRowBelowAndAsksAgainInPlace) {
   Rig rig;
   rig.console.at(10, 20);
-  rig.keys("abc\r" "\b\b\b42\r");
+  rig.keys(
+      "abc\r"
+      "\b\b\b42\r");
   NumberLine number;
   number.name = "Count";
   number.messageColumn = 7;

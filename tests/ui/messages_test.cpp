@@ -98,9 +98,9 @@ struct ShownMessageCase {
   std::optional<int> variant{};
   std::optional<int> status{};
   std::vector<std::pair<int, int>> warningAt{};  // cells shown in the warning colour
-  std::optional<std::string> numberText{};     // row 25 from column 60
+  std::optional<std::string> numberText{};       // row 25 from column 60
   std::optional<std::size_t> toneCount{};
-  std::vector<int> toneHertz{};                // when given, the tones in order
+  std::vector<int> toneHertz{};  // when given, the tones in order
 };
 
 std::vector<ShownMessageCase> shownMessageCases() {
@@ -216,7 +216,8 @@ std::vector<ShownMessageCase> shownMessageCases() {
       {.name = "SweepSpaceFormNamesItsFilesAndPath",
        .number = Message::kNoSpaceForSweepMicroSmith,
        .args = spaceArgs,
-       .rows = {{10, "    Insufficient disk space to save freq swp MicroSmith files in MS file path."},
+       .rows = {{10,
+                 "    Insufficient disk space to save freq swp MicroSmith files in MS file path."},
                 {15, "    Path can be changed in the Options Menu."}}},
   };
 }
@@ -262,9 +263,8 @@ TEST(Messages, ShownMessagesTable) {
 }
 
 TEST(Messages, EveryCatalogueNumberShowsItsOwnNumber) {
-  for (int number : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
-                     115, 117, 118, 119, 120, 121, 122, 123, 124, 125, 127, 128, 129, 140,
-                     141, 142}) {
+  for (int number : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115,
+                     117, 118, 119, 120, 121, 122, 123, 124, 125, 127, 128, 129, 140, 141, 142}) {
     Rig rig;
     rig.keys("x");
     MessageArgs args;

@@ -18,9 +18,9 @@ TEST(TimeText, HoursMinutesSecondsRoundedAndWrapped) {
     double seconds;
     const char* text;
   };
-  const Case cases[] = {{3909, "1:05:09"}, {727, "12:07"},  {5, "0:05"},    {3600, "1:00:00"},
-                        {59.5, "1:00"},    {58.5, "0:58"},  {-1, "23:59:59"}, {0, "0:00"},
-                        {36000 + 59.6, "10:01:00"}};
+  const Case cases[] = {{3909, "1:05:09"}, {727, "12:07"}, {5, "0:05"},
+                        {3600, "1:00:00"}, {59.5, "1:00"}, {58.5, "0:58"},
+                        {-1, "23:59:59"},  {0, "0:00"},    {36000 + 59.6, "10:01:00"}};
   for (const Case& c : cases) EXPECT_EQ(timeText(c.seconds), c.text) << c.seconds;
 }
 
@@ -96,7 +96,7 @@ TEST(ProgressScreen, RemainingTimeNeverGrowsAndFirstIsCapped) {
   screen.show(0.0001);
   EXPECT_EQ(line(), "  0 % complete - ref. time remaining 9:06:07");
   rig.console.clock.sleep(kRedrawSeconds);  // redrawn at most this often
-  screen.show(0.5);  // about 10 s spent, 10 s to go
+  screen.show(0.5);                         // about 10 s spent, 10 s to go
   EXPECT_EQ(line(), " 50 % complete - ref. time remaining 0:10");
   rig.console.clock.sleep(100);
   screen.show(0.6);  // 110 s for 0.6 would give 73 s; the 10 s shown stays

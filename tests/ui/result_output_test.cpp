@@ -107,7 +107,8 @@ TEST(ResultLines, FileGetsCrLfLinesWithoutFormFeedsAndModeTwoAppends) {
   ResultOutputOptions options;
   options.pageHeading = "Deg";
   const auto lines = numberedLines(130);
-  ASSERT_EQ(showResultLines(rig.console, rig.files, printer, file, header, lines, options), fs::kOk);
+  ASSERT_EQ(showResultLines(rig.console, rig.files, printer, file, header, lines, options),
+            fs::kOk);
   std::string expected = "H1\r\n\r\n";
   for (const auto& line : lines) expected += line + "\r\n";
   EXPECT_EQ(contents(rig.directory.path() / "OUT.TXT"), expected);
@@ -128,8 +129,8 @@ class PrinterOutput : public ::testing::Test {
     const platform::Environment environment(
         {{"TARVO_LPT1", (rig_.directory.path() / "paper.prn").string()}});
     const platform::Printer printer(environment, rig_.files);
-    EXPECT_EQ(showResultLines(rig_.console, rig_.files, printer, {'P', "LPT1:"}, {"HEAD"},
-                              lines, options),
+    EXPECT_EQ(showResultLines(rig_.console, rig_.files, printer, {'P', "LPT1:"}, {"HEAD"}, lines,
+                              options),
               fs::kOk);
     return contents(rig_.directory.path() / "paper.prn");
   }

@@ -90,8 +90,8 @@ TEST(Boxes, DividerPiecesMatchTheBox) {
     int style, boxStyle;
     int left, line, right;
   };
-  const Divider cases[] = {{1, 1, 195, 196, 180}, {1, 2, 199, 196, 182},
-                           {2, 1, 198, 205, 181}, {2, 2, 204, 205, 185}};
+  const Divider cases[] = {
+      {1, 1, 195, 196, 180}, {1, 2, 199, 196, 182}, {2, 1, 198, 205, 181}, {2, 2, 204, 205, 185}};
   for (const auto& d : cases) {
     Rig rig;
     drawDivider(rig.console, d.style, 5, 1, 80, d.boxStyle);

@@ -133,8 +133,7 @@ TEST(Viewer, InfoScreenCountsLinesAndTogglesLineNumbers) {
 
 TEST(Viewer, MissingFileReturnsItsStatus) {
   Rig rig;
-  EXPECT_EQ(viewTextFile(rig.console, rig.files, rig.directory.file("NONE.TXT")),
-            fs::kNotFound);
+  EXPECT_EQ(viewTextFile(rig.console, rig.files, rig.directory.file("NONE.TXT")), fs::kNotFound);
   EXPECT_TRUE(rig.keyboard.snapshots.empty());
 }
 
