@@ -223,9 +223,10 @@ class Importer {
       const auto x1 = single(w.end1[0]), y1 = single(w.end1[1]), z1 = single(w.end1[2]);
       const auto x2 = single(w.end2[0]), y2 = single(w.end2[1]), z2 = single(w.end2[2]);
       const auto diameter = single(2 * w.radius);
-      // A subnormal diameter has no half that a written deck could give back.
+      // A written deck holds the radius, half the diameter: below twice the smallest normal
+      // single that half is subnormal and does not give the diameter back.
       if (!x1 || !y1 || !z1 || !x2 || !y2 || !z2 || !diameter ||
-          *diameter < std::numeric_limits<float>::min()) {
+          *diameter < 2 * std::numeric_limits<float>::min()) {
         refuse(w.line, "GW", "a coordinate or the radius is out of single precision");
         continue;
       }

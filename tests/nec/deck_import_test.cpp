@@ -387,6 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Its diameter would be a subnormal single, whose half a written deck cannot hold.
         Damaged{"a radius below the singles", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 6e-46"), 3,
                 "GW", "out of single precision"},
+        // A normal diameter whose half (the radius a written deck holds) is subnormal.
+        Damaged{"a radius that is a subnormal single",
+                dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 6.000000635e-39"), 3, "GW",
+                "out of single precision"},
         Damaged{"zero segments", dipoleWith(3, "GW 1 0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW",
                 "zero segments"},
         Damaged{"zero length", dipoleWith(3, "GW 1 11 0 0 0.25 0 0 0.25 0.0005"), 3, "GW",
