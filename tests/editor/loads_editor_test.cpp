@@ -50,8 +50,8 @@ TEST(LoadsEditor, ResistanceAndReactanceCells) {
       "");
   EXPECT_EQ(rig.d.loads[0].resistance, 50.0f) << "a negative R is asked again";
   EXPECT_EQ(rig.d.loads[0].reactance, -25.5f);
-  EXPECT_EQ(rig.d.loads[0].tableLine.substr(36, 9), "   50.000");
-  EXPECT_EQ(rig.d.loads[0].tableLine.substr(50, 9), "  -25.500");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(36, 9), "   50.000");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(50, 9), "  -25.500");
   EXPECT_TRUE(rig.shown("    R (Ohms)? "));
 }
 
@@ -130,7 +130,7 @@ TEST(LaplaceGrid, SeriesEntryThroughTheEditor) {
   EXPECT_TRUE(rig.shownAt(20, 1, "Load 1   s^0         s^1         s^2"));
   EXPECT_TRUE(rig.shownAt(21, 1, "Num   1.000E+00   0.000E+00   1.000E-15"));
   EXPECT_TRUE(rig.shownAt(25, 1, "<PgUp>,<PgDn> = change load number"));
-  EXPECT_EQ(rig.d.loads[0].tableLine.substr(36, 21), "Select to show values");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(36, 21), "Select to show values");
   EXPECT_EQ(rig.calcState, CalcState::MatrixValid);
 }
 
