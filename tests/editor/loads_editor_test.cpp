@@ -55,6 +55,25 @@ TEST(LoadsEditor, ResistanceAndReactanceCells) {
   EXPECT_TRUE(rig.shown("    R (Ohms)? "));
 }
 
+TEST(LoadsEditor, TheCachedLinesFollowTheirLoadsThroughADeletion) {
+  LoadsRig rig;
+  rig.oneLoad('Z');
+  rig.d.loads.push_back(rig.d.loads[0]);
+  rig.d.loads[1].resistance = 75;
+  rig.prepare();
+  rig.runUntilWaiting("");  // lines built, flags cleared
+  ASSERT_EQ(rig.state.lines.loads.size(), 2u);
+  EXPECT_EQ(rig.state.lines.loads[1].substr(36, 9), "   75.000");
+  // A deletion rebuilds no line: load 2's line, marked, becomes load 1's.
+  rig.state.lines.loads[1].replace(63, 3, "###");
+  rig.runUntilWaiting("D1" + RET);
+  ASSERT_EQ(rig.d.loads.size(), 1u);
+  ASSERT_EQ(rig.state.lines.loads.size(), 1u);
+  ASSERT_EQ(rig.state.lines.laplaceLoads.size(), 1u);
+  EXPECT_EQ(rig.state.lines.loads[0].substr(36, 9), "   75.000");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(63, 3), "###");
+}
+
 TEST(LoadsEditor, UnplacedLoadKeepsTheUserInTheEditor) {
   LoadsRig rig;
   rig.oneLoad('Z');

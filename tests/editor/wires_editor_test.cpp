@@ -221,6 +221,22 @@ TEST(WireEnds, AfterACellEditOnlyConnectionFieldsOfOtherLinesAreRewritten) {
   EXPECT_EQ(rig.text(5, 35, 14), "        3.000,") << "the edited wire's row is current";
 }
 
+TEST(WireLines, TheCachedLinesFollowTheirWiresThroughADeletion) {
+  EditorRig rig;
+  rig.setWires(straightWires(4));
+  rig.runUntilWaiting("");  // lines built, flags cleared
+  ASSERT_EQ(rig.state.lines.wires.size(), 4u);
+  // A mark in the coordinate part of wire 3's line: a connection-only refresh keeps it.
+  rig.state.lines.wires[2].replace(40, 3, "###");
+  rig.runUntilWaiting("D2" + RET);
+  ASSERT_EQ(rig.d.wires.size(), 3u);
+  ASSERT_EQ(rig.state.lines.wires.size(), 3u);
+  ASSERT_EQ(rig.state.lines.wireEnds.size(), 3u);
+  EXPECT_EQ(rig.state.lines.wires[1].substr(40, 3), "###") << "old wire 3's line is wire 2's";
+  EXPECT_EQ(rig.state.lines.wires[2],
+            buildWireLine(rig.d.wires[2], rig.state.lines.wireEnds[2], rig.units));
+}
+
 TEST(WireCells, DiameterGaugeAndSegments) {
   EditorRig rig;
   rig.run("1" + keys::kRight + keys::kRight + "#14" + RET + ESC + ESC);
