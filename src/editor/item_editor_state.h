@@ -22,20 +22,20 @@ struct TableLines {
   std::vector<std::string> media;
 };
 
-// The entry `index` (0-based) of a list kept for `count` items. A list out of step with
-// its items (they were replaced or resized elsewhere) is first reset to `count` blank
-// entries, so every line is built again.
-template <typename Line>
-Line& lineOf(std::vector<Line>& lines, std::size_t count, std::size_t index,
-             const Line& blank = Line{}) {
-  if (lines.size() != count) lines.assign(count, blank);
-  return lines[index];
-}
-
-// Brings a list of lines to `count` items as lineOf does, before an edit of the items.
+// Brings a list of lines kept for `count` items in step with them before it is read or
+// edited together with the items: a list out of step (the items were replaced or resized
+// elsewhere) is reset to `count` blank entries, so every line is built again.
 template <typename Line>
 void fitLines(std::vector<Line>& lines, std::size_t count, const Line& blank = Line{}) {
   if (lines.size() != count) lines.assign(count, blank);
+}
+
+// The entry `index` (0-based) of a list kept for `count` items, brought in step first.
+template <typename Line>
+Line& lineOf(std::vector<Line>& lines, std::size_t count, std::size_t index,
+             const Line& blank = Line{}) {
+  fitLines(lines, count, blank);
+  return lines[index];
 }
 
 // The end texts of a wire the geometry check has not looked at yet.

@@ -202,8 +202,9 @@ std::string editLoadPlacement(ItemEditor& editor, int first, int last) {
     load.pulse = entry.pulse;
     load.wireNumber = entry.wireNumber;
     load.position = entry.position;
-    refreshLoadCell(context.description, context.layout, load,
-                    loadLinesOf(context.description, context.state, std::size_t(i - 1)), 1);
+    refreshLoadCell(
+        context.description, context.layout, load,
+        loadLinesOf(context.description, context.state, static_cast<std::size_t>(i - 1)), 1);
   }
   return entry.key;
 }
@@ -219,8 +220,9 @@ std::string editLoadImpedance(ItemEditor& editor, int first, int last, int colum
   for (int i = first; i <= last; ++i) {
     Load& load = loadAt(context, i);
     (resistance ? load.resistance : load.reactance) = static_cast<float>(in.value);
-    refreshLoadCell(context.description, context.layout, load,
-                    loadLinesOf(context.description, context.state, std::size_t(i - 1)), column);
+    refreshLoadCell(
+        context.description, context.layout, load,
+        loadLinesOf(context.description, context.state, static_cast<std::size_t>(i - 1)), column);
   }
   return in.terminator;
 }

@@ -48,8 +48,8 @@ description::Source newSource() {
 }
 
 void fitWireLines(TableLines& lines, std::size_t wireCount) {
-  if (lines.wires.size() != wireCount) lines.wires.assign(wireCount, {});
-  if (lines.wireEnds.size() != wireCount) lines.wireEnds.assign(wireCount, uncheckedWireEnds());
+  fitLines(lines.wires, wireCount);
+  fitLines(lines.wireEnds, wireCount, uncheckedWireEnds());
 }
 
 void insertWires(AntennaDescription& d, TableLines& lines, int position, int count,
