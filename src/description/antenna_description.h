@@ -54,9 +54,7 @@ struct Wire {
   int gauge = -1;  // gauge number when entered as a gauge, else -1
   int segments = 0;
   // Derived by the geometry check.
-  std::array<std::string, 2> endConnection{"     ", "     "};
   WireStatus status = WireStatus::Good;
-  std::string tableLine;
 };
 
 struct Source {
@@ -70,7 +68,6 @@ struct Source {
   int actualWire = 0;
   float actualPosition = 0;
   int duplicate = 0;
-  std::string tableLine;
 };
 
 struct Load {
@@ -83,8 +80,6 @@ struct Load {
   int pulse = 0;
   int actualWire = 0;
   float actualPosition = 0;
-  std::string tableLine;
-  std::string laplaceTableLine;
 };
 
 struct Medium {
@@ -93,7 +88,6 @@ struct Medium {
   float boundaryCoord = 0;                    // metres
   float height = 0;                           // metres
   std::complex<float> invSqrtPermittivity{};  // derived at the working frequency
-  std::string tableLine;
 };
 
 struct RadialScreen {

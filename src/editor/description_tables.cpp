@@ -59,10 +59,11 @@ std::string wireEndText(const std::string& connection, const Point3& end,
   return text;
 }
 
-std::string wireCellText(const Wire& wire, int column, const UnitFactors& units) {
+std::string wireCellText(const Wire& wire, const solver::EndConnections& ends, int column,
+                         const UnitFactors& units) {
   switch (column) {
-    case 1: return wireEndText(wire.endConnection[0], wire.end1, units);
-    case 2: return wireEndText(wire.endConnection[1], wire.end2, units);
+    case 1: return wireEndText(ends[0], wire.end1, units);
+    case 2: return wireEndText(ends[1], wire.end2, units);
     case 3:
       if (wire.gauge < 0) return formatSci(wire.diameter * units.diameter, 2);
       return "   # " + formatCount(wire.gauge, 2) + "  ";
@@ -71,31 +72,34 @@ std::string wireCellText(const Wire& wire, int column, const UnitFactors& units)
   }
 }
 
-std::string buildWireLine(const Wire& wire, const UnitFactors& units) {
+std::string buildWireLine(const Wire& wire, const solver::EndConnections& ends,
+                          const UnitFactors& units) {
   const ColumnLayout layout = columnLayout('G');
   std::string line = blankLine(layout);
   for (int c = 1; c <= layout.columnCount; ++c)
-    putCell(line, layout, c, wireCellText(wire, c, units));
+    putCell(line, layout, c, wireCellText(wire, ends, c, units));
   return line;
 }
 
-void refreshWireCell(Wire& wire, int column, const UnitFactors& units) {
+void refreshWireCell(const Wire& wire, const solver::EndConnections& ends, std::string& line,
+                     int column, const UnitFactors& units) {
   const ColumnLayout layout = columnLayout('G');
-  if (static_cast<int>(wire.tableLine.size()) != layout.lineLength()) {
-    wire.tableLine = buildWireLine(wire, units);
+  if (static_cast<int>(line.size()) != layout.lineLength()) {
+    line = buildWireLine(wire, ends, units);
     return;
   }
-  putCell(wire.tableLine, layout, column, wireCellText(wire, column, units));
+  putCell(line, layout, column, wireCellText(wire, ends, column, units));
 }
 
-void rewriteConnectionFields(Wire& wire, const UnitFactors& units) {
+void rewriteConnectionFields(const Wire& wire, const solver::EndConnections& ends,
+                             std::string& line, const UnitFactors& units) {
   const ColumnLayout layout = columnLayout('G');
-  if (static_cast<int>(wire.tableLine.size()) != layout.lineLength()) {
-    wire.tableLine = buildWireLine(wire, units);
+  if (static_cast<int>(line.size()) != layout.lineLength()) {
+    line = buildWireLine(wire, ends, units);
     return;
   }
-  wire.tableLine.replace(0, 5, (wire.endConnection[0] + "     ").substr(0, 5));
-  wire.tableLine.replace(30, 5, (wire.endConnection[1] + "     ").substr(0, 5));
+  line.replace(0, 5, (ends[0] + "     ").substr(0, 5));
+  line.replace(30, 5, (ends[1] + "     ").substr(0, 5));
 }
 
 namespace {
@@ -121,7 +125,8 @@ int totalSegments(const description::AntennaDescription& d) {
   return static_cast<int>(std::min<long>(sum, 2147483647L));
 }
 
-void showWireInfo(ui::Console& console, const Wire& wire, const UnitFactors& units) {
+void showWireInfo(ui::Console& console, const Wire& wire, const solver::EndConnections& ends,
+                  const UnitFactors& units) {
   platform::TextScreen& s = console.screen;
   const float f = units.coordinate;
   for (int e = 1; e <= 2; ++e) {
@@ -130,7 +135,7 @@ void showWireInfo(ui::Console& console, const Wire& wire, const UnitFactors& uni
     s.printLine("X " + formatFixed(p.x * f, 3, 3));
     s.printLine("Y " + formatFixed(p.y * f, 3, 3));
     s.printLine("Z " + formatFixed(p.z * f, 3, 3));
-    s.printLine("Conn: " + wire.endConnection[static_cast<std::size_t>(e - 1)]);
+    s.printLine("Conn: " + ends[static_cast<std::size_t>(e - 1)]);
     s.printLine();
   }
   const float dx = wire.end2.x - wire.end1.x;

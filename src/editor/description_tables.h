@@ -1,7 +1,8 @@
 #pragma once
 // The fixed-column tables of wires, sources, loads and media: the column layout of each
 // item kind, the cached display line of an item and the cells cut out of it, and the
-// texts of the wires table. Each item keeps its line ready-made (`tableLine`); an edit
+// texts of the wires table. Each item's line is kept ready-made in the editor state
+// (`TableLines`); an edit
 // rebuilds only the cells it touched, so drawing the table is cheap and a single cell can
 // be shown by cutting it out of the line.
 //
@@ -13,6 +14,7 @@
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
+#include "solver/geometry.h"
 #include "ui/console.h"
 
 namespace tarvo::editor {
@@ -53,14 +55,18 @@ std::string totalItemsText(int count);
 // in the coordinate unit with 3 decimals, separated by ",".
 std::string wireEndText(const std::string& connection, const description::Point3& end,
                         const description::UnitFactors& units);
-// Cell text of a wire column: 1 end 1, 2 end 2, 3 diameter or gauge, 4 segments.
-std::string wireCellText(const description::Wire& wire, int column,
-                         const description::UnitFactors& units);
-std::string buildWireLine(const description::Wire& wire, const description::UnitFactors& units);
-// Rebuilds one cell inside the wire's cached line; nothing is written to the screen.
-void refreshWireCell(description::Wire& wire, int column, const description::UnitFactors& units);
-// Rewrites the two connection fields of a cached line from `endConnection`.
-void rewriteConnectionFields(description::Wire& wire, const description::UnitFactors& units);
+// Cell text of a wire column: 1 end 1, 2 end 2, 3 diameter or gauge, 4 segments; `ends`
+// are the wire's end-connection texts.
+std::string wireCellText(const description::Wire& wire, const solver::EndConnections& ends,
+                         int column, const description::UnitFactors& units);
+std::string buildWireLine(const description::Wire& wire, const solver::EndConnections& ends,
+                          const description::UnitFactors& units);
+// Rebuilds one cell inside the wire's cached line `line`; nothing is written to the screen.
+void refreshWireCell(const description::Wire& wire, const solver::EndConnections& ends,
+                     std::string& line, int column, const description::UnitFactors& units);
+// Rewrites the two connection fields of the wire's cached line `line` from `ends`.
+void rewriteConnectionFields(const description::Wire& wire, const solver::EndConnections& ends,
+                             std::string& line, const description::UnitFactors& units);
 
 // The three heading lines of the wires table and the empty line after them.
 std::vector<std::string> wiresHeadingLines(const description::UnitFactors& units);
@@ -71,6 +77,6 @@ int totalSegments(const description::AntennaDescription& d);
 
 // The wire information block of the antenna view, from the cursor.
 void showWireInfo(ui::Console& console, const description::Wire& wire,
-                  const description::UnitFactors& units);
+                  const solver::EndConnections& ends, const description::UnitFactors& units);
 
 }  // namespace tarvo::editor

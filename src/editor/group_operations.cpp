@@ -88,8 +88,8 @@ ItemRange movedAway(ItemRange range, int destination) {
   return {range.first + range.size(), range.last + range.size()};
 }
 
-void copyWires(AntennaDescription& d, ItemRange range, int position, bool withSourcesAndLoads,
-               const description::UnitFactors& units) {
+void copyWires(AntennaDescription& d, TableLines& lines, ItemRange range, int position,
+               bool withSourcesAndLoads, const description::UnitFactors& units) {
   const int count = static_cast<int>(d.wires.size());
   if (range.empty() || range.first < 1 || range.last > count || position < 1 ||
       position > count + 1)
@@ -100,10 +100,13 @@ void copyWires(AntennaDescription& d, ItemRange range, int position, bool withSo
     sources = copiesOnRange(d.sources, range, position);
     loads = copiesOnRange(d.loads, range, position);
   }
+  fitWireLines(lines, d.wires.size());
   copyItemRange(d.wires, range, position);
+  copyItemRange(lines.wires, range, position);
+  copyItemRange(lines.wireEnds, range, position);
   for (int i = position; i < position + range.size(); ++i) {
-    Wire& w = d.wires[static_cast<std::size_t>(i - 1)];
-    w.tableLine = buildWireLine(w, units);
+    const auto index = static_cast<std::size_t>(i - 1);
+    lines.wires[index] = buildWireLine(d.wires[index], lines.wireEnds[index], units);
   }
   shiftWireNumbers(d.sources, position, range.size());
   shiftWireNumbers(d.loads, position, range.size());
@@ -111,14 +114,14 @@ void copyWires(AntennaDescription& d, ItemRange range, int position, bool withSo
   d.loads.insert(d.loads.end(), loads.begin(), loads.end());
 }
 
-void moveWires(AntennaDescription& d, ItemRange range, int destination,
+void moveWires(AntennaDescription& d, TableLines& lines, ItemRange range, int destination,
                const description::UnitFactors& units) {
   if (!destinationAllowed(range, destination)) return;
   const std::size_t before = d.wires.size();
-  copyWires(d, range, destination, true, units);
+  copyWires(d, lines, range, destination, true, units);
   if (d.wires.size() == before) return;
   const ItemRange old = movedAway(range, destination);
-  deleteWires(d, old.first, old.last);
+  deleteWires(d, lines, old.first, old.last);
 }
 
 void keepMediaOrdered(std::vector<description::Medium>& media) {

@@ -67,12 +67,13 @@ void moveItemRange(std::vector<Item>& items, ItemRange range, int destination) {
 // Inserts copies of wires `range` before `position`. Sources and loads on wires at or
 // after the position move up; with `withSourcesAndLoads` every source and load on a
 // copied wire is copied too, appended to its list on the copy.
-void copyWires(description::AntennaDescription& d, ItemRange range, int position,
+// The table lines in `lines` follow the wires.
+void copyWires(description::AntennaDescription& d, TableLines& lines, ItemRange range, int position,
                bool withSourcesAndLoads, const description::UnitFactors& units);
 // Moves wires `range` before `destination` with their sources and loads, which thus end
 // up at the ends of their lists.
-void moveWires(description::AntennaDescription& d, ItemRange range, int destination,
-               const description::UnitFactors& units);
+void moveWires(description::AntennaDescription& d, TableLines& lines, ItemRange range,
+               int destination, const description::UnitFactors& units);
 
 // Medium 1 at the origin (height and boundary 0) and every boundary at least that of the
 // medium inside it.

@@ -66,10 +66,13 @@ bool moveLoad(const std::string& key, GridCursor& at, int loadCount) {
   return false;
 }
 
-void coefficientsChanged(ItemEditor& editor, Load& load) {
+// The coefficients of load `number` (1-based) were changed.
+void coefficientsChanged(ItemEditor& editor, int number) {
   EditorContext& context = editor.context();
   context.state.editStatus = -1;
-  rebuildLoadLines(context.description, context.layout, load);
+  const auto index = static_cast<std::size_t>(number - 1);
+  rebuildLoadLines(context.description, context.layout, context.description.loads[index],
+                   loadLinesOf(context.description, context.state, index));
 }
 
 // The series or parallel entry; returns the key that ended it.
@@ -104,7 +107,7 @@ std::string enterComponents(ItemEditor& editor, GridCursor& at, bool series) {
     Load& load = context.description.loads[at.load - 1];
     load.numerator = k.numerator;
     load.denominator = k.denominator;
-    coefficientsChanged(editor, load);
+    coefficientsChanged(editor, at.load);
     moveLoad(in.terminator, at, static_cast<int>(context.description.loads.size()));
     return in.terminator;
   }
@@ -193,7 +196,7 @@ std::string editLaplaceGrid(ItemEditor& editor, int loadNumber) {
       if (in.count == 1 && fitsSingle(in.value)) {
         Load& load = loads[at.load - 1];
         cellValue(load, at) = static_cast<float>(in.value);
-        coefficientsChanged(editor, load);
+        coefficientsChanged(editor, at.load);
       }
       showGridCell(editor, at, false);
       if (key == keys::kUp || key == keys::kDown) {

@@ -59,15 +59,17 @@ class LoadsKind : public ItemKind {
 
   void refreshStaleLines(EditorContext& context) override {
     auto& d = context.description;
-    for (Load& load : d.loads) {
-      if (context.state.loadTableStale || load.tableLine.empty())
-        rebuildLoadLines(d, context.layout, load);
+    for (std::size_t i = 0; i < d.loads.size(); ++i) {
+      const LoadLines lines = loadLinesOf(d, context.state, i);
+      if (context.state.loadTableStale || lines.line.empty())
+        rebuildLoadLines(d, context.layout, d.loads[i], lines);
     }
     context.state.loadTableStale = false;
   }
 
   std::string tableLine(const EditorContext& context, int item) const override {
-    return context.description.loads[static_cast<std::size_t>(item - 1)].tableLine;
+    return context.state.loadLine(context.description.loads.size(),
+                                  static_cast<std::size_t>(item - 1));
   }
 
   int rowColour(const EditorContext& context, int item) const override {
@@ -128,7 +130,13 @@ class LoadsKind : public ItemKind {
   }
 
   void copyItems(ItemEditor& editor, ItemRange range, int position, bool) override {
-    copyItemRange(editor.context().description.loads, range, position);
+    auto& loads = editor.context().description.loads;
+    TableLines& lines = editor.state().lines;
+    fitLines(lines.loads, loads.size());
+    fitLines(lines.laplaceLoads, loads.size());
+    copyItemRange(loads, range, position);
+    copyItemRange(lines.loads, range, position);
+    copyItemRange(lines.laplaceLoads, range, position);
     editor.state().loadTableStale = true;
     editor.state().editStatus = -1;
   }
@@ -139,9 +147,17 @@ class LoadsKind : public ItemKind {
     const auto at =
         static_cast<std::size_t>(std::clamp(position, 1, static_cast<int>(loads.size()) + 1) - 1);
     Load fresh = newLoad();
-    rebuildLoadLines(context.description, context.layout, fresh);
-    loads.insert(loads.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(count),
-                 fresh);
+    std::string line;
+    std::string laplaceLine;
+    rebuildLoadLines(context.description, context.layout, fresh, {line, laplaceLine});
+    TableLines& lines = context.state.lines;
+    fitLines(lines.loads, loads.size());
+    fitLines(lines.laplaceLoads, loads.size());
+    const auto offset = static_cast<std::ptrdiff_t>(at);
+    const auto n = static_cast<std::size_t>(count);
+    lines.loads.insert(lines.loads.begin() + offset, n, line);
+    lines.laplaceLoads.insert(lines.laplaceLoads.begin() + offset, n, laplaceLine);
+    loads.insert(loads.begin() + offset, n, fresh);
     context.state.editStatus = -1;
   }
 
@@ -151,6 +167,12 @@ class LoadsKind : public ItemKind {
     first = std::max(first, 1);
     last = std::min(last, n);
     if (first > last) return;
+    TableLines& lines = editor.state().lines;
+    fitLines(lines.loads, loads.size());
+    fitLines(lines.laplaceLoads, loads.size());
+    lines.loads.erase(lines.loads.begin() + (first - 1), lines.loads.begin() + last);
+    lines.laplaceLoads.erase(lines.laplaceLoads.begin() + (first - 1),
+                             lines.laplaceLoads.begin() + last);
     loads.erase(loads.begin() + (first - 1), loads.begin() + last);
     editor.state().editStatus = -1;
   }
@@ -180,7 +202,9 @@ std::string editLoadPlacement(ItemEditor& editor, int first, int last) {
     load.pulse = entry.pulse;
     load.wireNumber = entry.wireNumber;
     load.position = entry.position;
-    refreshLoadCell(context.description, context.layout, load, 1);
+    refreshLoadCell(
+        context.description, context.layout, load,
+        loadLinesOf(context.description, context.state, static_cast<std::size_t>(i - 1)), 1);
   }
   return entry.key;
 }
@@ -196,7 +220,9 @@ std::string editLoadImpedance(ItemEditor& editor, int first, int last, int colum
   for (int i = first; i <= last; ++i) {
     Load& load = loadAt(context, i);
     (resistance ? load.resistance : load.reactance) = static_cast<float>(in.value);
-    refreshLoadCell(context.description, context.layout, load, column);
+    refreshLoadCell(
+        context.description, context.layout, load,
+        loadLinesOf(context.description, context.state, static_cast<std::size_t>(i - 1)), column);
   }
   return in.terminator;
 }

@@ -26,7 +26,10 @@ Medium& mediumAt(EditorContext& context, int number) {
 }
 
 void refreshCell(EditorContext& context, int number, int column) {
-  refreshMediumCell(mediumAt(context, number), number, column, context.units);
+  const auto index = static_cast<std::size_t>(number - 1);
+  refreshMediumCell(mediumAt(context, number), number,
+                    context.state.mediumLine(context.description.media.size(), index), column,
+                    context.units);
 }
 
 class MediaKind : public ItemKind {
@@ -66,15 +69,17 @@ class MediaKind : public ItemKind {
   void refreshStaleLines(EditorContext& context) override {
     auto& media = context.description.media;
     for (std::size_t i = 0; i < media.size(); ++i) {
-      if (context.state.mediaTableStale || media[i].tableLine.empty()) {
-        rebuildMediumLine(media[i], static_cast<int>(i) + 1, context.units);
+      std::string& line = context.state.mediumLine(media.size(), i);
+      if (context.state.mediaTableStale || line.empty()) {
+        rebuildMediumLine(media[i], static_cast<int>(i) + 1, line, context.units);
       }
     }
     context.state.mediaTableStale = false;
   }
 
   std::string tableLine(const EditorContext& context, int item) const override {
-    return context.description.media[static_cast<std::size_t>(item - 1)].tableLine;
+    return context.state.mediumLine(context.description.media.size(),
+                                    static_cast<std::size_t>(item - 1));
   }
 
   int firstItemWithColumn(int column) const override { return column >= 3 ? 2 : 1; }
@@ -133,7 +138,10 @@ class MediaKind : public ItemKind {
 
   void copyItems(ItemEditor& editor, ItemRange range, int position, bool) override {
     EditorContext& context = editor.context();
+    std::vector<std::string>& lines = context.state.lines.media;
+    fitLines(lines, context.description.media.size());
     copyItemRange(context.description.media, range, position);
+    copyItemRange(lines, range, position);
     keepMediaOrdered(context.description.media);
     context.state.mediaTableStale = true;
     context.state.editStatus = -1;
@@ -150,6 +158,9 @@ class MediaKind : public ItemKind {
       fresh.height = media[static_cast<std::size_t>(position - 2)].height;
       fresh.boundaryCoord = media[static_cast<std::size_t>(position - 2)].boundaryCoord;
     }
+    std::vector<std::string>& lines = context.state.lines.media;
+    fitLines(lines, media.size());
+    lines.insert(lines.begin() + (position - 1), static_cast<std::size_t>(count), std::string());
     media.insert(media.begin() + (position - 1), static_cast<std::size_t>(count), fresh);
     keepMediaOrdered(media);
     context.state.mediaTableStale = true;
@@ -163,6 +174,9 @@ class MediaKind : public ItemKind {
     // One medium always remains.
     if (first <= 1 && last >= n) first = 2;
     if (first > last || first > n) return;
+    std::vector<std::string>& lines = context.state.lines.media;
+    fitLines(lines, media.size());
+    lines.erase(lines.begin() + (first - 1), lines.begin() + last);
     media.erase(media.begin() + (first - 1), media.begin() + last);
     keepMediaOrdered(media);
     context.state.mediaTableStale = true;

@@ -52,21 +52,21 @@ std::string mediumCellText(const Medium& medium, int number, int column, const U
   }
 }
 
-void rebuildMediumLine(Medium& medium, int number, const UnitFactors& units) {
+void rebuildMediumLine(const Medium& medium, int number, std::string& line,
+                       const UnitFactors& units) {
   const ColumnLayout lay = columnLayout('M');
-  std::string line = blankLine(lay);
+  line = blankLine(lay);
   for (int c = 1; c <= lay.columnCount; ++c)
     putCell(line, lay, c, mediumCellText(medium, number, c, units));
-  medium.tableLine = line;
 }
 
-void refreshMediumCell(Medium& medium, int number, int column, const UnitFactors& units) {
-  if (medium.tableLine.empty()) {
-    rebuildMediumLine(medium, number, units);
+void refreshMediumCell(const Medium& medium, int number, std::string& line, int column,
+                       const UnitFactors& units) {
+  if (line.empty()) {
+    rebuildMediumLine(medium, number, line, units);
     return;
   }
-  putCell(medium.tableLine, columnLayout('M'), column,
-          mediumCellText(medium, number, column, units));
+  putCell(line, columnLayout('M'), column, mediumCellText(medium, number, column, units));
 }
 
 void setBoundaryCoordinates(std::vector<Medium>& media, int first, int last, float metres) {

@@ -29,9 +29,10 @@ std::string mediaHeadingTail(const description::UnitFactors& units);
 // of medium `number` (1-based; medium 1 shows "0 (def)" for height and coordinate).
 std::string mediumCellText(const description::Medium& medium, int number, int column,
                            const description::UnitFactors& units);
-void rebuildMediumLine(description::Medium& medium, int number,
+// The cached line `line` of medium `number`, whole or one cell of it.
+void rebuildMediumLine(const description::Medium& medium, int number, std::string& line,
                        const description::UnitFactors& units);
-void refreshMediumCell(description::Medium& medium, int number, int column,
+void refreshMediumCell(const description::Medium& medium, int number, std::string& line, int column,
                        const description::UnitFactors& units);
 
 // Stores a boundary coordinate (metres) on media first..last (1-based): each takes the

@@ -107,48 +107,51 @@ std::string loadCellText(const AntennaDescription& d, const PulseLayout& layout,
 
 char loadKind(const AntennaDescription& d) { return description::laplaceLoads(d) ? 'P' : 'L'; }
 
-void rebuildSourceLine(const AntennaDescription& d, const PulseLayout& layout, Source& source) {
+void rebuildSourceLine(const AntennaDescription& d, const PulseLayout& layout, Source& source,
+                       std::string& line) {
   const ColumnLayout lay = columnLayout('S');
-  std::string line = blankLine(lay);
+  line = blankLine(lay);
   for (int c = 1; c <= lay.columnCount; ++c)
     putCell(line, lay, c, sourceCellText(d, layout, source, c));
-  source.tableLine = line;
 }
 
-void rebuildLoadLines(const AntennaDescription& d, const PulseLayout& layout, Load& load) {
+void rebuildLoadLines(const AntennaDescription& d, const PulseLayout& layout, Load& load,
+                      LoadLines lines) {
   const char kind = loadKind(d);
   const ColumnLayout lay = columnLayout(kind);
-  std::string line = blankLine(lay);
+  lines.line = blankLine(lay);
   for (int c = 1; c <= lay.columnCount; ++c)
-    putCell(line, lay, c, loadCellText(d, layout, load, kind, c));
-  load.tableLine = line;
+    putCell(lines.line, lay, c, loadCellText(d, layout, load, kind, c));
   const ColumnLayout laplace = columnLayout('P');
-  std::string detail = blankLine(laplace);
-  putCell(detail, laplace, 1, loadCellText(d, layout, load, 'P', 1));
-  putCell(detail, laplace, 2, "Coefficients listed below");
-  load.laplaceTableLine = detail;
+  lines.laplaceLine = blankLine(laplace);
+  putCell(lines.laplaceLine, laplace, 1, loadCellText(d, layout, load, 'P', 1));
+  putCell(lines.laplaceLine, laplace, 2, "Coefficients listed below");
 }
 
 void refreshSourceCell(const AntennaDescription& d, const PulseLayout& layout, Source& source,
-                       int column) {
-  if (source.tableLine.empty()) {
-    rebuildSourceLine(d, layout, source);
+                       std::string& line, int column) {
+  if (line.empty()) {
+    rebuildSourceLine(d, layout, source, line);
     return;
   }
-  putCell(source.tableLine, columnLayout('S'), column, sourceCellText(d, layout, source, column));
+  putCell(line, columnLayout('S'), column, sourceCellText(d, layout, source, column));
 }
 
 void refreshLoadCell(const AntennaDescription& d, const PulseLayout& layout, Load& load,
-                     int column) {
-  if (load.tableLine.empty() || load.laplaceTableLine.empty()) {
-    rebuildLoadLines(d, layout, load);
+                     LoadLines lines, int column) {
+  if (lines.line.empty() || lines.laplaceLine.empty()) {
+    rebuildLoadLines(d, layout, load, lines);
     return;
   }
   const char kind = loadKind(d);
-  putCell(load.tableLine, columnLayout(kind), column, loadCellText(d, layout, load, kind, column));
+  putCell(lines.line, columnLayout(kind), column, loadCellText(d, layout, load, kind, column));
   if (column == 1) {
-    putCell(load.laplaceTableLine, columnLayout('P'), 1, loadCellText(d, layout, load, 'P', 1));
+    putCell(lines.laplaceLine, columnLayout('P'), 1, loadCellText(d, layout, load, 'P', 1));
   }
+}
+
+LoadLines loadLinesOf(const AntennaDescription& d, ItemEditorState& state, std::size_t index) {
+  return {state.loadLine(d.loads.size(), index), state.laplaceLoadLine(d.loads.size(), index)};
 }
 
 bool markDuplicateSources(AntennaDescription& d, const PulseLayout& layout,
@@ -164,10 +167,11 @@ bool markDuplicateSources(AntennaDescription& d, const PulseLayout& layout,
     const bool changed = mark != source.duplicate;
     source.duplicate = mark;
     any = any || shared;
-    if (source.tableLine.empty()) {
-      rebuildSourceLine(d, layout, source);
+    std::string& line = state.sourceLine(d.sources.size(), i);
+    if (line.empty()) {
+      rebuildSourceLine(d, layout, source, line);
     } else if (changed) {
-      refreshSourceCell(d, layout, source, 1);
+      refreshSourceCell(d, layout, source, line, 1);
     }
   }
   state.someSourceDuplicate = any;

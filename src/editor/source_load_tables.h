@@ -37,17 +37,26 @@ std::string loadCellText(const description::AntennaDescription& d,
                          const solver::PulseLayout& layout, description::Load& load, char kind,
                          int column);
 
-// Rebuilds the cached line of a source, or both lines of a load (its `tableLine` in the
-// description's load form and its `laplaceTableLine`).
+// The two cached lines of a load: its line in the description's load form and its line
+// in the Laplace form.
+struct LoadLines {
+  std::string& line;
+  std::string& laplaceLine;
+};
+// The lines of load `index` (0-based) kept in the editor state.
+LoadLines loadLinesOf(const description::AntennaDescription& d, ItemEditorState& state,
+                      std::size_t index);
+
+// Rebuilds the cached line of a source, or both lines of a load.
 void rebuildSourceLine(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                       description::Source& source);
+                       description::Source& source, std::string& line);
 void rebuildLoadLines(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                      description::Load& load);
+                      description::Load& load, LoadLines lines);
 // Rebuilds one cell inside the cached line(s).
 void refreshSourceCell(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                       description::Source& source, int column);
+                       description::Source& source, std::string& line, int column);
 void refreshLoadCell(const description::AntennaDescription& d, const solver::PulseLayout& layout,
-                     description::Load& load, int column);
+                     description::Load& load, LoadLines lines, int column);
 
 // The load kind of the description's load form: 'P' Laplace, else 'L'.
 char loadKind(const description::AntennaDescription& d);

@@ -42,16 +42,21 @@ class SourcesKind : public ItemKind {
 
   void refreshStaleLines(EditorContext& context) override {
     auto& d = context.description;
-    bool missing = false;
-    for (const Source& s : d.sources) missing = missing || s.tableLine.empty();
+    std::vector<std::string>& lines = context.state.lines.sources;
+    bool missing = lines.size() != d.sources.size();
+    for (const std::string& line : lines) missing = missing || line.empty();
     if (!context.state.sourceTableStale && !missing) return;
     markDuplicateSources(d, context.layout, context.state);
-    for (Source& s : d.sources) rebuildSourceLine(d, context.layout, s);
+    for (std::size_t i = 0; i < d.sources.size(); ++i) {
+      rebuildSourceLine(d, context.layout, d.sources[i],
+                        context.state.sourceLine(d.sources.size(), i));
+    }
     context.state.sourceTableStale = false;
   }
 
   std::string tableLine(const EditorContext& context, int item) const override {
-    return context.description.sources[static_cast<std::size_t>(item - 1)].tableLine;
+    return context.state.sourceLine(context.description.sources.size(),
+                                    static_cast<std::size_t>(item - 1));
   }
 
   int rowColour(const EditorContext& context, int item) const override {
@@ -79,7 +84,11 @@ class SourcesKind : public ItemKind {
   std::pair<int, int> fillColumns(const EditorContext&) const override { return {2, 4}; }
 
   void copyItems(ItemEditor& editor, ItemRange range, int position, bool) override {
-    copyItemRange(editor.context().description.sources, range, position);
+    auto& sources = editor.context().description.sources;
+    std::vector<std::string>& lines = editor.state().lines.sources;
+    fitLines(lines, sources.size());
+    copyItemRange(sources, range, position);
+    copyItemRange(lines, range, position);
     editor.state().sourceTableStale = true;
     editor.state().editStatus = -1;
   }
@@ -88,6 +97,10 @@ class SourcesKind : public ItemKind {
     auto& sources = editor.context().description.sources;
     const auto at =
         static_cast<std::size_t>(std::clamp(position, 1, static_cast<int>(sources.size()) + 1) - 1);
+    std::vector<std::string>& lines = editor.state().lines.sources;
+    fitLines(lines, sources.size());
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(count),
+                 std::string());
     sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(at),
                    static_cast<std::size_t>(count), newSource());
     editor.state().sourceTableStale = true;
@@ -100,6 +113,9 @@ class SourcesKind : public ItemKind {
     // One source always remains.
     if (first <= 1 && last >= n) first = 2;
     if (first > last || first > n) return;
+    std::vector<std::string>& lines = editor.state().lines.sources;
+    fitLines(lines, sources.size());
+    lines.erase(lines.begin() + (first - 1), lines.begin() + last);
     sources.erase(sources.begin() + (first - 1), sources.begin() + last);
     editor.state().sourceTableStale = true;
     editor.state().editStatus = -1;
@@ -146,7 +162,10 @@ std::string editSourceNumber(ItemEditor& editor, int first, int last, int column
   for (int i = first; i <= last; ++i) {
     Source& s = context.description.sources[static_cast<std::size_t>(i - 1)];
     (amplitude ? s.amplitude : s.phaseDeg) = static_cast<float>(in.value);
-    refreshSourceCell(context.description, context.layout, s, column);
+    refreshSourceCell(context.description, context.layout, s,
+                      context.state.sourceLine(context.description.sources.size(),
+                                               static_cast<std::size_t>(i - 1)),
+                      column);
   }
   return in.terminator;
 }
@@ -161,7 +180,10 @@ std::string editSourceType(ItemEditor& editor, int first, int last) {
     for (int i = first; i <= last; ++i) {
       Source& s = context.description.sources[static_cast<std::size_t>(i - 1)];
       s.type = in.terminator[0];
-      refreshSourceCell(context.description, context.layout, s, 4);
+      refreshSourceCell(context.description, context.layout, s,
+                        context.state.sourceLine(context.description.sources.size(),
+                                                 static_cast<std::size_t>(i - 1)),
+                        4);
     }
   }
   return in.terminator;
@@ -180,7 +202,9 @@ std::string editSourcePlacement(ItemEditor& editor, int first) {
   s.wireNumber = entry.wireNumber;
   s.position = entry.position;
   if (markDuplicateSources(d, context.layout, context.state)) context.state.sourceTableStale = true;
-  refreshSourceCell(d, context.layout, s, 1);
+  refreshSourceCell(d, context.layout, s,
+                    context.state.sourceLine(d.sources.size(), static_cast<std::size_t>(first - 1)),
+                    1);
   return entry.key;
 }
 

@@ -192,7 +192,7 @@ bool taperFits(const AntennaDescription& d, int wire, const TaperPlan& plan) {
   return wires <= kMaxListCount && wires + segments <= kMaxListCount;
 }
 
-void replaceByTaper(AntennaDescription& d, int wire, const TaperPlan& plan,
+void replaceByTaper(AntennaDescription& d, TableLines& lines, int wire, const TaperPlan& plan,
                     const description::UnitFactors& units) {
   const int total = plan.wireCount();
   if (wire < 1 || wire > static_cast<int>(d.wires.size()) || total < 1) return;
@@ -203,7 +203,7 @@ void replaceByTaper(AntennaDescription& d, int wire, const TaperPlan& plan,
                        (static_cast<double>(old.end2.y) - old.end1.y) / length,
                        (static_cast<double>(old.end2.z) - old.end1.z) / length};
 
-  insertWires(d, wire + 1, total, units);
+  insertWires(d, lines, wire + 1, total, units);
   description::Point3 start = old.end1;
   for (int k = 1; k <= total; ++k) {
     Wire& w = d.wires[static_cast<std::size_t>(wire + k - 1)];
@@ -224,7 +224,7 @@ void replaceByTaper(AntennaDescription& d, int wire, const TaperPlan& plan,
   }
   moveOntoChain(d.sources, wire, plan, length);
   moveOntoChain(d.loads, wire, plan, length);
-  deleteWires(d, wire, wire);
+  deleteWires(d, lines, wire, wire);
 }
 
 }  // namespace tarvo::editor

@@ -12,6 +12,7 @@
 
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
+#include "editor/item_editor_state.h"
 #include "ui/input.h"
 
 namespace tarvo::editor {
@@ -69,9 +70,10 @@ bool taperFits(const description::AntennaDescription& d, int wire, const TaperPl
 // Replaces wire `wire` (1-based) by the chain of the plan: the new wires take its
 // diameter and gauge, the plan's segments and status 1, and run exactly from its end 1 to
 // its end 2. Sources and loads placed on it by wire and percent move onto the new wire
-// at the same point; those that cannot be matched are deleted with the wire.
-void replaceByTaper(description::AntennaDescription& d, int wire, const TaperPlan& plan,
-                    const description::UnitFactors& units);
+// at the same point; those that cannot be matched are deleted with the wire. The wire
+// lines in `lines` follow the wires.
+void replaceByTaper(description::AntennaDescription& d, TableLines& lines, int wire,
+                    const TaperPlan& plan, const description::UnitFactors& units);
 
 // Distance between the ends of a wire, in double.
 double wireLength(const description::Wire& wire);

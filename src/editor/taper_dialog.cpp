@@ -125,7 +125,7 @@ void taperWire(ItemEditor& editor) {
     }
     if (key == "N") continue;
 
-    replaceByTaper(d, w, *plan, context.units);
+    replaceByTaper(d, s.lines, w, *plan, context.units);
     const int scroll = w - s.topItem + plan->wireCount() - (kWindowItems - 1);
     if (scroll > 0) editor.scrollTableDown(scroll);
     s.editStatus = -1;

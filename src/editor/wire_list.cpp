@@ -47,7 +47,12 @@ description::Source newSource() {
   return s;
 }
 
-void insertWires(AntennaDescription& d, int position, int count,
+void fitWireLines(TableLines& lines, std::size_t wireCount) {
+  fitLines(lines.wires, wireCount);
+  fitLines(lines.wireEnds, wireCount, uncheckedWireEnds());
+}
+
+void insertWires(AntennaDescription& d, TableLines& lines, int position, int count,
                  const description::UnitFactors& units) {
   const int wireCount = static_cast<int>(d.wires.size());
   position = std::clamp(position, 1, wireCount + 1);
@@ -63,19 +68,27 @@ void insertWires(AntennaDescription& d, int position, int count,
     fresh.gauge = -1;
     fresh.segments = 1;
   }
-  fresh.tableLine = buildWireLine(fresh, units);
-  d.wires.insert(d.wires.begin() + (position - 1), static_cast<std::size_t>(count), fresh);
+  fitWireLines(lines, d.wires.size());
+  const auto at = static_cast<std::ptrdiff_t>(position - 1);
+  const auto n = static_cast<std::size_t>(count);
+  lines.wires.insert(lines.wires.begin() + at, n, buildWireLine(fresh, uncheckedWireEnds(), units));
+  lines.wireEnds.insert(lines.wireEnds.begin() + at, n, uncheckedWireEnds());
+  d.wires.insert(d.wires.begin() + at, n, fresh);
   shiftWireNumbers(d.sources, position, count);
   shiftWireNumbers(d.loads, position, count);
 }
 
-void copyWire(AntennaDescription& d, int from, int position, bool copySourcesAndLoads,
-              const description::UnitFactors& units) {
+void copyWire(AntennaDescription& d, TableLines& lines, int from, int position,
+              bool copySourcesAndLoads, const description::UnitFactors& units) {
   const int wireCount = static_cast<int>(d.wires.size());
   if (from < 1 || from > wireCount) return;
   position = std::clamp(position, 1, wireCount + 1);
-  Wire copy = d.wires[static_cast<std::size_t>(from - 1)];
-  copy.tableLine = buildWireLine(copy, units);
+  const Wire copy = d.wires[static_cast<std::size_t>(from - 1)];
+  fitWireLines(lines, d.wires.size());
+  const solver::EndConnections ends = lines.wireEnds[static_cast<std::size_t>(from - 1)];
+  const auto at = static_cast<std::ptrdiff_t>(position - 1);
+  lines.wires.insert(lines.wires.begin() + at, buildWireLine(copy, ends, units));
+  lines.wireEnds.insert(lines.wireEnds.begin() + at, ends);
   std::vector<description::Source> sources;
   std::vector<description::Load> loads;
   if (copySourcesAndLoads) {
@@ -99,12 +112,15 @@ void copyWire(AntennaDescription& d, int from, int position, bool copySourcesAnd
   }
 }
 
-void deleteWires(AntennaDescription& d, int first, int last) {
+void deleteWires(AntennaDescription& d, TableLines& lines, int first, int last) {
   const int wireCount = static_cast<int>(d.wires.size());
   first = std::max(first, 1);
   last = std::min(last, wireCount);
   if (first == 1 && last == wireCount) first = 2;
   if (first > last) return;
+  fitWireLines(lines, d.wires.size());
+  lines.wires.erase(lines.wires.begin() + (first - 1), lines.wires.begin() + last);
+  lines.wireEnds.erase(lines.wireEnds.begin() + (first - 1), lines.wireEnds.begin() + last);
   d.wires.erase(d.wires.begin() + (first - 1), d.wires.begin() + last);
   dropAndLower(d.sources, first, last);
   dropAndLower(d.loads, first, last);

@@ -3,6 +3,7 @@
 // pointing at the same wires.
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
+#include "editor/item_editor_state.h"
 
 namespace tarvo::editor {
 
@@ -17,19 +18,24 @@ long wiresAndSegments(const description::AntennaDescription& d);
 // Inserts `count` wires before wire `position` (1-based; wire count + 1 appends). New
 // wires have all coordinates 0 and copy diameter, gauge and segments from the wire before
 // the insertion point; at position 1 they get 0.001 m, gauge -1 and 1 segment. Sources
-// and loads on wires at or after the position move up by `count`. Cached lines are built.
-void insertWires(description::AntennaDescription& d, int position, int count,
+// and loads on wires at or after the position move up by `count`. Their table lines are
+// built in `lines`, which follow the wires in every function here (the lines of sources
+// and loads are rebuilt after a wire edit).
+void insertWires(description::AntennaDescription& d, TableLines& lines, int position, int count,
                  const description::UnitFactors& units);
 
 // Inserts a copy of wire `from` before `position`; with `copySourcesAndLoads` every
 // source and load on it is copied too, appended to its list and put on the copy.
-void copyWire(description::AntennaDescription& d, int from, int position, bool copySourcesAndLoads,
-              const description::UnitFactors& units);
+void copyWire(description::AntennaDescription& d, TableLines& lines, int from, int position,
+              bool copySourcesAndLoads, const description::UnitFactors& units);
 
 // Deletes wires first..last (1-based, ordered, within the count). When the range covers
 // every wire it starts at wire 2. Sources and loads on deleted wires are deleted, those on
 // later wires move down; when no source remains a new, unplaced source is created.
-void deleteWires(description::AntennaDescription& d, int first, int last);
+void deleteWires(description::AntennaDescription& d, TableLines& lines, int first, int last);
+
+// Brings the wire lines and end texts of `lines` to the wire count (see lineOf).
+void fitWireLines(TableLines& lines, std::size_t wireCount);
 
 // True when a source or load sits on a wire numbered first..last.
 bool hasSourcesOrLoadsOn(const description::AntennaDescription& d, int first, int last);

@@ -50,21 +50,26 @@ class WiresKind : public ItemKind {
 
   void refreshStaleLines(EditorContext& context) override {
     AntennaDescription& d = context.description;
-    const int pending = context.state.wireCheckPending;
-    if (pending > 0) solver::checkGeometry(d);
+    ItemEditorState& s = context.state;
+    const int pending = s.wireCheckPending;
+    if (pending > 0) s.lines.wireEnds = solver::checkGeometry(d);
+    fitWireLines(s.lines, d.wires.size());
     const int length = columnLayout('G').lineLength();
-    for (Wire& wire : d.wires) {
-      if (pending >= 2 || static_cast<int>(wire.tableLine.size()) != length) {
-        wire.tableLine = buildWireLine(wire, context.units);
+    for (std::size_t i = 0; i < d.wires.size(); ++i) {
+      std::string& line = s.lines.wires[i];
+      const solver::EndConnections& ends = s.lines.wireEnds[i];
+      if (pending >= 2 || static_cast<int>(line.size()) != length) {
+        line = buildWireLine(d.wires[i], ends, context.units);
       } else if (pending == 1) {
-        rewriteConnectionFields(wire, context.units);
+        rewriteConnectionFields(d.wires[i], ends, line, context.units);
       }
     }
     context.state.wireCheckPending = 0;
   }
 
   std::string tableLine(const EditorContext& context, int item) const override {
-    return context.description.wires[static_cast<std::size_t>(item - 1)].tableLine;
+    return context.state.wireLine(context.description.wires.size(),
+                                  static_cast<std::size_t>(item - 1));
   }
 
   int rowColour(const EditorContext& context, int item) const override {
@@ -137,13 +142,14 @@ class WiresKind : public ItemKind {
   void copyItems(ItemEditor& editor, ItemRange range, int position,
                  bool withSourcesAndLoads) override {
     EditorContext& context = editor.context();
-    copyWires(context.description, range, position, withSourcesAndLoads, context.units);
+    copyWires(context.description, editor.state().lines, range, position, withSourcesAndLoads,
+              context.units);
     touchedWires(editor, 1);
   }
 
   void moveItems(ItemEditor& editor, ItemRange range, int destination) override {
     EditorContext& context = editor.context();
-    moveWires(context.description, range, destination, context.units);
+    moveWires(context.description, editor.state().lines, range, destination, context.units);
     touchedWires(editor, 1);
   }
 
@@ -176,7 +182,7 @@ class WiresKind : public ItemKind {
 
   void insertItems(ItemEditor& editor, int position, int count) override {
     EditorContext& context = editor.context();
-    insertWires(context.description, position, count, context.units);
+    insertWires(context.description, editor.state().lines, position, count, context.units);
     touchedWires(editor, 1);
   }
 
@@ -197,7 +203,7 @@ class WiresKind : public ItemKind {
   }
 
   void deleteItems(ItemEditor& editor, int first, int last) override {
-    deleteWires(editor.context().description, first, last);
+    deleteWires(editor.context().description, editor.state().lines, first, last);
     touchedWires(editor, 1);
   }
 
@@ -318,9 +324,9 @@ class WiresKind : public ItemKind {
       const int afterNumber = static_cast<int>(std::min<double>(roundEven(after), n));
       if (oldNumber < 1 || oldNumber > n || oldNumber == afterNumber) return MenuAction::showMenu();
       const int position = afterNumber + 1;
-      copyWire(d, oldNumber, position, true, context.units);
+      copyWire(d, editor.state().lines, oldNumber, position, true, context.units);
       const int original = position <= oldNumber ? oldNumber + 1 : oldNumber;
-      deleteWires(d, original, original);
+      deleteWires(d, editor.state().lines, original, original);
       touchedWires(editor, 2);
       return MenuAction::redraw();
     }
@@ -478,12 +484,16 @@ class WiresKind : public ItemKind {
     AntennaDescription& d = context.description;
     const std::vector<int> changed =
         moveWireEnds(d, end, moves, editor.state().preserveConnections != 0);
-    editor.state().requestWireCheck(1);
-    solver::checkGeometry(d);
+    ItemEditorState& s = editor.state();
+    s.requestWireCheck(1);
+    s.lines.wireEnds = solver::checkGeometry(d);
+    fitWireLines(s.lines, d.wires.size());
     for (const int number : changed) {
-      Wire& wire = d.wires[static_cast<std::size_t>(number - 1)];
-      refreshWireCell(wire, 1, context.units);
-      refreshWireCell(wire, 2, context.units);
+      const auto index = static_cast<std::size_t>(number - 1);
+      for (int column = 1; column <= 2; ++column) {
+        refreshWireCell(d.wires[index], s.lines.wireEnds[index], s.lines.wires[index], column,
+                        context.units);
+      }
       editor.drawRow(number);
     }
   }
@@ -522,11 +532,14 @@ class WiresKind : public ItemKind {
   }
 
   static void setDiameters(EditorContext& context, int first, int last, float diameter, int gauge) {
+    TableLines& lines = context.state.lines;
+    fitWireLines(lines, context.description.wires.size());
     for (int i = first; i <= last; ++i) {
-      Wire& wire = context.description.wires[static_cast<std::size_t>(i - 1)];
+      const auto index = static_cast<std::size_t>(i - 1);
+      Wire& wire = context.description.wires[index];
       wire.diameter = diameter;
       wire.gauge = gauge;
-      refreshWireCell(wire, 3, context.units);
+      refreshWireCell(wire, lines.wireEnds[index], lines.wires[index], 3, context.units);
     }
   }
 
@@ -548,10 +561,13 @@ class WiresKind : public ItemKind {
         continue;
       }
       const int segments = static_cast<int>(roundEven(in.value));
+      TableLines& lines = context.state.lines;
+      fitWireLines(lines, d.wires.size());
       for (int i = first; i <= last; ++i) {
-        Wire& wire = d.wires[static_cast<std::size_t>(i - 1)];
+        const auto index = static_cast<std::size_t>(i - 1);
+        Wire& wire = d.wires[index];
         wire.segments = segments;
-        refreshWireCell(wire, 4, context.units);
+        refreshWireCell(wire, lines.wireEnds[index], lines.wires[index], 4, context.units);
       }
       showTotalSegments(editor);
       return in.terminator;
@@ -584,7 +600,7 @@ bool checkWireErrors(ItemEditor& editor) {
   EditorContext& context = editor.context();
   AntennaDescription& d = context.description;
   ui::Console& c = editor.console();
-  solver::checkGeometry(d);
+  editor.state().lines.wireEnds = solver::checkGeometry(d);
   while (true) {
     const auto hasStatus = [&](description::WireStatus status) {
       return std::any_of(d.wires.begin(), d.wires.end(),
@@ -638,7 +654,7 @@ bool checkWireErrors(ItemEditor& editor) {
         return true;
       }
       const int number = static_cast<int>(i) + 1;
-      deleteWires(d, number, number);
+      deleteWires(d, editor.state().lines, number, number);
     }
     ItemEditorState& s = editor.state();
     s.editStatus = -1;
@@ -646,7 +662,7 @@ bool checkWireErrors(ItemEditor& editor) {
     s.sourceTableStale = true;
     s.loadTableStale = true;
     // The deletions may uncover the other kind of error (duplicates after zero lengths).
-    solver::checkGeometry(d);
+    s.lines.wireEnds = solver::checkGeometry(d);
   }
 }
 

@@ -23,15 +23,15 @@ using Lines = std::vector<std::string>;
 void add(Lines& lines, const Lines& more) { lines.insert(lines.end(), more.begin(), more.end()); }
 
 // The table rows as the printed table window writes them: the item number in its
-// field, blanks up to the first column, and the cached line.
-template <typename Item, typename LineOf>
-void addRows(Lines& lines, char kind, const std::vector<Item>& items, LineOf lineOf) {
+// field, blanks up to the first column, and the cached line (blank when none is kept).
+template <typename Item>
+void addRows(Lines& lines, char kind, const std::vector<Item>& items, const Lines& cached) {
   const editor::ColumnLayout layout = editor::columnLayout(kind);
   const auto lineLength = static_cast<std::size_t>(std::max(layout.lineLength(), 0));
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::string row = formatCount(static_cast<int>(i) + 1, layout.numberWidth);
     row.resize(static_cast<std::size_t>(std::max(layout.columnStart[0] - 1, 0)), ' ');
-    std::string line = lineOf(items[i]);
+    std::string line = cached.size() == items.size() ? cached[i] : std::string();
     line.resize(lineLength, ' ');
     lines.push_back(row + line);
   }
@@ -48,6 +48,7 @@ std::string groundName(description::GroundType groundType) {
 }  // namespace
 
 Lines printedDescriptionLines(const description::AntennaDescription& d,
+                              const editor::TableLines& tableLines,
                               const description::UnitFactors& units, float workingFrequencyMHz) {
   Lines lines = {"", "Frequency =" + numberItem(workingFrequencyMHz) + " MHz.", ""};
 
@@ -61,10 +62,10 @@ Lines printedDescriptionLines(const description::AntennaDescription& d,
   if (d.resistivity != 0) lines.push_back("");
 
   add(lines, editor::wiresHeadingLines(units));
-  addRows(lines, 'G', d.wires, [](const description::Wire& w) { return w.tableLine; });
+  addRows(lines, 'G', d.wires, tableLines.wires);
   lines.push_back("");
   add(lines, editor::sourcesHeadingLines());
-  addRows(lines, 'S', d.sources, [](const description::Source& s) { return s.tableLine; });
+  addRows(lines, 'S', d.sources, tableLines.sources);
   lines.push_back("");
 
   if (d.loads.empty()) {
@@ -73,9 +74,7 @@ Lines printedDescriptionLines(const description::AntennaDescription& d,
     const bool laplace = description::laplaceLoads(d);
     const char kind = laplace ? 'P' : 'L';
     add(lines, editor::loadsHeadingLines(kind));
-    addRows(lines, kind, d.loads, [laplace](const description::Load& load) {
-      return laplace ? load.laplaceTableLine : load.tableLine;
-    });
+    addRows(lines, kind, d.loads, laplace ? tableLines.laplaceLoads : tableLines.loads);
     if (laplace) {
       for (std::size_t i = 0; i < d.loads.size(); ++i) {
         lines.push_back("");
@@ -97,7 +96,7 @@ Lines printedDescriptionLines(const description::AntennaDescription& d,
     }
     lines.push_back("");
     add(lines, editor::mediaHeadingLines(d, units));
-    addRows(lines, 'M', d.media, [](const description::Medium& m) { return m.tableLine; });
+    addRows(lines, 'M', d.media, tableLines.media);
   }
   return lines;
 }
@@ -125,8 +124,8 @@ int printDescription(editor::EditorContext& context, const platform::Printer& pr
 
   const ui::ResultDestination destination{'P', device};
   const Lines headerLines = ui::resultHeader(context.console, destination, 0, header);
-  const Lines lines =
-      printedDescriptionLines(context.description, context.units, workingFrequencyMHz);
+  const Lines lines = printedDescriptionLines(context.description, context.state.lines,
+                                              context.units, workingFrequencyMHz);
   const int status = printer.print(device, printedDescriptionBytes(headerLines, lines));
   if (status != platform::file_status::kOk) ui::showFileError(context.console, status);
   return status;

@@ -14,9 +14,10 @@
 
 namespace tarvo::report {
 
-// The lines after the 4 header lines, from the items' cached table lines (which the
-// caller has brought up to date). Only the items the lists hold are printed.
+// The lines after the 4 header lines, from the items' cached table lines `tableLines`
+// (which the caller has brought up to date). Only the items the lists hold are printed.
 std::vector<std::string> printedDescriptionLines(const description::AntennaDescription& d,
+                                                 const editor::TableLines& tableLines,
                                                  const description::UnitFactors& units,
                                                  float workingFrequencyMHz);
 

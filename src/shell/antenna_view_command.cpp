@@ -90,9 +90,10 @@ void runAntennaView(Program& program) {
       program.antennaView,
       program.state.antennaViewReset,
       [&program](int wire) {
-        editor::showWireInfo(program.console,
-                             program.description.wires[static_cast<std::size_t>(wire - 1)],
-                             program.units);
+        const auto index = static_cast<std::size_t>(wire - 1);
+        const std::size_t count = program.description.wires.size();
+        editor::showWireInfo(program.console, program.description.wires[index],
+                             program.editor.wireEnds(count, index), program.units);
       },
       [&program](const plot::ViewColours& colours) { return saveViewColours(program, colours); },
       [&program] { return program.printer.ready(program.state.printerPort); },
@@ -105,7 +106,7 @@ void runAntennaView(Program& program) {
 
 After viewAntennaCommand(Program& program) {
   if (!program.state.geometryCheckDone) {
-    solver::checkGeometry(program.description);
+    program.editor.lines.wireEnds = solver::checkGeometry(program.description);
     program.rebuildLayout();
     program.state.geometryCheckDone = true;
   }

@@ -40,6 +40,7 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
   rules.wiresChecked = false;
   rules.pulsesRequired = false;
   const solver::Preparation preparation = solver::prepareForCalculation(d, program.layout, rules);
+  program.editor.lines.wireEnds = preparation.wireEnds;
   program.editor.sourceTableStale = true;
   program.editor.loadTableStale = true;
   using solver::Refusal;

@@ -71,6 +71,7 @@ bool restoreTraceView(Program& program, const farfield::DecodedTrace& trace,
   auto& s = program.state;
   const farfield::TraceSummary& summary = trace.summary;
   program.description = header.description;
+  program.editor.lines = {};  // the lines of the description replaced are built afresh
   auto& d = program.description;
   setUpRestoredLists(d, summary);
   d.pattern.analysisResolution = d.pattern.stepSize;

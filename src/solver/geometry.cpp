@@ -16,8 +16,8 @@ constexpr std::size_t kEndTextWidth = 5;
 
 const Point3& endOf(const Wire& wire, int end) { return end == 1 ? wire.end1 : wire.end2; }
 
-std::string& textOf(Wire& wire, int end) {
-  return wire.endConnection[static_cast<std::size_t>(end - 1)];
+std::string& textOf(std::vector<EndConnections>& ends, std::size_t wire, int end) {
+  return ends[wire][static_cast<std::size_t>(end - 1)];
 }
 
 // Below the ground, or lying in its plane.
@@ -37,9 +37,9 @@ std::string fitEndText(const std::string& text) {
 
 }  // namespace
 
-void checkGeometry(AntennaDescription& d) {
+std::vector<EndConnections> checkGeometry(AntennaDescription& d) {
   const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
-  for (Wire& wire : d.wires) wire.endConnection = {"", ""};
+  std::vector<EndConnections> ends(d.wires.size(), EndConnections{"", ""});
 
   for (std::size_t w = 0; w < d.wires.size(); ++w) {
     Wire& wire = d.wires[w];
@@ -47,26 +47,26 @@ void checkGeometry(AntennaDescription& d) {
 
     if (wire.end1 == wire.end2) {
       wire.status = WireStatus::ZeroLength;
-      wire.endConnection = {"0 Len", "0 Len"};
+      ends[w] = {"0 Len", "0 Len"};
     } else if (!freeSpace && inGroundPlane(wire)) {
       wire.status = WireStatus::InGroundPlane;
-      wire.endConnection = {"In GP", "In GP"};
+      ends[w] = {"In GP", "In GP"};
     }
 
     if (wire.status != WireStatus::ZeroLength) {
       for (std::size_t g = 0; g < w; ++g) {
         if (d.wires[g].end1 == wire.end1 && d.wires[g].end2 == wire.end2) {
           wire.status = WireStatus::Duplicate;
-          wire.endConnection = {" DUP ", " DUP "};
+          ends[w] = {" DUP ", " DUP "};
         }
       }
     }
 
     for (int b = 1; b <= 2; ++b) {
-      if (!textOf(wire, b).empty()) continue;
+      if (!textOf(ends, w, b).empty()) continue;
       const Point3& end = endOf(wire, b);
       if (!freeSpace && end.z == 0) {
-        textOf(wire, b) = "    G";
+        textOf(ends, w, b) = "    G";
         continue;
       }
       bool found = false;
@@ -75,16 +75,17 @@ void checkGeometry(AntennaDescription& d) {
         for (int r = 1; r <= 2 && !found; ++r) {
           if (endOf(d.wires[o], r) != end) continue;
           found = true;
-          textOf(wire, b) = connectionText(o + 1, r);
-          if (textOf(d.wires[o], r).empty()) textOf(d.wires[o], r) = connectionText(w + 1, b);
+          textOf(ends, w, b) = connectionText(o + 1, r);
+          if (textOf(ends, o, r).empty()) textOf(ends, o, r) = connectionText(w + 1, b);
         }
       }
     }
   }
 
-  for (Wire& wire : d.wires) {
-    for (std::string& text : wire.endConnection) text = fitEndText(text);
+  for (EndConnections& wireEnds : ends) {
+    for (std::string& text : wireEnds) text = fitEndText(text);
   }
+  return ends;
 }
 
 bool groundPlaneClear(const AntennaDescription& d) {

@@ -1,6 +1,7 @@
 #include "solver/preparation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "solver/placement.h"
 
@@ -12,9 +13,10 @@ bool Preparation::refused(Refusal refusal) const {
 
 Preparation prepareForCalculation(description::AntennaDescription& description, PulseLayout& layout,
                                   const PreparationRules& rules) {
-  checkGeometry(description);
+  std::vector<EndConnections> wireEnds = checkGeometry(description);
   layout = buildPulseLayout(description);
   Preparation preparation;
+  preparation.wireEnds = std::move(wireEnds);
   preparation.pulseCount = layout.pulseCount;
   preparation.maxPulses = rules.maxPulses;
   const PlacementFlags placement = placeAll(description, layout);

@@ -38,13 +38,14 @@ struct Preparation {
   std::vector<Refusal> refusals;  // in the order of the enumeration; empty: ready
   UnusableWire unusableWire;      // the first such wire, when refused for it
   int pulseCount = 0;
-  int maxPulses = 0;  // the limit that was applied
+  int maxPulses = 0;                     // the limit that was applied
+  std::vector<EndConnections> wireEnds;  // what the geometry check found at the wire ends
 
   bool ready() const { return refusals.empty(); }
   bool refused(Refusal refusal) const;
 };
 
-// Checks the geometry (wire statuses and end texts), builds `layout`, places the sources
+// Checks the geometry (wire statuses and end connections), builds `layout`, places the sources
 // and loads and (when all are placed) marks duplicate sources in `description`, then
 // gathers the refusals.
 Preparation prepareForCalculation(description::AntennaDescription& description, PulseLayout& layout,

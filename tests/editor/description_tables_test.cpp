@@ -38,15 +38,16 @@ TEST(WireCells, DiameterGaugeAndSegmentColumns) {
   for (const Case& c : cases) {
     w.diameter = c.diameter;
     w.gauge = c.gauge;
-    EXPECT_EQ(wireCellText(w, 3, kMetres), c.text) << c.diameter << " gauge " << c.gauge;
+    EXPECT_EQ(wireCellText(w, uncheckedWireEnds(), 3, kMetres), c.text)
+        << c.diameter << " gauge " << c.gauge;
   }
-  EXPECT_EQ(wireCellText(w, 4, kMetres), "7  ");
+  EXPECT_EQ(wireCellText(w, uncheckedWireEnds(), 4, kMetres), "7  ");
 }
 
 TEST(WireCells, LineHoldsEveryCellAtItsColumn) {
   description::Wire w = wire({0, 0, 0.25f}, {0, 0, 0.5f}, 5);
-  w.endConnection = {"     ", " W2E1"};
-  const std::string line = buildWireLine(w, kMetres);
+  const solver::EndConnections ends = {"     ", " W2E1"};
+  const std::string line = buildWireLine(w, ends, kMetres);
   const ColumnLayout layout = columnLayout('G');
   ASSERT_EQ(line.size(), 73u);
   EXPECT_EQ(cellOf(line, layout, 1), "        0.000,  0.000,  0.250");
@@ -56,12 +57,12 @@ TEST(WireCells, LineHoldsEveryCellAtItsColumn) {
 
   // Refreshing one cell leaves the others as they were.
   std::string before = line;
-  w.tableLine = line;
+  std::string tableLine = line;
   w.segments = 12;
   w.end1.z = 9;  // not refreshed
-  refreshWireCell(w, 4, kMetres);
-  EXPECT_EQ(cellOf(w.tableLine, layout, 4), "12 ");
-  EXPECT_EQ(w.tableLine.substr(0, 60), before.substr(0, 60));
+  refreshWireCell(w, ends, tableLine, 4, kMetres);
+  EXPECT_EQ(cellOf(tableLine, layout, 4), "12 ");
+  EXPECT_EQ(tableLine.substr(0, 60), before.substr(0, 60));
 }
 
 TEST(TableLayout, ColumnsOfEveryKind) {
@@ -100,7 +101,8 @@ TEST(CellTexts, EveryColumnOfEveryTableHasItsWidthForExtremeValues) {
       w.diameter = std::fabs(v);
       const ColumnLayout wires = columnLayout('G');
       for (int c = 1; c <= wires.columnCount; ++c) {
-        EXPECT_EQ(static_cast<int>(wireCellText(w, c, units).size()), wires.width(c))
+        EXPECT_EQ(static_cast<int>(wireCellText(w, uncheckedWireEnds(), c, units).size()),
+                  wires.width(c))
             << "wires column " << c << " value " << v;
       }
       description::Medium m;
@@ -149,20 +151,21 @@ TEST(CellTexts, ANarrowerValueLeavesNoDigitOfTheWiderOne) {
   description::Medium m;
   m.conductivity = 0.005f;
   m.dielectricConstant = 1e6f;
-  rebuildMediumLine(m, 2, kMetres);
+  std::string tableLine;
+  rebuildMediumLine(m, 2, tableLine, kMetres);
   const ColumnLayout media = columnLayout('M');
-  EXPECT_EQ(cellOf(m.tableLine, media, 2), "1.E+06");
+  EXPECT_EQ(cellOf(tableLine, media, 2), "1.E+06");
   m.dielectricConstant = 13;
-  refreshMediumCell(m, 2, 2, kMetres);
-  EXPECT_EQ(cellOf(m.tableLine, media, 2), " 13.00");
-  EXPECT_EQ(m.tableLine.substr(static_cast<std::size_t>(media.cellOffset(2)), 7), " 13.00 ");
+  refreshMediumCell(m, 2, tableLine, 2, kMetres);
+  EXPECT_EQ(cellOf(tableLine, media, 2), " 13.00");
+  EXPECT_EQ(tableLine.substr(static_cast<std::size_t>(media.cellOffset(2)), 7), " 13.00 ");
 }
 
 TEST(WireInfo, LengthAndSegmentLengthInFeet) {
   tarvo::editor::testing::EditorRig rig;
   description::Wire w = wire({0, 0, 0}, {2, 0, 0}, 4);
   rig.ui.console.at(1, 1);
-  showWireInfo(rig.ui.console, w, kFeet);
+  showWireInfo(rig.ui.console, w, uncheckedWireEnds(), kFeet);
   EXPECT_EQ(rig.text(1, 1, 12), "  End 1 (ft)");
   EXPECT_EQ(rig.text(13, 1, 14), "Diameter (in):");
   EXPECT_EQ(rig.text(16, 1, 8), "   6.562");

@@ -116,22 +116,25 @@ TEST(GroupWires, CopyWithAndWithoutSourcesAndLoads) {
   const description::UnitFactors units;
 
   description::AntennaDescription without = d;
-  copyWires(without, {1, 3}, 5, false, units);
+  TableLines withoutLines;
+  copyWires(without, withoutLines, {1, 3}, 5, false, units);
   EXPECT_EQ(wireXs(without), (std::vector<float>{1, 2, 3, 4, 1, 2, 3}));
   EXPECT_EQ(without.sources.size(), 2u);
 
-  copyWires(d, {1, 3}, 5, true, units);
+  TableLines lines;
+  copyWires(d, lines, {1, 3}, 5, true, units);
   ASSERT_EQ(d.sources.size(), 3u);
   EXPECT_EQ(d.sources[2].wireNumber, 6) << "the copy of wire 2";
   EXPECT_EQ(d.sources[2].amplitude, 1);
   ASSERT_EQ(d.loads.size(), 2u);
   EXPECT_EQ(d.loads[1].wireNumber, 7);
-  EXPECT_FALSE(d.wires[5].tableLine.empty());
+  EXPECT_FALSE(lines.wires[5].empty());
 
   // Copies placed before the originals: the originals' items move up.
   description::AntennaDescription before = without;
   before.sources = {sourceOn(2, 1)};
-  copyWires(before, {2, 2}, 1, true, units);
+  TableLines beforeLines;
+  copyWires(before, beforeLines, {2, 2}, 1, true, units);
   EXPECT_EQ(before.sources[0].wireNumber, 3);
   EXPECT_EQ(before.sources[1].wireNumber, 1);
 }
@@ -140,7 +143,8 @@ TEST(GroupWires, MoveTakesSourcesToTheEndOfTheList) {
   description::AntennaDescription d;
   d.wires = {wireAt(1), wireAt(2), wireAt(3), wireAt(4), wireAt(5), wireAt(6)};
   d.sources = {sourceOn(5, 5), sourceOn(3, 3), sourceOn(6, 6)};
-  moveWires(d, {5, 6}, 2, {});
+  TableLines lines;
+  moveWires(d, lines, {5, 6}, 2, {});
   EXPECT_EQ(wireXs(d), (std::vector<float>{1, 5, 6, 2, 3, 4}));
   ASSERT_EQ(d.sources.size(), 3u);
   EXPECT_EQ(d.sources[0].amplitude, 3);
@@ -150,7 +154,7 @@ TEST(GroupWires, MoveTakesSourcesToTheEndOfTheList) {
   EXPECT_EQ(d.sources[2].amplitude, 6);
   EXPECT_EQ(d.sources[2].wireNumber, 3);
 
-  moveWires(d, {2, 3}, 3, {});
+  moveWires(d, lines, {2, 3}, 3, {});
   EXPECT_EQ(wireXs(d), (std::vector<float>{1, 5, 6, 2, 3, 4}))
       << "a destination in the range does nothing";
 }

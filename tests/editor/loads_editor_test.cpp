@@ -50,9 +50,28 @@ TEST(LoadsEditor, ResistanceAndReactanceCells) {
       "");
   EXPECT_EQ(rig.d.loads[0].resistance, 50.0f) << "a negative R is asked again";
   EXPECT_EQ(rig.d.loads[0].reactance, -25.5f);
-  EXPECT_EQ(rig.d.loads[0].tableLine.substr(36, 9), "   50.000");
-  EXPECT_EQ(rig.d.loads[0].tableLine.substr(50, 9), "  -25.500");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(36, 9), "   50.000");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(50, 9), "  -25.500");
   EXPECT_TRUE(rig.shown("    R (Ohms)? "));
+}
+
+TEST(LoadsEditor, TheCachedLinesFollowTheirLoadsThroughADeletion) {
+  LoadsRig rig;
+  rig.oneLoad('Z');
+  rig.d.loads.push_back(rig.d.loads[0]);
+  rig.d.loads[1].resistance = 75;
+  rig.prepare();
+  rig.runUntilWaiting("");  // lines built, flags cleared
+  ASSERT_EQ(rig.state.lines.loads.size(), 2u);
+  EXPECT_EQ(rig.state.lines.loads[1].substr(36, 9), "   75.000");
+  // A deletion rebuilds no line: load 2's line, marked, becomes load 1's.
+  rig.state.lines.loads[1].replace(63, 3, "###");
+  rig.runUntilWaiting("D1" + RET);
+  ASSERT_EQ(rig.d.loads.size(), 1u);
+  ASSERT_EQ(rig.state.lines.loads.size(), 1u);
+  ASSERT_EQ(rig.state.lines.laplaceLoads.size(), 1u);
+  EXPECT_EQ(rig.state.lines.loads[0].substr(36, 9), "   75.000");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(63, 3), "###");
 }
 
 TEST(LoadsEditor, UnplacedLoadKeepsTheUserInTheEditor) {
@@ -130,7 +149,7 @@ TEST(LaplaceGrid, SeriesEntryThroughTheEditor) {
   EXPECT_TRUE(rig.shownAt(20, 1, "Load 1   s^0         s^1         s^2"));
   EXPECT_TRUE(rig.shownAt(21, 1, "Num   1.000E+00   0.000E+00   1.000E-15"));
   EXPECT_TRUE(rig.shownAt(25, 1, "<PgUp>,<PgDn> = change load number"));
-  EXPECT_EQ(rig.d.loads[0].tableLine.substr(36, 21), "Select to show values");
+  EXPECT_EQ(rig.state.lines.loads[0].substr(36, 21), "Select to show values");
   EXPECT_EQ(rig.calcState, CalcState::MatrixValid);
 }
 

@@ -51,7 +51,7 @@ TEST(MediaEditor, PresetsGoToBothConstantsOfTheRange) {
   for (int i : {1, 2}) {
     EXPECT_EQ(rig.d.media[i].conductivity, 0.0303f);
     EXPECT_EQ(rig.d.media[i].dielectricConstant, 20.0f);
-    EXPECT_EQ(rig.d.media[i].tableLine.substr(0, 10), " 3.030E-02");
+    EXPECT_EQ(rig.state.lines.media[i].substr(0, 10), " 3.030E-02");
   }
   EXPECT_EQ(rig.d.media[0].conductivity, 0.005f) << "medium 1 is outside the range";
   EXPECT_TRUE(rig.shownAt(22, 1, "If desired, you may enter VP, P, G, or VG for ground type."));
@@ -89,7 +89,7 @@ TEST(MediaEditor, BoundariesNeverDecreaseOutwards) {
   EXPECT_EQ(rig.editRange(2, 2, 4, "30" + RET), RET);
   EXPECT_EQ(rig.d.media[1].boundaryCoord, 30.0f);
   EXPECT_EQ(rig.d.media[2].boundaryCoord, 30.0f) << "the outer medium moves out with it";
-  EXPECT_EQ(rig.d.media[2].tableLine.substr(50, 7), " 30.000");
+  EXPECT_EQ(rig.state.lines.media[2].substr(50, 7), " 30.000");
   EXPECT_EQ(rig.editRange(2, 2, 4, "0" + RET + "-3" + RET + "1E-50" + RET + ESC), ESC)
       << "a coordinate must be > 0, as a single too";
   EXPECT_EQ(rig.d.media[1].boundaryCoord, 30.0f);
@@ -103,7 +103,7 @@ TEST(MediaEditor, HeightInTheCoordinateUnitAndNeverForMediumOne) {
   EXPECT_EQ(rig.editRange(1, 2, 3, "-3.2808399" + RET), RET);
   EXPECT_EQ(rig.d.media[0].height, 0.0f);
   EXPECT_NEAR(rig.d.media[1].height, -1.0f, 1e-6);
-  EXPECT_EQ(rig.d.media[1].tableLine.substr(38, 7), " -3.281");
+  EXPECT_EQ(rig.state.lines.media[1].substr(38, 7), " -3.281");
   EXPECT_TRUE(rig.shown("    Height (ft)? "));
   // In cell mode medium 1 has no height cell: Right from its dielectric constant wraps to
   // the conductivity.

@@ -38,7 +38,7 @@ TEST(SourcesEditor, PlacementByPulseIsStoredAndShown) {
   EXPECT_EQ(s.wireNumber, 0);
   EXPECT_EQ(s.position, 7.0f);
   EXPECT_EQ(s.pulse, 7);
-  EXPECT_EQ(s.tableLine.substr(0, 33), "7     2   / 40.00   ( pulse 7   )");
+  EXPECT_EQ(rig.state.lines.sources[0].substr(0, 33), "7     2   / 40.00   ( pulse 7   )");
   EXPECT_TRUE(rig.shownAt(8, 1, "    Wire number, % of way from end 1? "))
       << "prompt two rows below";
   EXPECT_EQ(rig.calcState, CalcState::MatrixValid) << "currents must be recomputed";
@@ -90,7 +90,7 @@ TEST(SourcesEditor, AmplitudeChecksAndTheAllZeroExitCheck) {
   SourcesRig zero;
   zero.runUntilWaiting("1" + keys::kRight + "0" + RET + ESC + ESC + " ");
   EXPECT_EQ(zero.d.sources[0].amplitude, 0.0f);
-  EXPECT_EQ(zero.d.sources[0].tableLine.substr(37, 7), "  0.000");
+  EXPECT_EQ(zero.state.lines.sources[0].substr(37, 7), "  0.000");
   EXPECT_TRUE(zero.shown("       At least one source must have non-zero amplitude."));
   EXPECT_TRUE(zero.shown("             ----- Press any key to continue -----"));
   EXPECT_EQ(zero.text(23, 1, 8), "(number)") << "still in the editor";
@@ -104,8 +104,8 @@ TEST(SourcesEditor, PhaseAndTypeCells) {
       "");
   EXPECT_EQ(rig.d.sources[0].phaseDeg, -90.0f);
   EXPECT_EQ(rig.d.sources[0].type, 'V');
-  EXPECT_EQ(rig.d.sources[0].tableLine.substr(49, 7), "-90.000");
-  EXPECT_EQ(rig.d.sources[0].tableLine.substr(63, 1), "V");
+  EXPECT_EQ(rig.state.lines.sources[0].substr(49, 7), "-90.000");
+  EXPECT_EQ(rig.state.lines.sources[0].substr(63, 1), "V");
   EXPECT_TRUE(rig.shown("    Type (V or I)? "));
 }
 

@@ -209,7 +209,8 @@ TEST(TaperReplacement, ChainSourcesAndLoads) {
 
   const TaperPlan plan = *planTaper(1.0, TaperEnd::End1, 0.01, 0.1);
   ASSERT_TRUE(taperFits(d, 2, plan));
-  replaceByTaper(d, 2, plan, units);
+  TableLines lines;
+  replaceByTaper(d, lines, 2, plan, units);
 
   ASSERT_EQ(d.wires.size(), 7u);
   const float ends[] = {0, 0.01f, 0.03f, 0.07f, 0.15f, 1};
@@ -312,10 +313,12 @@ TEST(TaperReplacement, ATaperedDipoleKeepsItsImpedance) {
     const description::UnitFactors units =
         description::unitFactors(d, description::frequencyValues(d.frequencyMHz));
     const int pulsesBefore = totalSegments(d);
-    replaceByTaper(d, 1, *planTaper(wireLength(d.wires[0]), c.first, c.minimum, c.maximum), units);
+    TableLines lines;
+    replaceByTaper(d, lines, 1, *planTaper(wireLength(d.wires[0]), c.first, c.minimum, c.maximum),
+                   units);
     if (c.twoWires) {
       const int last = static_cast<int>(d.wires.size());
-      replaceByTaper(d, last,
+      replaceByTaper(d, lines, last,
                      *planTaper(wireLength(d.wires.back()), c.second, c.minimum, c.maximum), units);
     }
     EXPECT_LT(totalSegments(d), pulsesBefore) << c.name;

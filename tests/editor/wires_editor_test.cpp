@@ -212,13 +212,29 @@ TEST(WireEnds, AfterACellEditOnlyConnectionFieldsOfOtherLinesAreRewritten) {
   rig.runUntilWaiting("");  // lines built, flags cleared
   ASSERT_EQ(rig.state.wireCheckPending, 0);
   // Marks in the coordinate part of wires 2 and 3 show whether their lines were rebuilt.
-  rig.d.wires[1].tableLine.replace(40, 3, "###");
-  rig.d.wires[2].tableLine.replace(40, 3, "###");
+  rig.state.lines.wires[1].replace(40, 3, "###");
+  rig.state.lines.wires[2].replace(40, 3, "###");
   rig.runUntilWaiting("1" + keys::kRight + "3,," + RET);  // end 2 of wire 1 to x = 3
-  EXPECT_EQ(rig.d.wires[1].tableLine.substr(0, 5), "     ") << "connection rewritten";
-  EXPECT_EQ(rig.d.wires[1].tableLine.substr(40, 3), "###") << "the rest stays";
-  EXPECT_EQ(rig.d.wires[2].tableLine.substr(40, 3), "###");
+  EXPECT_EQ(rig.state.lines.wires[1].substr(0, 5), "     ") << "connection rewritten";
+  EXPECT_EQ(rig.state.lines.wires[1].substr(40, 3), "###") << "the rest stays";
+  EXPECT_EQ(rig.state.lines.wires[2].substr(40, 3), "###");
   EXPECT_EQ(rig.text(5, 35, 14), "        3.000,") << "the edited wire's row is current";
+}
+
+TEST(WireLines, TheCachedLinesFollowTheirWiresThroughADeletion) {
+  EditorRig rig;
+  rig.setWires(straightWires(4));
+  rig.runUntilWaiting("");  // lines built, flags cleared
+  ASSERT_EQ(rig.state.lines.wires.size(), 4u);
+  // A mark in the coordinate part of wire 3's line: a connection-only refresh keeps it.
+  rig.state.lines.wires[2].replace(40, 3, "###");
+  rig.runUntilWaiting("D2" + RET);
+  ASSERT_EQ(rig.d.wires.size(), 3u);
+  ASSERT_EQ(rig.state.lines.wires.size(), 3u);
+  ASSERT_EQ(rig.state.lines.wireEnds.size(), 3u);
+  EXPECT_EQ(rig.state.lines.wires[1].substr(40, 3), "###") << "old wire 3's line is wire 2's";
+  EXPECT_EQ(rig.state.lines.wires[2],
+            buildWireLine(rig.d.wires[2], rig.state.lines.wireEnds[2], rig.units));
 }
 
 TEST(WireCells, DiameterGaugeAndSegments) {
@@ -226,7 +242,7 @@ TEST(WireCells, DiameterGaugeAndSegments) {
   rig.run("1" + keys::kRight + keys::kRight + "#14" + RET + ESC + ESC);
   EXPECT_EQ(rig.d.wires[0].gauge, 14);
   EXPECT_NEAR(rig.d.wires[0].diameter, 0.00824992 * std::exp(-0.115932 * 14), 1e-8);
-  EXPECT_EQ(rig.d.wires[0].tableLine.substr(60, 9), "   # 14  ");
+  EXPECT_EQ(rig.state.lines.wires[0].substr(60, 9), "   # 14  ");
   EXPECT_EQ(rig.calcState, CalcState::NothingValid) << "a diameter change invalidates everything";
 
   EditorRig bad;

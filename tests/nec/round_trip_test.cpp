@@ -137,7 +137,7 @@ AntennaDescription trapVertical() {
   d.title = "Trap vertical";
   d.frequencyMHz = 14.1f;
   d.groundType = description::GroundType::Real;
-  d.media = {description::Medium{0.01f, 20, 0, 0, {}, {}}};
+  d.media = {description::Medium{0.01f, 20, 0, 0, {}}};
   d.wires = {wire({0, 0, 0}, {0, 0, 5.2f}, 26, 0.025f), wire({0, 0, 5.2f}, {0, 0, 8}, 14, 0.02f)};
   d.sources = {voltage(1, 0, 1, 0)};
   d.loads = {load(2, 0, description::parallelCoefficients(0, 1.2e-6f, 1.0e-10f)),
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"two media",
                 [](AntennaDescription& d) {
-                  d.media.push_back({0.001f, 5, 30, 0, {}, {}});
+                  d.media.push_back({0.001f, 5, 30, 0, {}});
                 },
                 "more than one medium"},
         Refusal{"radials",

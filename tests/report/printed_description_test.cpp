@@ -190,7 +190,7 @@ TEST(PrintedDescription, StaleLinesAreRebuiltBeforePrinting) {
   EditorRig rig;
   printed(rig);
   rig.d.wires[0].segments = 7;  // as an edit would, without touching the cached line
-  rig.d.wires[0].tableLine.clear();
+  rig.state.lines.wires[0].clear();
   rig.state.requestWireCheck(2);
   const Lines lines = linesOf(printed(rig));
   EXPECT_EQ(lines.at(4 + 5 + 4),

@@ -78,7 +78,7 @@ TEST(AntennaViewSession, DefaultAntennaFromTheMainMenu) {
   ASSERT_EQ(s.backend().graphics().mode(), 12);
   // The geometry check ran first: the default antenna's junction is known.
   EXPECT_TRUE(s.program().state.geometryCheckDone);
-  EXPECT_EQ(s.program().description.wires[0].endConnection[1], " W2E1");
+  EXPECT_EQ(s.program().editor.lines.wireEnds.at(0)[1], " W2E1");
   EXPECT_EQ(s.text(1, 1, 12), "ZOVA   TARVO");
   EXPECT_EQ(s.text(24, 9, 13), "Exit Ant View");
   const plot::ViewScene scene = sceneOf(s);

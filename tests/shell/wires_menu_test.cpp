@@ -36,7 +36,7 @@ TEST(WiresMenu, AnAddedWireReachesTheDescriptionAndInvalidatesEverything) {
   const auto& wires = s.program().description.wires;
   ASSERT_EQ(wires.size(), 3u);
   EXPECT_EQ(wires[2].end2.x, 0.25f);
-  EXPECT_EQ(wires[2].endConnection[0], " W1E2");
+  EXPECT_EQ(s.program().editor.lines.wireEnds.at(2)[0], " W1E2");
   EXPECT_EQ(s.program().state.calcState, CalcState::NothingValid);
   EXPECT_EQ(s.program().description.pulseCount, 14) << "the layout was rebuilt on leaving";
 }

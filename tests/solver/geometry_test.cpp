@@ -13,43 +13,41 @@ using description::AntennaDescription;
 using description::Point3;
 using testing::describeWires;
 
-std::string texts(const description::Wire& wire) {
-  return "[" + wire.endConnection[0] + "|" + wire.endConnection[1] + "]";
-}
+std::string texts(const EndConnections& ends) { return "[" + ends[0] + "|" + ends[1] + "]"; }
 
 TEST(GeometryCheck, ConnectionTextsNameTheFirstMatchingEnd) {
   AntennaDescription d = describeWires(
       'F', {{{-1, 0, 1}, {0, 0, 1}, 4}, {{0, 0, 1}, {0, 1, 1}, 2}, {{0, 1, 1}, {0, 1, 3}, 3}});
-  checkGeometry(d);
-  EXPECT_EQ(texts(d.wires[0]), "[     | W2E1]");
-  EXPECT_EQ(texts(d.wires[1]), "[ W1E2| W3E1]");
-  EXPECT_EQ(texts(d.wires[2]), "[ W2E2|     ]");
+  std::vector<EndConnections> ends = checkGeometry(d);
+  EXPECT_EQ(texts(ends[0]), "[     | W2E1]");
+  EXPECT_EQ(texts(ends[1]), "[ W1E2| W3E1]");
+  EXPECT_EQ(texts(ends[2]), "[ W2E2|     ]");
   for (const auto& wire : d.wires) EXPECT_EQ(wire.status, description::WireStatus::Good);
 }
 
 TEST(GeometryCheck, ThreeWiresAtOnePoint) {
   AntennaDescription d = describeWires(
       'F', {{{0, 0, 1}, {1, 0, 1}, 4}, {{0, 0, 1}, {0, 1, 1}, 4}, {{0, 0, 1}, {0, 0, 2}, 4}});
-  checkGeometry(d);
-  EXPECT_EQ(texts(d.wires[0]), "[ W2E1|     ]");
-  EXPECT_EQ(texts(d.wires[1]), "[ W1E1|     ]");
-  EXPECT_EQ(texts(d.wires[2]), "[ W1E1|     ]");
+  std::vector<EndConnections> ends = checkGeometry(d);
+  EXPECT_EQ(texts(ends[0]), "[ W2E1|     ]");
+  EXPECT_EQ(texts(ends[1]), "[ W1E1|     ]");
+  EXPECT_EQ(texts(ends[2]), "[ W1E1|     ]");
 }
 
 TEST(GeometryCheck, DuplicateIsMarkedOnTheLaterWireOnly) {
   AntennaDescription d = describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 4}, {{0, 0, 1}, {1, 0, 1}, 4}});
-  checkGeometry(d);
+  std::vector<EndConnections> ends = checkGeometry(d);
   EXPECT_EQ(d.wires[0].status, description::WireStatus::Good);
-  EXPECT_EQ(texts(d.wires[0]), "[ W2E1| W2E2]");
+  EXPECT_EQ(texts(ends[0]), "[ W2E1| W2E2]");
   EXPECT_EQ(d.wires[1].status, description::WireStatus::Duplicate);
-  EXPECT_EQ(texts(d.wires[1]), "[ DUP | DUP ]");
+  EXPECT_EQ(texts(ends[1]), "[ DUP | DUP ]");
 
   AntennaDescription swapped =
       describeWires('F', {{{0, 0, 1}, {1, 0, 1}, 4}, {{1, 0, 1}, {0, 0, 1}, 4}});
-  checkGeometry(swapped);
+  std::vector<EndConnections> swappedEnds = checkGeometry(swapped);
   EXPECT_EQ(swapped.wires[1].status, description::WireStatus::Good);
-  EXPECT_EQ(texts(swapped.wires[0]), "[ W2E2| W2E1]");
-  EXPECT_EQ(texts(swapped.wires[1]), "[ W1E2| W1E1]");
+  EXPECT_EQ(texts(swappedEnds[0]), "[ W2E2| W2E1]");
+  EXPECT_EQ(texts(swappedEnds[1]), "[ W1E2| W1E1]");
 }
 
 TEST(GeometryCheck, ZeroLengthAndGroundPlaneWires) {
@@ -71,33 +69,33 @@ TEST(GeometryCheck, ZeroLengthAndGroundPlaneWires) {
   };
   for (const Case& c : cases) {
     AntennaDescription d = describeWires(c.ground, {{c.end1, c.end2, 3}});
-    checkGeometry(d);
+    std::vector<EndConnections> ends = checkGeometry(d);
     EXPECT_EQ(d.wires[0].status, c.status) << c.ground << " " << c.end1.z << " " << c.end2.z;
-    EXPECT_EQ(d.wires[0].endConnection[0], c.text);
-    EXPECT_EQ(d.wires[0].endConnection[1], c.text);
+    EXPECT_EQ(ends[0][0], c.text);
+    EXPECT_EQ(ends[0][1], c.text);
   }
 }
 
 TEST(GeometryCheck, ZeroLengthWireIsNotADuplicate) {
   AntennaDescription d = describeWires('F', {{{1, 1, 1}, {1, 1, 1}, 1}, {{1, 1, 1}, {1, 1, 1}, 1}});
-  checkGeometry(d);
+  std::vector<EndConnections> ends = checkGeometry(d);
   EXPECT_EQ(d.wires[1].status, description::WireStatus::ZeroLength);
-  EXPECT_EQ(texts(d.wires[1]), "[0 Len|0 Len]");
+  EXPECT_EQ(texts(ends[1]), "[0 Len|0 Len]");
 }
 
 TEST(GeometryCheck, EndOnTheGroundAndStatusReset) {
   AntennaDescription d = describeWires('R', {{{0, 0, 0}, {0, 0, 1}, 4}, {{0, 0, 1}, {1, 0, 1}, 4}});
   d.wires[0].status = description::WireStatus::Duplicate;  // left from an earlier check
   d.wires[1].status = description::WireStatus::Tapered;    // just created by tapering
-  checkGeometry(d);
-  EXPECT_EQ(texts(d.wires[0]), "[    G| W2E1]");
-  EXPECT_EQ(texts(d.wires[1]), "[ W1E2|     ]");
+  std::vector<EndConnections> ends = checkGeometry(d);
+  EXPECT_EQ(texts(ends[0]), "[    G| W2E1]");
+  EXPECT_EQ(texts(ends[1]), "[ W1E2|     ]");
   EXPECT_EQ(d.wires[0].status, description::WireStatus::Good);
   EXPECT_EQ(d.wires[1].status, description::WireStatus::Tapered);
 
   d.groundType = description::GroundType::FreeSpace;
-  checkGeometry(d);
-  EXPECT_EQ(texts(d.wires[0]), "[     | W2E1]");
+  ends = checkGeometry(d);
+  EXPECT_EQ(texts(ends[0]), "[     | W2E1]");
 }
 
 TEST(GeometryCheck, LongConnectionTextKeepsItsLastFiveCharacters) {
@@ -112,10 +110,10 @@ TEST(GeometryCheck, LongConnectionTextKeepsItsLastFiveCharacters) {
   d.wires.back().end1 = {0, 0, 1};
   d.wires.back().end2 = {0, 5, 1};
   ASSERT_EQ(d.wires.size(), 123u);
-  checkGeometry(d);
-  EXPECT_EQ(d.wires[0].endConnection[0], "123E1");
-  EXPECT_EQ(d.wires[122].endConnection[0], " W1E1");
-  EXPECT_EQ(d.wires[50].endConnection[0], "     ");
+  std::vector<EndConnections> ends = checkGeometry(d);
+  EXPECT_EQ(ends[0][0], "123E1");
+  EXPECT_EQ(ends[122][0], " W1E1");
+  EXPECT_EQ(ends[50][0], "     ");
 }
 
 TEST(GroundPlane, ClearUnlessAWireIsBelowOrOnIt) {

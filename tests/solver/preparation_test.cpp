@@ -106,6 +106,17 @@ TEST(Preparation, TheUnusableWireIsNamed) {
   EXPECT_EQ(p.unusableWire.problem, WireProblem::ZeroLength);
 }
 
+TEST(Preparation, TheEndConnectionsOfTheGeometryCheckComeBack) {
+  AntennaDescription d = describeWires('F', {{{0, 0, 1}, {0, 1, 1}, 4}, {{0, 1, 1}, {0, 2, 1}, 4}});
+  d.sources[0].wireNumber = 1;
+  d.sources[0].position = 50;
+  PulseLayout layout;
+  const Preparation p = prepareForCalculation(d, layout);
+  ASSERT_EQ(p.wireEnds.size(), 2u);
+  EXPECT_EQ(p.wireEnds[0], (EndConnections{"     ", " W2E1"}));
+  EXPECT_EQ(p.wireEnds[1], (EndConnections{" W1E2", "     "}));
+}
+
 TEST(Preparation, TheGroundPulseTest) {
   // A vertical wire on perfect ground: its first pulse sits on the ground, with its image.
   AntennaDescription d = describeWires('P', {{{0, 0, 0}, {0, 0, 1}, 4}});
