@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "description/networks.h"
+
 namespace tarvo::description {
 
 // The ground under the antenna. The values are the letters the description file stores
@@ -127,6 +129,8 @@ struct AntennaDescription {
   char boundaryType = 'R';  // R circular, X straight
   std::vector<Medium> media;
   RadialScreen radials;
+  // Held in the companion file, not in the description file's records.
+  std::vector<Network> networks;
   float resistivity = 0;
   float relativePermeability = 1.0f;
   float swrZ0 = 75.0f;
