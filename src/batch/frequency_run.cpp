@@ -83,6 +83,8 @@ std::string prepareAntenna(const description::AntennaDescription& description,
       case solver::Refusal::SourceUnplaced: return "a source is not on a current pulse of its wire";
       case solver::Refusal::LoadUnplaced: return "a load is not on a current pulse of its wire";
       case solver::Refusal::DuplicateSources: return "two sources are on the same pulse";
+      case solver::Refusal::NetworkUnusable:
+        return solver::networkProblemText(d, preparation.networkProblem);
       case solver::Refusal::BelowGround: return "a wire lies on or below the ground plane";
       case solver::Refusal::UnusableWire: return wireProblem(preparation.unusableWire);
       case solver::Refusal::NoPulses: return "the antenna has no current pulses";

@@ -209,6 +209,9 @@ class Run {
       case Refusal::DuplicateSources:
         refuse("A source or load is not on a pulse, or two sources share one.");
         break;
+      case Refusal::NetworkUnusable:
+        refuse("The antenna has a network that cannot be calculated.");
+        break;
       case Refusal::BelowGround: refuse("A wire lies on or below the ground plane."); break;
       case Refusal::UnusableWire:
         refuse("A wire has no length or no diameter, or repeats another.");

@@ -57,8 +57,20 @@ std::optional<After> checkBeforeCalculating(Program& program, const std::string&
     ui::showMessage(c, program.files, ui::Message::kTwoSourcesOnOnePulse);
     return sourcesCommand(program);
   }
+  if (preparation.refused(Refusal::NetworkUnusable)) {
+    ui::MessageArgs args;
+    args.text = solver::networkProblemText(d, preparation.networkProblem);
+    ui::showMessage(c, program.files, ui::Message::kNetworkUnusable, args);
+    return After::RedrawAll;
+  }
   if (preparation.refused(Refusal::BelowGround)) {
     ui::showMessage(program.console, program.files, ui::Message::kWireBelowGround);
+    return After::RedrawAll;
+  }
+  if (calculating && !d.networks.empty() && program.state.zebuInUse(d.pulseCount)) {
+    ui::MessageArgs args;
+    args.maximum = solver::kMaxPulsesWithoutZebu;
+    ui::showMessage(c, program.files, ui::Message::kZebuTakesNoNetworks, args);
     return After::RedrawAll;
   }
   if (preparation.refused(Refusal::TooManyPulses)) {

@@ -232,7 +232,7 @@ float totalPowerAtSources(const description::AntennaDescription& description,
     const int e = source.pulse;
     if (e < 1 || e > n || std::size_t(e) >= solution.excitation.size()) continue;
     const std::complex<float> v = solution.excitation[std::size_t(e)];
-    const std::complex<float> i = solution.currents[std::size_t(e)];
+    const std::complex<float> i = deliveredCurrent(solution, e);
     power += double(v.real()) * i.real() + double(v.imag()) * i.imag();
   }
   // Held within a single, as the solution holds its power.

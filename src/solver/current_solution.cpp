@@ -84,7 +84,9 @@ void invalidate(CurrentSolution& solution) {
   solution.currents.clear();
   solution.excitation.clear();
   solution.sourceSelfZ.clear();
+  solution.networkCurrents.clear();
   solution.totalPower = 0;
+  solution.networkPower = 0;
 }
 
 }  // namespace
@@ -174,6 +176,8 @@ CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::Frequen
   solution.currents = std::move(single.currents);
   solution.excitation = std::move(single.excitation);
   solution.sourceSelfZ = std::move(single.sourceSelfZ);
+  solution.networkCurrents = std::move(single.networkCurrents);
+  solution.networkPower = single.networkPower;
   solution.totalPower = single.totalPower == 0.0f ? kSmallestTotalPower : single.totalPower;
   return CalcOutcome::Done;
 }
@@ -194,7 +198,7 @@ std::string solutionRangeProblem(const AntennaDescription& description,
     const Source& source = description.sources[static_cast<std::size_t>(k - 1)];
     if (source.pulse < 1 || source.pulse > n) continue;
     const std::complex<double> v = solution.excitation[static_cast<std::size_t>(source.pulse)];
-    const std::complex<double> i = solution.currents[static_cast<std::size_t>(source.pulse)];
+    const std::complex<double> i = deliveredCurrent(solution, source.pulse);
     beyond = beyond || !(std::fabs((v * std::conj(i)).real()) < FLT_MAX);
     const PortValues shown = portValues(PortKind::Source, k, description, solution);
     beyond =
@@ -220,6 +224,14 @@ std::string largeSourceCause(const AntennaDescription& description) {
   return "the source amplitude " + standardNumberTrimmed(source->amplitude) +
          (source->type == 'V' ? " V" : " A") + " of source " + std::to_string(largest) +
          " is too large";
+}
+
+std::complex<float> deliveredCurrent(const CurrentSolution& solution, int pulse) {
+  if (pulse < 1 || pulse >= static_cast<int>(solution.currents.size())) return {};
+  const auto at = static_cast<std::size_t>(pulse);
+  std::complex<float> current = solution.currents[at];
+  if (at < solution.networkCurrents.size()) current += solution.networkCurrents[at];
+  return current;
 }
 
 bool solutionFinite(const CurrentSolution& solution) {

@@ -21,8 +21,17 @@ struct CurrentSolution {
   std::vector<std::complex<float>> excitation;   // after solving: the voltage at source pulses
   std::vector<std::complex<float>> sourceSelfZ;  // per source 1..S, current sources only
   float totalPower = 0;                          // watts; never exactly 0
+  // With networks: 1..N, the current the networks take at each port pulse (a source on
+  // a port delivers its pulse's current plus this), and the power into them (watts);
+  // empty and 0 without networks.
+  std::vector<std::complex<float>> networkCurrents;
+  float networkPower = 0;
   bool valid() const { return currents.size() > 1; }
 };
+
+// The current a source on `pulse` delivers: the pulse's current plus the current the
+// networks take there; 0 outside 1..N.
+std::complex<float> deliveredCurrent(const CurrentSolution& solution, int pulse);
 
 // True when the solution holds currents and every current and the total power are
 // finite numbers. A system that is singular, or whose currents lie beyond the single's

@@ -27,6 +27,8 @@ Preparation prepareForCalculation(description::AntennaDescription& description, 
   if (!placement.sourceUnplaced && !placement.loadUnplaced && markDuplicateSources(description)) {
     refuse(Refusal::DuplicateSources);
   }
+  preparation.networkProblem = placeNetworks(description, layout);
+  if (preparation.networkProblem.found()) refuse(Refusal::NetworkUnusable);
   if (!groundPlaneClear(description)) refuse(Refusal::BelowGround);
   if (rules.wiresChecked) {
     preparation.unusableWire = firstUnusableWire(description);

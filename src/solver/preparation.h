@@ -8,6 +8,7 @@
 
 #include "description/antenna_description.h"
 #include "solver/geometry.h"
+#include "solver/network_placement.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::solver {
@@ -22,6 +23,7 @@ enum class Refusal {
   SourceUnplaced,    // a source is not on a current pulse of its wire
   LoadUnplaced,      // a load is not on a current pulse of its wire
   DuplicateSources,  // two sources on one pulse (the later ones are marked)
+  NetworkUnusable,   // a network cannot be placed or calculated (Preparation::networkProblem)
   BelowGround,       // a wire lies on or below the ground plane
   UnusableWire,      // a wire of no length or diameter, or one repeating another
   NoPulses,
@@ -37,6 +39,7 @@ struct PreparationRules {
 struct Preparation {
   std::vector<Refusal> refusals;  // in the order of the enumeration; empty: ready
   UnusableWire unusableWire;      // the first such wire, when refused for it
+  NetworkProblem networkProblem;  // the first network refused, when any
   int pulseCount = 0;
   int maxPulses = 0;                     // the limit that was applied
   std::vector<EndConnections> wireEnds;  // what the geometry check found at the wire ends
@@ -46,8 +49,8 @@ struct Preparation {
 };
 
 // Checks the geometry (wire statuses and end connections), builds `layout`, places the sources
-// and loads and (when all are placed) marks duplicate sources in `description`, then
-// gathers the refusals.
+// and loads and (when all are placed) marks duplicate sources in `description`, places
+// the networks' ports, then gathers the refusals.
 Preparation prepareForCalculation(description::AntennaDescription& description, PulseLayout& layout,
                                   const PreparationRules& rules = {});
 

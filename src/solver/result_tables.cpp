@@ -157,7 +157,9 @@ PortValues portValues(PortKind kind, int n, const AntennaDescription& descriptio
                         : (n >= 1 && n <= static_cast<int>(description.loads.size())
                                ? description.loads[static_cast<std::size_t>(n - 1)].pulse
                                : 0);
-  const std::complex<float> current = currentAt(solution, pulse);
+  // A source on a network's port delivers the network's current too.
+  const std::complex<float> current =
+      kind == PortKind::Source ? deliveredCurrent(solution, pulse) : currentAt(solution, pulse);
   values.current = toPolar(current);
   const double ir = current.real(), ii = current.imag();
   const double currentSquared = ir * ir + ii * ii;
@@ -300,7 +302,9 @@ std::vector<std::string> currentTableLines(const AntennaDescription& description
 std::vector<std::string> sourceTableLines(const AntennaDescription& description,
                                           const CurrentSolution& solution, float frequencyMHz) {
   const int count = static_cast<int>(description.sources.size());
-  std::vector<std::string> lines(static_cast<std::size_t>(6 * count + 6 + (count > 1 ? 1 : 0)));
+  const bool networks = !description.networks.empty();
+  std::vector<std::string> lines(
+      static_cast<std::size_t>(6 * count + 6 + (count > 1 ? 1 : 0) + (networks ? 2 : 0)));
   setLine(lines, 1, "         --------------- SOURCE DATA ---------------");
   setLine(lines, 3, frequencyLine(frequencyMHz));
   int last = 3;
@@ -308,6 +312,14 @@ std::vector<std::string> sourceTableLines(const AntennaDescription& description,
     last = portLines(lines, last + 2, PortKind::Source, n, description, solution);
   }
   if (count > 1) setLine(lines, last + 2, totalPowerLine(solution.totalPower));
+  if (networks) {
+    // The sources' power includes what the networks take; the rest is radiated or lost.
+    const std::size_t k = description.networks.size();
+    setLine(lines, last + (count > 1 ? 3 : 2),
+            kItemIndent + "The antenna has " + countText(static_cast<int>(k)) +
+                (k == 1 ? " network" : " networks") + ", taking" +
+                formatSci(solution.networkPower, 4) + " watts");
+  }
   return lines;
 }
 

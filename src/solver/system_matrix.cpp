@@ -1,6 +1,7 @@
 #include "solver/system_matrix.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "solver/current_solution.h"
 
@@ -80,7 +81,8 @@ SystemSources buildSystem(const PulseLayout& layout, const AntennaDescription& d
 }
 
 DoubleSolution postProcess(const PulseLayout& layout, const AntennaDescription& d,
-                           const std::vector<Complex>& unknowns, SystemSources sources) {
+                           const std::vector<Complex>& unknowns, SystemSources sources,
+                           NetworkSolution networks) {
   const int n = static_cast<int>(unknowns.size());
   DoubleSolution solution;
   solution.currents.assign(static_cast<std::size_t>(n) + 1, Complex{});
@@ -102,12 +104,16 @@ DoubleSolution postProcess(const PulseLayout& layout, const AntennaDescription& 
     solution.excitation[at] = voltage;
     solution.currents[at] = value;
   }
+  const bool withNetworks = networks.networkCurrents.size() == solution.currents.size();
   for (const Source& source : d.sources) {
     const int e = source.pulse;
     if (e < 1 || e > n) continue;
     const auto at = static_cast<std::size_t>(e);
-    solution.totalPower += (solution.excitation[at] * std::conj(solution.currents[at])).real();
+    const Complex delivered =
+        solution.currents[at] + (withNetworks ? networks.networkCurrents[at] : Complex{});
+    solution.totalPower += (solution.excitation[at] * std::conj(delivered)).real();
   }
+  solution.networks = std::move(networks);
   return solution;
 }
 

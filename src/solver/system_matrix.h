@@ -19,7 +19,9 @@
 // column but for the diagonal Z'(e, e) = Z_self; the unknown x(e) then stands for minus
 // the source's voltage over Z_self. After the solution the source voltage is
 // V = -x(e) Z_self (halved on a ground pulse) and the current at e is I0; every other
-// current is x. The input power is P = sum over sources of Re(V conj(I)).
+// current is x. The input power is P = sum over sources of Re(V conj(I)), with I the
+// current the source delivers (at a network's port, the pulse's current plus the
+// network's: network_system.h).
 //
 // The method's letters and the names:
 //
@@ -36,6 +38,7 @@
 
 #include "description/antenna_description.h"
 #include "solver/complex_matrix.h"
+#include "solver/network_system.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::solver {
@@ -55,12 +58,15 @@ struct DoubleSolution {
   std::vector<Complex> currents;    // 1..N
   std::vector<Complex> excitation;  // 1..N: the voltage at the source pulses
   double totalPower = 0;
+  NetworkSolution networks;  // empty without networks
 };
 
 // From the solved unknowns (0-based, N values): the voltage across every source, the
-// current of every current source, the total power.
+// current of every current source, the total power. A source on a network's port
+// delivers its pulse's current plus the current the networks take there.
 DoubleSolution postProcess(const PulseLayout& layout,
                            const description::AntennaDescription& description,
-                           const std::vector<Complex>& unknowns, SystemSources sources);
+                           const std::vector<Complex>& unknowns, SystemSources sources,
+                           NetworkSolution networks = {});
 
 }  // namespace tarvo::solver

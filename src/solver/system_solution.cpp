@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solver/factorisation.h"
+#include "solver/network_system.h"
 #include "solver/system_matrix.h"
 
 namespace tarvo::solver {
@@ -41,8 +42,14 @@ SolveOutcome solveSystem(const PulseLayout& layout,
   report("solve", 0);
   std::vector<Complex> unknowns(sources.excitation.begin() + 1, sources.excitation.end());
   solveFactorised(matrix, factors, unknowns);
+  NetworkSolution networks;
+  if (!description.networks.empty() &&
+      !applyNetworks(layout, description, omega, matrix, factors, unknowns, networks)) {
+    return SolveOutcome::Singular;
+  }
   const std::vector<Complex> selfZ = sources.selfZ;
-  const DoubleSolution result = postProcess(layout, description, unknowns, std::move(sources));
+  const DoubleSolution result =
+      postProcess(layout, description, unknowns, std::move(sources), std::move(networks));
   solution.solveSeconds = secondsSince(start);
   report("solve", 1);
 
@@ -69,6 +76,13 @@ SolveOutcome solveSystem(const PulseLayout& layout,
   }
   if (!single(result.totalPower)) return SolveOutcome::NotFinite;
   solution.totalPower = static_cast<float>(result.totalPower);
+  solution.networkCurrents.clear();
+  for (const Complex& v : result.networks.networkCurrents) {
+    if (!single(v.real()) || !single(v.imag())) return SolveOutcome::NotFinite;
+    solution.networkCurrents.push_back(rounded(v));
+  }
+  if (!single(result.networks.networkPower)) return SolveOutcome::NotFinite;
+  solution.networkPower = static_cast<float>(result.networks.networkPower);
   return SolveOutcome::Solved;
 }
 

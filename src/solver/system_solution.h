@@ -7,7 +7,8 @@
 // The solution: the system (Z + Z_loss + Z_load) x = E of system_matrix.h is factorised
 // as P Z' = L U (LU with partial pivoting, complex double, column-major) and solved by
 // forward and back substitution, L y = P E, U x = y. A zero pivot is refused (Singular),
-// never divided through. The results are rounded to singles only at the end; one beyond a
+// never divided through. With networks the solution is corrected for them as
+// network_system.h describes (a singular network system is Singular too). The results are rounded to singles only at the end; one beyond a
 // single's range is refused (NotFinite). Letters: Z' `matrix` (the factors afterwards),
 // the pivots P `factors`, E `sources.excitation`, x `unknowns`.
 #include <atomic>
@@ -29,6 +30,10 @@ struct SingleSolution {
   std::vector<std::complex<float>> excitation;   // 1..N: the voltage at the source pulses
   std::vector<std::complex<float>> sourceSelfZ;  // per source 1..S, current sources only
   float totalPower = 0;                          // watts, from the double solution
+  // With networks: 1..N, the current the networks take at each port pulse, and the
+  // power into them; empty and 0 without.
+  std::vector<std::complex<float>> networkCurrents;
+  float networkPower = 0;
   double factorSeconds = 0, solveSeconds = 0;
 };
 

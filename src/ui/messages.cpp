@@ -232,6 +232,15 @@ const std::vector<CatalogueEntry>& catalogueTable() {
         .last = kPathInOptions,
         .errorNumber = 11,
         .variant = 3}},
+      {Message::kNetworkUnusable,
+       {.first = "A transmission line or network of this antenna cannot be calculated:",
+        .more = {"{text}."},
+        .variant = 3}},
+      {Message::kZebuTakesNoNetworks,
+       {.first = "This antenna has transmission lines or networks, which the Zebu program",
+        .more = {"cannot calculate. This program calculates them itself, up to {maximum}",
+                 "pulses, when the use of the Zebu program is not forced."},
+        .variant = 3}},
   };
   return table;
 }

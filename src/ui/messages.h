@@ -68,6 +68,8 @@ enum Message : int {
   kNoSpaceForSweepPlots = 140,       // a sweep's pattern plot files
   kNoSpaceForSweepMicroSmith = 141,  // a sweep's MicroSmith files
   kNoSpaceForSweepOutput = 142,      // a sweep's output file
+  kNetworkUnusable = 143,            // a transmission line or network cannot be calculated
+  kZebuTakesNoNetworks = 144,        // the large-model program has no networks
 };
 
 struct MessageArgs {
