@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <complex>
@@ -9,6 +10,7 @@
 
 #include "solver/network_fixtures.h"
 #include "solver/network_placement.h"
+#include "solver/network_system.h"
 
 namespace tarvo::solver {
 namespace {
@@ -209,6 +211,310 @@ TEST(Networks, ShortedStubAcrossAVerticalsFeedMatchesNec2WithinTheMethodDifferen
     EXPECT_LT(relativeDifference(run.impedance(), nec->impedance), 1.5 * methodDifference + 0.01);
     expectPowerBalance(run);
   }
+}
+
+// ---- A log-periodic dipole array fed through crossed phasing lines ---------------------
+
+// Six dipoles along y, their centres on the x axis, tau 0.9 and sigma 0.07; crossed
+// 150-ohm lines of the elements' spacing join neighbouring centres, and a 150-ohm line
+// from a short dummy wire beyond the shortest element feeds the array, as front ends
+// model a feed point.
+struct Lpda {
+  std::vector<double> x, halfLength;
+  double dummyX = 0;
+  Lpda() {
+    double length = 0.55, at = 0;
+    for (int n = 0; n < 6; ++n) {
+      x.push_back(at);
+      halfLength.push_back(length / 2);
+      at += 2 * 0.07 * length;
+      length *= 0.9;
+    }
+    dummyX = x.back() + 0.1;
+  }
+  std::string deck(double z0) const {
+    std::string text = "CM log-periodic dipole array\nCE\n";
+    char card[160];
+    for (int n = 0; n < 6; ++n) {
+      std::snprintf(card, sizeof card, "GW %d 21 %.6f %.6f 0 %.6f %.6f 0 0.001\n", n + 1, x[n],
+                    -halfLength[n], x[n], halfLength[n]);
+      text += card;
+    }
+    std::snprintf(card, sizeof card, "GW 7 3 %.6f -0.01 0 %.6f 0.01 0 0.001\n", dummyX, dummyX);
+    text += card;
+    text += "GE 0\nFR 0 1 0 0 299.7925 0\n";
+    for (int n = 1; n < 6; ++n) {
+      std::snprintf(card, sizeof card, "TL %d 11 %d 11 %.1f 0 0 0 0 0\n", n, n + 1, z0);
+      text += card;
+    }
+    text += "TL 6 11 7 2 150 0 0 0 0 0\nEX 0 7 2 0 1 0\nXQ\nEN\n";
+    return text;
+  }
+  AntennaDescription description(double z0) const {
+    AntennaDescription d;
+    d.groundType = description::GroundType::FreeSpace;
+    d.frequencyMHz = 299.7925f;
+    for (int n = 0; n < 6; ++n) {
+      const float ex = float(x[n]), h = float(halfLength[n]);
+      d.wires.push_back(straightWire({ex, -h, 0}, {ex, h, 0}, 20, 0.002f));
+    }
+    const float dx = float(dummyX);
+    d.wires.push_back(straightWire({dx, -0.01f, 0}, {dx, 0.01f, 0}, 2, 0.002f));
+    d.sources = {voltageSource(7, 50)};
+    for (int n = 1; n < 6; ++n) d.networks.push_back(line(n, 50, n + 1, 50, z0, 0));
+    d.networks.push_back(line(6, 50, 7, 50, 150, 0));
+    return d;
+  }
+};
+
+// The admittance parameters of a line as a two-port (not at a multiple of a half wave).
+Network asTwoPort(const Network& line, double theta) {
+  Network two = line;
+  two.kind = NetworkKind::TwoPort;
+  const double z = std::fabs(line.characteristicImpedance);
+  const double s = line.characteristicImpedance < 0 ? -1 : 1;
+  const Z j(0, 1);
+  two.y11 = -j / (z * std::tan(theta)) + line.shuntAdmittance1;
+  two.y22 = -j / (z * std::tan(theta)) + line.shuntAdmittance2;
+  two.y12 = s * j / (z * std::sin(theta));
+  return two;
+}
+
+TEST(Networks, LogPeriodicArrayOnCrossedLinesMatchesNec2WithinTheMethodDifference) {
+  const Lpda lpda;
+  // The method difference on the array's longest dipole alone.
+  AntennaDescription dipole = lpda.description(-150);
+  dipole.wires.resize(1);
+  dipole.networks.clear();
+  dipole.sources = {voltageSource(1, 50)};
+  const NetworkRun dipoleRun = runWithNetworks(dipole);
+  ASSERT_TRUE(dipoleRun.solved());
+  const std::string dipoleDeck =
+      "CM dipole\nCE\nGW 1 21 0 -0.275 0 0 0.275 0 0.001\nGE 0\nFR 0 1 0 0 299.7925 0\n"
+      "EX 0 1 11 0 1 0\nXQ\nEN\n";
+  const auto dipoleNec = runNec2c(dipoleDeck);
+  ASSERT_TRUE(dipoleNec);
+  REPORT("longest element alone", dipoleRun.impedance(), dipoleNec->impedance);
+  const double methodDifference = relativeDifference(dipoleRun.impedance(), dipoleNec->impedance);
+
+  const NetworkRun run = runWithNetworks(lpda.description(-150));
+  ASSERT_TRUE(run.solved());
+  const auto nec = runNec2c(lpda.deck(-150));
+  ASSERT_TRUE(nec);
+  REPORT("LPDA, crossed lines", run.impedance(), nec->impedance);
+  EXPECT_LT(relativeDifference(run.impedance(), nec->impedance),
+            std::max(0.1, 1.5 * methodDifference));
+  expectPowerBalance(run);
+  EXPECT_LT(std::fabs(run.solution.networkPower), 1e-6 * run.solution.totalPower);
+  EXPECT_NEAR(nec->radiatedPower, nec->inputPower, 1e-4 * nec->inputPower);
+  // The crossing matters: on straight lines the array is another antenna, far from
+  // NEC-2's crossed one (so the second port's sense is NEC-2's).
+  const NetworkRun straight = runWithNetworks(lpda.description(150));
+  ASSERT_TRUE(straight.solved());
+  expectPowerBalance(straight);
+  EXPECT_GT(relativeDifference(straight.impedance(), nec->impedance), 0.5);
+}
+
+// The networks' answer against circuit theory on the same antenna without networks: its
+// short-circuit admittances at the port pulses (one solution per port with 1 V there)
+// joined with the lines' admittance parameters by Kirchhoff's current law.
+TEST(Networks, LogPeriodicArrayAgreesWithTheCircuitOfItsPortAdmittances) {
+  const Lpda lpda;
+  const AntennaDescription withLines = lpda.description(-150);
+  const NetworkRun run = runWithNetworks(withLines);
+  ASSERT_TRUE(run.solved());
+  std::vector<int> ports;  // the pulses of the element centres and of the dummy wire
+  for (const Network& network : run.d.networks) {
+    for (const int pulse : {network.end1.pulse, network.end2.pulse}) {
+      if (std::find(ports.begin(), ports.end(), pulse) == ports.end()) ports.push_back(pulse);
+    }
+  }
+  ASSERT_EQ(ports.size(), 7u);
+  const std::size_t m = ports.size();
+  std::vector<std::vector<Z>> y(m, std::vector<Z>(m));
+  for (std::size_t k = 0; k < m; ++k) {
+    AntennaDescription bare = withLines;
+    bare.networks.clear();
+    bare.sources = {voltageSource(0, float(ports[k]))};
+    const NetworkRun one = runWithNetworks(bare);
+    ASSERT_TRUE(one.solved());
+    for (std::size_t i = 0; i < m; ++i) y[i][k] = Z(one.solution.currents[std::size_t(ports[i])]);
+  }
+  const auto portOf = [&ports](int pulse) {
+    return std::size_t(std::find(ports.begin(), ports.end(), pulse) - ports.begin());
+  };
+  const double omega = 2e6 * 3.14159265358979 * 299.7925;
+  for (const Network& network : run.d.networks) {
+    const Network two = asTwoPort(network, lineAngle(network, run.layout, omega));
+    const std::size_t a = portOf(network.end1.pulse), b = portOf(network.end2.pulse);
+    y[a][a] += two.y11;
+    y[a][b] += two.y12;
+    y[b][a] += two.y12;
+    y[b][b] += two.y22;
+  }
+  // The dummy's voltage is 1 V; the other ports take no current from outside.
+  const std::size_t fed = portOf(run.d.sources[0].pulse);
+  std::vector<std::vector<Z>> a(m - 1, std::vector<Z>(m));
+  std::vector<std::size_t> free;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (i != fed) free.push_back(i);
+  }
+  for (std::size_t r = 0; r < free.size(); ++r) {
+    for (std::size_t c = 0; c < free.size(); ++c) a[r][c] = y[free[r]][free[c]];
+    a[r][m - 1] = -y[free[r]][fed];
+  }
+  for (std::size_t k = 0; k < free.size(); ++k) {  // Gaussian elimination
+    for (std::size_t r = k + 1; r < free.size(); ++r) {
+      const Z f = a[r][k] / a[k][k];
+      for (std::size_t c = k; c < m; ++c) a[r][c] -= f * a[k][c];
+    }
+  }
+  std::vector<Z> v(m, 0.0);
+  v[fed] = 1.0;
+  for (std::size_t k = free.size(); k-- > 0;) {
+    Z sum = a[k][m - 1];
+    for (std::size_t c = k + 1; c < free.size(); ++c) sum -= a[k][c] * v[free[c]];
+    v[free[k]] = sum / a[k][k];
+  }
+  Z current{};
+  for (std::size_t c = 0; c < m; ++c) current += y[fed][c] * v[c];
+  EXPECT_LT(relativeDifference(run.impedance(), 1.0 / current), 1e-4);
+}
+
+TEST(Networks, TwoPortEqualToALineGivesTheLinesAnswer) {
+  const Lpda lpda;
+  for (const double z0 : {-150.0, 150.0}) {
+    SCOPED_TRACE(z0);
+    AntennaDescription d = lpda.description(z0);
+    d.networks.back().shuntAdmittance1 = {0.001, 0.002};  // shunts are part of the two-port
+    const NetworkRun lines = runWithNetworks(d);
+    ASSERT_TRUE(lines.solved());
+    const double omega = 2e6 * 3.14159265358979 * 299.7925;
+    for (std::size_t k = 0; k < d.networks.size(); ++k) {
+      const Network& placed = lines.d.networks[k];
+      d.networks[k] = asTwoPort(placed, lineAngle(placed, lines.layout, omega));
+    }
+    const NetworkRun twoPorts = runWithNetworks(d);
+    ASSERT_TRUE(twoPorts.preparation.ready())
+        << networkProblemText(twoPorts.d, twoPorts.preparation.networkProblem);
+    ASSERT_TRUE(twoPorts.solved());
+    EXPECT_LT(relativeDifference(twoPorts.impedance(), lines.impedance()), 1e-5);
+    EXPECT_NEAR(twoPorts.solution.networkPower, lines.solution.networkPower,
+                1e-5 * lines.solution.totalPower);
+  }
+}
+
+// A lossy two-port takes power: the sources' power is what the structure radiates plus
+// what the network takes.
+TEST(Networks, LossyTwoPortTakesItsShareOfThePower) {
+  AntennaDescription d = dipoleWithDummy();
+  Network resistive;
+  resistive.kind = NetworkKind::TwoPort;
+  resistive.end1 = {1, 50};
+  resistive.end2 = {2, 50};
+  resistive.y11 = resistive.y22 = {0.02, 0};
+  resistive.y12 = {-0.01, 0};
+  d.networks = {resistive};
+  const NetworkRun run = runWithNetworks(d);
+  ASSERT_TRUE(run.solved());
+  EXPECT_GT(run.solution.networkPower, 0.1 * run.solution.totalPower);
+  expectPowerBalance(run);
+}
+
+TEST(Networks, AnAntennaWithoutNetworksSolvesExactlyAsBefore) {
+  AntennaDescription d = dipoleWithDummy();
+  const NetworkRun run = runWithNetworks(d);
+  ASSERT_TRUE(run.solved());
+  EXPECT_TRUE(run.solution.networkCurrents.empty());
+  EXPECT_EQ(run.solution.networkPower, 0.0f);
+  const auto& i = run.solution.currents[std::size_t(run.d.sources[0].pulse)];
+  const PortValues v = portValues(PortKind::Source, 1, run.d, run.solution);
+  EXPECT_FLOAT_EQ(v.current.magnitude, std::abs(i));
+}
+
+// ---- The checks before a calculation ------------------------------------------------
+
+TEST(Networks, NetworksThatCannotBeCalculatedAreRefusedWithTheReason) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    void (*change)(AntennaDescription&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing wire", [](AntennaDescription& d) { d.networks[0].end2.wireNumber = 9; },
+       "network 1 (transmission line): port 2 is on wire 9, which does not exist"},
+      {"no pulse", [](AntennaDescription& d) { d.networks[0].end1 = {0, 400}; },
+       "network 1 (transmission line): port 1 is on pulse 400, which does not exist"},
+      {"open end", [](AntennaDescription& d) { d.networks[0].end1.position = 0; },
+       "network 1 (transmission line): port 1 is not on a current pulse of wire 1"},
+      {"one pulse", [](AntennaDescription& d) { d.networks[0].end2 = {1, 50}; },
+       "network 1 (transmission line): both ports are on pulse 10"},
+      {"zero Z0", [](AntennaDescription& d) { d.networks[0].characteristicImpedance = 0; },
+       "network 1 (transmission line): its characteristic impedance is 0 or not finite"},
+      {"NaN Z0",
+       [](AntennaDescription& d) {
+         d.networks[0].characteristicImpedance = std::numeric_limits<double>::quiet_NaN();
+       },
+       "network 1 (transmission line): its characteristic impedance is 0 or not finite"},
+      {"negative length", [](AntennaDescription& d) { d.networks[0].lengthMetres = -1; },
+       "network 1 (transmission line): its length is below 0 or not finite"},
+      {"infinite shunt",
+       [](AntennaDescription& d) { d.networks[0].shuntAdmittance2 = {INFINITY, 0}; },
+       "network 1 (transmission line): a shunt admittance is not finite"},
+      {"two-port NaN",
+       [](AntennaDescription& d) {
+         d.networks[0].kind = NetworkKind::TwoPort;
+         d.networks[0].y12 = {0, std::numeric_limits<double>::quiet_NaN()};
+       },
+       "network 1 (two-port): an admittance parameter is not finite"},
+      {"current source",
+       [](AntennaDescription& d) {
+         d.sources[0].type = 'I';
+       },
+       "network 1 (transmission line): port 2 is on the pulse of a current source (only a "
+       "voltage source may feed a network)"},
+      {"unknown kind",
+       [](AntennaDescription& d) { d.networks[0].kind = static_cast<NetworkKind>('Q'); },
+       "network 1 (two-port): it is of no known kind"},
+  };
+  (void)nan;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AntennaDescription d = dipoleWithDummy();
+    d.networks = {line(1, 50, 2, 50, 75, 0.25)};
+    c.change(d);
+    PulseLayout layout;
+    const Preparation preparation = prepareForCalculation(d, layout);
+    ASSERT_TRUE(preparation.refused(Refusal::NetworkUnusable));
+    EXPECT_EQ(networkProblemText(d, preparation.networkProblem), c.reason);
+  }
+  AntennaDescription good = dipoleWithDummy();
+  good.networks = {line(1, 50, 2, 50, 75, 0.25)};
+  PulseLayout layout;
+  const Preparation preparation = prepareForCalculation(good, layout);
+  EXPECT_TRUE(preparation.ready());
+  EXPECT_EQ(good.networks[0].end1.pulse, 10);
+  EXPECT_EQ(good.networks[0].end2.pulse, 20);
+}
+
+TEST(Networks, SourceTableSaysTheAntennaHasNetworks) {
+  AntennaDescription d = dipoleWithDummy();
+  d.networks = {line(1, 50, 2, 50, 75, 0.25)};
+  const NetworkRun run = runWithNetworks(d);
+  ASSERT_TRUE(run.solved());
+  const std::vector<std::string> lines = sourceTableLines(run.d, run.solution, 299.7925f);
+  const auto has = [&lines](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&text](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("The antenna has 1 network, taking"));
+  d.networks.clear();
+  const NetworkRun bare = runWithNetworks(d);
+  EXPECT_FALSE(std::any_of(
+      sourceTableLines(bare.d, bare.solution, 299.7925f).begin(),
+      sourceTableLines(bare.d, bare.solution, 299.7925f).end(),
+      [](const std::string& l) { return l.find("network") != std::string::npos; }));
 }
 
 }  // namespace
