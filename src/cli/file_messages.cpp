@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "description/description_file.h"
+#include "records/network_file.h"
 
 namespace tarvo::cli {
 
@@ -50,6 +51,51 @@ bool readBoundedFile(const platform::Files& files, const std::string& path, std:
   return true;
 }
 
+namespace {
+
+bool readNetworkCompanion(const platform::Files& files, const std::string& path,
+                          description::AntennaDescription& d, std::ostream& err) {
+  d.networks.clear();
+  if (path == kStandardOutputName) return true;
+  const std::string companion = records::networkCompanionPath(path);
+  if (files.exists(companion) == platform::file_status::kNotFound) return true;
+  std::vector<std::uint8_t> bytes;
+  if (!readBoundedFile(files, companion, records::kMaxNetworkFileBytes, "network file", bytes,
+                       err)) {
+    return false;
+  }
+  records::DecodedNetworks decoded = records::decodeNetworkFile(bytes);
+  if (!decoded.ok()) {
+    err << "tarvo: " << printable(companion) << ": the networks cannot be read: "
+        << decoded.error << "\n";
+    return false;
+  }
+  d.networks = std::move(decoded.networks);
+  return true;
+}
+
+}  // namespace
+
+bool writeNetworkCompanionFile(const platform::Files& files, const std::string& path,
+                               const description::AntennaDescription& d, std::ostream& err) {
+  if (path == kStandardOutputName) {
+    if (d.networks.empty()) return true;
+    err << "tarvo: the antenna has transmission lines or networks, which go into a companion "
+           "file beside a description file: name the description file\n";
+    return false;
+  }
+  const std::string companion = records::networkCompanionPath(path);
+  int status = 0;
+  if (!d.networks.empty()) {
+    status = files.writeAll(companion, records::encodeNetworkFile(d.networks));
+  } else if (files.exists(companion) != platform::file_status::kNotFound) {
+    status = files.remove(companion);
+  }
+  if (status == 0) return true;
+  err << "tarvo: " << printable(companion) << ": " << statusText(status) << "\n";
+  return false;
+}
+
 bool readDescriptionFile(const platform::Files& files, const std::string& path,
                          description::AntennaDescription& d, std::ostream& err) {
   std::vector<std::uint8_t> bytes;
@@ -59,7 +105,7 @@ bool readDescriptionFile(const platform::Files& files, const std::string& path,
   }
   description::setNewDescriptionDefaults(d);
   switch (description::decodeDescription(bytes, d)) {
-    case description::DecodeResult::Loaded: return true;
+    case description::DecodeResult::Loaded: return readNetworkCompanion(files, path, d, err);
     case description::DecodeResult::Defaults:
       err << "tarvo: " << printable(path) << ": not a description file (its header is not valid)\n";
       return false;

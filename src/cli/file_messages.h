@@ -27,9 +27,16 @@ inline constexpr const char* kStandardOutputName = "-";
 bool readBoundedFile(const platform::Files& files, const std::string& path, std::size_t maxBytes,
                      const char* kind, std::vector<std::uint8_t>& bytes, std::ostream& err);
 
-// Reads and decodes a description file; false after a message on `err`.
+// Reads and decodes a description file and the networks' companion beside it (none when
+// there is no companion); false after a message on `err`.
 bool readDescriptionFile(const platform::Files& files, const std::string& path,
                          description::AntennaDescription& d, std::ostream& err);
+
+// Writes the networks of `d` into the companion beside the description file `path`, or
+// removes a companion there when `d` has none; false after a message on `err` (networks
+// cannot go with a description written to standard output).
+bool writeNetworkCompanionFile(const platform::Files& files, const std::string& path,
+                               const description::AntennaDescription& d, std::ostream& err);
 
 // Writes a whole file (as platform::Files::writeAll does), or to `out` when the name is
 // "-"; false after a message on `err`.

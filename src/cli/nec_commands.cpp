@@ -62,7 +62,12 @@ int importNec(const platform::Files& files, const std::string& deckPath,
   }
   const std::vector<std::uint8_t> file = description::encodeDescription(result.description, {});
   const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-  return writeWholeFile(files, antennaPath, text, out, err) ? 0 : 1;
+  // The networks go into the companion file beside the description.
+  if (antennaPath == kStandardOutputName && !result.description.networks.empty()) {
+    return writeNetworkCompanionFile(files, antennaPath, result.description, err) ? 0 : 1;
+  }
+  if (!writeWholeFile(files, antennaPath, text, out, err)) return 1;
+  return writeNetworkCompanionFile(files, antennaPath, result.description, err) ? 0 : 1;
 }
 
 int exportNec(const platform::Files& files, const std::string& antennaPath,

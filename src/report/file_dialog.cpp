@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "description/number_text.h"
+#include "records/network_file.h"
 #include "report/file_names.h"
 #include "screens/keyboard.h"
 #include "solver/calculated_arrays.h"
@@ -279,7 +280,11 @@ class Dialog {
       showFileError(status);
       return false;
     }
-    if (request_.kind == "D") removeCalculatedArrays(name);
+    if (request_.kind == "D") {
+      removeCalculatedArrays(name);
+      const std::string companion = records::networkCompanionPath(name);
+      if (files_.exists(companion) == fs::kOk) files_.remove(companion);
+    }
     return choose(name);
   }
 

@@ -357,6 +357,9 @@ void recoverSavedArrays(Program& program, const std::string& descriptionFile) {
     if (!copyMatrixBlocks(program, stem, s.zebuTempBase, true)) return;
   }
   s.calcState = CalcState::MatrixValid;
+  // The current files hold no network currents: with networks the currents are solved
+  // again from the matrix.
+  if (!d.networks.empty()) return;
 
   auto solution = readCurrents(program, stem);
   if (!solution) return;

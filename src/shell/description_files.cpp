@@ -5,6 +5,7 @@
 
 #include "description/derived_values.h"
 #include "description/description_file.h"
+#include "records/network_file.h"
 #include "shell/array_files.h"
 #include "solver/calculated_arrays.h"
 #include "ui/messages.h"
@@ -44,7 +45,42 @@ void updateCheckValues(const Program& program, description::AntennaDescription& 
   }
 }
 
+// Reads the networks' companion beside the description file `path` into `d`; a missing
+// companion leaves none. A companion that cannot be read is reported (message 125 with
+// its name) and the description goes on without networks.
+void readNetworkCompanion(Program& program, const std::string& path,
+                          description::AntennaDescription& d) {
+  d.networks.clear();
+  const std::string companion = records::networkCompanionPath(path);
+  if (program.files.exists(companion) == platform::file_status::kNotFound) return;
+  std::vector<std::uint8_t> bytes;
+  int status = program.files.isStream(companion)
+                   ? platform::file_status::kDefective
+                   : program.files.readAll(companion, bytes, records::kMaxNetworkFileBytes);
+  if (status == 0) {
+    records::DecodedNetworks decoded = records::decodeNetworkFile(bytes);
+    if (decoded.ok()) {
+      d.networks = std::move(decoded.networks);
+      return;
+    }
+    status = platform::file_status::kDefective;
+  }
+  ui::MessageArgs args;
+  args.text = companion;
+  args.status = status;
+  args.alreadyChecked = true;
+  ui::showMessage(program.console, program.files, ui::Message::kCannotReadFile, args);
+}
+
 }  // namespace
+
+int writeNetworkCompanion(const platform::Files& files, const std::string& path,
+                          const description::AntennaDescription& d) {
+  const std::string companion = records::networkCompanionPath(path);
+  if (!d.networks.empty()) return files.writeAll(companion, records::encodeNetworkFile(d.networks));
+  if (files.exists(companion) == platform::file_status::kNotFound) return 0;
+  return files.remove(companion);
+}
 
 std::string directoryPart(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -88,6 +124,7 @@ ReadOutcome readDescriptionInto(Program& program, const std::string& path) {
     afterReading(program);
     return ReadOutcome::Failed;
   }
+  readNetworkCompanion(program, path, d);
   afterReading(program);
   return result == description::DecodeResult::Loaded ? ReadOutcome::Loaded : ReadOutcome::Defaults;
 }
@@ -106,8 +143,9 @@ std::vector<std::uint8_t> descriptionFileBytes(const Program& program,
 
 int writeDescriptionFile(Program& program, const std::string& path, int savedBlocks,
                          bool removeOldArrays) {
-  const int status =
+  int status =
       program.files.writeAll(path, descriptionFileBytes(program, program.description, savedBlocks));
+  if (status == 0) status = writeNetworkCompanion(program.files, path, program.description);
   if (status == 0 && removeOldArrays) deleteArrayFiles(program.files, arrayStem(path));
   return status;
 }

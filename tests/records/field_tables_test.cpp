@@ -12,6 +12,7 @@
 
 #include "records/array_file.h"
 #include "records/config_record.h"
+#include "records/network_file.h"
 #include "records/exchange_record.h"
 #include "records/field_table.h"
 #include "records/hand_over_record.h"
@@ -38,6 +39,8 @@ TEST(FieldTables, EveryFieldLiesInsideItsRecordInOffsetOrderWithoutOverlap) {
       {"view settings", viewSettingsExtents(), kViewSettingsBytes, 6},
       {"trace summary", traceSummaryExtents(), kTraceRecordBytes, 22},
       {"array file header", arrays::arrayHeaderExtents(), arrays::kHeaderBytes, 4},
+      {"network file header", networkHeaderExtents(), kNetworkHeaderBytes, 4},
+      {"network record", networkRecordExtents(), kNetworkRecordBytes, 9},
   };
   for (const Layout& layout : layouts) {
     ASSERT_EQ(layout.fields.size(), layout.fieldCount) << layout.name;
