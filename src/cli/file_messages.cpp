@@ -66,8 +66,8 @@ bool readNetworkCompanion(const platform::Files& files, const std::string& path,
   }
   records::DecodedNetworks decoded = records::decodeNetworkFile(bytes);
   if (!decoded.ok()) {
-    err << "tarvo: " << printable(companion) << ": the networks cannot be read: "
-        << decoded.error << "\n";
+    err << "tarvo: " << printable(companion) << ": the networks cannot be read: " << decoded.error
+        << "\n";
     return false;
   }
   d.networks = std::move(decoded.networks);

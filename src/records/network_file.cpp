@@ -40,10 +40,10 @@ constexpr auto kHeaderFields =
                i16(6, &Header::recordBytes), i32(8, &Header::count)};
 
 constexpr auto kRecordFields = std::tuple{
-    byte(0, &Record::kind),           i32(4, &Record::wire1),
-    f32(8, &Record::position1),       i32(12, &Record::wire2),
-    f32(16, &Record::position2),      f64(24, &Record::characteristicImpedance),
-    f64(32, &Record::lengthMetres),   f64(40, &Record::shunts),
+    byte(0, &Record::kind),         i32(4, &Record::wire1),
+    f32(8, &Record::position1),     i32(12, &Record::wire2),
+    f32(16, &Record::position2),    f64(24, &Record::characteristicImpedance),
+    f64(32, &Record::lengthMetres), f64(40, &Record::shunts),
     f64(72, &Record::admittances),
 };
 
@@ -135,8 +135,7 @@ DecodedNetworks decodeNetworkFile(std::span<const std::uint8_t> bytes) {
                  record);
     const std::string which = "network " + std::to_string(k + 1);
     if (record.kind != 'T' && record.kind != 'N') return refused(which + " is of no known kind");
-    if (!finite(record))
-      return refused(which + " holds a number that is not finite");
+    if (!finite(record)) return refused(which + " holds a number that is not finite");
     result.networks.push_back(networkOf(record));
   }
   return result;
@@ -145,8 +144,7 @@ DecodedNetworks decodeNetworkFile(std::span<const std::uint8_t> bytes) {
 std::string networkCompanionPath(const std::string& descriptionPath) {
   const auto slash = descriptionPath.find_last_of('/');
   const auto dot = descriptionPath.find_last_of('.');
-  const bool hasExtension =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   if (!hasExtension) return descriptionPath + ".VDN";
   const std::string extension = descriptionPath.substr(dot + 1);
   const bool lower = !extension.empty() && extension.back() >= 'a' && extension.back() <= 'z';

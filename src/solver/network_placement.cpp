@@ -96,8 +96,8 @@ NetworkProblem placeNetworks(AntennaDescription& d, const PulseLayout& layout) {
 std::string networkProblemText(const AntennaDescription& d, const NetworkProblem& problem) {
   if (!problem.found()) return {};
   const auto index = static_cast<std::size_t>(problem.network - 1);
-  const bool line = index < d.networks.size() &&
-                    d.networks[index].kind == NetworkKind::TransmissionLine;
+  const bool line =
+      index < d.networks.size() && d.networks[index].kind == NetworkKind::TransmissionLine;
   return "network " + std::to_string(problem.network) +
          (line ? " (transmission line): " : " (two-port): ") + problem.reason;
 }

@@ -21,7 +21,8 @@ struct SmallSystem {
   std::vector<Complex> a;  // size x size, row-major
   std::vector<Complex> b;
   explicit SmallSystem(int n)
-      : size(n), a(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
+      : size(n),
+        a(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
         b(static_cast<std::size_t>(n)) {}
   Complex& at(int row, int column) {
     return a[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
@@ -135,8 +136,10 @@ bool applyNetworks(const PulseLayout& layout, const AntennaDescription& d, doubl
         system.at(i, j) = response[static_cast<std::size_t>(j)][row];
     }
     for (int k = 0; k < lines; ++k) {
-      if (portIndex[static_cast<std::size_t>(k)].first == i) system.at(i, currentColumn(k, 0)) += 1.0;
-      if (portIndex[static_cast<std::size_t>(k)].second == i) system.at(i, currentColumn(k, 1)) += 1.0;
+      if (portIndex[static_cast<std::size_t>(k)].first == i)
+        system.at(i, currentColumn(k, 0)) += 1.0;
+      if (portIndex[static_cast<std::size_t>(k)].second == i)
+        system.at(i, currentColumn(k, 1)) += 1.0;
     }
     system.b[static_cast<std::size_t>(i)] = -unknowns[row];
   }

@@ -8,9 +8,9 @@
 // as P Z' = L U (LU with partial pivoting, complex double, column-major) and solved by
 // forward and back substitution, L y = P E, U x = y. A zero pivot is refused (Singular),
 // never divided through. With networks the solution is corrected for them as
-// network_system.h describes (a singular network system is Singular too). The results are rounded to singles only at the end; one beyond a
-// single's range is refused (NotFinite). Letters: Z' `matrix` (the factors afterwards),
-// the pivots P `factors`, E `sources.excitation`, x `unknowns`.
+// network_system.h describes (a singular network system is Singular too). The results are rounded
+// to singles only at the end; one beyond a single's range is refused (NotFinite). Letters: Z'
+// `matrix` (the factors afterwards), the pivots P `factors`, E `sources.excitation`, x `unknowns`.
 #include <atomic>
 #include <complex>
 #include <functional>

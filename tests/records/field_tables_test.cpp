@@ -12,10 +12,10 @@
 
 #include "records/array_file.h"
 #include "records/config_record.h"
-#include "records/network_file.h"
 #include "records/exchange_record.h"
 #include "records/field_table.h"
 #include "records/hand_over_record.h"
+#include "records/network_file.h"
 #include "records/trace_file.h"
 #include "records/view_settings.h"
 

@@ -41,8 +41,8 @@ inline NetworkRun runWithNetworks(description::AntennaDescription d) {
     const description::FrequencyValues frequency = description::frequencyValues(d.frequencyMHz);
     run.fill = fillImpedanceMatrix(FillInputs{run.layout, d, frequency}, run.matrix);
     SolverWorkspace workspace;
-    run.solve = solveCurrents(SolveInputs{run.layout, run.matrix, frequency}, d, run.solution,
-                              workspace);
+    run.solve =
+        solveCurrents(SolveInputs{run.layout, run.matrix, frequency}, d, run.solution, workspace);
   }
   run.d = std::move(d);
   return run;
@@ -67,8 +67,8 @@ inline description::Source voltageSource(int wire, float percent, float volts = 
   return s;
 }
 
-inline description::Network line(int wire1, float percent1, int wire2, float percent2,
-                                 double z0, double lengthMetres) {
+inline description::Network line(int wire1, float percent1, int wire2, float percent2, double z0,
+                                 double lengthMetres) {
   description::Network n;
   n.kind = description::NetworkKind::TransmissionLine;
   n.end1.wireNumber = wire1;

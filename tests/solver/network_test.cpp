@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <complex>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ using testing::straightWire;
 using testing::voltageSource;
 using Z = std::complex<double>;
 
-#define REPORT(what, tarvo, nec)                                                       \
+#define REPORT(what, tarvo, nec)                                                               \
   std::printf("%s: tarvo %.3f%+.3fj nec2c %.3f%+.3fj\n", what, (tarvo).real(), (tarvo).imag(), \
               (nec).real(), (nec).imag())
 
@@ -146,8 +146,8 @@ TEST(Networks, HalfWaveLineRepeatsTheDipoleWithoutASingularSystem) {
     // The dummy wire (about -j5000 ohms) lies in parallel: within 2 %.
     EXPECT_LT(relativeDifference(run.impedance(), bareRun.impedance()), 0.02);
     expectPowerBalance(run);
-    const auto nec =
-        runNec2c(withValues(kDipoleOnQuarterWaveLine, std::to_string(z0), std::to_string(halfWave)));
+    const auto nec = runNec2c(
+        withValues(kDipoleOnQuarterWaveLine, std::to_string(z0), std::to_string(halfWave)));
     ASSERT_TRUE(nec);
     REPORT("dipole on half-wave line", run.impedance(), nec->impedance);
     EXPECT_LT(relativeDifference(run.impedance(), nec->impedance), 0.1);
@@ -161,7 +161,8 @@ TEST(Networks, HalfWaveLineRepeatsTheDipoleWithoutASingularSystem) {
 
 // ---- A vertical over perfect ground with a shorted stub across its feed ----------------
 
-const char* kMonopoleWithStub = R"(CM quarter-wave vertical over perfect ground, shorted stub at the feed
+const char* kMonopoleWithStub =
+    R"(CM quarter-wave vertical over perfect ground, shorted stub at the feed
 CE
 GW 1 10 0 0 0 0 0 0.25 0.001
 GW 2 3 1 0 0.49 1 0 0.51 0.001
@@ -444,11 +445,17 @@ TEST(Networks, NetworksThatCannotBeCalculatedAreRefusedWithTheReason) {
   const Case cases[] = {
       {"missing wire", [](AntennaDescription& d) { d.networks[0].end2.wireNumber = 9; },
        "network 1 (transmission line): port 2 is on wire 9, which does not exist"},
-      {"no pulse", [](AntennaDescription& d) { d.networks[0].end1 = {0, 400}; },
+      {"no pulse",
+       [](AntennaDescription& d) {
+         d.networks[0].end1 = {0, 400};
+       },
        "network 1 (transmission line): port 1 is on pulse 400, which does not exist"},
       {"open end", [](AntennaDescription& d) { d.networks[0].end1.position = 0; },
        "network 1 (transmission line): port 1 is not on a current pulse of wire 1"},
-      {"one pulse", [](AntennaDescription& d) { d.networks[0].end2 = {1, 50}; },
+      {"one pulse",
+       [](AntennaDescription& d) {
+         d.networks[0].end2 = {1, 50};
+       },
        "network 1 (transmission line): both ports are on pulse 10"},
       {"zero Z0", [](AntennaDescription& d) { d.networks[0].characteristicImpedance = 0; },
        "network 1 (transmission line): its characteristic impedance is 0 or not finite"},
@@ -460,7 +467,9 @@ TEST(Networks, NetworksThatCannotBeCalculatedAreRefusedWithTheReason) {
       {"negative length", [](AntennaDescription& d) { d.networks[0].lengthMetres = -1; },
        "network 1 (transmission line): its length is below 0 or not finite"},
       {"infinite shunt",
-       [](AntennaDescription& d) { d.networks[0].shuntAdmittance2 = {INFINITY, 0}; },
+       [](AntennaDescription& d) {
+         d.networks[0].shuntAdmittance2 = {INFINITY, 0};
+       },
        "network 1 (transmission line): a shunt admittance is not finite"},
       {"two-port NaN",
        [](AntennaDescription& d) {
@@ -468,10 +477,7 @@ TEST(Networks, NetworksThatCannotBeCalculatedAreRefusedWithTheReason) {
          d.networks[0].y12 = {0, std::numeric_limits<double>::quiet_NaN()};
        },
        "network 1 (two-port): an admittance parameter is not finite"},
-      {"current source",
-       [](AntennaDescription& d) {
-         d.sources[0].type = 'I';
-       },
+      {"current source", [](AntennaDescription& d) { d.sources[0].type = 'I'; },
        "network 1 (transmission line): port 2 is on the pulse of a current source (only a "
        "voltage source may feed a network)"},
       {"unknown kind",
@@ -511,10 +517,10 @@ TEST(Networks, SourceTableSaysTheAntennaHasNetworks) {
   EXPECT_TRUE(has("The antenna has 1 network, taking"));
   d.networks.clear();
   const NetworkRun bare = runWithNetworks(d);
-  EXPECT_FALSE(std::any_of(
-      sourceTableLines(bare.d, bare.solution, 299.7925f).begin(),
-      sourceTableLines(bare.d, bare.solution, 299.7925f).end(),
-      [](const std::string& l) { return l.find("network") != std::string::npos; }));
+  EXPECT_FALSE(
+      std::any_of(sourceTableLines(bare.d, bare.solution, 299.7925f).begin(),
+                  sourceTableLines(bare.d, bare.solution, 299.7925f).end(),
+                  [](const std::string& l) { return l.find("network") != std::string::npos; }));
 }
 
 }  // namespace
