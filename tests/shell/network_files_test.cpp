@@ -149,6 +149,21 @@ TEST(NetworkFiles, TheLargeModelProgramIsNotHandedAnAntennaWithNetworks) {
   EXPECT_FALSE(exists(s, "$ZBTEMP.VD")) << "nothing handed over";
 }
 
+TEST(NetworkFiles, SavedArraysBringBackTheMatrixAndTheCurrentsAreSolvedAgain) {
+  Session s(lastFileWithLine(), {});
+  s.type("SDS" + kEsc);
+  ASSERT_EQ(s.program().state.calcState, CalcState::CurrentsValid);
+  s.type("SAant\r");
+  ASSERT_TRUE(screenHas(s, "Type 'y' if you also want to save the calculated arrays"));
+  s.type("y");
+  ASSERT_TRUE(exists(s, "ANT.I"));
+  s.type("REant\r");
+  // The current files hold no network currents: only the matrix is taken back.
+  EXPECT_EQ(s.program().state.calcState, CalcState::MatrixValid);
+  s.type("SDS");
+  EXPECT_TRUE(screenHas(s, "Impedance = 79.0"));
+}
+
 TEST(NetworkFiles, ANewDescriptionHasNoNetworks) {
   description::AntennaDescription d = dipoleWithDummy();
   d.networks = quarterWaveLine();
