@@ -110,6 +110,7 @@ void copyWires(AntennaDescription& d, TableLines& lines, ItemRange range, int po
   }
   shiftWireNumbers(d.sources, position, range.size());
   shiftWireNumbers(d.loads, position, range.size());
+  shiftNetworkEnds(d.networks, position, range.size());
   d.sources.insert(d.sources.end(), sources.begin(), sources.end());
   d.loads.insert(d.loads.end(), loads.begin(), loads.end());
 }
@@ -118,10 +119,16 @@ void moveWires(AntennaDescription& d, TableLines& lines, ItemRange range, int de
                const description::UnitFactors& units) {
   if (!destinationAllowed(range, destination)) return;
   const std::size_t before = d.wires.size();
+  // The networks move with their wires, not copied and deleted with them.
+  std::vector<description::Network> networks = std::move(d.networks);
+  d.networks.clear();
   copyWires(d, lines, range, destination, true, units);
-  if (d.wires.size() == before) return;
-  const ItemRange old = movedAway(range, destination);
-  deleteWires(d, lines, old.first, old.last);
+  if (d.wires.size() != before) {
+    const ItemRange old = movedAway(range, destination);
+    deleteWires(d, lines, old.first, old.last);
+    moveNetworkEnds(networks, range.first, range.last, destination);
+  }
+  d.networks = std::move(networks);
 }
 
 void keepMediaOrdered(std::vector<description::Medium>& media) {

@@ -224,6 +224,13 @@ void replaceByTaper(AntennaDescription& d, TableLines& lines, int wire, const Ta
   }
   moveOntoChain(d.sources, wire, plan, length);
   moveOntoChain(d.loads, wire, plan, length);
+  std::vector<description::NetworkEnd> ends;
+  for (const description::Network& n : d.networks) ends.insert(ends.end(), {n.end1, n.end2});
+  moveOntoChain(ends, wire, plan, length);
+  for (std::size_t k = 0; k < d.networks.size(); ++k) {
+    d.networks[k].end1 = ends[2 * k];
+    d.networks[k].end2 = ends[2 * k + 1];
+  }
   deleteWires(d, lines, wire, wire);
 }
 

@@ -28,7 +28,44 @@ void dropAndLower(std::vector<Item>& items, int first, int last) {
   }
 }
 
+// The wire numbers of a network's ends (0, a pulse number, stays).
+template <typename Change>
+void eachEndWire(std::vector<description::Network>& networks, Change change) {
+  for (description::Network& network : networks) {
+    for (description::NetworkEnd* end : {&network.end1, &network.end2}) {
+      if (end->wireNumber > 0) end->wireNumber = change(end->wireNumber);
+    }
+  }
+}
+
+void dropAndLowerNetworks(std::vector<description::Network>& networks, int first, int last) {
+  const auto on = [&](const description::NetworkEnd& end) {
+    return end.wireNumber >= first && end.wireNumber <= last;
+  };
+  std::erase_if(networks, [&](const description::Network& n) { return on(n.end1) || on(n.end2); });
+  const int removed = last - first + 1;
+  eachEndWire(networks, [&](int wire) { return wire > last ? wire - removed : wire; });
+}
+
 }  // namespace
+
+void shiftNetworkEnds(std::vector<description::Network>& networks, int fromWire, int by) {
+  eachEndWire(networks, [&](int wire) { return wire >= fromWire ? wire + by : wire; });
+}
+
+void moveNetworkEnds(std::vector<description::Network>& networks, int first, int last,
+                     int destination) {
+  const int size = last - first + 1;
+  eachEndWire(networks, [&](int wire) {
+    const bool moved = wire >= first && wire <= last;
+    if (destination > last) {
+      if (moved) return wire - first + destination - size;
+      return wire > last && wire < destination ? wire - size : wire;
+    }
+    if (moved) return wire - first + destination;
+    return wire >= destination && wire < first ? wire + size : wire;
+  });
+}
 
 long wiresAndSegments(const AntennaDescription& d) {
   long sum = static_cast<long>(d.wires.size());
@@ -76,6 +113,7 @@ void insertWires(AntennaDescription& d, TableLines& lines, int position, int cou
   d.wires.insert(d.wires.begin() + at, n, fresh);
   shiftWireNumbers(d.sources, position, count);
   shiftWireNumbers(d.loads, position, count);
+  shiftNetworkEnds(d.networks, position, count);
 }
 
 void copyWire(AntennaDescription& d, TableLines& lines, int from, int position,
@@ -102,6 +140,7 @@ void copyWire(AntennaDescription& d, TableLines& lines, int from, int position,
   d.wires.insert(d.wires.begin() + (position - 1), copy);
   shiftWireNumbers(d.sources, position, 1);
   shiftWireNumbers(d.loads, position, 1);
+  shiftNetworkEnds(d.networks, position, 1);
   for (auto& s : sources) {
     s.wireNumber = position;
     d.sources.push_back(s);
@@ -124,6 +163,7 @@ void deleteWires(AntennaDescription& d, TableLines& lines, int first, int last) 
   d.wires.erase(d.wires.begin() + (first - 1), d.wires.begin() + last);
   dropAndLower(d.sources, first, last);
   dropAndLower(d.loads, first, last);
+  dropAndLowerNetworks(d.networks, first, last);
   if (d.sources.empty()) d.sources.push_back(newSource());
 }
 

@@ -25,14 +25,24 @@ void insertWires(description::AntennaDescription& d, TableLines& lines, int posi
                  const description::UnitFactors& units);
 
 // Inserts a copy of wire `from` before `position`; with `copySourcesAndLoads` every
-// source and load on it is copied too, appended to its list and put on the copy.
+// source and load on it is copied too, appended to its list and put on the copy (its
+// networks are not copied).
 void copyWire(description::AntennaDescription& d, TableLines& lines, int from, int position,
               bool copySourcesAndLoads, const description::UnitFactors& units);
 
 // Deletes wires first..last (1-based, ordered, within the count). When the range covers
-// every wire it starts at wire 2. Sources and loads on deleted wires are deleted, those on
-// later wires move down; when no source remains a new, unplaced source is created.
+// every wire it starts at wire 2. Sources, loads and networks on deleted wires are
+// deleted, those on later wires move down; when no source remains a new, unplaced source
+// is created.
 void deleteWires(description::AntennaDescription& d, TableLines& lines, int first, int last);
+
+// The networks' ends follow their wires: on wires at or after `fromWire` they move up by
+// `by` (a copy of a wire gets no copy of its networks).
+void shiftNetworkEnds(std::vector<description::Network>& networks, int fromWire, int by);
+// The ends on wires first..last moved with their wires to stand before wire `destination`
+// (numbered before the move, outside first..last), the wires in between shifted.
+void moveNetworkEnds(std::vector<description::Network>& networks, int first, int last,
+                     int destination);
 
 // Brings the wire lines and end texts of `lines` to the wire count (see lineOf).
 void fitWireLines(TableLines& lines, std::size_t wireCount);

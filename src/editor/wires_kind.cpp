@@ -324,9 +324,14 @@ class WiresKind : public ItemKind {
       const int afterNumber = static_cast<int>(std::min<double>(roundEven(after), n));
       if (oldNumber < 1 || oldNumber > n || oldNumber == afterNumber) return MenuAction::showMenu();
       const int position = afterNumber + 1;
+      // The networks move with the wire, not copied and deleted with it.
+      std::vector<description::Network> networks = std::move(d.networks);
+      d.networks.clear();
       copyWire(d, editor.state().lines, oldNumber, position, true, context.units);
       const int original = position <= oldNumber ? oldNumber + 1 : oldNumber;
       deleteWires(d, editor.state().lines, original, original);
+      moveNetworkEnds(networks, oldNumber, oldNumber, position);
+      d.networks = std::move(networks);
       touchedWires(editor, 2);
       return MenuAction::redraw();
     }

@@ -159,6 +159,65 @@ TEST(GroupWires, MoveTakesSourcesToTheEndOfTheList) {
       << "a destination in the range does nothing";
 }
 
+// The networks' ends stay on their wires (told by their x) through every wire operation;
+// a network with an end on a deleted wire goes with it; an end given as a pulse stays.
+TEST(GroupWires, NetworkEndsFollowTheirWires) {
+  const auto network = [](int wire1, int wire2) {
+    description::Network n;
+    n.end1.wireNumber = wire1;
+    n.end2.wireNumber = wire2;
+    return n;
+  };
+  const auto fresh = [&network] {
+    description::AntennaDescription d;
+    d.wires = {wireAt(1), wireAt(2), wireAt(3), wireAt(4), wireAt(5), wireAt(6)};
+    d.sources = {sourceOn(1, 1)};
+    d.networks = {network(1, 6), network(5, 2), network(3, 0)};
+    return d;
+  };
+  const auto xOf = [](const description::AntennaDescription& d, int wire) {
+    return wire == 0 ? 0.0f : d.wires[std::size_t(wire - 1)].end1.x;
+  };
+  const auto expectOn = [&xOf](const description::AntennaDescription& d,
+                               std::vector<std::pair<float, float>> xs) {
+    ASSERT_EQ(d.networks.size(), xs.size());
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      EXPECT_EQ(xOf(d, d.networks[k].end1.wireNumber), xs[k].first) << k;
+      EXPECT_EQ(xOf(d, d.networks[k].end2.wireNumber), xs[k].second) << k;
+    }
+  };
+  const std::vector<std::pair<float, float>> all = {{1, 6}, {5, 2}, {3, 0}};
+  const description::UnitFactors units;
+  TableLines lines;
+  {
+    auto d = fresh();
+    insertWires(d, lines, 3, 2, units);
+    EXPECT_EQ(d.networks[1].end1.wireNumber, 7);
+    EXPECT_EQ(d.networks[2].end1.wireNumber, 5);
+    expectOn(d, all);
+  }
+  for (const auto& [range, destination] :
+       std::vector<std::pair<ItemRange, int>>{{{5, 6}, 2}, {{1, 2}, 6}, {{2, 4}, 7}, {{4, 4}, 1}}) {
+    SCOPED_TRACE(destination);
+    auto d = fresh();
+    moveWires(d, lines, range, destination, units);
+    expectOn(d, all);
+  }
+  {
+    auto d = fresh();
+    copyWires(d, lines, {1, 2}, 4, true, units);
+    expectOn(d, all);
+    auto one = fresh();
+    copyWire(one, lines, 6, 1, true, units);
+    expectOn(one, all);
+  }
+  {
+    auto d = fresh();
+    deleteWires(d, lines, 2, 3);
+    expectOn(d, {{1, 6}});
+  }
+}
+
 TEST(GroupMedia, MediumOneStaysAtTheOriginAndBoundariesDoNotDecrease) {
   std::vector<description::Medium> media(3);
   media[1].boundaryCoord = 10;

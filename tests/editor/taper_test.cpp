@@ -204,6 +204,10 @@ TEST(TaperReplacement, ChainSourcesAndLoads) {
   d.loads[0].position = 0;
   d.loads[1].wireNumber = 2;
   d.loads[1].position = 100;
+  // A line from the tapered wire's centre to the later wire: its ends follow as a source's.
+  d.networks.resize(1);
+  d.networks[0].end1 = {2, 50};
+  d.networks[0].end2 = {3, 10};
   const description::UnitFactors units =
       description::unitFactors(d, description::frequencyValues(299.7925f));
 
@@ -231,6 +235,11 @@ TEST(TaperReplacement, ChainSourcesAndLoads) {
 
   EXPECT_EQ(d.sources[0].wireNumber, 2 + 4);
   EXPECT_NEAR(d.sources[0].position, 41.17647f, 1e-3);
+  ASSERT_EQ(d.networks.size(), 1u);
+  EXPECT_EQ(d.networks[0].end1.wireNumber, 2 + 4);
+  EXPECT_NEAR(d.networks[0].end1.position, 41.17647f, 1e-3);
+  EXPECT_EQ(d.networks[0].end2.wireNumber, 7);
+  EXPECT_EQ(d.networks[0].end2.position, 10);
   EXPECT_EQ(d.sources[1].wireNumber, 7);
   EXPECT_EQ(d.sources[1].position, 10);
   EXPECT_EQ(d.sources[2].wireNumber, 0);
