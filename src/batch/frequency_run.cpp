@@ -142,6 +142,8 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
     result.sources.push_back(solver::portValues(solver::PortKind::Source, n, d, solution));
   }
   result.totalPower = solution.totalPower;
+  result.hasNetworks = !d.networks.empty();
+  result.networkPower = solution.networkPower;
   result.sourceLines = solver::sourceTableLines(d, solution, frequencyMHz);
   if (settings.tables.loads) {
     for (int n = 1; n <= static_cast<int>(d.loads.size()); ++n) {

@@ -55,6 +55,8 @@ struct FrequencyResult {
   std::string failure;  // "" when calculated
   std::vector<solver::PortValues> sources, loads;
   float totalPower = 0;
+  bool hasNetworks = false;
+  float networkPower = 0;  // watts into the networks' ports, with networks
   std::vector<std::complex<float>> currents;  // 1..N (index 0 unused)
   std::vector<PatternPoint> pattern;
   farfield::PatternAnalysis analysis;

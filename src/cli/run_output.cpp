@@ -96,6 +96,7 @@ std::vector<Row> tableRows(RunTable table, const FrequencyResult& r, float swrZ0
         row.push_back({"z0_ohm", number(swrZ0)});
         row.push_back({"swr_z0", swrNumber(r.sources[n], swrZ0)});
         row.push_back({"total_power_w", number(r.totalPower)});
+        if (r.hasNetworks) row.push_back({"network_power_w", number(r.networkPower)});
         rows.push_back(std::move(row));
       }
       break;
@@ -268,6 +269,7 @@ void writeJsonOutput(std::ostream& out, const std::string& title, float swrZ0,
       continue;
     }
     out << ", \"total_power_w\": " << number(r.totalPower);
+    if (r.hasNetworks) out << ", \"network_power_w\": " << number(r.networkPower);
     for (const RunTable table : tables) {
       // One table's rows at a time: the document is never held whole.
       const std::vector<Row> rows = tableRows(table, r, swrZ0);

@@ -70,6 +70,15 @@ TEST_F(RunNetworks, TheCompanionsLineFeedsTheDipole) {
   ASSERT_EQ(lined.status, 0) << lined.err;
   EXPECT_NE(lined.out.find("Impedance = 79.0"), std::string::npos) << lined.out;
   EXPECT_NE(lined.out.find("The antenna has 1 network, taking"), std::string::npos);
+
+  // The machine-readable outputs give the networks' power with the total; without
+  // networks they are as before.
+  const RunOutcome json = run({"--json", "DIPOLE.VD"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"network_power_w\": "), std::string::npos) << json.out;
+  std::filesystem::remove(dir.file("DIPOLE.VDN"));
+  const RunOutcome plain = run({"--json", "DIPOLE.VD"});
+  EXPECT_EQ(plain.out.find("network_power_w"), std::string::npos);
 }
 
 TEST_F(RunNetworks, ADamagedCompanionIsRefusedByName) {
