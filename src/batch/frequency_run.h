@@ -56,7 +56,7 @@ struct FrequencyResult {
   std::vector<solver::PortValues> sources, loads;
   float totalPower = 0;
   bool hasNetworks = false;
-  float networkPower = 0;  // watts into the networks' ports, with networks
+  float networkPower = 0;                     // watts into the networks' ports, with networks
   std::vector<std::complex<float>> currents;  // 1..N (index 0 unused)
   std::vector<PatternPoint> pattern;
   farfield::PatternAnalysis analysis;

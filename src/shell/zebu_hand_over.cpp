@@ -6,6 +6,7 @@
 #include "shell/exchange_claim.h"
 #include "shell/view_settings_record.h"
 #include "solver/calculated_arrays.h"
+#include "solver/preparation.h"
 #include "solver/pulse_layout.h"
 #include "ui/messages.h"
 #include "ui/screen_ops.h"
@@ -111,6 +112,13 @@ After failed(Program& program, int status) {
 
 After handOverToZebu(Program& program, const std::string& command) {
   auto& s = program.state;
+  // The large-model program reads no networks: it would calculate another antenna.
+  if (!program.description.networks.empty()) {
+    ui::MessageArgs args;
+    args.maximum = solver::kMaxPulsesWithoutZebu;
+    ui::showMessage(program.console, program.files, ui::Message::kZebuTakesNoNetworks, args);
+    return After::RedrawAll;
+  }
   // First of all: an exchange another program holds is not touched, not even checked.
   switch (claimExchange(program)) {
     case ClaimOutcome::Busy: showExchangeBusy(program); return After::RedrawAll;
