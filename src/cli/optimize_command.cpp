@@ -355,7 +355,9 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
 
   const optimize::Evaluation before = evaluator.evaluate(evaluator.starts());
   if (!before.failure.empty()) {
-    const int line = before.failedFrequencyMHz > 0 ? goalLineAt(p, before.failedFrequencyMHz) : 0;
+    const int line = before.failedGoal >= 0 ? p.goals[std::size_t(before.failedGoal)].line
+                     : before.failedFrequencyMHz > 0 ? goalLineAt(p, before.failedFrequencyMHz)
+                                                     : 0;
     return refusePlan(err, o.planPath,
                       {{line, "the antenna at the plan's start cannot be calculated: " +
                                   before.failure}});

@@ -148,6 +148,7 @@ Evaluation Evaluator::evaluateDescription(const description::AntennaDescription&
     const GoalOutcome outcome = goalOutcome(plan_.goals[g], d.swrZ0, resultAt);
     if (!outcome.failure.empty()) {
       e.failure = outcome.failure;
+      e.failedGoal = int(g);
       return e;
     }
     e.goals[g] = outcome.value;

@@ -25,6 +25,7 @@ struct Evaluation {
   double cost = kPenaltyCost;
   std::string failure;  // "" when calculated; else why the penalty
   float failedFrequencyMHz = 0;  // the frequency that could not be calculated, if that was why
+  int failedGoal = -1;           // the goal (from 0) that has no value, if that was why
 };
 
 class Evaluator {

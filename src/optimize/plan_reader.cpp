@@ -232,9 +232,6 @@ Variable readVariable(const Member& m) {
                                    " lies outside its bounds " + exactText(v.lower) + " to " +
                                    exactText(v.upper));
   }
-  if (!v.quantity && !v.start) {
-    refuse(m.pointer(), "the free variable " + inQuotes(v.name) + " needs a \"start\"");
-  }
   return v;
 }
 
@@ -538,6 +535,9 @@ std::vector<PlanProblem> checkPlan(Plan& plan, const description::AntennaDescrip
                                         ": neither a quantity of the antenna (WnEk.x, "
                                         "Wn.length, Wn.diameter, Ln.R, Sn.phase, ...) nor a "
                                         "name a tie reads"});
+      } else if (!v.start) {
+        problems.push_back({v.line, "the free variable " + inQuotes(v.name) +
+                                        " needs a \"start\""});
       }
       continue;
     }
@@ -549,7 +549,8 @@ std::vector<PlanProblem> checkPlan(Plan& plan, const description::AntennaDescrip
     if (!v.start) {
       if (value < v.lower || value > v.upper || !std::isfinite(value)) {
         problems.push_back({v.line, "the start of " + v.name + " (the antenna's " +
-                                        exactText(value) + ") lies outside its bounds " +
+                                        exactText(static_cast<float>(value)) +
+                                        ") lies outside its bounds " +
                                         exactText(v.lower) + " to " + exactText(v.upper)});
         continue;
       }
