@@ -59,9 +59,10 @@ optimize::Plan plan(const std::string& method) {
     "goals": [{"type": "swr", "over": "max", "z0": 50, "target": 1.5, "weight": 4},
               {"type": "gain", "over": "min"},
               {"type": "fb", "over": "min", "target": 20, "weight": 0.5}],
-    "budget": 500, "tolerance": 1e-12, )" + method + "}";
-  optimize::PlanReading r =
-      optimize::readPlan(std::vector<std::uint8_t>(text.begin(), text.end()), cli::parseFrequencies);
+    "budget": 500, "tolerance": 1e-12, )" +
+                           method + "}";
+  optimize::PlanReading r = optimize::readPlan(std::vector<std::uint8_t>(text.begin(), text.end()),
+                                               cli::parseFrequencies);
   optimize::checkPlan(r.plan, yagi());
   return r.plan;
 }
@@ -82,7 +83,8 @@ void searchYagi(benchmark::State& state, const std::string& method) {
   }
   state.counters["jobs"] = jobs;
   state.counters["evaluations"] = double(evaluations) / double(state.iterations());
-  state.counters["evaluations/s"] = benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
+  state.counters["evaluations/s"] =
+      benchmark::Counter(double(evaluations), benchmark::Counter::kIsRate);
 }
 
 void directL(benchmark::State& state) { searchYagi(state, R"("method": "DIRECT-L")"); }

@@ -258,9 +258,8 @@ std::string summaryTable(const optimize::Plan& plan, const optimize::Evaluation&
   std::ostringstream out;
   out << column("variable", width) << column("before", 16) << "after\n";
   for (std::size_t k = 0; k < plan.variables.size(); ++k) {
-    out << column(plan.variables[k].name, width)
-        << column(variableText(before.variables[k]), 16) << variableText(after.variables[k])
-        << "\n";
+    out << column(plan.variables[k].name, width) << column(variableText(before.variables[k]), 16)
+        << variableText(after.variables[k]) << "\n";
   }
   out << "\n"
       << column("goal", width) << column("before", 16) << column("after", 16)
@@ -269,8 +268,7 @@ std::string summaryTable(const optimize::Plan& plan, const optimize::Evaluation&
     const optimize::Goal& g = plan.goals[k];
     out << column(goalNames[k], width) << column(number(before.goals[k]), 16)
         << column(number(after.goals[k]), 16)
-        << column(g.target ? number(*g.target) : std::string("-"), 10) << number(g.weight)
-        << "\n";
+        << column(g.target ? number(*g.target) : std::string("-"), 10) << number(g.weight) << "\n";
   }
   out << column("objective", width)
       << column(before.failure.empty() ? number(float(before.cost)) : "penalty", 16)
@@ -326,13 +324,14 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
   const std::string log = outputIdentity(files, o.logPath);
   if (o.outputPath == kStandardOutputName || o.logPath == kStandardOutputName)
     return usageError(err, "the description and the log are written to files, not to \"-\"");
-  if (output == input) return usageError(err, "the output " + printable(o.outputPath) +
-                                                  " is the description file itself");
+  if (output == input)
+    return usageError(err,
+                      "the output " + printable(o.outputPath) + " is the description file itself");
   if (log == input || log == plan || output == plan)
     return usageError(err, "an output names the plan or the description file");
   if (log == output)
-    return usageError(err, "the description and the log name the same file " +
-                               printable(o.outputPath));
+    return usageError(err,
+                      "the description and the log name the same file " + printable(o.outputPath));
 
   std::vector<std::uint8_t> planBytes;
   if (!readBoundedFile(files, o.planPath, optimize::kMaxPlanBytes, "plan", planBytes, err))
@@ -355,12 +354,12 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
 
   const optimize::Evaluation before = evaluator.evaluate(evaluator.starts());
   if (!before.failure.empty()) {
-    const int line = before.failedGoal >= 0 ? p.goals[std::size_t(before.failedGoal)].line
+    const int line = before.failedGoal >= 0          ? p.goals[std::size_t(before.failedGoal)].line
                      : before.failedFrequencyMHz > 0 ? goalLineAt(p, before.failedFrequencyMHz)
                                                      : 0;
-    return refusePlan(err, o.planPath,
-                      {{line, "the antenna at the plan's start cannot be calculated: " +
-                                  before.failure}});
+    return refusePlan(
+        err, o.planPath,
+        {{line, "the antenna at the plan's start cannot be calculated: " + before.failure}});
   }
   {
     batch::PreparedAntenna prepared;

@@ -15,7 +15,7 @@ extern const char* const kOptimizeHelp;
 struct OptimizeStreams {
   std::ostream& out;
   std::ostream& err;
-  bool progressLine = false;  // standard error is a terminal
+  bool progressLine = false;    // standard error is a terminal
   bool catchInterrupt = false;  // Ctrl-C (SIGINT, SIGTERM) ends the search with the best written
 };
 

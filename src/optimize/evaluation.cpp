@@ -124,13 +124,13 @@ Evaluation Evaluator::evaluateDescription(const description::AntennaDescription&
   }
   if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
     e.failure = "the antenna has " + std::to_string(antenna.layout.pulseCount) +
-                " pulses; at most " + std::to_string(batch::kMaxBuiltInPulses) +
-                " are optimised";
+                " pulses; at most " + std::to_string(batch::kMaxBuiltInPulses) + " are optimised";
     return e;
   }
   std::vector<batch::FrequencyResult> results(frequencies_.size());
   pool_.run(int(frequencies_.size()), [&](int k) {
-    results[std::size_t(k)] = batch::runAtFrequency(antenna, frequencies_[std::size_t(k)], settings_);
+    results[std::size_t(k)] =
+        batch::runAtFrequency(antenna, frequencies_[std::size_t(k)], settings_);
   });
   for (const batch::FrequencyResult& r : results) {
     if (!r.failure.empty()) {

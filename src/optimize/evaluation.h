@@ -23,7 +23,7 @@ struct Evaluation {
   std::vector<double> variables;  // as evaluated (rounded to singles)
   std::vector<float> goals;       // per goal; NaN when not found
   double cost = kPenaltyCost;
-  std::string failure;  // "" when calculated; else why the penalty
+  std::string failure;           // "" when calculated; else why the penalty
   float failedFrequencyMHz = 0;  // the frequency that could not be calculated, if that was why
   int failedGoal = -1;           // the goal (from 0) that has no value, if that was why
 };

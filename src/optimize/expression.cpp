@@ -31,7 +31,7 @@ constexpr FunctionSpec kFunctions[] = {{"sqrt", 1}, {"abs", 1}, {"sin", 1}, {"co
 double degrees(double x) { return x * std::numbers::pi / 180.0; }
 
 double evaluateNode(const ExpressionNode& node,
-             const std::function<std::optional<double>(const std::string&)>& lookup) {
+                    const std::function<std::optional<double>(const std::string&)>& lookup) {
   const auto operand = [&](std::size_t k) { return evaluateNode(node.operands[k], lookup); };
   switch (node.kind) {
     case NodeKind::Number: return node.number;

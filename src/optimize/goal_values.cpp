@@ -48,8 +48,8 @@ std::optional<float> valueAt(const Goal& goal, float z0, const batch::FrequencyR
   if (goal.kind == GoalKind::Gain && goal.angleDeg) {
     const batch::PatternPoint* nearest = nullptr;
     for (const batch::PatternPoint& p : r.pattern) {
-      if (!nearest || std::fabs(p.angleDeg - *goal.angleDeg) <
-                          std::fabs(nearest->angleDeg - *goal.angleDeg)) {
+      if (!nearest ||
+          std::fabs(p.angleDeg - *goal.angleDeg) < std::fabs(nearest->angleDeg - *goal.angleDeg)) {
         nearest = &p;
       }
     }

@@ -18,9 +18,9 @@
 namespace tarvo::optimize {
 
 struct GoalOutcome {
-  float value = 0;     // over the goal's frequencies, as the goal aggregates them
-  double cost = 0;     // the goal's part of the objective
-  std::string failure; // "" when the value could be found
+  float value = 0;      // over the goal's frequencies, as the goal aggregates them
+  double cost = 0;      // the goal's part of the objective
+  std::string failure;  // "" when the value could be found
 };
 
 // `resultAt` gives the calculated frequency (nullptr never: every frequency of the goal was

@@ -39,10 +39,10 @@ struct Goal {
   std::optional<double> target;
   double weight = 1;
   int source = 1;
-  std::optional<double> z0;        // SWR reference; nothing: the description's Z0
-  std::optional<float> angleDeg;   // gain in this direction of the pattern cut; nothing: the
-                                   // pattern maximum
-  std::string text;                // "swr max", "gain min at 0 deg", ... for the tables
+  std::optional<double> z0;       // SWR reference; nothing: the description's Z0
+  std::optional<float> angleDeg;  // gain in this direction of the pattern cut; nothing: the
+                                  // pattern maximum
+  std::string text;               // "swr max", "gain min at 0 deg", ... for the tables
   int line = 0;
 };
 
@@ -50,9 +50,9 @@ enum class ConstraintKind { MinSpacing, MaxBoom };
 
 struct Constraint {
   ConstraintKind kind = ConstraintKind::MinSpacing;
-  double limit = 0;       // metres
-  int axis = 0;           // boom: 0 x, 1 y, 2 z
-  std::vector<int> wires; // the wires concerned; empty: all
+  double limit = 0;        // metres
+  int axis = 0;            // boom: 0 x, 1 y, 2 z
+  std::vector<int> wires;  // the wires concerned; empty: all
   int line = 0;
 };
 
@@ -64,8 +64,8 @@ struct Plan {
   std::vector<Goal> goals;
   std::vector<Constraint> constraints;
   Method method = Method::Bobyqa;
-  int starts = 1;        // a local method restarted from this many starts
-  int budget = 200;      // evaluations in all
+  int starts = 1;    // a local method restarted from this many starts
+  int budget = 200;  // evaluations in all
   unsigned seed = 1;
   double tolerance = 1e-6;  // relative change of the variables that ends a local search
 };

@@ -273,8 +273,7 @@ Goal readGoal(const Member& m, const std::optional<std::vector<float>>& planFreq
   } else if (type == "x") {
     g.kind = GoalKind::Reactance;
   } else {
-    refuse(m.pointer("type"), "unknown goal type " + inQuotes(type) +
-                                  " (swr, gain, fb, r or x)");
+    refuse(m.pointer("type"), "unknown goal type " + inQuotes(type) + " (swr, gain, fb, r or x)");
   }
   const bool impedance = g.kind == GoalKind::Resistance || g.kind == GoalKind::Reactance;
   if (m.has("frequencies") && m.has("frequency"))
@@ -325,7 +324,8 @@ Goal readGoal(const Member& m, const std::optional<std::vector<float>>& planFreq
     if (std::fabs(angle) > 360) refuse(m.pointer("angle"), "\"angle\" must be from -360 to 360");
     g.angleDeg = static_cast<float>(angle);
   }
-  const char* overText = g.over == Aggregate::Mean ? "mean" : (g.over == Aggregate::Max ? "max" : "min");
+  const char* overText =
+      g.over == Aggregate::Mean ? "mean" : (g.over == Aggregate::Max ? "max" : "min");
   switch (g.kind) {
     case GoalKind::Swr: g.text = std::string("swr ") + overText; break;
     case GoalKind::Gain:
@@ -357,8 +357,8 @@ Constraint readConstraint(const Member& m) {
       refuse(m.pointer("axis"), "\"axis\" must be \"x\", \"y\" or \"z\"");
     c.axis = axis[0] - 'x';
   } else {
-    refuse(m.pointer("type"), "unknown constraint type " + inQuotes(type) +
-                                  " (min_spacing or max_boom)");
+    refuse(m.pointer("type"),
+           "unknown constraint type " + inQuotes(type) + " (min_spacing or max_boom)");
   }
   if (m.has("wires")) {
     const Json& wires = m.at("wires");
@@ -391,7 +391,8 @@ Plan readPlanDocument(const Json& document, const FrequencyParser& parse) {
     refuse(top.pointer("variables"), "the plan needs a list \"variables\" of one or more");
   const Json& variables = top.at("variables");
   for (std::size_t k = 0; k < variables.size(); ++k) {
-    const Member m(variables[k], "/variables/" + std::to_string(k), {"name", "min", "max", "start"});
+    const Member m(variables[k], "/variables/" + std::to_string(k),
+                   {"name", "min", "max", "start"});
     plan.variables.push_back(readVariable(m));
   }
   if (top.has("ties")) {
@@ -407,9 +408,9 @@ Plan readPlanDocument(const Json& document, const FrequencyParser& parse) {
     refuse(top.pointer("goals"), "the plan needs a list \"goals\" of one or more");
   const Json& goals = top.at("goals");
   for (std::size_t k = 0; k < goals.size(); ++k) {
-    const Member m(goals[k], "/goals/" + std::to_string(k),
-                   {"type", "frequencies", "frequency", "over", "target", "weight", "source",
-                    "z0", "angle"});
+    const Member m(
+        goals[k], "/goals/" + std::to_string(k),
+        {"type", "frequencies", "frequency", "over", "target", "weight", "source", "z0", "angle"});
     plan.goals.push_back(readGoal(m, planFrequencies, parse));
   }
   if (top.has("constraints")) {
@@ -426,8 +427,9 @@ Plan readPlanDocument(const Json& document, const FrequencyParser& parse) {
   if (top.has("starts")) {
     plan.starts = int(top.whole("starts", 1, 10000));
     if (plan.starts > 1 && !localMethod(plan.method))
-      refuse(top.pointer("starts"), "restarts are for the local methods (BOBYQA, Nelder-Mead, "
-                                    "COBYLA); a global method searches the bounds itself");
+      refuse(top.pointer("starts"),
+             "restarts are for the local methods (BOBYQA, Nelder-Mead, "
+             "COBYLA); a global method searches the bounds itself");
   }
   if (top.has("budget")) plan.budget = int(top.whole("budget", 1, 10000000));
   if (plan.budget < plan.starts)
@@ -476,8 +478,8 @@ const char* methodName(Method method) {
 PlanReading readPlan(const std::vector<std::uint8_t>& bytes, const FrequencyParser& frequencies) {
   PlanReading reading;
   if (bytes.size() > kMaxPlanBytes) {
-    reading.problems.push_back({0, "the plan is larger than " + std::to_string(kMaxPlanBytes) +
-                                       " bytes"});
+    reading.problems.push_back(
+        {0, "the plan is larger than " + std::to_string(kMaxPlanBytes) + " bytes"});
     return reading;
   }
   const char* text = reinterpret_cast<const char*>(bytes.data());
@@ -487,7 +489,9 @@ PlanReading readPlan(const std::vector<std::uint8_t>& bytes, const FrequencyPars
   try {
     document = Json::parse(
         CountingIterator(text, &count), CountingIterator(text + bytes.size(), &count),
-        [&lines](int, Json::parse_event_t event, Json& parsed) { return lines.event(event, parsed); },
+        [&lines](int, Json::parse_event_t event, Json& parsed) {
+          return lines.event(event, parsed);
+        },
         true, true);
   } catch (const Json::parse_error& e) {
     reading.problems.push_back({lineAtByte(bytes, e.byte), syntaxReason(e.what())});
@@ -536,8 +540,8 @@ std::vector<PlanProblem> checkPlan(Plan& plan, const description::AntennaDescrip
                                         "Wn.length, Wn.diameter, Ln.R, Sn.phase, ...) nor a "
                                         "name a tie reads"});
       } else if (!v.start) {
-        problems.push_back({v.line, "the free variable " + inQuotes(v.name) +
-                                        " needs a \"start\""});
+        problems.push_back(
+            {v.line, "the free variable " + inQuotes(v.name) + " needs a \"start\""});
       }
       continue;
     }
@@ -550,8 +554,8 @@ std::vector<PlanProblem> checkPlan(Plan& plan, const description::AntennaDescrip
       if (value < v.lower || value > v.upper || !std::isfinite(value)) {
         problems.push_back({v.line, "the start of " + v.name + " (the antenna's " +
                                         exactText(static_cast<float>(value)) +
-                                        ") lies outside its bounds " +
-                                        exactText(v.lower) + " to " + exactText(v.upper)});
+                                        ") lies outside its bounds " + exactText(v.lower) + " to " +
+                                        exactText(v.upper)});
         continue;
       }
       v.start = value;
@@ -568,7 +572,8 @@ std::vector<PlanProblem> checkPlan(Plan& plan, const description::AntennaDescrip
       const std::optional<Quantity> q = quantityNamed(name);
       if (!q) {
         problems.push_back({tie.line, "unknown name " + inQuotes(name) + " in the tie of " +
-                                          tie.name + ": no variable, tie or quantity of the antenna"});
+                                          tie.name +
+                                          ": no variable, tie or quantity of the antenna"});
       } else if (const std::string problem = quantityProblem(*q, d); !problem.empty()) {
         problems.push_back({tie.line, name + ": " + problem});
       }
@@ -587,8 +592,9 @@ std::vector<PlanProblem> checkPlan(Plan& plan, const description::AntennaDescrip
     const bool pattern = g.kind == GoalKind::Gain || g.kind == GoalKind::FrontBack;
     if (pattern && !(d.pattern.stepSize >= description::kSmallestAngleStep &&
                      d.pattern.analysisResolution >= description::kSmallestAngleStep)) {
-      problems.push_back({g.line, "the antenna's pattern step size or analysis resolution is "
-                                  "not usable"});
+      problems.push_back({g.line,
+                          "the antenna's pattern step size or analysis resolution is "
+                          "not usable"});
     } else if (g.angleDeg) {
       description::PatternSpec spec = d.pattern;
       const description::ComputedRange range = description::applyFullRange(spec, d.groundType);

@@ -81,11 +81,16 @@ std::optional<Quantity> quantityNamed(const std::string& name) {
       break;
     }
     case 'l':
-      if (rest == ".r") q.kind = QuantityKind::LoadR;
-      else if (rest == ".x") q.kind = QuantityKind::LoadX;
-      else if (rest == ".l") q.kind = QuantityKind::LoadL;
-      else if (rest == ".c") q.kind = QuantityKind::LoadC;
-      else break;
+      if (rest == ".r")
+        q.kind = QuantityKind::LoadR;
+      else if (rest == ".x")
+        q.kind = QuantityKind::LoadX;
+      else if (rest == ".l")
+        q.kind = QuantityKind::LoadL;
+      else if (rest == ".c")
+        q.kind = QuantityKind::LoadC;
+      else
+        break;
       return q;
     case 's':
       if (rest != ".phase") break;
@@ -206,9 +211,11 @@ std::string setQuantity(const Quantity& q, double value, description::AntennaDes
           circuit->parallel ? description::parallelCoefficients(circuit->r, circuit->l, circuit->c)
                             : description::seriesCoefficients(circuit->r, circuit->l, circuit->c);
       for (float x : c.numerator)
-        if (!std::isfinite(x)) return "load " + std::to_string(q.item) + " beyond the numbers' range";
+        if (!std::isfinite(x))
+          return "load " + std::to_string(q.item) + " beyond the numbers' range";
       for (float x : c.denominator)
-        if (!std::isfinite(x)) return "load " + std::to_string(q.item) + " beyond the numbers' range";
+        if (!std::isfinite(x))
+          return "load " + std::to_string(q.item) + " beyond the numbers' range";
       d.loads[k].numerator = c.numerator;
       d.loads[k].denominator = c.denominator;
       return {};

@@ -29,8 +29,8 @@ struct SearchProgress {
 };
 
 struct SearchOptions {
-  int threads = 1;                           // starts searched at once
-  const std::atomic<bool>* stop = nullptr;   // set (by Ctrl-C) to end the search early
+  int threads = 1;                          // starts searched at once
+  const std::atomic<bool>* stop = nullptr;  // set (by Ctrl-C) to end the search early
   // Called after every evaluation, never from two threads at once.
   std::function<void(const SearchProgress&)> progress;
 };

@@ -191,7 +191,8 @@ std::string yagiPlan(const std::string& extra) {
               {"type": "fb", "over": "min", "target": 20, "weight": 0.5},
               {"type": "r", "frequency": 14.2, "target": 40, "weight": 0.001}],
     "constraints": [{"type": "max_boom", "length": 5}],
-    )" + extra + "}";
+    )" + extra +
+         "}";
 }
 
 description::AntennaDescription yagi() {
@@ -204,8 +205,8 @@ TEST(OptimizeCommand, TheWrittenDescriptionGivesExactlyTheReportedGoals) {
   writeText(dir.file("P.json"), yagiPlan(R"("method": "BOBYQA", "budget": 120)"));
   const RunOutcome r = optimizeIn(dir.path(), {"P.json", "YAGI.VD", "-o", "BEST.VD"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const RunOutcome run = runIn(dir.path(), {"--freq=14.0:14.35:0.05", "--analysis", "--pattern",
-                                            "--csv=b", "BEST.VD"});
+  const RunOutcome run = runIn(
+      dir.path(), {"--freq=14.0:14.35:0.05", "--analysis", "--pattern", "--csv=b", "BEST.VD"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string source = fileText(dir.file("b-source.csv"));
   const std::string analysis = fileText(dir.file("b-analysis.csv"));
@@ -256,8 +257,10 @@ TEST(OptimizeCommand, TheResultIsTheSameOnAnyNumberOfJobs) {
   for (const char* method : {R"("method": "BOBYQA", "starts": 3, "budget": 60)",
                              R"("method": "CRS2", "budget": 60, "seed": 5)"}) {
     writeText(dir.file("P.json"), yagiPlan(method));
-    const RunOutcome one = optimizeIn(dir.path(), {"-j1", "P.json", "YAGI.VD", "-o", "A.VD", "--log=a.csv"});
-    const RunOutcome many = optimizeIn(dir.path(), {"--jobs=6", "P.json", "YAGI.VD", "-o", "B.VD", "--log", "b.csv"});
+    const RunOutcome one =
+        optimizeIn(dir.path(), {"-j1", "P.json", "YAGI.VD", "-o", "A.VD", "--log=a.csv"});
+    const RunOutcome many =
+        optimizeIn(dir.path(), {"--jobs=6", "P.json", "YAGI.VD", "-o", "B.VD", "--log", "b.csv"});
     ASSERT_EQ(one.status, 0) << one.err;
     ASSERT_EQ(many.status, 0) << many.err;
     EXPECT_EQ(fileText(dir.file("A.VD")), fileText(dir.file("B.VD"))) << method;
@@ -327,8 +330,8 @@ TEST(OptimizeCommand, TheInputIsNeverWrittenOver) {
   for (const auto& c : cases) {
     const RunOutcome r = optimizeIn(dir.path(), c.arguments);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, std::string(c.message) +
-                         "Try 'tarvo optimize --help' for more information.\n");
+    EXPECT_EQ(r.err,
+              std::string(c.message) + "Try 'tarvo optimize --help' for more information.\n");
   }
   EXPECT_EQ(fileText(dir.file("D.VD")), before);
   const RunOutcome help = optimizeIn(dir.path(), {"--help"});
@@ -348,7 +351,9 @@ TEST(OptimizeCommand, AnImpossibleAntennaIsAPenaltyInTheLogNotAFailure) {
   const RunOutcome r = optimizeIn(dir.path(), {"P.json", "T.VD"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string log = fileText(dir.file("T-opt.csv"));
-  EXPECT_NE(log.find("\n1,1,0,,1e+09,wires 1 and 2 cross or touch (0 m apart)\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\n1,1,0,,1e+09,wires 1 and 2 cross or touch (0 m apart)\r\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -103,12 +103,14 @@ TEST(PlanReader, RefusalsNameTheLineAndTheReason) {
   } cases[] = {
       {"{\n\"variables\": [\n{\"name\": \"W1.length\", \"min\": 1 \"max\": 2}]}", 3,
        "syntax error while parsing object - unexpected string literal; expected '}'"},
-      {"", 1, "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"", 1,
+       "syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+       "literal"},
       {"{\n\"variables\": [{\"name\": \"W1.length\", \"min\": 1, \"max\": 2}],\n" + goals +
            ",\n\"budjet\": 4}",
        4, "unknown member \"budjet\""},
-      {"{\"variables\": [\n{\"name\": \"W1.length\",\n\"min\": 2, \"max\": 1}],\n" + goals + "}",
-       3, "\"max\" must be above \"min\""},
+      {"{\"variables\": [\n{\"name\": \"W1.length\",\n\"min\": 2, \"max\": 1}],\n" + goals + "}", 3,
+       "\"max\" must be above \"min\""},
       {"{\"variables\": [\n{\"name\": \"W1.length\", \"min\": 1, \"max\": 2,\n\"start\": 3}],\n" +
            goals + "}",
        3, "the start 3 of W1.length lies outside its bounds 1 to 2"},
@@ -126,8 +128,9 @@ TEST(PlanReader, RefusalsNameTheLineAndTheReason) {
        4, "frequencies \"14,-1\": every frequency must be a number above 0"},
       {"{\"variables\": [{\"name\": \"W1.length\", \"min\": 1, \"max\": 2}],\n" + goals +
            ",\n\"method\": \"DIRECT-L\",\n\"starts\": 3}",
-       4, "restarts are for the local methods (BOBYQA, Nelder-Mead, COBYLA); a global method "
-          "searches the bounds itself"},
+       4,
+       "restarts are for the local methods (BOBYQA, Nelder-Mead, COBYLA); a global method "
+       "searches the bounds itself"},
       {"{\"variables\": [{\"name\": \"W1.length\", \"min\": 1, \"max\": 2}],\n" + goals +
            ",\n\"method\": \"simplex\"}",
        3, "unknown method \"simplex\" (BOBYQA, Nelder-Mead, COBYLA, DIRECT-L, CRS2 or ISRES)"},
@@ -136,8 +139,9 @@ TEST(PlanReader, RefusalsNameTheLineAndTheReason) {
        4, "in the expression of W2E1.x: a number, a name or \"(\" expected at column 5"},
       {"{\"variables\": [{\"name\": \"W1.length\", \"min\": 1, \"max\": 2}],\n" + goals +
            ",\n\"ties\": [\n\"spacing = 2\"]}",
-       4, "\"spacing\" is not a quantity of the antenna (WnEk.x, Wn.length, Wn.diameter, Ln.R, "
-          "Sn.phase, ...)"},
+       4,
+       "\"spacing\" is not a quantity of the antenna (WnEk.x, Wn.length, Wn.diameter, Ln.R, "
+       "Sn.phase, ...)"},
       {"{\"variables\": [\n{\"name\": \"2x\", \"min\": 1, \"max\": 2}],\n" + goals + "}", 2,
        "the name \"2x\" is not usable (letters, digits, \"_\" and \".\", starting with a letter)"},
       {"{\"variables\": []}", 1, "the plan needs a list \"variables\" of one or more"},
@@ -171,8 +175,8 @@ TEST(PlanReader, TheChecksAgainstTheAntennaNameTheLine) {
        R"({"type": "swr"})", 5,
        "unknown name \"spaceing\" in the tie of W2E1.x: no variable, tie or quantity of the "
        "antenna"},
-      {R"({"name": "W1.length", "min": 9, "max": 12})", R"("W1.length = 2")",
-       R"({"type": "swr"})", 5, "W1.length is set twice (by a variable or another tie)"},
+      {R"({"name": "W1.length", "min": 9, "max": 12})", R"("W1.length = 2")", R"({"type": "swr"})",
+       5, "W1.length is set twice (by a variable or another tie)"},
       {R"({"name": "W1.length", "min": 9, "max": 12})", "", R"({"type": "gain", "angle": 2})", 7,
        "the angle 2 deg is not a point of the antenna's pattern cut (0 to 360 deg in steps of 5)"},
       {R"({"name": "W1.length", "min": 9, "max": 12})", "", R"({"type": "swr", "source": 2})", 7,
@@ -191,8 +195,8 @@ TEST(PlanReader, TheChecksAgainstTheAntennaNameTheLine) {
 }
 
 TEST(PlanReader, ALargerPlanThanTheLimitIsRefused) {
-  const PlanReading r = readPlan(std::vector<std::uint8_t>(kMaxPlanBytes + 1, ' '),
-                                 cli::parseFrequencies);
+  const PlanReading r =
+      readPlan(std::vector<std::uint8_t>(kMaxPlanBytes + 1, ' '), cli::parseFrequencies);
   ASSERT_EQ(r.problems.size(), 1u);
   EXPECT_EQ(r.problems[0].line, 0);
 }

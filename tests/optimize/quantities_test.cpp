@@ -40,11 +40,16 @@ TEST(Quantities, NamesGiveTheirQuantity) {
     QuantityKind kind;
     int item, end, axis;
   } cases[] = {
-      {"W3E2.y", QuantityKind::Coordinate, 3, 2, 1},  {"w1e1.X", QuantityKind::Coordinate, 1, 1, 0},
-      {"W12E2.z", QuantityKind::Coordinate, 12, 2, 2}, {"W2.length", QuantityKind::Length, 2, 0, 0},
-      {"W2E1.length", QuantityKind::Length, 2, 1, 0}, {"W5.DIAMETER", QuantityKind::Diameter, 5, 0, 0},
-      {"L1.R", QuantityKind::LoadR, 1, 0, 0},         {"l2.x", QuantityKind::LoadX, 2, 0, 0},
-      {"L1.L", QuantityKind::LoadL, 1, 0, 0},         {"L1.c", QuantityKind::LoadC, 1, 0, 0},
+      {"W3E2.y", QuantityKind::Coordinate, 3, 2, 1},
+      {"w1e1.X", QuantityKind::Coordinate, 1, 1, 0},
+      {"W12E2.z", QuantityKind::Coordinate, 12, 2, 2},
+      {"W2.length", QuantityKind::Length, 2, 0, 0},
+      {"W2E1.length", QuantityKind::Length, 2, 1, 0},
+      {"W5.DIAMETER", QuantityKind::Diameter, 5, 0, 0},
+      {"L1.R", QuantityKind::LoadR, 1, 0, 0},
+      {"l2.x", QuantityKind::LoadX, 2, 0, 0},
+      {"L1.L", QuantityKind::LoadL, 1, 0, 0},
+      {"L1.c", QuantityKind::LoadC, 1, 0, 0},
       {"S4.phase", QuantityKind::SourcePhase, 4, 0, 0},
   };
   for (const auto& c : cases) {
@@ -55,8 +60,8 @@ TEST(Quantities, NamesGiveTheirQuantity) {
     EXPECT_EQ(q->end, c.end) << c.name;
     EXPECT_EQ(q->axis, c.axis) << c.name;
   }
-  for (const char* name : {"W0.length", "W1E3.x", "W1.foo", "X1.R", "W.length", "W1E1.w",
-                           "W1E1", "W123456.x", "S1.amplitude", "spacing", "", "L1.R2"}) {
+  for (const char* name : {"W0.length", "W1E3.x", "W1.foo", "X1.R", "W.length", "W1E1.w", "W1E1",
+                           "W123456.x", "S1.amplitude", "spacing", "", "L1.R2"}) {
     EXPECT_FALSE(quantityNamed(name)) << name;
   }
 }

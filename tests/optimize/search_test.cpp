@@ -44,9 +44,10 @@ Plan plan(const std::string& method, const std::string& extra = "") {
     "ties": ["W1E1.x = -spacing", "W1E2.x = -spacing"],
     "frequencies": [14.1, 14.3],
     "goals": [{"type": "fb", "target": 25}, {"type": "swr", "z0": 50, "weight": 0.5}],
-    "method": ")" + method + "\", \"budget\": 40" + extra + "}";
-  PlanReading r = readPlan(std::vector<std::uint8_t>(text.begin(), text.end()),
-                           cli::parseFrequencies);
+    "method": ")" + method +
+                           "\", \"budget\": 40" + extra + "}";
+  PlanReading r =
+      readPlan(std::vector<std::uint8_t>(text.begin(), text.end()), cli::parseFrequencies);
   EXPECT_TRUE(r.problems.empty()) << r.problems.front().reason;
   EXPECT_TRUE(checkPlan(r.plan, twoElements()).empty());
   return r.plan;
@@ -64,9 +65,9 @@ TEST(Search, TheRecordsDoNotDependOnTheThreads) {
   const struct {
     const char* method;
     const char* extra;
-  } cases[] = {{"BOBYQA", ""},   {"Nelder-Mead", ""}, {"COBYLA", ""},
-               {"DIRECT-L", ""}, {"CRS2", ""},        {"ISRES", ""},
-               {"BOBYQA", ", \"starts\": 4"}};
+  } cases[] = {
+      {"BOBYQA", ""}, {"Nelder-Mead", ""},          {"COBYLA", ""}, {"DIRECT-L", ""}, {"CRS2", ""},
+      {"ISRES", ""},  {"BOBYQA", ", \"starts\": 4"}};
   for (const auto& c : cases) {
     const Plan p = plan(c.method, c.extra);
     const SearchResult one = searchWith(p, 1), four = searchWith(p, 4);
@@ -140,8 +141,8 @@ TEST(Evaluation, ImpossibleAntennasArePenaltiesWithTheirReason) {
   EXPECT_EQ(fine.failure, "");
   EXPECT_LT(fine.cost, kPenaltyCost);
   ASSERT_EQ(fine.goals.size(), 2u);
-  EXPECT_GT(fine.goals[0], 5.0f);   // F/B in dB
-  EXPECT_GT(fine.goals[1], 1.0f);   // SWR
+  EXPECT_GT(fine.goals[0], 5.0f);  // F/B in dB
+  EXPECT_GT(fine.goals[1], 1.0f);  // SWR
   // Zero length.
   const Evaluation zero = evaluator.evaluate({0, 2});
   EXPECT_EQ(zero.failure, "W1.length: a length of 0 or less for wire 1");

@@ -26,12 +26,12 @@ TEST(WireChecks, TheDistanceOfTwoWires) {
     description::Wire a, b;
     double distance;
   } cases[] = {
-      {wire({0, -1, 0}, {0, 1, 0}), wire({1, -1, 0}, {1, 1, 0}), 1},     // parallel
-      {wire({0, -1, 0}, {0, 1, 0}), wire({-1, 0, 2}, {1, 0, 2}), 2},     // crossed, apart
-      {wire({0, 0, 0}, {1, 0, 0}), wire({3, 0, 0}, {4, 0, 0}), 2},       // in line
+      {wire({0, -1, 0}, {0, 1, 0}), wire({1, -1, 0}, {1, 1, 0}), 1},             // parallel
+      {wire({0, -1, 0}, {0, 1, 0}), wire({-1, 0, 2}, {1, 0, 2}), 2},             // crossed, apart
+      {wire({0, 0, 0}, {1, 0, 0}), wire({3, 0, 0}, {4, 0, 0}), 2},               // in line
       {wire({0, 0, 0}, {1, 0, 0}), wire({2, 1, 0}, {2, 3, 0}), std::sqrt(2.0)},  // ends
-      {wire({0, -1, 0}, {0, 1, 0}), wire({-1, 0, 0}, {1, 0, 0}), 0},     // crossing
-      {wire({0, 0, 0}, {0, 0, 0}), wire({0, 3, 4}, {0, 3, 4}), 5},       // points
+      {wire({0, -1, 0}, {0, 1, 0}), wire({-1, 0, 0}, {1, 0, 0}), 0},             // crossing
+      {wire({0, 0, 0}, {0, 0, 0}), wire({0, 3, 4}, {0, 3, 4}), 5},               // points
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(wireDistance(c.a, c.b), c.distance, 1e-7);
