@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -362,23 +363,40 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
         {{line, "the antenna at the plan's start cannot be calculated: " + before.failure}});
   }
   {
+    // The notes `tarvo run` gives on the antenna at the start.
+    std::string problem;
     batch::PreparedAntenna prepared;
-    batch::prepareAntenna(d, {}, prepared);
-    for (const std::string& note :
-         batch::segmentationNotes(prepared, evaluator.frequencies().back()))
-      err << "tarvo: note: " << note << "\n";
+    if (batch::prepareAntenna(evaluator.describe(before.variables, problem), {}, prepared).empty()) {
+      for (const std::string& note :
+           batch::segmentationNotes(prepared, evaluator.frequencies().back()))
+        err << "tarvo: note: " << note << "\n";
+    }
   }
 
   optimize::SearchOptions options;
   options.threads = jobs;
   options.stop = &stop;
   if (streams.progressLine) {
-    options.progress = [&err, &p](const optimize::SearchProgress& progress) {
+    // At most ten lines a second, and the last.
+    auto drawn = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    options.progress = [&err, &p, drawn](const optimize::SearchProgress& progress) mutable {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - drawn < std::chrono::milliseconds(100) && progress.evaluations < progress.budget)
+        return;
+      drawn = now;
       drawProgress(err, p, progress);
     };
   }
   const optimize::SearchResult result = optimize::search(evaluator, options);
-  if (streams.progressLine) err << "\n";
+  if (streams.progressLine) {
+    // The last state, which the search may have reached between two lines.
+    const optimize::Evaluation* found =
+        result.records.empty() || !result.records[result.best].evaluation.failure.empty()
+            ? nullptr
+            : &result.records[result.best].evaluation;
+    drawProgress(err, p, {int(result.records.size()), p.budget, found});
+    err << "\n";
+  }
   for (const std::string& note : result.notes) err << "tarvo: note: " << note << "\n";
 
   // The best of the search, or the start when the search found nothing better.
