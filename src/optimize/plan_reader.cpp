@@ -431,7 +431,7 @@ Plan readPlanDocument(const Json& document, const FrequencyParser& parse) {
              "restarts are for the local methods (BOBYQA, Nelder-Mead, "
              "COBYLA); a global method searches the bounds itself");
   }
-  if (top.has("budget")) plan.budget = int(top.whole("budget", 1, 10000000));
+  if (top.has("budget")) plan.budget = int(top.whole("budget", 1, 1000000));
   if (plan.budget < plan.starts)
     refuse(top.pointer("budget"), "the budget must give every start one evaluation at least");
   if (top.has("seed")) plan.seed = unsigned(top.whole("seed", 0, 4294967295LL));

@@ -148,7 +148,7 @@ TEST(PlanReader, RefusalsNameTheLineAndTheReason) {
       {"[1, 2]", 1, "an object {...} expected"},
       {"{\"variables\": [{\"name\": \"W1.length\", \"min\": 1, \"max\": 2}],\n" + goals +
            ",\n\"budget\": 1.5}",
-       3, "\"budget\" must be a whole number from 1 to 10000000"},
+       3, "\"budget\" must be a whole number from 1 to 1000000"},
   };
   for (const auto& c : cases) {
     const PlanReading r = read(c.text);

@@ -13,9 +13,9 @@ set -m
 
 env -u DISPLAY "$tarvo" import-nec "$examples/yagi20.nec" YAGI.VD
 # The example plan with a budget far beyond what a second holds, searched globally.
-sed -e 's/"budget": 500/"budget": 10000000/' -e 's/"method": "BOBYQA"/"method": "DIRECT-L"/' \
+sed -e 's/"budget": 500/"budget": 1000000/' -e 's/"method": "BOBYQA"/"method": "DIRECT-L"/' \
   "$examples/yagi20-plan.json" >plan.json
-grep -q '"budget": 10000000' plan.json
+grep -q '"budget": 1000000' plan.json
 
 for signal in INT TERM; do
   rm -f YAGI-opt.VD YAGI-opt.csv
