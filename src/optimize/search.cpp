@@ -85,9 +85,9 @@ std::string runStart(StartSearch& s, const std::vector<double>& from) {
   opt.set_min_objective(callObjective, &s);
   opt.set_maxeval(s.budget);
   if (localMethod(plan.method)) opt.set_xtol_rel(plan.tolerance);
-  // The random methods draw from the seed: the same plan gives the same search. (NLopt's
-  // generator belongs to the thread that runs the search.)
-  nlopt::srand(plan.seed + unsigned(s.start));
+  // The random methods draw from the seed: the same plan gives the same search. They run
+  // as one search, never restarted side by side; the local methods draw nothing.
+  if (!localMethod(plan.method)) nlopt::srand(plan.seed);
   std::vector<double> x = from;
   double value = 0;
   try {
