@@ -366,7 +366,8 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
     // The notes `tarvo run` gives on the antenna at the start.
     std::string problem;
     batch::PreparedAntenna prepared;
-    if (batch::prepareAntenna(evaluator.describe(before.variables, problem), {}, prepared).empty()) {
+    if (batch::prepareAntenna(evaluator.describe(before.variables, problem), {}, prepared)
+            .empty()) {
       for (const std::string& note :
            batch::segmentationNotes(prepared, evaluator.frequencies().back()))
         err << "tarvo: note: " << note << "\n";
