@@ -127,7 +127,8 @@ TEST(OptimizeCommand, ADipolesLengthForResonanceIsThatOfABisectionWithRun) {
   const description::AntennaDescription best = readAntenna(dir.file("D-opt.VD"));
   const double length = double(best.wires[0].end2.y) - best.wires[0].end1.y;
   EXPECT_NEAR(length / resonance, 1.0, 1e-4) << length << " " << resonance;
-  std::cout << std::setprecision(9) << "bisection " << resonance << " m, optimiser " << length << " m\n";
+  std::cout << std::setprecision(9) << "bisection " << resonance << " m, optimiser " << length
+            << " m\n";
   // The centre stayed where it was.
   EXPECT_NEAR(double(best.wires[0].end2.y) + best.wires[0].end1.y, 0, 1e-6);
   EXPECT_LT(std::fabs(reported(r.out, "x 14.2 MHz")), 0.05f);
