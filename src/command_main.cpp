@@ -1,5 +1,5 @@
-// The `tarvo` command: the commands that run without a screen (run, import-nec,
-// export-nec, --help, --version) are carried out here; anything else starts the
+// The `tarvo` command: the commands that run without a screen (run, optimize, import-nec,
+// export-nec, config, --help, --version) are carried out here; anything else starts the
 // interactive program `tarvo-screen` beside this executable with the same arguments,
 // environment and directory. This executable does not load the screen libraries, so a
 // batch run starts as fast as a small program does.

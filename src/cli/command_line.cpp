@@ -9,6 +9,7 @@
 #include "cli/config_command.h"
 #include "cli/file_messages.h"
 #include "cli/nec_commands.h"
+#include "cli/optimize_command.h"
 #include "cli/run_command.h"
 #include "platform/files.h"
 
@@ -23,6 +24,7 @@ constexpr const char* kProgramHelp =
     "  or:  tarvo import-nec DECK ANTENNA.VD\n"
     "  or:  tarvo export-nec ANTENNA.VD DECK\n"
     "  or:  tarvo run [OPTION]... ANTENNA.VD\n"
+    "  or:  tarvo optimize [OPTION]... PLAN ANTENNA.VD\n"
     "  or:  tarvo config [NAME=VALUE]...\n"
     "Wire-antenna analysis. Without a command, start the interactive program in the\n"
     "current directory with the description in use when it last ended (LAST.VD).\n"
@@ -31,6 +33,7 @@ constexpr const char* kProgramHelp =
     "  run          calculate a description file without a screen and print its tables\n"
     "  import-nec   read a NEC-2 card deck into a description file\n"
     "  export-nec   write a description file as a NEC-2 card deck\n"
+    "  optimize     tune a description's wires, loads or phases to a plan's goals\n"
     "  config       list or set the configuration TARVO.CFG (printer type, port, ...)\n"
     "\n"
     "Options:\n"
@@ -152,6 +155,14 @@ int batchRun(const char*, const char*, const CommandContext& context,
                     RunStreams{context.out, context.err, terminal, outIdentity});
 }
 
+int optimization(const char*, const char*, const CommandContext& context,
+                 const std::vector<std::string>& arguments) {
+  const bool ownStreams = &context.err == &std::cerr;
+  return optimizeAntenna(context.files, arguments,
+                         OptimizeStreams{context.out, context.err,
+                                         ownStreams && isatty(STDERR_FILENO) == 1, ownStreams});
+}
+
 int configuration(const char*, const char*, const CommandContext& context,
                   const std::vector<std::string>& arguments) {
   return configCommand(context.files, arguments, context.out, context.err);
@@ -168,6 +179,7 @@ const Subcommand kSubcommands[] = {
     {"import-nec", kImportHelp, twoFiles<importNec>},
     {"export-nec", kExportHelp, twoFiles<exportNec>},
     {"run", kRunHelp, batchRun},
+    {"optimize", kOptimizeHelp, optimization},
     {"config", "", configuration},
 };
 

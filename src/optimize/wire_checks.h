@@ -1,0 +1,30 @@
+#pragma once
+// The checks of a varied antenna's wires before it is calculated: wires that cross or
+// touch away from their joined ends, and the plan's constraints (least spacing between
+// wires, longest boom).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "description/antenna_description.h"
+#include "optimize/plan.h"
+
+namespace tarvo::optimize {
+
+// The least distance between two straight wires (their axes), metres.
+double wireDistance(const description::Wire& a, const description::Wire& b);
+
+// Two wires are joined when an end of one is an end of the other.
+bool wiresJoined(const description::Wire& a, const description::Wire& b);
+
+// The pairs of wires (i < j, numbered from 1) that cross or touch away from joined ends.
+std::vector<std::pair<int, int>> touchingWires(const description::AntennaDescription& d);
+
+// Why the wires cannot be calculated or break a constraint ("wires 1 and 3 cross"), or ""
+// when they can and keep every constraint. The pairs `alreadyTouching` (those of the
+// antenna as it was given, which its own calculation accepts) may touch.
+std::string wireProblem(const description::AntennaDescription& d,
+                        const std::vector<Constraint>& constraints,
+                        const std::vector<std::pair<int, int>>& alreadyTouching = {});
+
+}  // namespace tarvo::optimize
