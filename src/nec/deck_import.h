@@ -24,6 +24,9 @@ struct DeckImport {
   std::vector<Diagnostic> refusals;
   std::vector<Diagnostic> notes;  // what was read in another form, or left out
   std::optional<DeckSweep> sweep;
+  // Every frequency of the deck's FR card in force (linear or multiplied steps), in the
+  // card's order; the description's frequency when the deck has none.
+  std::vector<float> frequencies;
   bool ok() const { return refusals.empty(); }
 };
 
