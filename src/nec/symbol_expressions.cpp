@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace tarvo::nec {
@@ -25,8 +26,9 @@ bool isNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 
 class Parser {
  public:
-  Parser(std::string_view text, const std::map<std::string, double>& values)
-      : text_(text), values_(values) {}
+  Parser(std::string_view text, const std::map<std::string, double>& values,
+         const std::set<std::string>& failed)
+      : text_(text), values_(values), failed_(failed) {}
 
   std::optional<double> parse(std::string& why) {
     const std::optional<double> value = sum(0);
@@ -46,6 +48,7 @@ class Parser {
  private:
   std::string_view text_;
   const std::map<std::string, double>& values_;
+  const std::set<std::string>& failed_;
   std::size_t at_ = 0;
   std::string why_;
 
@@ -168,7 +171,10 @@ class Parser {
     const std::string key = lowered(text_.substr(start, at_ - start));
     if (take('(')) return function(key, depth);
     const auto it = values_.find(key);
-    if (it == values_.end()) return fail("the symbol \"" + key + "\" is not defined");
+    if (it == values_.end()) {
+      return fail("the symbol \"" + key + "\" is not defined" +
+                  (failed_.count(key) != 0 ? " (its SY card was refused)" : ""));
+    }
     return it->second;
   }
 
@@ -219,18 +225,22 @@ SymbolTable::SymbolTable() {
 }
 
 std::optional<double> SymbolTable::evaluate(std::string_view expression, std::string& why) const {
-  return Parser(expression, values_).parse(why);
+  return Parser(expression, values_, failed_).parse(why);
 }
 
 void SymbolTable::define(const std::string& name, double value) {
   values_[lowered(name)] = value;
+  failed_.erase(lowered(name));
   userDefined_ = true;
 }
+
+void SymbolTable::markFailed(const std::string& name) { failed_.insert(lowered(name)); }
 
 bool defineSymbols(std::string_view text, SymbolTable& symbols, std::string& why) {
   // Assignments are separated by commas outside parentheses.
   std::size_t at = 0;
   bool any = false;
+  std::string firstFailure;
   while (at <= text.size()) {
     int depth = 0;
     std::size_t end = at;
@@ -259,19 +269,24 @@ bool defineSymbols(std::string_view text, SymbolTable& symbols, std::string& why
       why = "\"" + std::string(name) + "\" is no symbol name";
       return false;
     }
-    const auto value = symbols.evaluate(assignment.substr(equals + 1), why);
+    // A failed assignment leaves its name marked, so later uses say why it is missing;
+    // the card's other assignments are still made.
+    std::string failure;
+    const auto value = symbols.evaluate(assignment.substr(equals + 1), failure);
+    any = true;
     if (!value) {
-      why = std::string(name) + ": " + why;
-      return false;
+      symbols.markFailed(std::string(name));
+      if (firstFailure.empty()) firstFailure = std::string(name) + ": " + failure;
+      continue;
     }
     symbols.define(std::string(name), *value);
-    any = true;
   }
   if (!any) {
     why = "the card defines no symbol";
     return false;
   }
-  return true;
+  why = firstFailure;
+  return firstFailure.empty();
 }
 
 }  // namespace tarvo::nec

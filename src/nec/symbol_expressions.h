@@ -10,6 +10,7 @@
 // which a deck may redefine. Names ignore case.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,13 @@ class SymbolTable {
   // fault, a result that is not finite).
   std::optional<double> evaluate(std::string_view expression, std::string& why) const;
   void define(const std::string& name, double value);
+  // A name whose definition failed: using it says so.
+  void markFailed(const std::string& name);
   bool userDefined() const { return userDefined_; }
 
  private:
   std::map<std::string, double> values_;
+  std::set<std::string> failed_;
   bool userDefined_ = false;
 };
 
