@@ -62,6 +62,7 @@ class Exporter {
     body += ground();
     body += loads();
     body += sources();
+    body += networks();
     body += frequencyAndPattern();
     body += "EN\n";
     if (!result_.ok()) return std::move(result_);
@@ -236,6 +237,43 @@ class Exporter {
       const double im = s.phaseDeg == 0 ? 0.0 : sense * amplitude * std::sin(phase);
       text += card("EX", {"0", std::to_string(ws->wire), std::to_string(ws->segment), "0",
                           exactText(re), exactText(im)});
+    }
+    return text;
+  }
+
+  // TL and NT cards: each network end on the segment its pulse maps onto.
+  std::string networks() {
+    std::string text;
+    for (std::size_t i = 0; i < d_.networks.size(); ++i) {
+      const description::Network& n = d_.networks[i];
+      const std::string name = "network " + std::to_string(i + 1);
+      std::optional<WireSegment> ends[2];
+      bool placed = true;
+      for (int k = 0; k < 2; ++k) {
+        const description::NetworkEnd& end = k == 0 ? n.end1 : n.end2;
+        const int pulse = solver::placeOnPulse(d_, layout_, end.wireNumber, end.position);
+        if (pulse < 1) {
+          refuse(name + " end " + std::to_string(k + 1) +
+                 " is placed on a nonexistent wire or an open wire end");
+          placed = false;
+          continue;
+        }
+        ends[k] = segmentOf(pulse, end.wireNumber, name + " end " + std::to_string(k + 1));
+        placed = placed && ends[k].has_value();
+      }
+      if (!placed) continue;
+      const std::string where[4] = {std::to_string(ends[0]->wire), std::to_string(ends[0]->segment),
+                                    std::to_string(ends[1]->wire), std::to_string(ends[1]->segment)};
+      if (n.kind == description::NetworkKind::TransmissionLine) {
+        text += card("TL", {where[0], where[1], where[2], where[3],
+                            exactText(n.characteristicImpedance), exactText(n.lengthMetres),
+                            exactText(n.shuntAdmittance1.real()), exactText(n.shuntAdmittance1.imag()),
+                            exactText(n.shuntAdmittance2.real()), exactText(n.shuntAdmittance2.imag())});
+      } else {
+        text += card("NT", {where[0], where[1], where[2], where[3], exactText(n.y11.real()),
+                            exactText(n.y11.imag()), exactText(n.y12.real()), exactText(n.y12.imag()),
+                            exactText(n.y22.real()), exactText(n.y22.imag())});
+      }
     }
     return text;
   }

@@ -1,0 +1,237 @@
+// Decks as front ends write them: what NEC-2 takes is taken (with a note where something
+// is left out), the ground and frequency in force at the first run card are used, the
+// ground screens and cliffs map onto media, ends on inner junctions split their wire, and
+// transmission lines and two-ports become networks that a written deck keeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nec/deck_export.h"
+#include "nec/deck_import.h"
+#include "nec_test_support.h"
+
+namespace tarvo::nec {
+namespace {
+
+const std::string kDipole = "CM d\nCE\nGW 1 11 0 0 -0.25 0 0 0.25 0.0005\n";
+
+bool hasNote(const DeckImport& r, const std::string& text) {
+  for (const Diagnostic& n : r.notes) {
+    if (n.text.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+struct Tolerated {
+  const char* what;
+  std::string deck;
+  const char* note;  // a note that must be given ("" for none required)
+};
+
+class ToleratedDeck : public ::testing::TestWithParam<Tolerated> {};
+
+TEST_P(ToleratedDeck, ImportsWithItsNote) {
+  const Tolerated& c = GetParam();
+  const DeckImport r = importDeck(c.deck);
+  ASSERT_TRUE(r.ok()) << c.what << ": " << r.refusals[0].text;
+  EXPECT_EQ(r.description.wires.size(), 1u) << c.what;
+  EXPECT_EQ(r.description.sources.size(), 1u) << c.what;
+  if (std::string(c.note).empty()) return;
+  EXPECT_TRUE(hasNote(r, c.note)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToleratedDeck,
+    ::testing::Values(
+        Tolerated{"FR with an end frequency in field 7",
+                  kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 11 0 0 290 1 300\nEN\n", "not used by a FR"},
+        Tolerated{"a value in a GE field it does not use", kDipole + "GE 0 1\nEX 0 1 6 0 1 0\nEN\n",
+                  "not used by a GE"},
+        Tolerated{"XQ, EK, NE, NH and RP with XNDA",
+                  kDipole +
+                      "GE 0\nEK\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\nXQ\nNE 0 1 1 1 0 0 0 0 0 0\nNH 0 "
+                      "1 1 1 0 0 0 0 0 0\nRP 0 1 73 1000 90 0 0 5\nEN\n",
+                  "near electric fields are not computed"},
+        Tolerated{"EK", kDipole + "GE 0\nEK 0\nEX 0 1 6 0 1 0\nEN\n", "its own kernel"},
+        Tolerated{"no EN", kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\n", "without an EN"},
+        Tolerated{"a comment card among the program cards",
+                  kDipole + "GE 0\nCM late remark\nEX 0 1 6 0 1 0\nEN\n", "comment card"},
+        Tolerated{"EX 5", kDipole + "GE 0\nEX 5 1 6 0 1 0\nEN\n", "EX 5"},
+        Tolerated{"EX without its voltage", kDipole + "GE 0\nEX 0 1 6\nEN\n", "1 V"},
+        Tolerated{"lower case, tabs, CR LF and remarks",
+                  "cm d\r\nce\r\ngw\t1\t11 0 0 -0.25 0 0 0.25 0.0005 ' the dipole\r\n' a remark "
+                  "line\r\nge 0\r\nex,0,1,6,0,1,0\r\nxq\r\nen\r\n",
+                  ""},
+        Tolerated{"SY symbols in every kind of field",
+                  "CE\nSY h=0.25, ns=11, seg=int(ns/2)+1\nGW 1 ns 0 0 -h 0 0 h 0.5*mm\nGE "
+                  "0\nEX 0 1 seg 0 cos(60)*2 0\nEN\n",
+                  ""}));
+
+TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
+  // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
+  const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
+  const DeckImport perfect = importDeck(vertical +
+                                        "GN 0 16 0 0 13 .005 5 .001\nGN 1\nEX 0 1 1 0 1 0\nFR 0 1 "
+                                        "0 0 14.2 0\nRP 0 19 1 1000 0 0 5 0\nGN 0 0 0 0 5 .001\nEN\n");
+  ASSERT_TRUE(perfect.ok()) << perfect.refusals[0].text;
+  EXPECT_EQ(perfect.description.groundType, description::GroundType::Perfect);
+  EXPECT_EQ(perfect.description.radials.count, 0);
+  EXPECT_TRUE(hasNote(perfect, "later run"));
+  // The last FR before the run card is the frequency.
+  const DeckImport secondFr = importDeck(vertical +
+                                         "GN 1\nEX 0 1 1 0 1 0\nFR 0 1 0 0 7.1 0\nFR 0 1 0 0 "
+                                         "14.2 0\nXQ\nFR 0 1 0 0 21.2 0\nEN\n");
+  ASSERT_TRUE(secondFr.ok());
+  EXPECT_FLOAT_EQ(secondFr.description.frequencyMHz, 14.2f);
+  // Without a run card the last GN counts.
+  const DeckImport noRun =
+      importDeck(vertical + "GN 1\nGN 0 0 0 0 13 .005\nEX 0 1 1 0 1 0\nEN\n");
+  ASSERT_TRUE(noRun.ok());
+  EXPECT_EQ(noRun.description.groundType, description::GroundType::Real);
+}
+
+TEST(DeckImport, RadialScreenAndCliffBecomeMedia) {
+  const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
+  const std::string run = "EX 0 1 1 0 1 0\nFR 0 1 0 0 14.2 0\n";
+  const DeckImport radials = importDeck(vertical + "GN 0 16 0 0 13 .005 5 .001\n" + run +
+                                        "RP 0 19 1 1000 0 0 5 0\nEN\n");
+  ASSERT_TRUE(radials.ok()) << radials.refusals[0].text;
+  const auto& d = radials.description;
+  EXPECT_EQ(d.radials.count, 16);
+  EXPECT_FLOAT_EQ(d.radials.wireDiameter, 0.002f);
+  EXPECT_EQ(d.boundaryType, 'R');
+  ASSERT_EQ(d.media.size(), 2u);  // the screen ends where the same ground begins again
+  EXPECT_FLOAT_EQ(d.media[1].boundaryCoord, 5);
+  EXPECT_FLOAT_EQ(d.media[1].conductivity, 0.005f);
+
+  for (const auto& [mode, boundary] : {std::pair{2, 'X'}, std::pair{3, 'R'}}) {
+    const DeckImport cliff = importDeck(vertical + "GN 0 0 0 0 13 .005 5 .001 80 3\n" + run +
+                                        "RP " + std::to_string(mode) + " 19 1 1000 0 0 5 0\nEN\n");
+    ASSERT_TRUE(cliff.ok()) << cliff.refusals[0].text;
+    ASSERT_EQ(cliff.description.media.size(), 2u) << mode;
+    EXPECT_EQ(cliff.description.boundaryType, boundary);
+    EXPECT_FLOAT_EQ(cliff.description.media[1].dielectricConstant, 5);
+    EXPECT_FLOAT_EQ(cliff.description.media[1].boundaryCoord, 80);
+    EXPECT_FLOAT_EQ(cliff.description.media[1].height, -3);
+  }
+  // RP mode 0: NEC-2 leaves the second medium out.
+  const DeckImport normal = importDeck(vertical + "GN 0 0 0 0 13 .005 5 .001 80 3\n" + run +
+                                       "RP 0 19 1 1000 0 0 5 0\nEN\n");
+  ASSERT_TRUE(normal.ok());
+  EXPECT_EQ(normal.description.media.size(), 1u);
+  EXPECT_TRUE(hasNote(normal, "second medium"));
+  // Radials and a GD cliff beyond them: three media.
+  const DeckImport both = importDeck(vertical + "GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 .001 "
+                                                "60 2\n" +
+                                     run + "RP 6 19 1 1000 0 0 5 0\nEN\n");
+  ASSERT_TRUE(both.ok()) << both.refusals[0].text;
+  ASSERT_EQ(both.description.media.size(), 3u);
+  EXPECT_FLOAT_EQ(both.description.media[1].boundaryCoord, 10);
+  EXPECT_FLOAT_EQ(both.description.media[2].boundaryCoord, 60);
+  // Radials beside a straight cliff cannot be held.
+  const DeckImport straight = importDeck(vertical + "GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 "
+                                                    ".001 60 2\n" +
+                                         run + "RP 5 19 1 1000 0 0 5 0\nEN\n");
+  ASSERT_FALSE(straight.ok());
+  EXPECT_EQ(straight.refusals[0].card, "GD");
+  EXPECT_NE(straight.refusals[0].text.find("circular"), std::string::npos);
+}
+
+TEST(DeckImport, AnEndOnAnInnerJunctionSplitsTheOtherWire) {
+  const DeckImport r = importDeck(
+      "CE\nGW 1 20 0 -5.1 10 0 5.1 10 .001\nGW 2 10 0 .51 10 0 .51 12 .001\nGE 0\nEX 0 1 10 0 1 "
+      "0\nEX 0 2 3 0 1 0\nEN\n");
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  const auto& w = r.description.wires;
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[0].segments, 11);
+  EXPECT_EQ(w[1].segments, 9);
+  EXPECT_EQ(w[0].end2, w[1].end1);
+  EXPECT_EQ(w[2].end1, w[0].end2);
+  // Segment 10 of tag 1 is still on the first part; segment 3 of tag 2 on wire 3.
+  EXPECT_EQ(r.description.sources[0].wireNumber, 1);
+  EXPECT_EQ(r.description.sources[1].wireNumber, 3);
+  EXPECT_TRUE(hasNote(r, "split there"));
+}
+
+TEST(DeckImport, EndsJoinedWithinRoundingGiveOneNote) {
+  std::string deck = "CE\n";
+  // A square loop of four wires whose corners differ by rounding.
+  deck += "GW 1 5 0 0 1 1 0 1 .001\nGW 2 5 1.00001 0 1 1 0 2 .001\n";
+  deck += "GW 3 5 1 0 2.00001 0 0 2 .001\nGW 4 5 0 0 2 0 0 1.00001 .001\nGE 0\n";
+  deck += "EX 0 1 3 0 1 0\nEN\n";
+  const DeckImport r = importDeck(deck);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  int joinNotes = 0;
+  for (const Diagnostic& n : r.notes) joinNotes += n.text.find("joined") != std::string::npos;
+  EXPECT_EQ(joinNotes, 1);
+  EXPECT_TRUE(hasNote(r, "3 wire ends are joined"));
+}
+
+TEST(DeckImport, RefusedCardsBringNoMisleadingFollowUp) {
+  // GW cards with symbols that no SY card defines: only they are refused.
+  const DeckImport r = importDeck("CE\nGW 1 11 0 0 -h 0 0 h rad\nGW 2 11 1 0 -h 1 0 h rad\nGE "
+                                  "0\nEX 4 0 0 0 1 1 1 0 0 1\nEN\n");
+  ASSERT_EQ(r.refusals.size(), 3u);
+  EXPECT_EQ(r.refusals[0].line, 2);
+  EXPECT_NE(r.refusals[0].text.find("\"h\" is not defined"), std::string::npos);
+  EXPECT_EQ(r.refusals[1].line, 3);
+  EXPECT_EQ(r.refusals[2].card, "EX");
+  for (const Diagnostic& d : r.refusals) EXPECT_NE(d.line, 0) << d.text;
+}
+
+TEST(DeckImport, TransmissionLinesAndTwoPortsBecomeNetworks) {
+  const DeckImport r = importDeck(
+      "CE\nGW 1 11 0 -2.5 10 0 2.5 10 .001\nGW 2 11 2 -2.5 10 2 2.5 10 .001\nGW 3 1 4 -.05 10 4 "
+      ".05 10 .001\nGE 0\nEX 0 3 1 0 1 0\nTL 3 1 1 6 -50 0 0 .001 0 0\nTL 1 6 2 6 300 1.5\nNT 0 6 "
+      "2 6 0 .01 0 -.02 0 .03\nEN\n");
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  const auto& n = r.description.networks;
+  ASSERT_EQ(n.size(), 3u);
+  EXPECT_EQ(n[0].kind, description::NetworkKind::TransmissionLine);
+  EXPECT_EQ(n[0].end1.wireNumber, 3);  // the one-segment feed wire, given two segments
+  EXPECT_EQ(r.description.wires[2].segments, 2);
+  EXPECT_FLOAT_EQ(n[0].end1.position, 50);
+  EXPECT_EQ(n[0].end2.wireNumber, 1);
+  EXPECT_DOUBLE_EQ(n[0].characteristicImpedance, -50);  // crossed
+  EXPECT_NEAR(n[0].lengthMetres, 4, 1e-12);  // length 0: between the segment centres
+  EXPECT_DOUBLE_EQ(n[0].shuntAdmittance1.imag(), 0.001);
+  EXPECT_DOUBLE_EQ(n[1].lengthMetres, 1.5);
+  EXPECT_EQ(n[2].kind, description::NetworkKind::TwoPort);
+  EXPECT_EQ(n[2].end1.wireNumber, 1);  // tag 0: absolute segment 6
+  EXPECT_DOUBLE_EQ(n[2].y12.imag(), -0.02);
+  EXPECT_DOUBLE_EQ(n[2].y22.imag(), 0.03);
+
+  // A written deck keeps them.
+  const DeckExport written = exportDeck(r.description);
+  ASSERT_TRUE(written.ok()) << written.refusals[0];
+  const DeckImport again = importDeck(written.deck);
+  ASSERT_TRUE(again.ok()) << again.refusals[0].text;
+  ASSERT_EQ(again.description.networks.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& a = n[i];
+    const auto& b = again.description.networks[i];
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.end1.pulse, b.end1.pulse) << i;
+    EXPECT_EQ(a.end2.pulse, b.end2.pulse) << i;
+    EXPECT_DOUBLE_EQ(a.characteristicImpedance, b.characteristicImpedance);
+    EXPECT_DOUBLE_EQ(a.lengthMetres, b.lengthMetres);
+    EXPECT_EQ(a.y12, b.y12);
+  }
+}
+
+TEST(DeckImport, GeneratorCardsAreRefusedWithTheirReason) {
+  const DeckImport r = importDeck("CE\nGW 1 5 0 0 1 0 0 2 .001\nGM 0 1 0 0 0 1 0 0 7\nGH 2 0 1 "
+                                  "1 1 1 1 1 .001\nGX 0 120\nGE 0\nEX 0 1 3 0 1 0\nEN\n");
+  ASSERT_EQ(r.refusals.size(), 3u);
+  EXPECT_EQ(r.refusals[0].card, "GM");
+  EXPECT_NE(r.refusals[0].text.find("start tag ITS 7"), std::string::npos);
+  EXPECT_EQ(r.refusals[1].card, "GH");
+  EXPECT_NE(r.refusals[1].text.find("zero segments"), std::string::npos);
+  EXPECT_EQ(r.refusals[2].card, "GX");
+}
+
+}  // namespace
+}  // namespace tarvo::nec
