@@ -235,3 +235,53 @@ TEST(DeckImport, GeneratorCardsAreRefusedWithTheirReason) {
 
 }  // namespace
 }  // namespace tarvo::nec
+
+namespace tarvo::nec {
+namespace {
+
+// Decks as hobbyists write them with NEC-2 front ends: every one imports without a
+// refusal, except the one built of surface patches.
+class FieldDeck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FieldDeck, ImportsWithoutRefusal) {
+  const std::string name = GetParam();
+  const DeckImport r = importDeck(testing::readDeckFile("field/" + name));
+  if (name == "patch_box.nec") {
+    ASSERT_FALSE(r.ok());
+    for (const Diagnostic& d : r.refusals) {
+      EXPECT_TRUE(d.card == "SP" || d.card == "SM" || d.card == "SC") << d.card << ": " << d.text;
+    }
+    return;
+  }
+  ASSERT_TRUE(r.ok()) << name << ":" << r.refusals[0].line << ": " << r.refusals[0].text;
+  EXPECT_FALSE(r.description.wires.empty());
+  EXPECT_FALSE(r.description.sources.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Collection, FieldDeck,
+                         ::testing::Values("yagi_gm.nec", "vertical_radials.nec",
+                                           "helix_axial.nec", "tapered_helix.nec", "loop_ga.nec",
+                                           "symbols_quad.nec", "lpda_tl.nec", "stub_vertical.nec",
+                                           "cliff_vertical.nec", "several_gn.nec",
+                                           "gd_radials_cliff.nec", "inverted_v_crlf.nec",
+                                           "reflected_dipoles.nec", "patch_box.nec"));
+
+TEST(DeckImport, FieldDecksMapWhatTheyHold) {
+  const DeckImport lpda = importDeck(testing::readDeckFile("field/lpda_tl.nec"));
+  ASSERT_TRUE(lpda.ok());
+  EXPECT_EQ(lpda.description.networks.size(), 6u);
+  EXPECT_EQ(lpda.frequencies.size(), 11u);
+  const DeckImport gn = importDeck(testing::readDeckFile("field/several_gn.nec"));
+  ASSERT_TRUE(gn.ok());
+  ASSERT_EQ(gn.description.media.size(), 1u);
+  EXPECT_FLOAT_EQ(gn.description.media[0].dielectricConstant, 5);  // the second GN, before NE
+  const DeckImport multiplied = importDeck(testing::readDeckFile("field/gd_radials_cliff.nec"));
+  ASSERT_TRUE(multiplied.ok());
+  EXPECT_EQ(multiplied.frequencies, (std::vector<float>{7, 14, 28, 56}));
+  const DeckImport yagi = importDeck(testing::readDeckFile("field/yagi_gm.nec"));
+  ASSERT_TRUE(yagi.ok());
+  EXPECT_EQ(yagi.description.wires.size(), 5u);
+}
+
+}  // namespace
+}  // namespace tarvo::nec
