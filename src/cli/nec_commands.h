@@ -5,7 +5,6 @@
 // the output names the input file itself. The output "-" is standard output, `out`.
 #include <iosfwd>
 #include <string>
-
 #include <vector>
 
 #include "description/antenna_description.h"

@@ -263,16 +263,19 @@ class Exporter {
       }
       if (!placed) continue;
       const std::string where[4] = {std::to_string(ends[0]->wire), std::to_string(ends[0]->segment),
-                                    std::to_string(ends[1]->wire), std::to_string(ends[1]->segment)};
+                                    std::to_string(ends[1]->wire),
+                                    std::to_string(ends[1]->segment)};
       if (n.kind == description::NetworkKind::TransmissionLine) {
-        text += card("TL", {where[0], where[1], where[2], where[3],
-                            exactText(n.characteristicImpedance), exactText(n.lengthMetres),
-                            exactText(n.shuntAdmittance1.real()), exactText(n.shuntAdmittance1.imag()),
-                            exactText(n.shuntAdmittance2.real()), exactText(n.shuntAdmittance2.imag())});
+        text += card("TL",
+                     {where[0], where[1], where[2], where[3], exactText(n.characteristicImpedance),
+                      exactText(n.lengthMetres), exactText(n.shuntAdmittance1.real()),
+                      exactText(n.shuntAdmittance1.imag()), exactText(n.shuntAdmittance2.real()),
+                      exactText(n.shuntAdmittance2.imag())});
       } else {
-        text += card("NT", {where[0], where[1], where[2], where[3], exactText(n.y11.real()),
-                            exactText(n.y11.imag()), exactText(n.y12.real()), exactText(n.y12.imag()),
-                            exactText(n.y22.real()), exactText(n.y22.imag())});
+        text +=
+            card("NT", {where[0], where[1], where[2], where[3], exactText(n.y11.real()),
+                        exactText(n.y11.imag()), exactText(n.y12.real()), exactText(n.y12.imag()),
+                        exactText(n.y22.real()), exactText(n.y22.imag())});
       }
     }
     return text;

@@ -358,7 +358,9 @@ class Importer {
     std::string text = ends == 1 ? "end " + std::to_string(first.end) + " of wire " +
                                        std::to_string(first.wire) + " is joined"
                                  : std::to_string(ends) + " wire ends are joined";
-    text += " to " + std::string(toGround == ends ? "the ground" : toGround > 0 ? "ends or the ground" : "ends");
+    text += " to " + std::string(toGround == ends ? "the ground"
+                                 : toGround > 0   ? "ends or the ground"
+                                                  : "ends");
     text += " within NEC's joining distance (moved by at most " + number(largest) + " m)";
     // Without GE 1 NEC leaves a ground end open; the note on GE says so.
     if (toGround < ends || m_.geometryEndFlag == 1) text += ", which NEC joins them to";
@@ -400,7 +402,8 @@ class Importer {
     int splitWires = 0;
     for (const auto& c : cuts) splitWires += c.size() > 1 ? 1 : 0;
     note(deckLine(joints.front().otherWire), deckCard(joints.front().otherWire),
-         std::to_string(joints.size()) + (joints.size() == 1 ? " wire end meets" : " wire ends meet") +
+         std::to_string(joints.size()) +
+             (joints.size() == 1 ? " wire end meets" : " wire ends meet") +
              " another wire between two of its segments, where NEC joins them: " +
              std::to_string(splitWires) + (splitWires == 1 ? " wire is" : " wires are") +
              " split there, each part keeping its share of the segments");
@@ -676,7 +679,7 @@ class Importer {
 
   // A network end: the description's wire and percent position of the deck's segment.
   std::optional<description::NetworkEnd> networkEnd(const DeckNetwork& n, int tag, int segment,
-                                                     std::array<double, 3>& centre) {
+                                                    std::array<double, 3>& centre) {
     std::string why;
     const auto deckSegment = index_.find(tag, segment, why);
     const char* card = n.transmissionLine ? "TL" : "NT";
@@ -719,8 +722,8 @@ class Importer {
         network.lengthMetres = v[1];
         if (v[1] == 0) {
           // NEC-2's length 0: the straight distance between the two segment centres.
-          network.lengthMetres = std::hypot(centre2[0] - centre1[0], centre2[1] - centre1[1],
-                                            centre2[2] - centre1[2]);
+          network.lengthMetres =
+              std::hypot(centre2[0] - centre1[0], centre2[1] - centre1[1], centre2[2] - centre1[2]);
           if (measuredLine == 0) measuredLine = n.line;
           ++measured;
         }
@@ -736,7 +739,8 @@ class Importer {
     }
     if (measured > 0) {
       note(measuredLine, "TL",
-           std::to_string(measured) + (measured == 1 ? " line of length 0 takes" : " lines of length 0 take") +
+           std::to_string(measured) +
+               (measured == 1 ? " line of length 0 takes" : " lines of length 0 take") +
                " the distance between its two segment centres, as NEC-2 does");
     }
   }

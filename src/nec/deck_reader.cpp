@@ -180,8 +180,9 @@ class Reader {
     }
     if (afterRun_) {
       // NEC-2 would use the card in a later run; the model is the first run's.
-      return note(c, "this card comes after the first run card (XQ, RP, NE, NH) and belongs to a "
-                     "later run, which is not read; the card is left out");
+      return note(c,
+                  "this card comes after the first run card (XQ, RP, NE, NH) and belongs to a "
+                  "later run, which is not read; the card is left out");
     }
     if (c.name == "GN") return ground(c, f);
     if (c.name == "GD") return groundSecondMedium(c, f);
@@ -233,9 +234,9 @@ class Reader {
   // A field as a whole number or a real: a plain number, or an expression of the symbols.
   bool fieldValue(const Card& c, const CardShape& shape, int i, bool integer, double& value) {
     const std::string& text = c.fields[static_cast<std::size_t>(i)];
-    const std::string which = "field " + std::to_string(i + 1) +
-                              (i < shape.used ? std::string(" (") + shape.fieldNames[i] + ")" : "") +
-                              " \"" + text + "\"";
+    const std::string which =
+        "field " + std::to_string(i + 1) +
+        (i < shape.used ? std::string(" (") + shape.fieldNames[i] + ")" : "") + " \"" + text + "\"";
     if (integer) {
       if (const auto plain = parseInteger(text)) {
         value = static_cast<double>(*plain);
@@ -248,11 +249,11 @@ class Reader {
     // A plain number of the wrong kind, or an expression.
     const bool numeric = parseReal(text).has_value();
     std::string why;
-    const std::optional<double> evaluated =
-        numeric ? std::nullopt : symbols_.evaluate(text, why);
+    const std::optional<double> evaluated = numeric ? std::nullopt : symbols_.evaluate(text, why);
     if (integer) {
-      const bool whole = evaluated && std::abs(*evaluated - std::nearbyint(*evaluated)) <=
-                                          1e-6 * std::max(1.0, std::abs(*evaluated)) &&
+      const bool whole = evaluated &&
+                         std::abs(*evaluated - std::nearbyint(*evaluated)) <=
+                             1e-6 * std::max(1.0, std::abs(*evaluated)) &&
                          std::abs(*evaluated) <= 2147483647.0;
       if (!whole) {
         refuse(c, which + " is not a whole number" +
@@ -516,7 +517,8 @@ class Reader {
       if (g.radialCount > 0) {
         g.screenRadius = f.reals[2];
         g.radialWireRadius = f.reals[3];
-        if (!(g.screenRadius > 0)) return refuse(c, "the radial screen's radius (F3) must be above 0");
+        if (!(g.screenRadius > 0))
+          return refuse(c, "the radial screen's radius (F3) must be above 0");
         if (!(g.radialWireRadius > 0))
           return refuse(c, "the radial wires' radius (F4) must be above 0");
       } else if (f.reals[2] != 0 || f.reals[3] != 0 || f.reals[4] != 0 || f.reals[5] != 0) {
@@ -553,8 +555,9 @@ class Reader {
 
   void groundSecondMedium(const Card& c, const Fields& f) {
     if (!ground_ || (ground_->type != 0 && ground_->type != 2)) {
-      return note(c, "GD gives a second medium of a real ground, and no real ground is in force; "
-                     "the card is left out");
+      return note(c,
+                  "GD gives a second medium of a real ground, and no real ground is in force; "
+                  "the card is left out");
     }
     DeckGround g = *ground_;
     g.secondMedium = true;
@@ -577,8 +580,9 @@ class Reader {
                            "by sources on their wires, not an incident field");
     }
     if (type == 4) {
-      return refuse(c, "EX 4 is an elementary current source in space, off the wires; TARVO's "
-                       "sources sit on wires");
+      return refuse(c,
+                    "EX 4 is an elementary current source in space, off the wires; TARVO's "
+                    "sources sit on wires");
     }
     if (type != 0 && type != 5) return refuse(c, "the excitation type must be 0 to 5");
     if (f.integers[1] < 0) return refuse(c, "the tag number is negative");
@@ -587,8 +591,9 @@ class Reader {
       return refuse(c, "more sources than a description holds");
     }
     if (type == 5) {
-      note(c, "EX 5 (a voltage source of NEC-2's current-slope form) is read as a voltage source "
-              "on its segment");
+      note(c,
+           "EX 5 (a voltage source of NEC-2's current-slope form) is read as a voltage source "
+           "on its segment");
     }
     reading.model.sources.push_back({c.line, static_cast<int>(type),
                                      static_cast<int>(f.integers[1]),

@@ -42,14 +42,15 @@ std::array<Point, 3> rotation(const double degrees[3]) {
 
 Point transformed(const std::array<Point, 3>& r, const double t[3], const Point& p) {
   Point q{};
-  for (std::size_t i = 0; i < 3; ++i) q[i] = r[i][0] * p[0] + r[i][1] * p[1] + r[i][2] * p[2] + t[i];
+  for (std::size_t i = 0; i < 3; ++i)
+    q[i] = r[i][0] * p[0] + r[i][1] * p[1] + r[i][2] * p[2] + t[i];
   return q;
 }
 
 }  // namespace
 
-std::vector<DeckWire> arcWires(int line, int tag, int segments, double arcRadius,
-                               double firstDeg, double lastDeg, double wireRadius) {
+std::vector<DeckWire> arcWires(int line, int tag, int segments, double arcRadius, double firstDeg,
+                               double lastDeg, double wireRadius) {
   std::vector<DeckWire> wires;
   const double step = (lastDeg - firstDeg) / segments;
   auto point = [&](int i) {

@@ -11,12 +11,12 @@ namespace tarvo::nec {
 
 // GA: an arc of `segments` straight segments in the XZ plane around the origin, from
 // `firstDeg` to `lastDeg` measured from the X axis towards Z.
-std::vector<DeckWire> arcWires(int line, int tag, int segments, double arcRadius,
-                               double firstDeg, double lastDeg, double wireRadius);
+std::vector<DeckWire> arcWires(int line, int tag, int segments, double arcRadius, double firstDeg,
+                               double lastDeg, double wireRadius);
 
 struct HelixShape {
-  double turnSpacing = 0;  // S, metres along the axis per turn
-  double length = 0;       // HL; negative: a left-handed helix
+  double turnSpacing = 0;                             // S, metres along the axis per turn
+  double length = 0;                                  // HL; negative: a left-handed helix
   double startX = 0, startY = 0, endX = 0, endY = 0;  // A1, B1, A2, B2
   double wireRadius = 0;
 };
@@ -27,8 +27,8 @@ struct HelixShape {
 std::vector<DeckWire> helixWires(int line, int tag, int segments, const HelixShape& shape);
 
 struct Move {
-  int tagIncrement = 0;  // ITSI
-  int copies = 0;        // NRPT; 0 moves the structure itself
+  int tagIncrement = 0;               // ITSI
+  int copies = 0;                     // NRPT; 0 moves the structure itself
   double rotationDeg[3] = {0, 0, 0};  // about X, then Y, then Z
   double translation[3] = {0, 0, 0};
   int startTag = 0;  // ITS: from the first wire of this tag to the end; 0: everything

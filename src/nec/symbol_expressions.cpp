@@ -149,8 +149,7 @@ class Parser {
       ++end;
     if (end < text_.size() && (text_[end] == 'e' || text_[end] == 'E')) {
       std::size_t exponent = end + 1;
-      if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-'))
-        ++exponent;
+      if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
       if (exponent < text_.size() && std::isdigit(static_cast<unsigned char>(text_[exponent]))) {
         end = exponent;
         while (end < text_.size() && std::isdigit(static_cast<unsigned char>(text_[end]))) ++end;

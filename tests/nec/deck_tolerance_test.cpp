@@ -46,14 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ToleratedDeck,
     ::testing::Values(
         Tolerated{"FR with an end frequency in field 7",
-                  kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 11 0 0 290 1 300\nEN\n", "not used by a FR"},
+                  kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 11 0 0 290 1 300\nEN\n",
+                  "not used by a FR"},
         Tolerated{"a value in a GE field it does not use", kDipole + "GE 0 1\nEX 0 1 6 0 1 0\nEN\n",
                   "not used by a GE"},
-        Tolerated{"XQ, EK, NE, NH and RP with XNDA",
-                  kDipole +
-                      "GE 0\nEK\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\nXQ\nNE 0 1 1 1 0 0 0 0 0 0\nNH 0 "
-                      "1 1 1 0 0 0 0 0 0\nRP 0 1 73 1000 90 0 0 5\nEN\n",
-                  "near electric fields are not computed"},
+        Tolerated{
+            "XQ, EK, NE, NH and RP with XNDA",
+            kDipole +
+                "GE 0\nEK\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\nXQ\nNE 0 1 1 1 0 0 0 0 0 0\nNH 0 "
+                "1 1 1 0 0 0 0 0 0\nRP 0 1 73 1000 90 0 0 5\nEN\n",
+            "near electric fields are not computed"},
         Tolerated{"EK", kDipole + "GE 0\nEK 0\nEX 0 1 6 0 1 0\nEN\n", "its own kernel"},
         Tolerated{"no EN", kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\n", "without an EN"},
         Tolerated{"a comment card among the program cards",
@@ -72,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
-  const DeckImport perfect = importDeck(vertical +
-                                        "GN 0 16 0 0 13 .005 5 .001\nGN 1\nEX 0 1 1 0 1 0\nFR 0 1 "
-                                        "0 0 14.2 0\nRP 0 19 1 1000 0 0 5 0\nGN 0 0 0 0 5 .001\nEN\n");
+  const DeckImport perfect =
+      importDeck(vertical +
+                 "GN 0 16 0 0 13 .005 5 .001\nGN 1\nEX 0 1 1 0 1 0\nFR 0 1 "
+                 "0 0 14.2 0\nRP 0 19 1 1000 0 0 5 0\nGN 0 0 0 0 5 .001\nEN\n");
   ASSERT_TRUE(perfect.ok()) << perfect.refusals[0].text;
   EXPECT_EQ(perfect.description.groundType, description::GroundType::Perfect);
   EXPECT_EQ(perfect.description.radials.count, 0);
@@ -86,8 +89,7 @@ TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   ASSERT_TRUE(secondFr.ok());
   EXPECT_FLOAT_EQ(secondFr.description.frequencyMHz, 14.2f);
   // Without a run card the last GN counts.
-  const DeckImport noRun =
-      importDeck(vertical + "GN 1\nGN 0 0 0 0 13 .005\nEX 0 1 1 0 1 0\nEN\n");
+  const DeckImport noRun = importDeck(vertical + "GN 1\nGN 0 0 0 0 13 .005\nEX 0 1 1 0 1 0\nEN\n");
   ASSERT_TRUE(noRun.ok());
   EXPECT_EQ(noRun.description.groundType, description::GroundType::Real);
 }
@@ -95,8 +97,8 @@ TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
 TEST(DeckImport, RadialScreenAndCliffBecomeMedia) {
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
   const std::string run = "EX 0 1 1 0 1 0\nFR 0 1 0 0 14.2 0\n";
-  const DeckImport radials = importDeck(vertical + "GN 0 16 0 0 13 .005 5 .001\n" + run +
-                                        "RP 0 19 1 1000 0 0 5 0\nEN\n");
+  const DeckImport radials =
+      importDeck(vertical + "GN 0 16 0 0 13 .005 5 .001\n" + run + "RP 0 19 1 1000 0 0 5 0\nEN\n");
   ASSERT_TRUE(radials.ok()) << radials.refusals[0].text;
   const auto& d = radials.description;
   EXPECT_EQ(d.radials.count, 16);
@@ -123,16 +125,18 @@ TEST(DeckImport, RadialScreenAndCliffBecomeMedia) {
   EXPECT_EQ(normal.description.media.size(), 1u);
   EXPECT_TRUE(hasNote(normal, "second medium"));
   // Radials and a GD cliff beyond them: three media.
-  const DeckImport both = importDeck(vertical + "GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 .001 "
-                                                "60 2\n" +
+  const DeckImport both = importDeck(vertical +
+                                     "GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 .001 "
+                                     "60 2\n" +
                                      run + "RP 6 19 1 1000 0 0 5 0\nEN\n");
   ASSERT_TRUE(both.ok()) << both.refusals[0].text;
   ASSERT_EQ(both.description.media.size(), 3u);
   EXPECT_FLOAT_EQ(both.description.media[1].boundaryCoord, 10);
   EXPECT_FLOAT_EQ(both.description.media[2].boundaryCoord, 60);
   // Radials beside a straight cliff cannot be held.
-  const DeckImport straight = importDeck(vertical + "GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 "
-                                                    ".001 60 2\n" +
+  const DeckImport straight = importDeck(vertical +
+                                         "GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 "
+                                         ".001 60 2\n" +
                                          run + "RP 5 19 1 1000 0 0 5 0\nEN\n");
   ASSERT_FALSE(straight.ok());
   EXPECT_EQ(straight.refusals[0].card, "GD");
@@ -172,8 +176,9 @@ TEST(DeckImport, EndsJoinedWithinRoundingGiveOneNote) {
 
 TEST(DeckImport, RefusedCardsBringNoMisleadingFollowUp) {
   // GW cards with symbols that no SY card defines: only they are refused.
-  const DeckImport r = importDeck("CE\nGW 1 11 0 0 -h 0 0 h rad\nGW 2 11 1 0 -h 1 0 h rad\nGE "
-                                  "0\nEX 4 0 0 0 1 1 1 0 0 1\nEN\n");
+  const DeckImport r = importDeck(
+      "CE\nGW 1 11 0 0 -h 0 0 h rad\nGW 2 11 1 0 -h 1 0 h rad\nGE "
+      "0\nEX 4 0 0 0 1 1 1 0 0 1\nEN\n");
   ASSERT_EQ(r.refusals.size(), 3u);
   EXPECT_EQ(r.refusals[0].line, 2);
   EXPECT_NE(r.refusals[0].text.find("\"h\" is not defined"), std::string::npos);
@@ -196,7 +201,7 @@ TEST(DeckImport, TransmissionLinesAndTwoPortsBecomeNetworks) {
   EXPECT_FLOAT_EQ(n[0].end1.position, 50);
   EXPECT_EQ(n[0].end2.wireNumber, 1);
   EXPECT_DOUBLE_EQ(n[0].characteristicImpedance, -50);  // crossed
-  EXPECT_NEAR(n[0].lengthMetres, 4, 1e-12);  // length 0: between the segment centres
+  EXPECT_NEAR(n[0].lengthMetres, 4, 1e-12);             // length 0: between the segment centres
   EXPECT_DOUBLE_EQ(n[0].shuntAdmittance1.imag(), 0.001);
   EXPECT_DOUBLE_EQ(n[1].lengthMetres, 1.5);
   EXPECT_EQ(n[2].kind, description::NetworkKind::TwoPort);
@@ -223,8 +228,9 @@ TEST(DeckImport, TransmissionLinesAndTwoPortsBecomeNetworks) {
 }
 
 TEST(DeckImport, GeneratorCardsAreRefusedWithTheirReason) {
-  const DeckImport r = importDeck("CE\nGW 1 5 0 0 1 0 0 2 .001\nGM 0 1 0 0 0 1 0 0 7\nGH 2 0 1 "
-                                  "1 1 1 1 1 .001\nGX 0 120\nGE 0\nEX 0 1 3 0 1 0\nEN\n");
+  const DeckImport r = importDeck(
+      "CE\nGW 1 5 0 0 1 0 0 2 .001\nGM 0 1 0 0 0 1 0 0 7\nGH 2 0 1 "
+      "1 1 1 1 1 .001\nGX 0 120\nGE 0\nEX 0 1 3 0 1 0\nEN\n");
   ASSERT_EQ(r.refusals.size(), 3u);
   EXPECT_EQ(r.refusals[0].card, "GM");
   EXPECT_NE(r.refusals[0].text.find("start tag ITS 7"), std::string::npos);
@@ -259,12 +265,12 @@ TEST_P(FieldDeck, ImportsWithoutRefusal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Collection, FieldDeck,
-                         ::testing::Values("yagi_gm.nec", "vertical_radials.nec",
-                                           "helix_axial.nec", "tapered_helix.nec", "loop_ga.nec",
-                                           "symbols_quad.nec", "lpda_tl.nec", "stub_vertical.nec",
-                                           "cliff_vertical.nec", "several_gn.nec",
-                                           "gd_radials_cliff.nec", "inverted_v_crlf.nec",
-                                           "reflected_dipoles.nec", "patch_box.nec"));
+                         ::testing::Values("yagi_gm.nec", "vertical_radials.nec", "helix_axial.nec",
+                                           "tapered_helix.nec", "loop_ga.nec", "symbols_quad.nec",
+                                           "lpda_tl.nec", "stub_vertical.nec", "cliff_vertical.nec",
+                                           "several_gn.nec", "gd_radials_cliff.nec",
+                                           "inverted_v_crlf.nec", "reflected_dipoles.nec",
+                                           "patch_box.nec"));
 
 TEST(DeckImport, FieldDecksMapWhatTheyHold) {
   const DeckImport lpda = importDeck(testing::readDeckFile("field/lpda_tl.nec"));
