@@ -1,6 +1,7 @@
 #include "nec/deck_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -440,9 +441,33 @@ class Importer {
     return {parts[k].wire + 1, deck.segment - parts[k].firstSegment};
   }
 
+  // The geometry check's wire faults (below or on the ground, the same as an earlier wire),
+  // found by sorting, since a deck may hold thousands of wires.
+  void markWireFaults() {
+    AntennaDescription& d = result_.description;
+    const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
+    std::vector<std::size_t> order(d.wires.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto key = [&](std::size_t i) {
+      const description::Wire& w = d.wires[i];
+      return std::array<float, 6>{w.end1.x, w.end1.y, w.end1.z, w.end2.x, w.end2.y, w.end2.z};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    for (description::Wire& w : d.wires) {
+      w.status = description::WireStatus::Good;
+      if (!freeSpace && (w.end1.z < 0 || w.end2.z < 0 || (w.end1.z == 0 && w.end2.z == 0)))
+        w.status = description::WireStatus::InGroundPlane;
+    }
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      if (key(order[k]) == key(order[k - 1]))
+        d.wires[order[k]].status = description::WireStatus::Duplicate;
+    }
+  }
+
   bool wireChecks() {
     AntennaDescription& d = result_.description;
-    solver::checkGeometry(d);
+    markWireFaults();
     for (std::size_t i = 0; i < d.wires.size(); ++i) {
       const int line = deckLine(int(i) + 1);
       const char* card = deckCard(int(i) + 1);
@@ -748,12 +773,9 @@ class Importer {
   void placementChecks() {
     AntennaDescription& d = result_.description;
     // The wires were refused line by line already; here the sources and loads are placed
-    // and sources sharing a pulse found.
-    solver::PreparationRules rules;
-    rules.maxPulses = 0;
-    rules.wiresChecked = false;
-    rules.pulsesRequired = false;
-    solver::prepareForCalculation(d, layout_, rules);
+    // on the layout built for them and sources sharing a pulse found.
+    solver::placeAll(d, layout_);
+    solver::markDuplicateSources(d);
     for (std::size_t i = 0; i < d.sources.size(); ++i) {
       if (d.sources[i].duplicate == 0) continue;
       for (std::size_t j = 0; j < i; ++j) {

@@ -87,27 +87,12 @@ bool joinOnce(std::vector<Wire>& wires, bool groundJoins, std::vector<EndMove>& 
   return moved;
 }
 
-// Whether `p` lies within `reach` of the box around the wire (a quick test before the
-// exact one).
-bool nearWire(const Wire& o, const Point3& p, double reach) {
-  auto within = [reach](float v, float a, float b) {
-    return v >= std::min(a, b) - reach && v <= std::max(a, b) + reach;
-  };
-  return within(p.x, o.end1.x, o.end2.x) && within(p.y, o.end1.y, o.end2.y) &&
-         within(p.z, o.end1.z, o.end2.z);
-}
-
-// The junction between segments k and k + 1 of `o` nearest to `p`, as k (0 when none).
-int nearestInnerJunction(const Wire& o, const Point3& p) {
-  if (o.segments < 2) return 0;
-  const double d[3] = {double(o.end2.x) - o.end1.x, double(o.end2.y) - o.end1.y,
-                       double(o.end2.z) - o.end1.z};
-  const double r[3] = {double(p.x) - o.end1.x, double(p.y) - o.end1.y, double(p.z) - o.end1.z};
-  const double along =
-      (r[0] * d[0] + r[1] * d[1] + r[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  const double k = std::nearbyint(along * o.segments);
-  return k >= 1 && k <= o.segments - 1 ? static_cast<int>(k) : 0;
-}
+struct Junction {
+  double x = 0;
+  int wire = 0;  // 0-based
+  int segment = 0;
+  Point3 at;
+};
 
 Point3 innerJunction(const Wire& o, int k) {
   const double t = double(k) / o.segments;
@@ -126,17 +111,35 @@ WireJoints joinWireEnds(std::vector<Wire>& wires, bool groundJoins) {
   }
   std::vector<double> reach(wires.size());
   for (std::size_t w = 0; w < wires.size(); ++w) reach[w] = reachOf(wires[w]);
+  // The junctions inside the wires in x order: an end looks only at those within the
+  // largest reach in x.
+  std::vector<Junction> junctions;
+  for (std::size_t w = 0; w < wires.size(); ++w) {
+    for (int k = 1; k < wires[w].segments; ++k) {
+      const Point3 at = innerJunction(wires[w], k);
+      junctions.push_back({at.x, static_cast<int>(w), k, at});
+    }
+  }
+  std::sort(junctions.begin(), junctions.end(), [](const Junction& a, const Junction& b) {
+    return a.x < b.x || (a.x == b.x && a.wire < b.wire);
+  });
+  const double widest = reach.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
   for (std::size_t a = 0; a < wires.size(); ++a) {
     for (int end = 1; end <= 2; ++end) {
       const Point3& p = end == 1 ? wires[a].end1 : wires[a].end2;
-      for (std::size_t b = 0; b < wires.size(); ++b) {
-        if (b == a || !nearWire(wires[b], p, reach[b])) continue;
-        const int k = nearestInnerJunction(wires[b], p);
-        if (k == 0 || distance(p, innerJunction(wires[b], k)) > std::min(reach[a], reach[b]))
+      auto first = std::lower_bound(
+          junctions.begin(), junctions.end(), double(p.x) - widest,
+          [](const Junction& j, double x) { return j.x < x; });
+      // The lowest-numbered wire met, as one end joins one wire.
+      const Junction* met = nullptr;
+      for (auto j = first; j != junctions.end() && j->x <= double(p.x) + widest; ++j) {
+        if (j->wire == static_cast<int>(a)) continue;
+        if (distance(p, j->at) > std::min(reach[a], reach[static_cast<std::size_t>(j->wire)]))
           continue;
-        result.innerJoints.push_back({static_cast<int>(a) + 1, end, static_cast<int>(b) + 1, k});
-        break;
+        if (met == nullptr || j->wire < met->wire) met = &*j;
       }
+      if (met != nullptr)
+        result.innerJoints.push_back({static_cast<int>(a) + 1, end, met->wire + 1, met->segment});
     }
   }
   return result;
