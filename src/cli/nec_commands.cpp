@@ -92,7 +92,7 @@ bool readDeckForRun(const platform::Files& files, const std::string& path, std::
     if (!readBoundedFile(files, path, nec::kMaxDeckBytes, "NEC deck", bytes, err)) return false;
     deck.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
-  nec::DeckImport result = nec::importDeck(deck);
+  nec::DeckImport result = nec::importDeck(deck, nec::DeckUse::Run);
   if (!reportImport(path, result, "", err)) return false;
   d = std::move(result.description);
   frequencies = std::move(result.frequencies);

@@ -111,7 +111,7 @@ std::string placementFailure(int code, const WireSegment& ws) {
 
 class Importer {
  public:
-  explicit Importer(const DeckModel& m) : m_(m), index_(m.wires) {}
+  Importer(const DeckModel& m, DeckUse use) : m_(m), use_(use), index_(m.wires) {}
 
   DeckImport run() {
     AntennaDescription& d = result_.description;
@@ -140,6 +140,7 @@ class Importer {
 
  private:
   const DeckModel& m_;
+  DeckUse use_;
   SegmentIndex index_;
   DeckImport result_;
   solver::PulseLayout layout_;
@@ -181,7 +182,13 @@ class Importer {
     const DeckFrequency& fr = *m_.frequency;
     d.frequencyMHz = static_cast<float>(fr.firstMHz);
     double f = fr.firstMHz;
-    for (int k = 0; k < fr.count; ++k) {
+    const int count = std::min(fr.count, kMaxDeckFrequencies);
+    if (count < fr.count) {
+      note(fr.line, "FR",
+           "NFRQ asks for " + std::to_string(fr.count) + " frequencies; the first " +
+               std::to_string(count) + " are taken");
+    }
+    for (int k = 0; k < count; ++k) {
       const auto value = single(f);
       if (!value || !(*value > 0)) {
         note(fr.line, "FR",
@@ -192,7 +199,8 @@ class Importer {
       result_.frequencies.push_back(*value);
       f = fr.stepping == 0 ? f + fr.stepMHz : f * fr.stepMHz;
     }
-    if (fr.count < 2) return;
+    // A run sweeps the frequencies itself; only a description keeps one.
+    if (fr.count < 2 || use_ == DeckUse::Run) return;
     const std::string kept =
         "the description keeps the first frequency, " + number(fr.firstMHz) + " MHz";
     if (fr.stepping != 0) {
@@ -854,7 +862,7 @@ std::vector<Diagnostic> aggregated(const std::vector<Diagnostic>& notes) {
 
 }  // namespace
 
-DeckImport importDeck(std::string_view deck) {
+DeckImport importDeck(std::string_view deck, DeckUse use) {
   DeckReading reading = readDeck(deck);
   if (!reading.refusals.empty()) {
     DeckImport refused;
@@ -862,7 +870,7 @@ DeckImport importDeck(std::string_view deck) {
     refused.notes = aggregated(reading.notes);
     return refused;
   }
-  DeckImport result = Importer(reading.model).run();
+  DeckImport result = Importer(reading.model, use).run();
   result.notes.insert(result.notes.begin(), reading.notes.begin(), reading.notes.end());
   result.notes = aggregated(result.notes);
   return result;

@@ -36,6 +36,13 @@ inline constexpr float kNecDefaultFrequencyMHz = 299.8f;
 // The largest deck read: far more cards than a description can hold.
 inline constexpr std::size_t kMaxDeckBytes = 64u << 20;
 
-DeckImport importDeck(std::string_view deck);
+// Most frequencies taken from an FR card.
+inline constexpr int kMaxDeckFrequencies = 32767;
+
+// What the deck is read for: a description file (which holds one frequency, so a sweep
+// is noted), or a run at all the frequencies of its FR card.
+enum class DeckUse { Description, Run };
+
+DeckImport importDeck(std::string_view deck, DeckUse use = DeckUse::Description);
 
 }  // namespace tarvo::nec

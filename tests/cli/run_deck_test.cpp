@@ -29,7 +29,10 @@ TEST(RunDeck, ADeckRunsItsSweepAsItsImportedDescriptionWould) {
   const RunOutcome deck = runIn(dir.path(), {"--pattern", "DIPOLE.nec"});
   ASSERT_EQ(deck.status, 0) << deck.err;
   EXPECT_EQ(count(deck.out, "SOURCE DATA"), 3);
-  EXPECT_NE(deck.err.find("DIPOLE.nec:6: note: FR"), std::string::npos) << deck.err;
+  // Field 7 is left out; the sweep is run, so no note says only one frequency is kept.
+  EXPECT_NE(deck.err.find("DIPOLE.nec:6: note: FR: fields after field 6"), std::string::npos)
+      << deck.err;
+  EXPECT_EQ(deck.err.find("keeps the first frequency"), std::string::npos) << deck.err;
   std::ostringstream importOut, importErr;
   ASSERT_EQ(runCommand({"import-nec", "DIPOLE.nec", "DIPOLE.VD"}, dir.path(), importOut, importErr),
             0)
