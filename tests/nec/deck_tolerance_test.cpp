@@ -143,6 +143,38 @@ TEST(DeckImport, RadialScreenAndCliffBecomeMedia) {
   EXPECT_NE(straight.refusals[0].text.find("circular"), std::string::npos);
 }
 
+TEST(DeckImport, ScreensAndCliffsAreWrittenBackAsNecHoldsThem) {
+  const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
+  const std::string run = "EX 0 1 1 0 1 0\nFR 0 1 0 0 14.2 0\n";
+  for (const std::string& ground :
+       {std::string("GN 0 16 0 0 13 .005 5 .001\n") + run + "RP 4 19 1 1000 0 0 5 0\n",
+        std::string("GN 0 0 0 0 13 .005 5 .001 80 3\n") + run + "RP 2 19 1 1000 0 0 5 0\n",
+        std::string("GN 0 0 0 0 13 .005 5 .001 80 3\n") + run + "RP 3 19 1 1000 0 0 5 0\n",
+        std::string("GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 .001 60 2\n") + run +
+            "RP 6 19 1 1000 0 0 5 0\n"}) {
+    const DeckImport first = importDeck(vertical + ground + "EN\n");
+    ASSERT_TRUE(first.ok()) << ground << first.refusals[0].text;
+    const DeckExport written = exportDeck(first.description);
+    ASSERT_TRUE(written.ok()) << ground << written.refusals[0];
+    const DeckImport again = importDeck(written.deck);
+    ASSERT_TRUE(again.ok()) << written.deck << again.refusals[0].text;
+    const auto& a = first.description;
+    const auto& b = again.description;
+    EXPECT_EQ(a.boundaryType, b.boundaryType) << ground;
+    EXPECT_EQ(a.radials.count, b.radials.count) << ground;
+    EXPECT_EQ(a.radials.wireDiameter, b.radials.wireDiameter) << ground;
+    ASSERT_EQ(a.media.size(), b.media.size()) << written.deck;
+    for (std::size_t i = 0; i < a.media.size(); ++i) {
+      EXPECT_EQ(a.media[i].conductivity, b.media[i].conductivity) << ground;
+      EXPECT_EQ(a.media[i].dielectricConstant, b.media[i].dielectricConstant) << ground;
+      EXPECT_EQ(a.media[i].boundaryCoord, b.media[i].boundaryCoord) << ground;
+      EXPECT_EQ(a.media[i].height, b.media[i].height) << ground;
+    }
+    // nec2c reads what was written.
+    EXPECT_TRUE(testing::nec2cImpedance(written.deck).has_value()) << written.deck;
+  }
+}
+
 TEST(DeckImport, AnEndOnAnInnerJunctionSplitsTheOtherWire) {
   const DeckImport r = importDeck(
       "CE\nGW 1 20 0 -5.1 10 0 5.1 10 .001\nGW 2 10 0 .51 10 0 .51 12 .001\nGE 0\nEX 0 1 10 0 1 "
