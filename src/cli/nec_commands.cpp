@@ -112,6 +112,13 @@ int importNec(const platform::Files& files, const std::string& deckPath,
   const std::string_view deck(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   nec::DeckImport result = nec::importDeck(deck);
   if (!reportImport(deckPath, result, antennaPath, err)) return 1;
+  // The description file's layout has no place for networks.
+  if (!result.description.networks.empty()) {
+    err << "tarvo: " << printable(deckPath) << ": note: the deck's "
+        << result.description.networks.size()
+        << " transmission lines and networks (TL, NT) are not part of the description file "
+           "written\n";
+  }
   const std::vector<std::uint8_t> file = description::encodeDescription(result.description, {});
   const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
   return writeWholeFile(files, antennaPath, text, out, err) ? 0 : 1;

@@ -351,8 +351,8 @@ class Exporter {
     const std::string count = std::to_string(static_cast<int>(points));
     // NEC-2's far field with a cliff (2 straight, 3 circular) or a radial screen (4, 6 with a
     // circular cliff too).
-    const bool radials = d_.groundType == description::GroundType::Real &&
-                         description::radialsInUse(d_) > 0;
+    const bool radials =
+        d_.groundType == description::GroundType::Real && description::radialsInUse(d_) > 0;
     const bool cliff = d_.groundType == description::GroundType::Real && cliff_.has_value();
     const std::string mode = radials ? (cliff ? "6" : "4")
                              : cliff ? (d_.boundaryType == 'X' ? "2" : "3")

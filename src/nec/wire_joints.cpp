@@ -127,9 +127,8 @@ WireJoints joinWireEnds(std::vector<Wire>& wires, bool groundJoins) {
   for (std::size_t a = 0; a < wires.size(); ++a) {
     for (int end = 1; end <= 2; ++end) {
       const Point3& p = end == 1 ? wires[a].end1 : wires[a].end2;
-      auto first = std::lower_bound(
-          junctions.begin(), junctions.end(), double(p.x) - widest,
-          [](const Junction& j, double x) { return j.x < x; });
+      auto first = std::lower_bound(junctions.begin(), junctions.end(), double(p.x) - widest,
+                                    [](const Junction& j, double x) { return j.x < x; });
       // The lowest-numbered wire met, as one end joins one wire.
       const Junction* met = nullptr;
       for (auto j = first; j != junctions.end() && j->x <= double(p.x) + widest; ++j) {

@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Collection, FieldDeck,
                                            "patch_box.nec"));
 
 TEST(DeckImport, AnEndlessSweepIsCut) {
-  const DeckImport r = importDeck(kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 2000000000 0 0 1 .001\nEN\n",
-                                  DeckUse::Run);
+  const DeckImport r =
+      importDeck(kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 2000000000 0 0 1 .001\nEN\n", DeckUse::Run);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.frequencies.size(), static_cast<std::size_t>(kMaxDeckFrequencies));
   EXPECT_TRUE(hasNote(r, "the first 32767 are taken"));
