@@ -58,7 +58,7 @@ struct Refused {
   const char* reason;
 };
 
-constexpr std::array<Refused, 12> kRefused{{
+constexpr std::array<Refused, 11> kRefused{{
     {"GC", "tapered wire radii are not read"},
     {"GF", "Green's function files are not read"},
     {"SP", "surface patches cannot be calculated: TARVO is a thin-wire method"},
@@ -66,7 +66,6 @@ constexpr std::array<Refused, 12> kRefused{{
     {"SC", "surface patches cannot be calculated: TARVO is a thin-wire method"},
     {"LE", "this card is not one of NEC-2's"},
     {"LH", "this card is not one of NEC-2's"},
-    {"CP", "coupling calculations between segments are not made"},
     {"IS", "insulated wires are not calculated"},
     {"GP", "this card is not one of NEC-2's"},
     {"PS", "this card is not one of NEC-2's"},
@@ -80,7 +79,8 @@ struct LeftOut {
 
 // Cards read and left out: they ask for output TARVO does not make or set up what TARVO
 // does its own way.
-constexpr std::array<LeftOut, 8> kLeftOut{{
+constexpr std::array<LeftOut, 9> kLeftOut{{
+    {"CP", "coupling calculations between segments are not made; the card is left out"},
     {"NE", "near electric fields are not computed; the card is left out"},
     {"NH", "near magnetic fields are not computed; the card is left out"},
     {"KH", "TARVO has no interaction approximation range; the card is left out"},
@@ -583,6 +583,9 @@ class Reader {
       return refuse(c,
                     "EX 4 is an elementary current source in space, off the wires; TARVO's "
                     "sources sit on wires");
+    }
+    if (type == 6) {
+      return refuse(c, "EX 6 is NEC-4's current source, not one of NEC-2's excitations (0 to 5)");
     }
     if (type != 0 && type != 5) return refuse(c, "the excitation type must be 0 to 5");
     if (f.integers[1] < 0) return refuse(c, "the tag number is negative");

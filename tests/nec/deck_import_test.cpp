@@ -406,6 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"frequency below a single", dipoleWith(6, "FR 0 1 0 0 1e-50 0"), 6, "FR",
                 "single precision"},
         Damaged{"plane-wave excitation", dipoleWith(5, "EX 1 1 1 0 90 0"), 5, "EX", "plane wave"},
+        Damaged{"a NEC-4 current source", dipoleWith(5, "EX 6 1 6 0 1 0"), 5, "EX", "NEC-4"},
         Damaged{"elementary current source", dipoleWith(5, "EX 4 0 0 0 1 1 1 0 0 1"), 5, "EX",
                 "elementary current source"},
         Damaged{"a surface patch", dipoleWith(3, "SP 0 0 .1 .2 .3 0 0 .01"), 3, "SP",

@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "1 1 1 0 0 0 0 0 0\nRP 0 1 73 1000 90 0 0 5\nEN\n",
             "near electric fields are not computed"},
         Tolerated{"EK", kDipole + "GE 0\nEK 0\nEX 0 1 6 0 1 0\nEN\n", "its own kernel"},
+        Tolerated{"CP and PT", kDipole + "GE 0\nEX 0 1 6 0 1 0\nPT -1\nCP 1 3 1 8\nXQ\nEN\n",
+                  "coupling calculations"},
         Tolerated{"no EN", kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\n", "without an EN"},
         Tolerated{"a comment card among the program cards",
                   kDipole + "GE 0\nCM late remark\nEX 0 1 6 0 1 0\nEN\n", "comment card"},
