@@ -23,6 +23,11 @@ awk 'BEGIN { print "CM 10000 wires"; print "CE";
 # A 1064-segment deck: 28 elements of 38 segments made with GM copies.
 printf 'CM 28 elements of 38 segments\nCE\nGW 1 38 0 -5.2 10 0 5.2 10 .003\nGM 1 27 0 0 0 1.5 0 0 0\nGE 0\nEX 0 1 19 0 1 0\nFR 0 1 0 0 14.2 0\nRP 0 1 73 1000 90 0 0 5\nEN\n' > seg1064.nec
 
+"$tarvo" import-nec wires10000.nec w.vd 2>/dev/null || { echo "the 10000-wire deck was refused" >&2; exit 1; }
+"$tarvo" run seg1064.nec 2>/dev/null | grep -q 'SOURCE DATA' || { echo "tarvo run of the 1064-segment deck failed" >&2; exit 1; }
+nec2c -iseg1064.nec -oseg1064.out >/dev/null 2>&1
+grep -q 'TOTAL SEGMENTS USED: 1064' seg1064.out || { echo "nec2c did not run the 1064-segment deck" >&2; exit 1; }
+
 ms() { local best=999999; for _ in $(seq "$repeats"); do local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); local d=$(( (t1 - t0) / 1000000 )); [ "$d" -lt "$best" ] && best=$d; done; echo "$best"; }
 echo "import-nec of a 10000-wire deck: $(ms "$tarvo" import-nec wires10000.nec w.vd) ms"
 best_t=999999; best_n=999999
