@@ -30,6 +30,11 @@ std::vector<Card> splitCards(std::string_view deck) {
   std::vector<Card> cards;
   int lineNumber = 0;
   std::size_t at = 0;
+  // A byte-order mark that editors put before UTF-8 text, and DOS's end-of-file mark
+  // (Ctrl-Z) with whatever follows it, are not part of the deck.
+  if (deck.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+  if (const std::size_t eof = deck.find('\x1A'); eof != std::string_view::npos)
+    deck = deck.substr(0, eof);
   while (at < deck.size()) {
     const std::size_t end = deck.find('\n', at);
     std::string_view line =

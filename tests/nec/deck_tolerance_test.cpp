@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "cm d\r\nce\r\ngw\t1\t11 0 0 -0.25 0 0 0.25 0.0005 ' the dipole\r\n' a remark "
                   "line\r\nge 0\r\nex,0,1,6,0,1,0\r\nxq\r\nen\r\n",
                   ""},
+        Tolerated{"a byte-order mark and DOS's end-of-file mark",
+                  "\xEF\xBB\xBF" + kDipole + "GE 0\r\nEX 0 1 6 0 1 0\r\nEN\r\n\x1A\x1A", ""},
         Tolerated{"SY symbols in every kind of field",
                   "CE\nSY h=0.25, ns=11, seg=int(ns/2)+1\nGW 1 ns 0 0 -h 0 0 h 0.5*mm\nGE "
                   "0\nEX 0 1 seg 0 cos(60)*2 0\nEN\n",
