@@ -547,7 +547,7 @@ class Importer {
   void loads() {
     AntennaDescription& d = result_.description;
     bool laplace = false;
-    for (const DeckLoad& l : m_.loads) laplace = laplace || l.type == 0 || l.type == 1;
+    for (const DeckLoad& l : m_.loads) laplace = laplace || (l.type >= 0 && l.type <= 3);
     const float omega = description::frequencyValues(d.frequencyMHz).omega;
     std::optional<double> conductivity;
     std::vector<bool> conducting(static_cast<std::size_t>(index_.total()), false);
@@ -564,9 +564,29 @@ class Importer {
         wireConductivity(l, segments, conductivity, conducting);
         continue;
       }
-      const auto coefficients = loadValues(l, laplace, omega);
-      if (!coefficients) continue;
+      const bool perMetre = l.type == 2 || l.type == 3;
+      std::optional<description::Load> coefficients;
+      if (!perMetre) {
+        coefficients = loadValues(l, laplace, omega);
+        if (!coefficients) continue;
+      }
       for (const WireSegment& deckSegment : segments) {
+        if (perMetre) {
+          // NEC-2 lumps a load per metre on each segment as R, L and C each times the
+          // segment's length (so nec2c computes it: LD 2 and LD 3 give the impedance of LD 0
+          // and LD 1 with the three values so scaled).
+          const DeckWire& w = m_.wires[static_cast<std::size_t>(deckSegment.wire - 1)];
+          const double length = std::hypot(w.end2[0] - w.end1[0], w.end2[1] - w.end1[1],
+                                            w.end2[2] - w.end1[2]) /
+                                w.segments;
+          DeckLoad lumped = l;
+          lumped.type = l.type - 2;
+          lumped.zlr = l.zlr * length;
+          lumped.zli = l.zli * length;
+          lumped.zlc = l.zlc * length;
+          coefficients = loadValues(lumped, laplace, omega);
+          if (!coefficients) break;
+        }
         const WireSegment ws = inDescription(deckSegment);
         const SegmentPlacement placed = placeSegment(d, layout_, ws.wire, ws.segment);
         if (placed.pulse < 1) {

@@ -611,10 +611,7 @@ class Reader {
       loadedSegments_ = 0;
       return;
     }
-    if (type == 2 || type == 3)
-      return refuse(c, "distributed loads per metre (LD 2 and LD 3) are not read");
-    if (type != 0 && type != 1 && type != 4 && type != 5)
-      return refuse(c, "LDTYPE must be -1, 0, 1, 4 or 5");
+    if (type < 0 || type > 5) return refuse(c, "LDTYPE must be -1 to 5");
     if (f.integers[1] < 0) return refuse(c, "the tag number is negative");
     if (f.integers[2] < 0 || f.integers[3] < 0) return refuse(c, "a segment number is negative");
     DeckLoad l;
@@ -627,9 +624,9 @@ class Reader {
     l.zlr = f.reals[0];
     l.zli = f.reals[1];
     l.zlc = f.reals[2];
-    if (type == 0 || type == 1) {
+    if (type <= 3) {
       if (l.zlr < 0 || l.zli < 0 || l.zlc < 0) return refuse(c, "R, L and C must not be negative");
-      if (type == 1 && l.zlr == 0 && l.zli == 0 && l.zlc == 0) {
+      if ((type == 1 || type == 3) && l.zlr == 0 && l.zli == 0 && l.zlc == 0) {
         return refuse(c, "a parallel circuit without any component is no load");
       }
     } else if (type == 5 && !(l.zlr > 0)) {

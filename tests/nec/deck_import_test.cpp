@@ -428,10 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD "
                 "5 1 0 0 "
                 "5.8e7\nEN\n",
-                6, "LD", "only part of the structure"},
-        Damaged{"distributed load",
-                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 2 1 1 1 5 0\nEN\n", 5, "LD",
-                "LD 2 and LD 3"}));
+                6, "LD", "only part of the structure"}));
 
 }  // namespace
 }  // namespace tarvo::nec

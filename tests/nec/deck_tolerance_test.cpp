@@ -308,6 +308,36 @@ INSTANTIATE_TEST_SUITE_P(Collection, FieldDeck,
                                            "inverted_v_crlf.nec", "reflected_dipoles.nec",
                                            "patch_box.nec"));
 
+TEST(DeckImport, LoadsPerMetreAreLumpedOnEachSegmentAsNecDoes) {
+  // Segments of 0.1 m: LD 2 and LD 3 give the loads of LD 0 and LD 1 with R, L and C each a
+  // tenth, and nec2c gives the same impedance for both decks.
+  const std::string dipole = "CE\nGW 1 10 0 0 -0.5 0 0 0.5 .001\nGE 0\nEX 0 1 5 0 1 0\n";
+  const std::string end = "FR 0 1 0 0 150 0\nXQ\nEN\n";
+  for (const auto& [perMetre, lumped] :
+       {std::pair{"LD 2 1 3 5 100 2e-6 5e-10\n", "LD 0 1 3 5 10 2e-7 5e-11\n"},
+        std::pair{"LD 3 1 3 5 1000 2e-6 5e-12\n", "LD 1 1 3 5 100 2e-7 5e-13\n"}}) {
+    const DeckImport a = importDeck(dipole + perMetre + end);
+    const DeckImport b = importDeck(dipole + lumped + end);
+    ASSERT_TRUE(a.ok()) << a.refusals[0].text;
+    ASSERT_TRUE(b.ok());
+    ASSERT_EQ(a.description.loads.size(), 3u);
+    ASSERT_EQ(b.description.loads.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(a.description.loads[i].pulse, b.description.loads[i].pulse);
+      for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_FLOAT_EQ(a.description.loads[i].numerator[k], b.description.loads[i].numerator[k]);
+        EXPECT_FLOAT_EQ(a.description.loads[i].denominator[k],
+                        b.description.loads[i].denominator[k]);
+      }
+    }
+    const auto necA = testing::nec2cImpedance(dipole + perMetre + end);
+    const auto necB = testing::nec2cImpedance(dipole + lumped + end);
+    ASSERT_TRUE(necA && necB) << "nec2c (Debian package nec2c) did not run the decks";
+    EXPECT_NEAR(necA->real(), necB->real(), 1e-3 * std::abs(necB->real()));
+    EXPECT_NEAR(necA->imag(), necB->imag(), 1e-3 * std::abs(*necB));
+  }
+}
+
 TEST(DeckImport, AnEndlessSweepIsCut) {
   const DeckImport r =
       importDeck(kDipole + "GE 0\nEX 0 1 6 0 1 0\nFR 0 2000000000 0 0 1 .001\nEN\n", DeckUse::Run);
