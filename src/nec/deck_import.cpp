@@ -576,9 +576,9 @@ class Importer {
           // segment's length (so nec2c computes it: LD 2 and LD 3 give the impedance of LD 0
           // and LD 1 with the three values so scaled).
           const DeckWire& w = m_.wires[static_cast<std::size_t>(deckSegment.wire - 1)];
-          const double length = std::hypot(w.end2[0] - w.end1[0], w.end2[1] - w.end1[1],
-                                            w.end2[2] - w.end1[2]) /
-                                w.segments;
+          const double length =
+              std::hypot(w.end2[0] - w.end1[0], w.end2[1] - w.end1[1], w.end2[2] - w.end1[2]) /
+              w.segments;
           DeckLoad lumped = l;
           lumped.type = l.type - 2;
           lumped.zlr = l.zlr * length;

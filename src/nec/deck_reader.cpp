@@ -28,7 +28,8 @@ struct CardShape {
   std::array<const char*, 10> fieldNames;
 };
 
-constexpr std::array<CardShape, 18> kShapes{{
+constexpr std::array<CardShape, 19> kShapes{{
+    {"GC", 2, 5, 5, {"I1", "I2", "RDEL", "RAD1", "RAD2"}},
     {"GW", 2, 9, 9, {"ITG", "NS", "XW1", "YW1", "ZW1", "XW2", "YW2", "ZW2", "RAD"}},
     {"GA", 2, 6, 6, {"ITG", "NS", "RADA", "ANG1", "ANG2", "RAD"}},
     {"GH", 2, 9, 9, {"ITG", "NS", "S", "HL", "A1", "B1", "A2", "B2", "RAD"}},
@@ -58,8 +59,7 @@ struct Refused {
   const char* reason;
 };
 
-constexpr std::array<Refused, 11> kRefused{{
-    {"GC", "tapered wire radii are not read"},
+constexpr std::array<Refused, 10> kRefused{{
     {"GF", "Green's function files are not read"},
     {"SP", "surface patches cannot be calculated: TARVO is a thin-wire method"},
     {"SM", "surface patches cannot be calculated: TARVO is a thin-wire method"},
@@ -122,6 +122,7 @@ class Reader {
 
   void card(const Card& c) {
     if (section_ == Section::Ended) return;
+    if (taperedWire_ && c.name != "GC") refuseUntapered();
     if (c.name == "CM" || c.name == "CE") return comment(c);
     if (c.name == "SY") return symbols(c);
     if (c.name == "EN") return end(c);
@@ -165,6 +166,7 @@ class Reader {
     Fields f;
     if (!parse(c, *shape, f)) return;
     if (c.name == "GW") return wire(c, f);
+    if (c.name == "GC") return taper(c, f);
     if (c.name == "GA") return arc(c, f);
     if (c.name == "GH") return helix(c, f);
     if (c.name == "GM") return move(c, f);
@@ -193,6 +195,7 @@ class Reader {
   }
 
   void finish(int lineCount) {
+    if (taperedWire_) refuseUntapered();
     DeckModel& m = reading.model;
     m.lineCount = lineCount;
     // Only what no card tried to give: a refused card is reason enough on its own.
@@ -215,6 +218,44 @@ class Reader {
   bool afterRun_ = false;
   SymbolTable symbols_;
   std::optional<DeckGround> ground_;  // the ground in force
+  // A GW of radius 0, waiting for the GC card that must follow it.
+  std::optional<DeckWire> taperedWire_;
+
+  void refuseUntapered() {
+    reading.refusals.push_back({taperedWire_->line, "GW",
+                                "radius 0 asks for a GC card (tapered segments) right after it"});
+    taperedWire_.reset();
+  }
+
+  // GC: the waiting wire as one-segment wires, their lengths in the ratio RDEL from end 1
+  // and their radii from RAD1 to RAD2 in equal ratios, as NEC-2 makes them.
+  void taper(const Card& c, const Fields& f) {
+    if (!taperedWire_) return refuse(c, "GC must follow a GW card of radius 0");
+    const DeckWire w = *taperedWire_;
+    taperedWire_.reset();
+    const double ratio = f.reals[0], first = f.reals[1], last = f.reals[2];
+    if (!(ratio > 0)) return refuse(c, "RDEL must be above 0");
+    if (!(first > 0) || !(last > 0)) return refuse(c, "RAD1 and RAD2 must be above 0");
+    // The wire and its segments were counted; each segment now is a wire of its own.
+    if (!roomFor(c, w.segments - 1, 0)) return;
+    const int n = w.segments;
+    double total = 0, piece = 1;
+    for (int k = 0; k < n; ++k, piece *= ratio) total += piece;
+    double at = 0;
+    piece = 1;
+    for (int k = 0; k < n; ++k, piece *= ratio) {
+      DeckWire part = w;
+      part.segments = 1;
+      const double from = at / total, to = k == n - 1 ? 1.0 : (at + piece) / total;
+      for (std::size_t i = 0; i < 3; ++i) {
+        part.end1[i] = w.end1[i] + (w.end2[i] - w.end1[i]) * from;
+        part.end2[i] = w.end1[i] + (w.end2[i] - w.end1[i]) * to;
+      }
+      part.radius = n == 1 ? first : first * std::pow(last / first, double(k) / (n - 1));
+      at += piece;
+      reading.model.wires.push_back(part);
+    }
+  }
 
   void refuse(const Card& c, std::string text) {
     reading.refusals.push_back({c.line, c.name, std::move(text)});
@@ -377,10 +418,14 @@ class Reader {
     w.end2 = {f.reals[3], f.reals[4], f.reals[5]};
     w.radius = f.reals[6];
     if (w.end1 == w.end2) return refuse(c, "the wire has zero length");
-    if (!wireRadius(c, w.radius)) return;
+    if (w.radius != 0 && !wireRadius(c, w.radius)) return;
     if (!roomFor(c, 1, f.integers[1])) return;
     w.tag = static_cast<int>(f.integers[0]);
     w.segments = static_cast<int>(f.integers[1]);
+    if (w.radius == 0) {
+      taperedWire_ = w;
+      return;
+    }
     reading.model.wires.push_back(w);
   }
 

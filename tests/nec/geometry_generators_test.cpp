@@ -1,5 +1,5 @@
 // The geometry cards expanded as NEC-2 expands them: for a deck of each generator card
-// the segment centres, tags and end connections of the import agree with the geometry
+// the segment centres, radii, tags and end connections of the import agree with the geometry
 // table nec2c prints for the same deck. nec2c knows no SY card, so the symbolic deck is
 // compared with nec2c on the same deck with its values written out.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ namespace {
 
 struct Segment {
   std::array<double, 3> centre{};
+  double radius = 0;
   int tag = 0;
   bool end1Joined = false, end2Joined = false;
 };
@@ -44,9 +45,9 @@ std::vector<Segment> nec2cSegments(const std::string& deck) {
     std::istringstream fields(line);
     int number = 0, before = 0, self = 0, after = 0;
     Segment s;
-    double length = 0, alpha = 0, beta = 0, radius = 0;
+    double length = 0, alpha = 0, beta = 0;
     if (fields >> number >> s.centre[0] >> s.centre[1] >> s.centre[2] >> length >> alpha >> beta >>
-        radius >> before >> self >> after >> s.tag) {
+        s.radius >> before >> self >> after >> s.tag) {
       s.end1Joined = before != 0;
       s.end2Joined = after != 0;
       segments.push_back(s);
@@ -77,6 +78,7 @@ std::vector<Segment> tarvoSegments(const std::string& deck) {
       const double t = (k - 0.5) / dw.segments;
       for (std::size_t i = 0; i < 3; ++i) s.centre[i] = dw.end1[i] + (dw.end2[i] - dw.end1[i]) * t;
       s.tag = dw.tag;
+      s.radius = dw.radius;
       s.end1Joined = k > 1 || joined(w, wires[w].end1);
       s.end2Joined = k < dw.segments || joined(w, wires[w].end2);
       segments.push_back(s);
@@ -105,6 +107,7 @@ TEST_P(GeneratorCards, GiveTheSegmentsNec2cPrints) {
       // nec2c prints four decimals.
       EXPECT_NEAR(tarvo[i].centre[k], nec[i].centre[k], 6e-5) << c.deck << " segment " << i + 1;
     }
+    EXPECT_NEAR(tarvo[i].radius, nec[i].radius, 6e-5) << c.deck << " segment " << i + 1;
     EXPECT_EQ(tarvo[i].tag, nec[i].tag) << c.deck << " segment " << i + 1;
     EXPECT_EQ(tarvo[i].end1Joined, nec[i].end1Joined) << c.deck << " segment " << i + 1;
     EXPECT_EQ(tarvo[i].end2Joined, nec[i].end2Joined) << c.deck << " segment " << i + 1;
@@ -118,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Decks, GeneratorCards,
                                            GeneratorDeck{"gen_ga.nec", "gen_ga.nec", 32},
                                            GeneratorDeck{"gen_gh.nec", "gen_gh.nec", 90},
                                            GeneratorDeck{"gen_gs.nec", "gen_gs.nec", 20},
+                                           GeneratorDeck{"gen_gc.nec", "gen_gc.nec", 12},
                                            GeneratorDeck{"gen_sy.nec", "gen_sy_plain.nec", 89}));
 
 }  // namespace
