@@ -79,7 +79,10 @@ class SegmentIndex {
   std::vector<WireSegment> range(const DeckLoad& l, std::string& why) const {
     std::vector<WireSegment> result;
     if (l.first == 0) {
-      if (l.tag == 0) return all_;
+      if (l.tag == 0) {
+        if (all_.empty()) why = "the deck has no segments";
+        return all_;
+      }
       const auto it = byTag_.find(l.tag);
       if (it == byTag_.end()) why = "no wire has tag " + std::to_string(l.tag);
       return it == byTag_.end() ? result : it->second;

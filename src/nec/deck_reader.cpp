@@ -199,7 +199,9 @@ class Reader {
     DeckModel& m = reading.model;
     m.lineCount = lineCount;
     // Only what no card tried to give: a refused card is reason enough on its own.
-    if (m.wires.empty() && !geometryCardSeen_) refuseDeck("the deck holds no wire (GW, GA or GH)");
+    // A refused wire card is reason enough on its own; generators on no wire give none.
+    if (m.wires.empty() && (!geometryCardSeen_ || reading.refusals.empty()))
+      refuseDeck("the deck holds no wire (GW, GA or GH)");
     if (m.geometryEndLine == 0) refuseDeck("the deck has no GE card ending the geometry");
     if (m.sources.empty() && !sourceCardSeen_) refuseDeck("the deck has no EX voltage source");
     if (section_ != Section::Ended && m.geometryEndLine != 0) {

@@ -221,6 +221,11 @@ TEST(DeckImport, RefusedCardsBringNoMisleadingFollowUp) {
   EXPECT_EQ(r.refusals[1].line, 3);
   EXPECT_EQ(r.refusals[2].card, "EX");
   for (const Diagnostic& d : r.refusals) EXPECT_NE(d.line, 0) << d.text;
+  // Generators with nothing to copy leave the deck without wires, which is said.
+  const DeckImport empty = importDeck("CE\nGR 1 4\nGE 0\nEX 0 0 1 0 1 0\nLD 5 0 0 0 5.8e7\nEN\n");
+  ASSERT_FALSE(empty.ok());
+  for (const Diagnostic& d : empty.refusals) EXPECT_FALSE(d.text.empty()) << d.card;
+  EXPECT_EQ(empty.refusals.back().text, "the deck holds no wire (GW, GA or GH)");
 }
 
 TEST(DeckImport, TransmissionLinesAndTwoPortsBecomeNetworks) {
