@@ -152,7 +152,8 @@ int batchRun(const char*, const char*, const CommandContext& context,
     outIdentity = fileIdentity(info);
   }
   return runAntenna(context.files, arguments,
-                    RunStreams{context.out, context.err, terminal, outIdentity});
+                    RunStreams{context.out, context.err, terminal, outIdentity,
+                               &context.out == &std::cout ? &std::cin : nullptr});
 }
 
 int optimization(const char*, const char*, const CommandContext& context,

@@ -10,6 +10,7 @@
 #include "batch/segmentation_check.h"
 #include "cli/convergence_output.h"
 #include "cli/file_messages.h"
+#include "cli/nec_commands.h"
 #include "cli/run_options.h"
 #include "cli/run_output.h"
 #include "cli/touchstone.h"
@@ -18,6 +19,8 @@ namespace tarvo::cli {
 
 const char* const kRunHelp =
     "Usage: tarvo run [OPTION]... ANTENNA.VD\n"
+    "  or:  tarvo run [OPTION]... DECK.nec\n"
+    "  or:  tarvo run [OPTION]... -    (a NEC-2 deck on standard input)\n"
     "Calculate the antenna of the description file ANTENNA.VD without any screen and\n"
     "print its source data (impedance, SWR at 50 ohms and at the description's Z0,\n"
     "power), and with the options below its other tables. The numbers are those of\n"
@@ -70,6 +73,11 @@ const char* const kRunHelp =
     "error (and \"notes\" in JSON) name segmentations outside the thin-wire model's\n"
     "range: segments longer than 0.1 wavelength or shorter than twice their wire's\n"
     "diameter, and joined wires whose segment lengths differ by more than 5 : 1.\n"
+    "\n"
+    "A name ending in .nec (any case), or -, is read as a NEC-2 deck, as import-nec\n"
+    "reads it (its notes and refusals on standard error): the deck runs at the\n"
+    "frequencies of its FR card (linear or multiplied steps) unless --freq gives\n"
+    "others, with its EX sources, its ground and the pattern cut of its RP card.\n"
     "\n"
     "Exit status: 0 done, 1 the description was refused, a frequency could not be\n"
     "calculated or a file failed, 2 wrong usage.\n";
@@ -249,9 +257,15 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   }
 
   description::AntennaDescription d;
-  if (!readDescriptionFile(files, o.antennaPath, d, err)) return 1;
+  // A NEC-2 deck runs with the frequencies of its FR card unless --freq gives others.
+  std::vector<float> deckFrequencies;
+  if (isDeckPath(o.antennaPath)) {
+    if (!readDeckForRun(files, o.antennaPath, streams.in, d, deckFrequencies, err)) return 1;
+  } else if (!readDescriptionFile(files, o.antennaPath, d, err)) {
+    return 1;
+  }
   if (o.convergence) {
-    std::vector<float> frequencies = o.frequencies;
+    std::vector<float> frequencies = o.frequencies.empty() ? deckFrequencies : o.frequencies;
     if (frequencies.empty()) {
       if (!(d.frequencyMHz > 0))
         return refuse(err, o.antennaPath, "the design frequency is not above 0");
@@ -269,7 +283,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     return refuse(err, o.antennaPath,
                   "the antenna has no source: --s1p has no reflection coefficient to write");
   }
-  std::vector<float> frequencies = o.frequencies;
+  std::vector<float> frequencies = o.frequencies.empty() ? deckFrequencies : o.frequencies;
   if (frequencies.empty()) {
     if (!(d.frequencyMHz > 0))
       return refuse(err, o.antennaPath, "the design frequency is not above 0");

@@ -20,6 +20,8 @@ struct RunStreams {
   // output that is standard output by another name ("/dev/stdout") is then refused
   // when standard output takes the tables too.
   std::string outIdentity;
+  // Standard input, for `tarvo run -` (a NEC-2 deck); none: "-" cannot be read.
+  std::istream* in = nullptr;
 };
 
 // `arguments` are those after "run" (--help already handled). Exit status 0, 1 (bad

@@ -62,6 +62,7 @@ class Exporter {
     body += ground();
     body += loads();
     body += sources();
+    body += networks();
     body += frequencyAndPattern();
     body += "EN\n";
     if (!result_.ok()) return std::move(result_);
@@ -81,6 +82,8 @@ class Exporter {
   AntennaDescription d_;
   solver::PulseLayout layout_;
   DeckExport result_;
+  float screenRadius_ = 0;  // a radial screen's end, or 0
+  std::optional<description::Medium> cliff_;
 
   void refuse(std::string text) { result_.refusals.push_back(std::move(text)); }
 
@@ -104,18 +107,7 @@ class Exporter {
     }
     if (preparation.refused(Refusal::DuplicateSources))
       refuse("two sources are placed on the same pulse");
-    if (d_.groundType == description::GroundType::Real) {
-      if (d_.media.size() > 1)
-        refuse("the ground has more than one medium; a deck is written with one");
-      if (description::radialsInUse(d_) > 0)
-        refuse("a radial ground screen is not written to a deck");
-      if (d_.media.empty() || !(d_.media[0].conductivity > 0) ||
-          !(d_.media[0].dielectricConstant >= 1)) {
-        refuse(
-            "the ground medium needs a conductivity above 0 and a dielectric constant of at least "
-            "1");
-      }
-    }
+    if (d_.groundType == description::GroundType::Real) groundChecks();
     bool anyCurrent = false;
     for (const auto& s : d_.sources) anyCurrent = anyCurrent || s.type != 'V';
     if (anyCurrent && d_.sources.size() > 1) {
@@ -127,6 +119,52 @@ class Exporter {
       result_.notes.push_back(
           "The current source is written as a voltage source of the same amplitude:");
       result_.notes.push_back("the impedance and the pattern are the same, the currents scale.");
+    }
+  }
+
+  // The ground NEC-2 can hold: one medium; with a radial screen, the same ground again
+  // where the screen ends; and one more medium as NEC-2's cliff (circular, or straight
+  // without radials) at the first medium's level or below it.
+  void groundChecks() {
+    const std::vector<description::Medium>& m = d_.media;
+    auto usable = [](const description::Medium& medium) {
+      return medium.conductivity > 0 && medium.dielectricConstant >= 1;
+    };
+    if (m.empty() || !usable(m[0])) {
+      refuse(
+          "the ground medium needs a conductivity above 0 and a dielectric constant of at least "
+          "1");
+      return;
+    }
+    std::size_t next = 1;
+    if (description::radialsInUse(d_) > 0) {
+      const bool screenEnds = m.size() > 1 && m[1].conductivity == m[0].conductivity &&
+                              m[1].dielectricConstant == m[0].dielectricConstant &&
+                              m[1].height == 0 && m[1].boundaryCoord > 0;
+      if (!screenEnds) {
+        refuse(
+            "a radial ground screen is written to a deck only where it ends: medium 2 must be "
+            "the same ground as medium 1, beginning where the screen ends");
+        return;
+      }
+      screenRadius_ = m[1].boundaryCoord;
+      next = 2;
+    }
+    if (m[0].height != 0) refuse("medium 1 must lie at height 0 to be written to a deck");
+    if (m.size() > next + 1) {
+      refuse("the ground has more media than a deck holds (NEC-2 takes one more as its cliff)");
+      return;
+    }
+    if (m.size() == next + 1) {
+      const description::Medium& cliff = m[next];
+      if (!usable(cliff) || !(cliff.boundaryCoord > 0) || cliff.height > 0) {
+        refuse(
+            "the second medium is written as NEC-2's cliff only with a conductivity above 0, a "
+            "dielectric constant of at least 1, a boundary beyond the origin and a level at or "
+            "below medium 1");
+        return;
+      }
+      cliff_ = cliff;
     }
   }
 
@@ -178,8 +216,28 @@ class Exporter {
     std::string text;
     if (d_.groundType == description::GroundType::Perfect) text += "GN 1\n";
     if (d_.groundType == description::GroundType::Real) {
-      text += card("GN", {"2", "0", "0", "0", exactText(d_.media[0].dielectricConstant),
-                          exactText(d_.media[0].conductivity)});
+      const description::Medium& ground = d_.media[0];
+      const int radials = description::radialsInUse(d_);
+      if (radials > 0) {
+        // The screen's wire radius, then a second medium on its own GD card; NEC-2 takes a
+        // radial screen only over its reflection-coefficient ground (GN 0).
+        text += card("GN", {"0", std::to_string(radials), "0", "0",
+                            exactText(ground.dielectricConstant), exactText(ground.conductivity),
+                            exactText(screenRadius_), exactText(d_.radials.wireDiameter / 2.0f)});
+        if (cliff_) {
+          text += card("GD", {"0", "0", "0", "0", exactText(cliff_->dielectricConstant),
+                              exactText(cliff_->conductivity), exactText(cliff_->boundaryCoord),
+                              exactText(-cliff_->height)});
+        }
+      } else if (cliff_) {
+        text += card("GN", {"2", "0", "0", "0", exactText(ground.dielectricConstant),
+                            exactText(ground.conductivity), exactText(cliff_->dielectricConstant),
+                            exactText(cliff_->conductivity), exactText(cliff_->boundaryCoord),
+                            exactText(-cliff_->height)});
+      } else {
+        text += card("GN", {"2", "0", "0", "0", exactText(ground.dielectricConstant),
+                            exactText(ground.conductivity)});
+      }
     }
     if (d_.resistivity > 0) {
       text += card("LD",
@@ -240,6 +298,46 @@ class Exporter {
     return text;
   }
 
+  // TL and NT cards: each network end on the segment its pulse maps onto.
+  std::string networks() {
+    std::string text;
+    for (std::size_t i = 0; i < d_.networks.size(); ++i) {
+      const description::Network& n = d_.networks[i];
+      const std::string name = "network " + std::to_string(i + 1);
+      std::optional<WireSegment> ends[2];
+      bool placed = true;
+      for (int k = 0; k < 2; ++k) {
+        const description::NetworkEnd& end = k == 0 ? n.end1 : n.end2;
+        const int pulse = solver::placeOnPulse(d_, layout_, end.wireNumber, end.position);
+        if (pulse < 1) {
+          refuse(name + " end " + std::to_string(k + 1) +
+                 " is placed on a nonexistent wire or an open wire end");
+          placed = false;
+          continue;
+        }
+        ends[k] = segmentOf(pulse, end.wireNumber, name + " end " + std::to_string(k + 1));
+        placed = placed && ends[k].has_value();
+      }
+      if (!placed) continue;
+      const std::string where[4] = {std::to_string(ends[0]->wire), std::to_string(ends[0]->segment),
+                                    std::to_string(ends[1]->wire),
+                                    std::to_string(ends[1]->segment)};
+      if (n.kind == description::NetworkKind::TransmissionLine) {
+        text += card("TL",
+                     {where[0], where[1], where[2], where[3], exactText(n.characteristicImpedance),
+                      exactText(n.lengthMetres), exactText(n.shuntAdmittance1.real()),
+                      exactText(n.shuntAdmittance1.imag()), exactText(n.shuntAdmittance2.real()),
+                      exactText(n.shuntAdmittance2.imag())});
+      } else {
+        text +=
+            card("NT", {where[0], where[1], where[2], where[3], exactText(n.y11.real()),
+                        exactText(n.y11.imag()), exactText(n.y12.real()), exactText(n.y12.imag()),
+                        exactText(n.y22.real()), exactText(n.y22.imag())});
+      }
+    }
+    return text;
+  }
+
   std::string frequencyAndPattern() {
     std::string text = card("FR", {"0", "1", "0", "0", exactText(d_.frequencyMHz), "0"});
     const description::PatternSpec& p = d_.pattern;
@@ -251,12 +349,20 @@ class Exporter {
       return text;
     }
     const std::string count = std::to_string(static_cast<int>(points));
+    // NEC-2's far field with a cliff (2 straight, 3 circular) or a radial screen (4, 6 with a
+    // circular cliff too).
+    const bool radials =
+        d_.groundType == description::GroundType::Real && description::radialsInUse(d_) > 0;
+    const bool cliff = d_.groundType == description::GroundType::Real && cliff_.has_value();
+    const std::string mode = radials ? (cliff ? "6" : "4")
+                             : cliff ? (d_.boundaryType == 'X' ? "2" : "3")
+                                     : "0";
     const double start = p.rangeStart;
     if (p.plotType == description::PlotType::Azimuth) {
-      text += card("RP", {"0", "1", count, "0", exactText(90.0 - p.fixedAngle), exactText(start),
+      text += card("RP", {mode, "1", count, "0", exactText(90.0 - p.fixedAngle), exactText(start),
                           "0", exactText(p.stepSize)});
     } else {
-      text += card("RP", {"0", count, "1", "0", exactText(90.0 - start), exactText(p.fixedAngle),
+      text += card("RP", {mode, count, "1", "0", exactText(90.0 - start), exactText(p.fixedAngle),
                           exactText(-p.stepSize), "0"});
     }
     return text;

@@ -1,6 +1,7 @@
 #include "nec/deck_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -78,7 +79,10 @@ class SegmentIndex {
   std::vector<WireSegment> range(const DeckLoad& l, std::string& why) const {
     std::vector<WireSegment> result;
     if (l.first == 0) {
-      if (l.tag == 0) return all_;
+      if (l.tag == 0) {
+        if (all_.empty()) why = "the deck has no segments";
+        return all_;
+      }
       const auto it = byTag_.find(l.tag);
       if (it == byTag_.end()) why = "no wire has tag " + std::to_string(l.tag);
       return it == byTag_.end() ? result : it->second;
@@ -110,7 +114,7 @@ std::string placementFailure(int code, const WireSegment& ws) {
 
 class Importer {
  public:
-  explicit Importer(const DeckModel& m) : m_(m), index_(m.wires) {}
+  Importer(const DeckModel& m, DeckUse use) : m_(m), use_(use), index_(m.wires) {}
 
   DeckImport run() {
     AntennaDescription& d = result_.description;
@@ -125,10 +129,13 @@ class Importer {
     if (!wires()) return std::move(result_);
     layout_ = solver::buildPulseLayout(d);
     if (!wireChecks()) return std::move(result_);
+    portsOnLoneSegments();
     sources();
     loads();
     if (!result_.ok()) return std::move(result_);
     placementChecks();
+    networks();
+    if (!result_.ok()) return std::move(result_);
     pattern();
     description::applyFullRange(d.pattern, d.groundType);
     return std::move(result_);
@@ -136,10 +143,19 @@ class Importer {
 
  private:
   const DeckModel& m_;
+  DeckUse use_;
   SegmentIndex index_;
   DeckImport result_;
   solver::PulseLayout layout_;
   std::vector<int> sourceLines_, loadLines_;
+  // Where each deck wire went: its parts in the description (0-based wire, and the deck
+  // segments before the part).
+  struct Piece {
+    int wire = 0;
+    int firstSegment = 0;
+  };
+  std::vector<std::vector<Piece>> pieces_;
+  std::vector<int> wireLines_;  // description wire (0-based) to deck wire
 
   void refuse(int line, const char* card, std::string text) {
     result_.refusals.push_back({line, card, std::move(text)});
@@ -162,16 +178,38 @@ class Importer {
     AntennaDescription& d = result_.description;
     if (!m_.frequency) {
       d.frequencyMHz = kNecDefaultFrequencyMHz;
+      result_.frequencies = {d.frequencyMHz};
       note(0, "", "the deck has no FR card: " + number(d.frequencyMHz) + " MHz, NEC's own default");
       return;
     }
     const DeckFrequency& fr = *m_.frequency;
     d.frequencyMHz = static_cast<float>(fr.firstMHz);
-    if (fr.count < 2) return;
+    double f = fr.firstMHz;
+    const int count = std::min(fr.count, kMaxDeckFrequencies);
+    if (count < fr.count) {
+      note(fr.line, "FR",
+           "NFRQ asks for " + std::to_string(fr.count) + " frequencies; the first " +
+               std::to_string(count) + " are taken");
+    }
+    for (int k = 0; k < count; ++k) {
+      const auto value = single(f);
+      if (!value || !(*value > 0)) {
+        note(fr.line, "FR",
+             "the steps leave the range of frequencies after " + std::to_string(k) +
+                 "; the sweep stops there");
+        break;
+      }
+      result_.frequencies.push_back(*value);
+      f = fr.stepping == 0 ? f + fr.stepMHz : f * fr.stepMHz;
+    }
+    // A run sweeps the frequencies itself; only a description keeps one.
+    if (fr.count < 2 || use_ == DeckUse::Run) return;
     const std::string kept =
         "the description keeps the first frequency, " + number(fr.firstMHz) + " MHz";
     if (fr.stepping != 0) {
-      note(fr.line, "FR", "multiplied frequency steps are no linear sweep; " + kept);
+      note(fr.line, "FR",
+           "multiplied frequency steps are no linear sweep; " + kept +
+               " (tarvo run DECK sweeps them)");
       return;
     }
     const auto step = single(fr.stepMHz);
@@ -204,14 +242,59 @@ class Importer {
       return;
     }
     d.groundType = g.type == 1 ? description::GroundType::Perfect : description::GroundType::Real;
-    if (d.groundType == description::GroundType::Real) {
-      description::Medium medium;
-      medium.conductivity = static_cast<float>(g.conductivity);
-      medium.dielectricConstant = static_cast<float>(g.dielectricConstant);
-      if (!single(g.conductivity) || !single(g.dielectricConstant)) {
-        refuse(g.line, "GN", "EPSE or SIG is out of single precision");
+    if (d.groundType != description::GroundType::Real) return;
+    auto medium = [&](double conductivity, double dielectricConstant, double boundary,
+                      double height, int line, const char* card) {
+      description::Medium m;
+      const auto sigma = single(conductivity), epsilon = single(dielectricConstant),
+                 at = single(boundary), h = single(height);
+      if (!sigma || !epsilon || !at || !h) {
+        refuse(line, card, "a ground value is out of single precision");
+        return;
       }
-      d.media.push_back(medium);
+      m.conductivity = *sigma;
+      m.dielectricConstant = *epsilon;
+      m.boundaryCoord = *at;
+      m.height = *h;
+      d.media.push_back(m);
+    };
+    medium(g.conductivity, g.dielectricConstant, 0, 0, g.line, "GN");
+    const int mode = m_.pattern ? m_.pattern->mode : 0;
+    const bool cliffUsed = g.secondMedium && (mode == 2 || mode == 3 || mode == 5 || mode == 6);
+    if (g.secondMedium && !cliffUsed) {
+      note(g.secondMediumLine, g.secondMediumCard,
+           "NEC-2 uses the second medium only in the far field of RP modes 2, 3, 5 and 6 (the "
+           "cliff); with RP mode " +
+               std::to_string(mode) + " it is left out, as NEC-2 leaves it");
+    }
+    const bool straight = cliffUsed && (mode == 2 || mode == 5);
+    if (g.radialCount > 0) {
+      if (straight) {
+        refuse(g.secondMediumLine, g.secondMediumCard,
+               "a radial screen beside a straight (linear) cliff cannot be held: TARVO's radial "
+               "screen needs circular boundaries");
+        return;
+      }
+      const auto diameter = single(2 * g.radialWireRadius);
+      if (!diameter || g.radialCount > 32767) {
+        refuse(g.line, "GN", "the radial screen is out of a description's range");
+        return;
+      }
+      d.radials = {g.radialCount, *diameter, -1};
+      // TARVO's screen covers the innermost medium: the same ground begins again where NEC's
+      // screen ends, unless the second medium begins first.
+      if (!cliffUsed || g.cliffDistance > g.screenRadius) {
+        medium(g.conductivity, g.dielectricConstant, g.screenRadius, 0, g.line, "GN");
+        note(g.line, "GN",
+             "the radial screen ends " + number(g.screenRadius) +
+                 " m from the origin: held as medium 1 with the screen and the same ground as "
+                 "medium 2 beyond it");
+      }
+    }
+    if (cliffUsed) {
+      d.boundaryType = straight ? 'X' : 'R';
+      medium(g.conductivity2, g.dielectricConstant2, g.cliffDistance, -g.cliffDepth,
+             g.secondMediumLine, g.secondMediumCard);
     }
   }
 
@@ -227,7 +310,7 @@ class Importer {
       // single that half is subnormal and does not give the diameter back.
       if (!x1 || !y1 || !z1 || !x2 || !y2 || !z2 || !diameter ||
           *diameter < 2 * std::numeric_limits<float>::min()) {
-        refuse(w.line, "GW", "a coordinate or the radius is out of single precision");
+        refuse(w.line, w.card, "a coordinate or the radius is out of single precision");
         continue;
       }
       wire.end1 = {*x1, *y1, *z1};
@@ -236,65 +319,181 @@ class Importer {
       wire.gauge = -1;
       wire.segments = w.segments;
       if (wire.end1 == wire.end2)
-        refuse(w.line, "GW", "the wire has zero length in single precision");
+        refuse(w.line, w.card, "the wire has zero length in single precision");
       d.wires.push_back(wire);
     }
+    for (std::size_t i = 0; i < m_.wires.size(); ++i) pieces_.push_back({{int(i), 0}});
     if (result_.ok()) joinEnds();
     return result_.ok();
   }
 
-  // The ends NEC joins are made equal, so the description joins them too.
+  // The ends NEC joins are made equal, so the description joins them too; a wire that an
+  // end meets between two of its segments is split there.
   void joinEnds() {
     std::vector<description::Wire>& wires = result_.description.wires;
     // Over a ground the ends at z = 0 join it whatever GE says (a note below tells when NEC
     // would leave them open), and so do the ends NEC's distance from it.
-    const WireJoints joints =
-        joinWireEnds(wires, result_.description.groundType != description::GroundType::FreeSpace);
-    auto line = [&](int wire) { return m_.wires[static_cast<std::size_t>(wire - 1)].line; };
-    for (const EndMove& m : joints.moves) {
-      const std::string onto = m.ontoWire == 0 ? std::string("the ground")
-                                               : "end " + std::to_string(m.ontoEnd) + " of wire " +
-                                                     std::to_string(m.ontoWire);
-      // Without GE 1 NEC leaves a ground end open; the note on GE says so.
-      const bool necJoins = m.ontoWire != 0 || m_.geometryEndFlag == 1;
-      note(line(m.wire), "GW",
-           "end " + std::to_string(m.end) + " is moved by " + number(m.distance) + " m onto " +
-               onto + (necJoins ? ", which NEC joins it to" : ""));
-    }
-    for (const InnerJoint& j : joints.innerJoints) {
-      refuse(
-          line(j.wire), "GW",
-          "end " + std::to_string(j.end) + " meets wire " + std::to_string(j.otherWire) +
-              " between its segments " + std::to_string(j.segment) + " and " +
-              std::to_string(j.segment + 1) +
-              ", where NEC joins them; a description joins wires at their ends only (split wire " +
-              std::to_string(j.otherWire) + " there)");
+    const bool overGround = result_.description.groundType != description::GroundType::FreeSpace;
+    const WireJoints joints = joinWireEnds(wires, overGround);
+    noteMoves(joints.moves);
+    if (!joints.innerJoints.empty()) {
+      splitAtInnerJoints(joints.innerJoints);
+      const WireJoints after = joinWireEnds(wires, overGround);
+      noteMoves(after.moves);
+      for (const InnerJoint& j : after.innerJoints) {
+        refuse(deckLine(j.wire), deckCard(j.wire),
+               "end " + std::to_string(j.end) + " meets wire " + std::to_string(j.otherWire) +
+                   " between its segments " + std::to_string(j.segment) + " and " +
+                   std::to_string(j.segment + 1) + ", and splitting that wire did not join them");
+      }
     }
     for (std::size_t i = 0; i < wires.size(); ++i) {
       if (wires[i].end1 == wires[i].end2) {
-        refuse(m_.wires[i].line, "GW",
+        refuse(deckLine(int(i) + 1), deckCard(int(i) + 1),
                "the wire has zero length once the ends NEC joins are joined");
       }
     }
   }
 
+  // One note for all the ends moved, since a deck written with rounded coordinates may
+  // have hundreds.
+  void noteMoves(const std::vector<EndMove>& moves) {
+    if (moves.empty()) return;
+    double largest = 0;
+    int toGround = 0;
+    for (const EndMove& m : moves) {
+      largest = std::max(largest, m.distance);
+      if (m.ontoWire == 0) ++toGround;
+    }
+    const EndMove& first = moves.front();
+    const int ends = static_cast<int>(moves.size());
+    std::string text = ends == 1 ? "end " + std::to_string(first.end) + " of wire " +
+                                       std::to_string(first.wire) + " is joined"
+                                 : std::to_string(ends) + " wire ends are joined";
+    text += " to " + std::string(toGround == ends ? "the ground"
+                                 : toGround > 0   ? "ends or the ground"
+                                                  : "ends");
+    text += " within NEC's joining distance (moved by at most " + number(largest) + " m)";
+    // Without GE 1 NEC leaves a ground end open; the note on GE says so.
+    if (toGround < ends || m_.geometryEndFlag == 1) text += ", which NEC joins them to";
+    note(deckLine(first.wire), deckCard(first.wire), text);
+  }
+
+  void splitAtInnerJoints(const std::vector<InnerJoint>& joints) {
+    std::vector<description::Wire>& wires = result_.description.wires;
+    std::vector<std::vector<int>> cuts(wires.size());
+    for (const InnerJoint& j : joints) {
+      cuts[static_cast<std::size_t>(j.otherWire - 1)].push_back(j.segment);
+    }
+    // Each end that met a junction takes the junction's place exactly.
+    for (const InnerJoint& j : joints) {
+      const description::Wire& o = wires[static_cast<std::size_t>(j.otherWire - 1)];
+      description::Point3& end = j.end == 1 ? wires[static_cast<std::size_t>(j.wire - 1)].end1
+                                            : wires[static_cast<std::size_t>(j.wire - 1)].end2;
+      end = junctionPoint(o, j.segment);
+    }
+    std::vector<description::Wire> split;
+    std::vector<std::vector<Piece>> pieces(m_.wires.size());
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+      std::vector<int>& at = cuts[i];
+      std::sort(at.begin(), at.end());
+      at.erase(std::unique(at.begin(), at.end()), at.end());
+      const description::Wire& w = wires[i];
+      int from = 0;
+      at.push_back(w.segments);
+      for (const int to : at) {
+        description::Wire part = w;
+        part.end1 = from == 0 ? w.end1 : junctionPoint(w, from);
+        part.end2 = to == w.segments ? w.end2 : junctionPoint(w, to);
+        part.segments = to - from;
+        pieces[i].push_back({static_cast<int>(split.size()), from});
+        split.push_back(part);
+        from = to;
+      }
+    }
+    int splitWires = 0;
+    for (const auto& c : cuts) splitWires += c.size() > 1 ? 1 : 0;
+    note(deckLine(joints.front().otherWire), deckCard(joints.front().otherWire),
+         std::to_string(joints.size()) +
+             (joints.size() == 1 ? " wire end meets" : " wire ends meet") +
+             " another wire between two of its segments, where NEC joins them: " +
+             std::to_string(splitWires) + (splitWires == 1 ? " wire is" : " wires are") +
+             " split there, each part keeping its share of the segments");
+    wires = std::move(split);
+    pieces_ = std::move(pieces);
+    wireLines_.clear();
+  }
+
+  static description::Point3 junctionPoint(const description::Wire& o, int k) {
+    const double t = double(k) / o.segments;
+    return {static_cast<float>(o.end1.x + (double(o.end2.x) - o.end1.x) * t),
+            static_cast<float>(o.end1.y + (double(o.end2.y) - o.end1.y) * t),
+            static_cast<float>(o.end1.z + (double(o.end2.z) - o.end1.z) * t)};
+  }
+
+  // The deck wire a description wire comes from.
+  const DeckWire& deckWireOf(int wire) {
+    if (wireLines_.empty()) {
+      wireLines_.assign(result_.description.wires.size(), 0);
+      for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        for (const Piece& p : pieces_[i]) wireLines_[static_cast<std::size_t>(p.wire)] = int(i);
+      }
+    }
+    return m_.wires[static_cast<std::size_t>(wireLines_[static_cast<std::size_t>(wire - 1)])];
+  }
+  int deckLine(int wire) { return deckWireOf(wire).line; }
+  const char* deckCard(int wire) { return deckWireOf(wire).card; }
+
+  // A deck segment (deck wire, segment) as the description's wire and segment.
+  WireSegment inDescription(const WireSegment& deck) const {
+    const std::vector<Piece>& parts = pieces_[static_cast<std::size_t>(deck.wire - 1)];
+    std::size_t k = 0;
+    while (k + 1 < parts.size() && parts[k + 1].firstSegment < deck.segment) ++k;
+    return {parts[k].wire + 1, deck.segment - parts[k].firstSegment};
+  }
+
+  // The geometry check's wire faults (below or on the ground, the same as an earlier wire),
+  // found by sorting, since a deck may hold thousands of wires.
+  void markWireFaults() {
+    AntennaDescription& d = result_.description;
+    const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
+    std::vector<std::size_t> order(d.wires.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto key = [&](std::size_t i) {
+      const description::Wire& w = d.wires[i];
+      return std::array<float, 6>{w.end1.x, w.end1.y, w.end1.z, w.end2.x, w.end2.y, w.end2.z};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    for (description::Wire& w : d.wires) {
+      w.status = description::WireStatus::Good;
+      if (!freeSpace && (w.end1.z < 0 || w.end2.z < 0 || (w.end1.z == 0 && w.end2.z == 0)))
+        w.status = description::WireStatus::InGroundPlane;
+    }
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      if (key(order[k]) == key(order[k - 1]))
+        d.wires[order[k]].status = description::WireStatus::Duplicate;
+    }
+  }
+
   bool wireChecks() {
     AntennaDescription& d = result_.description;
-    solver::checkGeometry(d);
+    markWireFaults();
     for (std::size_t i = 0; i < d.wires.size(); ++i) {
-      const int line = m_.wires[i].line;
+      const int line = deckLine(int(i) + 1);
+      const char* card = deckCard(int(i) + 1);
       const description::WireStatus status = d.wires[i].status;
       if (status == description::WireStatus::InGroundPlane) {
-        refuse(line, "GW", "the wire lies below or on the ground");
+        refuse(line, card, "the wire lies below or on the ground");
       }
       if (status == description::WireStatus::Duplicate) {
-        refuse(line, "GW", "the wire is the same as an earlier one");
+        refuse(line, card, "the wire is the same as an earlier one");
       }
       // GE 0 and GE -1 both leave ends on the ground open in NEC.
       if (d.groundType != description::GroundType::FreeSpace && m_.geometryEndFlag != 1 &&
           (d.wires[i].end1.z == 0 || d.wires[i].end2.z == 0) &&
           status == description::WireStatus::Good) {
-        note(line, "GW",
+        note(line, card,
              "GE " + std::to_string(m_.geometryEndFlag) +
                  " leaves this wire's end on the ground unjoined in NEC; TARVO joins it to the "
                  "ground");
@@ -308,11 +507,12 @@ class Importer {
     bool anyVoltage = false;
     for (const DeckSource& s : m_.sources) {
       std::string why;
-      const auto ws = index_.find(s.tag, s.segment, why);
-      if (!ws) {
+      const auto deckSegment = index_.find(s.tag, s.segment, why);
+      if (!deckSegment) {
         refuse(s.line, "EX", why);
         continue;
       }
+      const std::optional<WireSegment> ws = inDescription(*deckSegment);
       const SegmentPlacement placed = placeSegment(d, layout_, ws->wire, ws->segment);
       if (placed.pulse < 1) {
         refuse(s.line, "EX", placementFailure(placed.pulse, *ws));
@@ -336,14 +536,21 @@ class Importer {
       d.sources.push_back(source);
       sourceLines_.push_back(s.line);
     }
-    if (result_.ok() && !anyVoltage)
-      refuse(m_.sources.front().line, "EX", "every source has zero voltage");
+    if (result_.ok() && !anyVoltage && !d.sources.empty()) {
+      // NEC-2 drives a source given no voltage with 1 V.
+      for (description::Source& source : d.sources) {
+        source.amplitude = 1;
+        source.phaseDeg = 0;
+      }
+      note(m_.sources.front().line, "EX",
+           "the source has no voltage; NEC-2 drives it with 1 V, and so does the import");
+    }
   }
 
   void loads() {
     AntennaDescription& d = result_.description;
     bool laplace = false;
-    for (const DeckLoad& l : m_.loads) laplace = laplace || l.type == 0 || l.type == 1;
+    for (const DeckLoad& l : m_.loads) laplace = laplace || (l.type >= 0 && l.type <= 3);
     const float omega = description::frequencyValues(d.frequencyMHz).omega;
     std::optional<double> conductivity;
     std::vector<bool> conducting(static_cast<std::size_t>(index_.total()), false);
@@ -360,9 +567,30 @@ class Importer {
         wireConductivity(l, segments, conductivity, conducting);
         continue;
       }
-      const auto coefficients = loadValues(l, laplace, omega);
-      if (!coefficients) continue;
-      for (const WireSegment& ws : segments) {
+      const bool perMetre = l.type == 2 || l.type == 3;
+      std::optional<description::Load> coefficients;
+      if (!perMetre) {
+        coefficients = loadValues(l, laplace, omega);
+        if (!coefficients) continue;
+      }
+      for (const WireSegment& deckSegment : segments) {
+        if (perMetre) {
+          // NEC-2 lumps a load per metre on each segment as R, L and C each times the
+          // segment's length (so nec2c computes it: LD 2 and LD 3 give the impedance of LD 0
+          // and LD 1 with the three values so scaled).
+          const DeckWire& w = m_.wires[static_cast<std::size_t>(deckSegment.wire - 1)];
+          const double length =
+              std::hypot(w.end2[0] - w.end1[0], w.end2[1] - w.end1[1], w.end2[2] - w.end1[2]) /
+              w.segments;
+          DeckLoad lumped = l;
+          lumped.type = l.type - 2;
+          lumped.zlr = l.zlr * length;
+          lumped.zli = l.zli * length;
+          lumped.zlc = l.zlc * length;
+          coefficients = loadValues(lumped, laplace, omega);
+          if (!coefficients) break;
+        }
+        const WireSegment ws = inDescription(deckSegment);
         const SegmentPlacement placed = placeSegment(d, layout_, ws.wire, ws.segment);
         if (placed.pulse < 1) {
           refuse(l.line, "LD", placementFailure(placed.pulse, ws));
@@ -461,15 +689,124 @@ class Importer {
     return load;
   }
 
+  // A one-segment wire with both ends open carries no pulse in TARVO's layout, yet front
+  // ends feed antennas through such short dummy wires (a source on it, a line from it).
+  // Each one that a source, load or network names gets two segments, whose middle pulse
+  // sits where NEC's segment centre is.
+  void portsOnLoneSegments() {
+    AntennaDescription& d = result_.description;
+    std::vector<std::pair<int, int>> named;  // tag, segment
+    for (const DeckSource& s : m_.sources) named.push_back({s.tag, s.segment});
+    for (const DeckNetwork& n : m_.networks) {
+      named.push_back({n.tag1, n.segment1});
+      named.push_back({n.tag2, n.segment2});
+    }
+    for (const DeckLoad& l : m_.loads) {
+      if (l.type != 5 && l.first != 0) named.push_back({l.tag, l.first});
+    }
+    int doubled = 0;
+    int line = 0;
+    const char* card = "GW";
+    for (const auto& [tag, segment] : named) {
+      std::string why;
+      const auto deckSegment = index_.find(tag, segment, why);
+      if (!deckSegment) continue;
+      const WireSegment ws = inDescription(*deckSegment);
+      description::Wire& w = d.wires[static_cast<std::size_t>(ws.wire - 1)];
+      if (w.segments != 1) continue;
+      if (placeSegment(d, layout_, ws.wire, 1).pulse != solver::kOpenWireEnd) continue;
+      w.segments = 2;
+      if (line == 0) {
+        line = deckLine(ws.wire);
+        card = deckCard(ws.wire);
+      }
+      ++doubled;
+      layout_ = solver::buildPulseLayout(d);
+    }
+    if (doubled > 0) {
+      note(line, card,
+           std::to_string(doubled) +
+               (doubled == 1 ? " wire of one segment with both ends open carries"
+                             : " wires of one segment with both ends open carry") +
+               " a source, load or line: TARVO's layout has no pulse there, so each is divided "
+               "into two segments, the pulse at its centre");
+    }
+  }
+
+  // A network end: the description's wire and percent position of the deck's segment.
+  std::optional<description::NetworkEnd> networkEnd(const DeckNetwork& n, int tag, int segment,
+                                                    std::array<double, 3>& centre) {
+    std::string why;
+    const auto deckSegment = index_.find(tag, segment, why);
+    const char* card = n.transmissionLine ? "TL" : "NT";
+    if (!deckSegment) {
+      refuse(n.line, card, why);
+      return std::nullopt;
+    }
+    const DeckWire& w = m_.wires[static_cast<std::size_t>(deckSegment->wire - 1)];
+    const double t = (deckSegment->segment - 0.5) / w.segments;
+    for (std::size_t i = 0; i < 3; ++i) centre[i] = w.end1[i] + (w.end2[i] - w.end1[i]) * t;
+    const WireSegment ws = inDescription(*deckSegment);
+    const SegmentPlacement placed = placeSegment(result_.description, layout_, ws.wire, ws.segment);
+    if (placed.pulse < 1) {
+      refuse(n.line, card, placementFailure(placed.pulse, ws));
+      return std::nullopt;
+    }
+    description::NetworkEnd end;
+    end.wireNumber = ws.wire;
+    end.position = placed.position;
+    end.pulse = placed.pulse;
+    return end;
+  }
+
+  void networks() {
+    AntennaDescription& d = result_.description;
+    d.networks.clear();
+    int measured = 0, measuredLine = 0;
+    for (const DeckNetwork& n : m_.networks) {
+      std::array<double, 3> centre1{}, centre2{};
+      const auto end1 = networkEnd(n, n.tag1, n.segment1, centre1);
+      const auto end2 = networkEnd(n, n.tag2, n.segment2, centre2);
+      if (!end1 || !end2) continue;
+      description::Network network;
+      network.end1 = *end1;
+      network.end2 = *end2;
+      const double* v = n.values;
+      if (n.transmissionLine) {
+        network.kind = description::NetworkKind::TransmissionLine;
+        network.characteristicImpedance = v[0];
+        network.lengthMetres = v[1];
+        if (v[1] == 0) {
+          // NEC-2's length 0: the straight distance between the two segment centres.
+          network.lengthMetres =
+              std::hypot(centre2[0] - centre1[0], centre2[1] - centre1[1], centre2[2] - centre1[2]);
+          if (measuredLine == 0) measuredLine = n.line;
+          ++measured;
+        }
+        network.shuntAdmittance1 = {v[2], v[3]};
+        network.shuntAdmittance2 = {v[4], v[5]};
+      } else {
+        network.kind = description::NetworkKind::TwoPort;
+        network.y11 = {v[0], v[1]};
+        network.y12 = {v[2], v[3]};
+        network.y22 = {v[4], v[5]};
+      }
+      d.networks.push_back(network);
+    }
+    if (measured > 0) {
+      note(measuredLine, "TL",
+           std::to_string(measured) +
+               (measured == 1 ? " line of length 0 takes" : " lines of length 0 take") +
+               " the distance between its two segment centres, as NEC-2 does");
+    }
+  }
+
   void placementChecks() {
     AntennaDescription& d = result_.description;
     // The wires were refused line by line already; here the sources and loads are placed
-    // and sources sharing a pulse found.
-    solver::PreparationRules rules;
-    rules.maxPulses = 0;
-    rules.wiresChecked = false;
-    rules.pulsesRequired = false;
-    solver::prepareForCalculation(d, layout_, rules);
+    // on the layout built for them and sources sharing a pulse found.
+    solver::placeAll(d, layout_);
+    solver::markDuplicateSources(d);
     for (std::size_t i = 0; i < d.sources.size(); ++i) {
       if (d.sources[i].duplicate == 0) continue;
       for (std::size_t j = 0; j < i; ++j) {
@@ -490,7 +827,8 @@ class Importer {
     auto leaveOut = [&](const std::string& why) {
       note(rp.line, "RP", why + "; the description keeps the default pattern settings");
     };
-    if (rp.mode != 0) return leaveOut("only the normal far field (mode 0) is read");
+    if (rp.mode == 1) return leaveOut("the surface-wave field (mode 1) is not computed");
+    if (rp.mode < 0 || rp.mode > 6) return leaveOut("the mode must be 0 to 6");
     const bool elevation = rp.thetaCount > 1 && rp.phiCount == 1;
     const bool azimuth = rp.thetaCount == 1 && rp.phiCount > 1;
     if (!elevation && !azimuth) return leaveOut("only a cut of one fixed angle is read");
@@ -522,18 +860,42 @@ class Importer {
   }
 };
 
+// Notes of one kind (the same card and text) as one note on the first card's line.
+std::vector<Diagnostic> aggregated(const std::vector<Diagnostic>& notes) {
+  std::vector<Diagnostic> result;
+  std::map<std::pair<std::string, std::string>, std::pair<std::size_t, int>> seen;
+  for (const Diagnostic& n : notes) {
+    const auto key = std::make_pair(n.card, n.text);
+    const auto it = seen.find(key);
+    if (it == seen.end()) {
+      seen[key] = {result.size(), 1};
+      result.push_back(n);
+    } else {
+      ++it->second.second;
+    }
+  }
+  for (const auto& [key, place] : seen) {
+    if (place.second > 1) {
+      result[place.first].text +=
+          " (" + std::to_string(place.second) + " cards, the first on this line)";
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
-DeckImport importDeck(std::string_view deck) {
+DeckImport importDeck(std::string_view deck, DeckUse use) {
   DeckReading reading = readDeck(deck);
   if (!reading.refusals.empty()) {
     DeckImport refused;
     refused.refusals = std::move(reading.refusals);
-    refused.notes = std::move(reading.notes);
+    refused.notes = aggregated(reading.notes);
     return refused;
   }
-  DeckImport result = Importer(reading.model).run();
+  DeckImport result = Importer(reading.model, use).run();
   result.notes.insert(result.notes.begin(), reading.notes.begin(), reading.notes.end());
+  result.notes = aggregated(result.notes);
   return result;
 }
 

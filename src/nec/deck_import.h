@@ -24,6 +24,9 @@ struct DeckImport {
   std::vector<Diagnostic> refusals;
   std::vector<Diagnostic> notes;  // what was read in another form, or left out
   std::optional<DeckSweep> sweep;
+  // Every frequency of the deck's FR card in force (linear or multiplied steps), in the
+  // card's order; the description's frequency when the deck has none.
+  std::vector<float> frequencies;
   bool ok() const { return refusals.empty(); }
 };
 
@@ -33,6 +36,13 @@ inline constexpr float kNecDefaultFrequencyMHz = 299.8f;
 // The largest deck read: far more cards than a description can hold.
 inline constexpr std::size_t kMaxDeckBytes = 64u << 20;
 
-DeckImport importDeck(std::string_view deck);
+// Most frequencies taken from an FR card.
+inline constexpr int kMaxDeckFrequencies = 32767;
+
+// What the deck is read for: a description file (which holds one frequency, so a sweep
+// is noted), or a run at all the frequencies of its FR card.
+enum class DeckUse { Description, Run };
+
+DeckImport importDeck(std::string_view deck, DeckUse use = DeckUse::Description);
 
 }  // namespace tarvo::nec

@@ -13,14 +13,16 @@ namespace tarvo::nec {
 
 struct DeckWire {
   int line = 0;
+  const char* card = "GW";  // the card that made it (GW, GA, GH, GM, GR, GX)
   int tag = 0;
   int segments = 0;
   std::array<double, 3> end1{}, end2{};
   double radius = 0;
 };
 
-struct DeckSource {  // EX 0: a voltage on one segment
+struct DeckSource {  // EX 0 and EX 5: a voltage on one segment
   int line = 0;
+  int type = 0;
   int tag = 0;
   int segment = 0;  // m-th segment of the tag, or the absolute segment number for tag 0
   double real = 0, imaginary = 0;
@@ -34,11 +36,19 @@ struct DeckLoad {  // LD 0, 1, 4, 5
   double zlr = 0, zli = 0, zlc = 0;
 };
 
-struct DeckGround {  // GN -1, 0, 1, 2
+struct DeckGround {  // GN -1, 0, 1, 2, with GD
   int line = 0;
   int type = -1;
   double dielectricConstant = 0;
   double conductivity = 0;
+  int radialCount = 0;  // NRADL
+  double screenRadius = 0, radialWireRadius = 0;
+  // A second medium (GN F3 to F6, or GD): beyond `cliffDistance` from the origin (a circle,
+  // or the line x = distance), `cliffDepth` below the first.
+  bool secondMedium = false;
+  int secondMediumLine = 0;
+  const char* secondMediumCard = "GN";
+  double dielectricConstant2 = 0, conductivity2 = 0, cliffDistance = 0, cliffDepth = 0;
 };
 
 struct DeckFrequency {  // FR
@@ -51,9 +61,18 @@ struct DeckFrequency {  // FR
 
 struct DeckPattern {  // RP
   int line = 0;
-  int mode = 0;
+  int mode = 0;  // I1: 0 normal, 1 surface wave, 2/3 linear/circular cliff, 4-6 with radials
   int thetaCount = 0, phiCount = 0;
   double thetaStart = 0, phiStart = 0, thetaStep = 0, phiStep = 0;
+};
+
+struct DeckNetwork {  // TL and NT
+  int line = 0;
+  bool transmissionLine = true;
+  int tag1 = 0, segment1 = 0, tag2 = 0, segment2 = 0;
+  // TL: Z0 (negative: crossed), length (0: the distance between the segments), the shunt
+  // admittances at end 1 and end 2. NT: Y11, Y12, Y22.
+  double values[6] = {0, 0, 0, 0, 0, 0};
 };
 
 struct DeckModel {
@@ -65,6 +84,7 @@ struct DeckModel {
   std::optional<DeckGround> ground;
   std::vector<DeckSource> sources;
   std::vector<DeckLoad> loads;
+  std::vector<DeckNetwork> networks;
   std::optional<DeckFrequency> frequency;
   std::optional<DeckPattern> pattern;
   int lineCount = 0;
@@ -81,8 +101,11 @@ inline constexpr long kMaxDeckWiresPlusSegments = 32767;
 // Most loads and sources: the counts of a description are 16-bit numbers.
 inline constexpr long kMaxDeckItems = 32767;
 
-// Reads the cards the import knows (CM, CE, GW, GS, GE, GN, EX, LD, FR, RP, EN); every
-// other card, a card out of its place and a damaged card is refused with its line.
+// Reads a deck as NEC-2 reads it: the geometry cards (GW, GA, GH, GM, GR, GX, GS, SY) are
+// expanded into straight wires; of the program cards, those in force when the first run
+// card (XQ, RP, NE, NH) comes make the model (the ground, the frequency, the sources,
+// loads and networks); cards TARVO cannot hold are refused with their line and reason,
+// cards it leaves out are noted.
 DeckReading readDeck(std::string_view deck);
 
 }  // namespace tarvo::nec

@@ -30,6 +30,11 @@ std::vector<Card> splitCards(std::string_view deck) {
   std::vector<Card> cards;
   int lineNumber = 0;
   std::size_t at = 0;
+  // A byte-order mark that editors put before UTF-8 text, and DOS's end-of-file mark
+  // (Ctrl-Z) with whatever follows it, are not part of the deck.
+  if (deck.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+  if (const std::size_t eof = deck.find('\x1A'); eof != std::string_view::npos)
+    deck = deck.substr(0, eof);
   while (at < deck.size()) {
     const std::size_t end = deck.find('\n', at);
     std::string_view line =
@@ -40,7 +45,8 @@ std::vector<Card> splitCards(std::string_view deck) {
     std::size_t start = 0;
     while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
     line.remove_prefix(start);
-    if (line.empty()) continue;
+    // Blank lines, and whole-line remarks some front ends write, are no cards.
+    if (line.empty() || line[0] == '\'') continue;
 
     Card card;
     card.line = lineNumber;
@@ -48,13 +54,25 @@ std::vector<Card> splitCards(std::string_view deck) {
     for (std::size_t i = 0; i < nameLength; ++i) {
       card.name += static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
     }
-    const std::string_view rest = line.substr(nameLength);
+    std::string_view rest = line.substr(nameLength);
     card.text = trimmed(rest);
+    // Front ends end a card with a remark after an apostrophe; comment cards keep theirs.
+    const bool comment = card.name == "CM" || card.name == "CE";
+    if (!comment && rest.find('\'') != std::string_view::npos) {
+      rest = rest.substr(0, rest.find('\''));
+      card.text = trimmed(rest);
+    }
+    // A separator inside parentheses belongs to an expression ("atan2(a,b)").
     std::size_t i = 0;
     while (i < rest.size()) {
       while (i < rest.size() && isSeparator(rest[i])) ++i;
       const std::size_t fieldStart = i;
-      while (i < rest.size() && !isSeparator(rest[i])) ++i;
+      int depth = 0;
+      while (i < rest.size() && (depth > 0 || !isSeparator(rest[i]))) {
+        if (rest[i] == '(') ++depth;
+        if (rest[i] == ')' && depth > 0) --depth;
+        ++i;
+      }
       if (i > fieldStart) card.fields.emplace_back(rest.substr(fieldStart, i - fieldStart));
     }
     cards.push_back(std::move(card));

@@ -1,6 +1,7 @@
 #include "nec/wire_joints.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -21,6 +22,48 @@ double reachOf(const Wire& w) {
 double distance(const Point3& a, const Point3& b) {
   return std::abs(double(a.x) - b.x) + std::abs(double(a.y) - b.y) + std::abs(double(a.z) - b.z);
 }
+
+// Points in cubic cells of a given width, sorted by cell: the points within that width of
+// a point lie in its own cell or the 26 around it.
+class CellIndex {
+ public:
+  CellIndex(const std::vector<Point3>& points, double width) : width_(width) {
+    cells_.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) cells_.push_back({cellOf(points[i]), i});
+    std::sort(cells_.begin(), cells_.end());
+  }
+
+  // Calls `visit(i)` for every point i in the cells around `p`.
+  template <typename Visit>
+  void around(const Point3& p, Visit visit) const {
+    const Cell centre = cellOf(p);
+    for (long long dx = -1; dx <= 1; ++dx) {
+      for (long long dy = -1; dy <= 1; ++dy) {
+        for (long long dz = -1; dz <= 1; ++dz) {
+          const Cell cell{centre[0] + dx, centre[1] + dy, centre[2] + dz};
+          auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair{cell, std::size_t{0}});
+          for (; it != cells_.end() && it->first == cell; ++it) visit(it->second);
+        }
+      }
+    }
+  }
+
+ private:
+  using Cell = std::array<long long, 3>;
+  double width_;
+  std::vector<std::pair<Cell, std::size_t>> cells_;
+
+  Cell cellOf(const Point3& p) const {
+    constexpr double kFarthestCell = 1e15;
+    const float c[3] = {p.x, p.y, p.z};
+    Cell cell{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const double index = std::floor(double(c[i]) / width_);
+      cell[i] = static_cast<long long>(std::clamp(index, -kFarthestCell, kFarthestCell));
+    }
+    return cell;
+  }
+};
 
 Point3& endOf(std::vector<Wire>& wires, int index) {
   Wire& w = wires[static_cast<std::size_t>(index / 2)];
@@ -52,27 +95,49 @@ bool joinOnce(std::vector<Wire>& wires, bool groundJoins, std::vector<EndMove>& 
       }
     }
   }
-  // Ends in x order, so only those within the largest reach in x are compared.
-  std::vector<int> order(static_cast<std::size_t>(ends));
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return endOf(wires, a).x < endOf(wires, b).x; });
-  const double widest = reach.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
   std::vector<int> parent(static_cast<std::size_t>(ends));
   std::iota(parent.begin(), parent.end(), 0);
-  for (std::size_t a = 0; a < order.size(); ++a) {
-    const Point3& p = endOf(wires, order[a]);
-    for (std::size_t b = a + 1; b < order.size(); ++b) {
-      const Point3& q = endOf(wires, order[b]);
-      if (double(q.x) - p.x > widest) break;
-      const int wa = order[a] / 2, wb = order[b] / 2;
-      if (wa == wb) continue;
-      const double limit =
-          std::min(reach[static_cast<std::size_t>(wa)], reach[static_cast<std::size_t>(wb)]);
-      if (distance(p, q) > limit) continue;
-      // The group keeps the lowest-numbered end as its place.
-      const int ga = groupOf(parent, order[a]), gb = groupOf(parent, order[b]);
-      parent[static_cast<std::size_t>(std::max(ga, gb))] = std::min(ga, gb);
+  // The group keeps the lowest-numbered end as its place.
+  auto join = [&parent](int a, int b) {
+    const int ga = groupOf(parent, a), gb = groupOf(parent, b);
+    parent[static_cast<std::size_t>(std::max(ga, gb))] = std::min(ga, gb);
+  };
+  // Ends at one point join at once (a wire's two ends never lie within its reach); each
+  // point keeps the largest reach of its ends.
+  std::vector<int> order(static_cast<std::size_t>(ends));
+  std::iota(order.begin(), order.end(), 0);
+  auto coordinates = [&](int i) {
+    const Point3& p = endOf(wires, i);
+    return std::array<float, 3>{p.x, p.y, p.z};
+  };
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return coordinates(a) < coordinates(b); });
+  struct Place {
+    int end = 0;
+    double reach = 0;
+  };
+  std::vector<Place> places;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const double r = reach[static_cast<std::size_t>(order[k] / 2)];
+    if (k > 0 && coordinates(order[k]) == coordinates(order[k - 1])) {
+      join(places.back().end, order[k]);
+      places.back().reach = std::max(places.back().reach, r);
+      continue;
+    }
+    places.push_back({order[k], r});
+  }
+  // A point looks only at the points in the cells around it, as wide as the largest reach.
+  const double widest = reach.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
+  if (widest > 0) {
+    std::vector<Point3> points;
+    for (const Place& place : places) points.push_back(endOf(wires, place.end));
+    const CellIndex cells(points, widest);
+    for (std::size_t a = 0; a < places.size(); ++a) {
+      cells.around(points[a], [&](std::size_t b) {
+        if (b <= a) return;
+        if (distance(points[a], points[b]) <= std::min(places[a].reach, places[b].reach))
+          join(places[a].end, places[b].end);
+      });
     }
   }
   for (int i = 0; i < ends; ++i) {
@@ -87,27 +152,12 @@ bool joinOnce(std::vector<Wire>& wires, bool groundJoins, std::vector<EndMove>& 
   return moved;
 }
 
-// Whether `p` lies within `reach` of the box around the wire (a quick test before the
-// exact one).
-bool nearWire(const Wire& o, const Point3& p, double reach) {
-  auto within = [reach](float v, float a, float b) {
-    return v >= std::min(a, b) - reach && v <= std::max(a, b) + reach;
-  };
-  return within(p.x, o.end1.x, o.end2.x) && within(p.y, o.end1.y, o.end2.y) &&
-         within(p.z, o.end1.z, o.end2.z);
-}
-
-// The junction between segments k and k + 1 of `o` nearest to `p`, as k (0 when none).
-int nearestInnerJunction(const Wire& o, const Point3& p) {
-  if (o.segments < 2) return 0;
-  const double d[3] = {double(o.end2.x) - o.end1.x, double(o.end2.y) - o.end1.y,
-                       double(o.end2.z) - o.end1.z};
-  const double r[3] = {double(p.x) - o.end1.x, double(p.y) - o.end1.y, double(p.z) - o.end1.z};
-  const double along =
-      (r[0] * d[0] + r[1] * d[1] + r[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  const double k = std::nearbyint(along * o.segments);
-  return k >= 1 && k <= o.segments - 1 ? static_cast<int>(k) : 0;
-}
+struct Junction {
+  double x = 0;
+  int wire = 0;  // 0-based
+  int segment = 0;
+  Point3 at;
+};
 
 Point3 innerJunction(const Wire& o, int k) {
   const double t = double(k) / o.segments;
@@ -126,17 +176,34 @@ WireJoints joinWireEnds(std::vector<Wire>& wires, bool groundJoins) {
   }
   std::vector<double> reach(wires.size());
   for (std::size_t w = 0; w < wires.size(); ++w) reach[w] = reachOf(wires[w]);
+  // The junctions inside the wires, in cells as wide as the largest reach.
+  std::vector<Junction> junctions;
+  std::vector<Point3> points;
+  for (std::size_t w = 0; w < wires.size(); ++w) {
+    for (int k = 1; k < wires[w].segments; ++k) {
+      const Point3 at = innerJunction(wires[w], k);
+      junctions.push_back({at.x, static_cast<int>(w), k, at});
+      points.push_back(at);
+    }
+  }
+  const double widest = reach.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
+  if (junctions.empty() || !(widest > 0)) return result;
+  const CellIndex cells(points, widest);
   for (std::size_t a = 0; a < wires.size(); ++a) {
     for (int end = 1; end <= 2; ++end) {
       const Point3& p = end == 1 ? wires[a].end1 : wires[a].end2;
-      for (std::size_t b = 0; b < wires.size(); ++b) {
-        if (b == a || !nearWire(wires[b], p, reach[b])) continue;
-        const int k = nearestInnerJunction(wires[b], p);
-        if (k == 0 || distance(p, innerJunction(wires[b], k)) > std::min(reach[a], reach[b]))
-          continue;
-        result.innerJoints.push_back({static_cast<int>(a) + 1, end, static_cast<int>(b) + 1, k});
-        break;
-      }
+      // The lowest-numbered wire met, as one end joins one wire.
+      const Junction* met = nullptr;
+      cells.around(p, [&](std::size_t i) {
+        const Junction& j = junctions[i];
+        if (j.wire == static_cast<int>(a)) return;
+        if (distance(p, j.at) > std::min(reach[a], reach[static_cast<std::size_t>(j.wire)])) return;
+        if (met == nullptr || j.wire < met->wire ||
+            (j.wire == met->wire && j.segment < met->segment))
+          met = &j;
+      });
+      if (met != nullptr)
+        result.innerJoints.push_back({static_cast<int>(a) + 1, end, met->wire + 1, met->segment});
     }
   }
   return result;

@@ -130,10 +130,10 @@ TEST_F(CommandLine, ARefusedDeckWritesNothingAndKeepsTheOldFile) {
   writeText(dir.file("KEEP.VD"), "old contents");
   const Outcome r = run({"import-nec", "bad.nec", "KEEP.VD"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("tarvo: bad.nec:5: GA card refused: wire arcs are not read"),
+  EXPECT_NE(r.err.find("tarvo: bad.nec:5: SP card refused: surface patches cannot be calculated"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("tarvo: bad.nec:8: TL card refused: transmission lines are not read\n"),
+  EXPECT_NE(r.err.find("tarvo: bad.nec:8: EX card refused: EX 1 is a plane wave"),
             std::string::npos);
   EXPECT_NE(r.err.find("tarvo: nothing written to KEEP.VD\n"), std::string::npos);
   EXPECT_EQ(fileText(dir.file("KEEP.VD")), "old contents");

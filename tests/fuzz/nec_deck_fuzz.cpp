@@ -1,7 +1,8 @@
 // The NEC-2 deck reader: any bytes are read without undefined behaviour; a refused deck
 // names a line within the deck; an accepted one holds only finite numbers and placed
 // sources and loads, is written again as a deck that reads back to the same wires and
-// placements, and then goes through the calculation as the program would run it.
+// placements, networks and ground, and then goes through the calculation as the program
+// would run it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::require(e.loads[i].pulse == d.loads[i].pulse, "the same load pulses read back");
   }
   fuzzing::require(e.resistivity == d.resistivity, "the same wire loss reads back");
+  fuzzing::require(e.networks.size() == d.networks.size(), "the same networks read back");
+  for (std::size_t i = 0; i < d.networks.size(); ++i) {
+    fuzzing::require(e.networks[i].end1.pulse == d.networks[i].end1.pulse &&
+                         e.networks[i].end2.pulse == d.networks[i].end2.pulse,
+                     "the same network ends read back");
+  }
+  fuzzing::require(e.media.size() == d.media.size() && e.radials.count == d.radials.count,
+                   "the same ground reads back");
   fuzzing::calculateAndCheck(d);
   return 0;
 }

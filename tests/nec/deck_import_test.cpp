@@ -111,11 +111,11 @@ TEST(DeckImport, UnsupportedCardsAreRefusedWithTheirLines) {
   EXPECT_FALSE(r.ok());
   ASSERT_EQ(r.refusals.size(), 2u);
   EXPECT_EQ(r.refusals[0].line, 5);
-  EXPECT_EQ(r.refusals[0].card, "GA");
-  EXPECT_NE(r.refusals[0].text.find("arcs"), std::string::npos);
+  EXPECT_EQ(r.refusals[0].card, "SP");
+  EXPECT_NE(r.refusals[0].text.find("surface patches"), std::string::npos);
   EXPECT_EQ(r.refusals[1].line, 8);
-  EXPECT_EQ(r.refusals[1].card, "TL");
-  EXPECT_NE(r.refusals[1].text.find("transmission lines"), std::string::npos);
+  EXPECT_EQ(r.refusals[1].card, "EX");
+  EXPECT_NE(r.refusals[1].text.find("plane wave"), std::string::npos);
 }
 
 TEST(DeckImport, ARefusedGeCardStillEndsTheGeometry) {
@@ -397,8 +397,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "zero length"},
         Damaged{"zero radius", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 0"), 3, "GW", "GC card"},
         Damaged{"too many fields", dipoleWith(4, "GE 0 0 0 0 0 0 0 0 0 0"), 4, "GE", "at most 9"},
-        Damaged{"a value in a field the card does not use", dipoleWith(4, "GE 0 1"), 4, "GE",
-                "field 2 \"1\" is not used by a GE card"},
         Damaged{"a real in an unused whole-number field", dipoleWith(4, "GE 0 0.5"), 4, "GE",
                 "not a whole number"},
         Damaged{"segment past the wire", dipoleWith(5, "EX 0 1 12 0 1 0"), 5, "EX",
@@ -407,19 +405,19 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"zero frequency", dipoleWith(6, "FR 0 1 0 0 0 0"), 6, "FR", "above 0"},
         Damaged{"frequency below a single", dipoleWith(6, "FR 0 1 0 0 1e-50 0"), 6, "FR",
                 "single precision"},
-        Damaged{"plane-wave excitation", dipoleWith(5, "EX 1 1 1 0 90 0"), 5, "EX", "EX 0"},
-        Damaged{"no EN", dipoleWith(7, ""), 0, "", "without an EN card"},
+        Damaged{"plane-wave excitation", dipoleWith(5, "EX 1 1 1 0 90 0"), 5, "EX", "plane wave"},
+        Damaged{"a NEC-4 current source", dipoleWith(5, "EX 6 1 6 0 1 0"), 5, "EX", "NEC-4"},
+        Damaged{"elementary current source", dipoleWith(5, "EX 4 0 0 0 1 1 1 0 0 1"), 5, "EX",
+                "elementary current source"},
+        Damaged{"a surface patch", dipoleWith(3, "SP 0 0 .1 .2 .3 0 0 .01"), 3, "SP",
+                "thin-wire method"},
         Damaged{"no GE", dipoleWith(4, ""), 4, "EX", "before the GE card"},
         Damaged{"GW after GE", dipoleWith(5, "GW 2 1 0 0 1 0 0 2 .001"), 5, "GW",
                 "after the GE card"},
-        Damaged{"comment among the cards", dipoleWith(6, "CM late"), 6, "CM",
-                "before the geometry"},
-        Damaged{"no source", dipoleWith(5, ""), 0, "", "no EX 0"},
-        Damaged{"empty deck", std::string(), 0, "", "no GW wire"},
+        Damaged{"no source", dipoleWith(5, ""), 0, "", "no EX voltage source"},
+        Damaged{"empty deck", std::string(), 0, "", "no wire (GW, GA or GH)"},
         Damaged{"binary bytes", std::string("\x01\x02\xff GW\n", 6), 1, "\x01\x02",
                 "not one the import reads"},
-        Damaged{"open one-segment wire", "CE\nGW 1 1 0 0 0 0 0 1 .001\nGE 0\nEX 0 1 1 0 1 0\nEN\n",
-                4, "EX", "no current pulse"},
         Damaged{"two sources on one pulse",
                 "CE\nGW 1 10 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nEX 0 1 5 0 1 0\nEN\n", 5,
                 "EX", "same pulse as the source of line 4"},
@@ -430,16 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGW 2 9 1 0 -1 1 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD "
                 "5 1 0 0 "
                 "5.8e7\nEN\n",
-                6, "LD", "only part of the structure"},
-        Damaged{"an end on a junction between the segments of another wire",
-                "CE\nGW 1 20 0 -5.1 10 0 5.1 10 .001\nGW 2 10 0 .51 10 0 .51 12 .001\nGE 0\nEX 0 1 "
-                "10 0 1 "
-                "0\nEN\n",
-                3, "GW", "between its segments 11 and 12"},
-        Damaged{"radial screen", dipoleWith(5, "GN 0 8 0 0 13 .005 5 .001"), 5, "GN", "NRADL"},
-        Damaged{"distributed load",
-                "CE\nGW 1 9 0 0 -1 0 0 1 .001\nGE 0\nEX 0 1 5 0 1 0\nLD 2 1 1 1 5 0\nEN\n", 5, "LD",
-                "LD 2 and LD 3"}));
+                6, "LD", "only part of the structure"}));
 
 }  // namespace
 }  // namespace tarvo::nec

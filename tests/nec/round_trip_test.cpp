@@ -277,11 +277,17 @@ TEST_P(ExportRefusal, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ExportRefusal,
     ::testing::Values(
-        Refusal{"two media",
+        Refusal{"three media",
                 [](AntennaDescription& d) {
                   d.media.push_back({0.001f, 5, 30, 0, {}});
+                  d.media.push_back({0.01f, 10, 60, 0, {}});
                 },
-                "more than one medium"},
+                "more media than a deck holds"},
+        Refusal{"a second medium above the first",
+                [](AntennaDescription& d) {
+                  d.media.push_back({0.001f, 5, 30, 2, {}});
+                },
+                "at or below medium 1"},
         Refusal{"radials",
                 [](AntennaDescription& d) {
                   d.radials = {16, 0.002f, -1};

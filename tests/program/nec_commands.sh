@@ -19,7 +19,7 @@ grep -q "Try 'tarvo import-nec --help'" usage.txt
 status=0
 env -u DISPLAY "$tarvo" import-nec "$decks/unsupported.nec" BAD.VD 2>refused.txt || status=$?
 [ "$status" -eq 1 ] || { echo "a refused deck gave status $status"; exit 1; }
-grep -q "unsupported.nec:5: GA card refused" refused.txt
+grep -q "unsupported.nec:5: SP card refused" refused.txt
 [ ! -e BAD.VD ] || { echo "a refused deck left BAD.VD"; exit 1; }
 
 env -u DISPLAY "$tarvo" import-nec "$decks/yagi.nec" YAGI.VD
