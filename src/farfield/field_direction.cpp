@@ -192,14 +192,11 @@ float gainDb(double linearGain) {
   return static_cast<float>(10.0 * std::log(linearGain) / kLn10);
 }
 
-}  // namespace
-
-// The sum and the gains; the formulas and the letters are in field_direction.h.
-FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
+// The sum pulse by pulse; the formulas and the letters are in field_direction.h.
+Sums sumByPulse(const FieldInputs& inputs, const Direction& d) {
   const solver::PulseLayout& layout = inputs.layout;
   const description::AntennaDescription& desc = inputs.description;
   const float k = inputs.waveNumber;
-  const Direction d = directionOf(elevationDeg, azimuthDeg);
 
   const description::GroundType groundType = desc.groundType;
   // Real ground without any medium cannot be evaluated; its images are taken as over a
@@ -271,6 +268,161 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
       }
     }
   }
+  return a;
+}
+
+// The reflection of a real ground under pulse p's centre c, as sumByPulse finds it.
+struct PulseReflection {
+  int medium = 1;
+  Reflection reflection;
+};
+
+PulseReflection reflectionUnder(const GroundView& ground,
+                                const description::AntennaDescription& desc, const Point3& c,
+                                const Direction& d, float k, ReflectionCache& cache) {
+  const MediumChoice choice = mediumUnder(ground, c, d);
+  PulseReflection r;
+  r.medium = choice.medium;
+  const bool screened = ground.radialScreen && r.medium == 1;
+  if (!screened && cache.known(r.medium)) {
+    r.reflection = cache.get(r.medium);
+  } else {
+    Complex delta = ground.medium(r.medium).invSqrtPermittivity;
+    if (screened) delta = withRadialScreen(delta, desc.radials, choice.rho, k);
+    r.reflection = cache.put(r.medium, reflectionCoefficients(delta, d));
+  }
+  return r;
+}
+
+// Partial sums per lane: pulse p goes to lane p mod kLanes, and the lanes are added in
+// their order at the end, so the sum is the same on every build.
+constexpr std::size_t kLanes = 8;
+
+struct LaneSums {
+  std::array<double, kLanes> xr{}, xi{}, yr{}, yi{}, zr{}, zi{};
+};
+
+// The same sum with the pulses' phase factors computed all at once. In free space and
+// over perfect ground each pulse's halves combine into one weight per axis,
+// sum over halves of sigma' u s (sigma' = sigma on x and y, 1 on z; a ground pulse 2 u.z s
+// of its upper half), and the pulses' terms I e^(j psi) W add in lanes; over real ground
+// the image pass adds them pulse by pulse with the reflection of each.
+Sums sumInVectors(const FieldInputs& inputs, const Direction& d) {
+  const solver::PulseLayout& layout = inputs.layout;
+  const description::AntennaDescription& desc = inputs.description;
+  const float k = inputs.waveNumber;
+  const description::GroundType groundType = desc.groundType;
+  const bool realGround = groundType == description::GroundType::Real && !desc.media.empty();
+  const GroundView ground{desc.media, desc.boundaryType == 'X', hasRadialScreen(desc)};
+  ReflectionCache cache(realGround ? ground.mediaCount() : 0);
+  const int passes = groundType == description::GroundType::FreeSpace ? 1 : 2;
+  const auto pulseCount = static_cast<std::size_t>(layout.pulseCount);
+
+  std::vector<int> pulses;
+  std::vector<double> phase, sine, cosine;
+  std::vector<Reflection> reflections;
+  pulses.reserve(pulseCount);
+  phase.reserve(pulseCount);
+  Sums a;
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool image = pass == 1;
+    const bool reflected = image && realGround;
+    const float sigma = image ? -1.0f : 1.0f;
+    pulses.clear();
+    phase.clear();
+    reflections.clear();
+    for (int p = 1; p <= layout.pulseCount; ++p) {
+      const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
+      if (image && solver::isGroundPulse(pulse)) continue;
+      const Point3& c = layout.points[static_cast<std::size_t>(layout.centrePoint(p))];
+      float mirroredZ = sigma * c.z;
+      if (reflected) {
+        const PulseReflection r = reflectionUnder(ground, desc, c, d, k, cache);
+        reflections.push_back(r.reflection);
+        mirroredZ = 2.0f * ground.medium(r.medium).height - c.z;
+      }
+      const float psi = k * (c.x * d.r.x + c.y * d.r.y + mirroredZ * d.r.z);
+      pulses.push_back(p);
+      phase.push_back(double(psi));
+    }
+    const std::size_t count = pulses.size();
+    sine.resize(count);
+    cosine.resize(count);
+    bool inRange = true;
+    for (const double psi : phase)
+      inRange = inRange && std::fabs(psi) < solver::kLargestVectorPhase;
+    if (inRange) {
+      solver::vectorSinCos(inputs.vectorLevel, phase.data(), sine.data(), cosine.data(),
+                           static_cast<int>(count));
+    } else {
+      for (std::size_t n = 0; n < count; ++n) {
+        const Complex unit = std::polar(1.0f, float(phase[n]));
+        cosine[n] = unit.real();
+        sine[n] = unit.imag();
+      }
+    }
+
+    LaneSums lanes;
+    for (std::size_t n = 0; n < count; ++n) {
+      const int p = pulses[n];
+      const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
+      const bool groundPulse = solver::isGroundPulse(pulse);
+      const Complex unit(static_cast<float>(cosine[n]), static_cast<float>(sine[n]));
+      const WideComplex phasor(inputs.solution.currents[static_cast<std::size_t>(p)] * unit);
+      double wx = 0, wy = 0, wz = 0;
+      WideComplex bx, by, bz;
+      for (const int half : {pulse.halfWire1, pulse.halfWire2}) {
+        const int w = half < 0 ? -half : half;
+        const float tau = half < 0 ? -1.0f : 1.0f;
+        const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
+        if (groundPulse && s < 0) continue;
+        const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
+        if (reflected) {
+          const Reflection& reflection = reflections[n];
+          const WideComplex contribution = phasor * static_cast<double>(s);
+          const WideComplex b = WideComplex(reflection.vertical) * contribution;
+          const WideComplex across = WideComplex(reflection.horizontalMinusVertical) *
+                                     contribution * static_cast<double>(dot(u, d.phi));
+          bx -= double(u.x) * b + double(d.phi.x) * across;
+          by -= double(u.y) * b + double(d.phi.y) * across;
+          bz += double(u.z) * b;
+        } else if (groundPulse) {
+          wz += 2.0 * double(u.z) * double(s);
+        } else {
+          wx += double(sigma * u.x) * double(s);
+          wy += double(sigma * u.y) * double(s);
+          wz += double(u.z) * double(s);
+        }
+      }
+      if (reflected) {
+        a.x += bx;
+        a.y += by;
+        a.z += bz;
+        continue;
+      }
+      const std::size_t lane = n % kLanes;
+      lanes.xr[lane] += phasor.real() * wx;
+      lanes.xi[lane] += phasor.imag() * wx;
+      lanes.yr[lane] += phasor.real() * wy;
+      lanes.yi[lane] += phasor.imag() * wy;
+      lanes.zr[lane] += phasor.real() * wz;
+      lanes.zi[lane] += phasor.imag() * wz;
+    }
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      a.x += WideComplex(lanes.xr[lane], lanes.xi[lane]);
+      a.y += WideComplex(lanes.yr[lane], lanes.yi[lane]);
+      a.z += WideComplex(lanes.zr[lane], lanes.zi[lane]);
+    }
+  }
+  return a;
+}
+
+}  // namespace
+
+// The sum and the gains; the formulas and the letters are in field_direction.h.
+FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
+  const Direction d = directionOf(elevationDeg, azimuthDeg);
+  const Sums a = inputs.vectorSum ? sumInVectors(inputs, d) : sumByPulse(inputs, d);
 
   const WideComplex alongTheta =
       a.x * double(d.theta.x) + a.y * double(d.theta.y) + a.z * double(d.theta.z);

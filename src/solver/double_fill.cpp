@@ -103,15 +103,17 @@ void addImagePass(const ColumnFillSetup& setup, int threads, const std::atomic<b
       return block.data() + static_cast<std::size_t>(j - first) * rows;
     };
     std::atomic<int> done{0};
-    parallelFor(count, threads, stop, done,
-                [&](int item) { computeColumn(setup, first + item, -1, blockColumn(first + item)); });
+    parallelFor(count, threads, stop, done, [&](int item) {
+      computeColumn(setup, first + item, -1, blockColumn(first + item));
+    });
     if (stop.load(std::memory_order_relaxed)) return;
     if (shortcuts) {
       for (int j = std::max(first, 2); j < first + count; ++j) {
         Complex* column = blockColumn(j);
         const Complex* before = j == first ? previous.data() : blockColumn(j - 1);
         for (int i = 2; i <= j; ++i) {
-          if (elementSource(rules, i, j, -1, true) == ElementSource::Shift) column[i - 1] = before[i - 2];
+          if (elementSource(rules, i, j, -1, true) == ElementSource::Shift)
+            column[i - 1] = before[i - 2];
         }
       }
     }
@@ -188,7 +190,9 @@ bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control, Comp
   if (twoPasses && !stop.load()) {
     ColumnFillSetup imageSetup = setup;
     if (control.progress) {
-      imageSetup.progress = [&](int finished) { control.progress(0.95 * (n + finished) / columns); };
+      imageSetup.progress = [&](int finished) {
+        control.progress(0.95 * (n + finished) / columns);
+      };
     }
     addImagePass(imageSetup, control.threads, stop, matrix);
   }

@@ -82,9 +82,8 @@ class ColumnIntegrals {
 
  private:
   Complex oneStretch(const Request& q, const BasicKernelStretch<double>& stretch) const {
-    const BasicKernelContext<double> context =
-        s_.rules.kernelContext<double>(q.row, j_, sign_, s_.rules.sharesJunction(q.row, j_),
-                                       s_.waveNumber, s_.closeWireConst);
+    const BasicKernelContext<double> context = s_.rules.kernelContext<double>(
+        q.row, j_, sign_, s_.rules.sharesJunction(q.row, j_), s_.waveNumber, s_.closeWireConst);
     return kernelIntegral(context, stretch);
   }
 
@@ -122,8 +121,8 @@ class ColumnIntegrals {
     }
     const std::size_t bin = h > kTwoPointsBeyond ? 0 : h > kFourPointsBeyond ? 1 : 2;
     const PointD& origin = direct ? a : b;
-    const PointD span = direct ? PointD{b.x - a.x, b.y - a.y, b.z - a.z}
-                               : PointD{a.x - b.x, a.y - b.y, a.z - b.z};
+    const PointD span =
+        direct ? PointD{b.x - a.x, b.y - a.y, b.z - a.z} : PointD{a.x - b.x, a.y - b.y, a.z - b.z};
     bins_[bin].add(origin.x, origin.y, origin.z, span.x, span.y, span.z,
                    stretch.thin ? 0.0 : d * d / 4);
     binSlot_[bin].push_back(slot);
@@ -188,9 +187,8 @@ void computeColumnVectorised(const ColumnFillSetup& s, int j, int sign, Complex*
       in.mm = integrals.result(r.mm);
     }
     if (r.state != ElementState::SelfTerm) in.mp = integrals.result(r.mp);
-    column[r.row - 1] = rules.combineElement(j, sign, r.state,
-                                             s.pulseVectors[static_cast<std::size_t>(r.row)],
-                                             s.waveNumber, in);
+    column[r.row - 1] = rules.combineElement(
+        j, sign, r.state, s.pulseVectors[static_cast<std::size_t>(r.row)], s.waveNumber, in);
   }
 }
 

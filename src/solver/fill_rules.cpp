@@ -206,7 +206,9 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, ElementState stat
     in.pp = sameWire ? in.psi1 + in.psi2 : kernel(K + 0.5, SourceStretch::ChargeAfter);
     in.pm = reused ? reuse->plusPlus : kernel(K - 0.5, SourceStretch::ChargeAfter);
     in.mp = kernel(K + 0.5, SourceStretch::ChargeBefore);
-    in.mm = sameWire ? in.pp : reused ? reuse->minusPlus : kernel(K - 0.5, SourceStretch::ChargeBefore);
+    in.mm = sameWire ? in.pp
+            : reused ? reuse->minusPlus
+                     : kernel(K - 0.5, SourceStretch::ChargeBefore);
     if (reuse && state == ElementState::General) *reuse = {K, j, in.pp, in.mp};
   }
   return combineElement(j, sign, state, pulseVector, k, in);

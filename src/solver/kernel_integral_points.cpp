@@ -42,8 +42,8 @@ GaussLevel runnable(GaussLevel level) { return runs(level) ? level : bestGaussLe
 }  // namespace
 
 void GaussStretches::clear() {
-  for (std::vector<double>* v : {&originX, &originY, &originZ, &spanX, &spanY, &spanZ,
-                                 &radiusSquared, &sumReal, &sumImag}) {
+  for (std::vector<double>* v :
+       {&originX, &originY, &originZ, &spanX, &spanY, &spanZ, &radiusSquared, &sumReal, &sumImag}) {
     v->clear();
   }
 }

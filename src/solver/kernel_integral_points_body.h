@@ -48,7 +48,8 @@ inline void sinCos(double x, double& sine, double& cosine) {
   const double z = r * r;
   const double sinTail = kSin2 + z * (kSin3 + z * (kSin4 + z * (kSin5 + z * kSin6)));
   const double sinR = r + (z * r) * (kSin1 + z * sinTail);
-  const double cosTail = z * (kCos1 + z * (kCos2 + z * (kCos3 + z * (kCos4 + z * (kCos5 + z * kCos6)))));
+  const double cosTail =
+      z * (kCos1 + z * (kCos2 + z * (kCos3 + z * (kCos4 + z * (kCos5 + z * kCos6)))));
   const double halfZ = 0.5 * z;
   const double w = 1.0 - halfZ;
   const double cosR = w + (((1.0 - w) - halfZ) + z * cosTail);

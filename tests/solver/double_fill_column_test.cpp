@@ -62,16 +62,16 @@ struct Case {
 std::vector<Case> cases() {
   std::vector<Case> list;
   // Thin wires in free space: a bent dipole with a junction.
-  list.push_back({"thin bent dipole",
-                  withDiameter(describeWires('F', {{{0, 0, 0}, {0, 0, 0.25f}, 9},
-                                                   {{0, 0, 0}, {0.2f, 0, -0.15f}, 8}}),
-                               1e-4f)});
+  list.push_back(
+      {"thin bent dipole", withDiameter(describeWires('F', {{{0, 0, 0}, {0, 0, 0.25f}, 9},
+                                                            {{0, 0, 0}, {0.2f, 0, -0.15f}, 8}}),
+                                        1e-4f)});
   // Thick wires meeting at junctions (the close tubular kernel) and a thick helix.
-  list.push_back({"thick L and T",
-                  withDiameter(describeWires('F', {{{0, 0, 0}, {0, 0, 0.3f}, 7},
-                                                   {{0, 0, 0.3f}, {0.3f, 0, 0.3f}, 6},
-                                                   {{0, 0, 0.3f}, {-0.2f, 0.1f, 0.3f}, 5}}),
-                               0.01f)});
+  list.push_back(
+      {"thick L and T", withDiameter(describeWires('F', {{{0, 0, 0}, {0, 0, 0.3f}, 7},
+                                                         {{0, 0, 0.3f}, {0.3f, 0, 0.3f}, 6},
+                                                         {{0, 0, 0.3f}, {-0.2f, 0.1f, 0.3f}, 5}}),
+                                     0.01f)});
   list.push_back({"thick helix", helix('F', 3, 7, 0.004f, 0)});
   // Close parallel wires 2 mm apart, thin and thick.
   list.push_back({"close thin wires",
@@ -83,16 +83,17 @@ std::vector<Case> cases() {
                                                    {{0.003f, 0, -0.2f}, {0.003f, 0, 0.2f}, 9}}),
                                0.002f)});
   // Over perfect ground: a monopole with a top hat and a sloping wire, ground pulses.
-  list.push_back({"perfect ground monopole",
-                  describeWires('P', {{{0, 0, 0}, {0, 0, 0.25f}, 8},
-                                      {{0, 0, 0.25f}, {0.2f, 0, 0.25f}, 6},
-                                      {{0.3f, 0, 0}, {0.4f, 0.1f, 0.2f}, 5}})});
+  list.push_back(
+      {"perfect ground monopole", describeWires('P', {{{0, 0, 0}, {0, 0, 0.25f}, 8},
+                                                      {{0, 0, 0.25f}, {0.2f, 0, 0.25f}, 6},
+                                                      {{0.3f, 0, 0}, {0.4f, 0.1f, 0.2f}, 5}})});
   // Over real ground: a three-element beam of unequal wires and a helix low above it.
-  list.push_back({"real ground beam",
-                  withDiameter(describeWires('R', {{{-0.26f, -0.2f, 0.5f}, {0.26f, -0.2f, 0.5f}, 13},
-                                                   {{-0.24f, 0, 0.5f}, {0.24f, 0, 0.5f}, 11},
-                                                   {{-0.22f, 0.15f, 0.5f}, {0.22f, 0.15f, 0.5f}, 10}}),
-                               1e-4f)});
+  list.push_back(
+      {"real ground beam",
+       withDiameter(describeWires('R', {{{-0.26f, -0.2f, 0.5f}, {0.26f, -0.2f, 0.5f}, 13},
+                                        {{-0.24f, 0, 0.5f}, {0.24f, 0, 0.5f}, 11},
+                                        {{-0.22f, 0.15f, 0.5f}, {0.22f, 0.15f, 0.5f}, 10}}),
+                    1e-4f)});
   list.push_back({"real ground helix", helix('R', 2, 9, 0.003f, 0.02f)});
   // Wires so far apart (in wavelengths) that the phase leaves the vector sine's range:
   // those stretches go to the kernel of one stretch.
@@ -256,7 +257,8 @@ TEST(VectorFill, ImageBlocksOfTheVectorKernelGiveTheDirectElements) {
 
 TEST(VectorFill, OverGroundTheFillHoldsOneMatrixAndABlock) {
   EXPECT_EQ(doubleFillBytes(1000, false), 16LL * 1000 * 1000);
-  EXPECT_EQ(doubleFillBytes(1000, true), 16LL * 1000 * 1000 + 16LL * 1000 * (kImageBlockColumns + 1));
+  EXPECT_EQ(doubleFillBytes(1000, true),
+            16LL * 1000 * 1000 + 16LL * 1000 * (kImageBlockColumns + 1));
   EXPECT_EQ(doubleFillBytes(10, true), 16LL * 10 * 10 + 16LL * 10 * 11);
 }
 
@@ -264,7 +266,7 @@ TEST(VectorFill, SineAndCosineWithinAFewUnitsInTheLastPlace) {
   std::vector<double> x;
   for (int k = -2000; k <= 2000; ++k) x.push_back(k * 0.0137);
   for (int k = 0; k < 2000; ++k) x.push_back(std::pow(1.011, k) * 1e-3);  // up to 3.5e6... capped
-  for (int k = 1; k < 200; ++k) x.push_back(k * std::numbers::pi / 2);      // near the quadrant ends
+  for (int k = 1; k < 200; ++k) x.push_back(k * std::numbers::pi / 2);    // near the quadrant ends
   std::erase_if(x, [](double v) { return !(std::fabs(v) < kLargestVectorPhase); });
   std::vector<double> sine(x.size()), cosine(x.size());
   for (const GaussLevel level : supportedGaussLevels()) {
