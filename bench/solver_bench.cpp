@@ -150,7 +150,9 @@ void fillHelixOverRealGround(benchmark::State& state) {
 BENCHMARK(fillHelixFreeSpace)
     ->ArgsProduct({{129, 999, 2001}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(fillHelixOverRealGround)->ArgsProduct({{129, 999}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(fillHelixOverRealGround)
+    ->ArgsProduct({{129, 999}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The Gauss points alone: 4096 stretches of the 8-point rule 0.1 to 1.2 m from their
 // observation points (k = 2 pi), per point. Argument: 0 the scalar loop with the
@@ -164,11 +166,12 @@ void gaussPoints(benchmark::State& state) {
   constexpr int kStretches = 4096;
   const double k = 2 * std::numbers::pi;
   solver::GaussStretches stretches;
+  stretches.reserve(kStretches);
   for (int c = 0; c < kStretches; ++c) {
     const double angle = 0.37 * c;
     const double distance = 0.1 + 1.1 * (c % 97) / 97.0;
-    stretches.add(distance * std::cos(angle), distance * std::sin(angle), 0.01 * (c % 13), 0.0,
-                  0.0, 0.05, c % 3 == 0 ? 0.0 : 2.5e-7);
+    stretches.add(distance * std::cos(angle), distance * std::sin(angle), 0.01 * (c % 13), 0.0, 0.0,
+                  0.05, c % 3 == 0 ? 0.0 : 2.5e-7);
   }
   constexpr auto& rule = solver::kExactGauss8;
   std::vector<double> real(kStretches), imag(kStretches);
@@ -205,9 +208,9 @@ void gaussPoints(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  state.counters["s/point"] = benchmark::Counter(
-      double(kStretches) * 2 * rule.size() * double(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s/point"] =
+      benchmark::Counter(double(kStretches) * 2 * rule.size() * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(gaussPoints)->DenseRange(0, 4);
 

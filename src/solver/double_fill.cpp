@@ -90,6 +90,7 @@ namespace {
 // before it. Each element thus receives its one image term, as D + I.
 void addImagePass(const ColumnFillSetup& setup, int threads, const std::atomic<bool>& stop,
                   ComplexMatrix& matrix) {
+  ColumnWorkspaces workspaces(setup);
   const FillRules& rules = setup.rules;
   const int n = rules.pulseCount();
   const bool shortcuts = setup.useCopyShortcuts;
@@ -104,7 +105,7 @@ void addImagePass(const ColumnFillSetup& setup, int threads, const std::atomic<b
     };
     std::atomic<int> done{0};
     parallelFor(count, threads, stop, done, [&](int item) {
-      computeColumn(setup, first + item, -1, blockColumn(first + item));
+      computeColumn(setup, first + item, -1, blockColumn(first + item), workspaces);
     });
     if (stop.load(std::memory_order_relaxed)) return;
     if (shortcuts) {
@@ -182,8 +183,9 @@ bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control, Comp
   // The direct pass, column by column in parallel (each column zeroed by its thread),
   // then its copies.
   matrix.allocate(n);
+  ColumnWorkspaces workspaces(setup);
   parallelFor(n, control.threads, stop, done, [&](int item) {
-    computeColumn(setup, item + 1, +1, matrix.column(item + 1));
+    computeColumn(setup, item + 1, +1, matrix.column(item + 1), workspaces);
     if (control.progress) control.progress(0.95 * done.load(std::memory_order_relaxed) / columns);
   });
   applyCopies(rules, +1, shortcuts, control.threads, stop, matrix);

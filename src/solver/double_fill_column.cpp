@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "solver/double_fill.h"
 #include "solver/kernel_integral.h"
@@ -30,19 +32,24 @@ void computeColumnByElement(const ColumnFillSetup& s, int j, int sign, Complex* 
 // The rules by number of pairs, as the bins hold them.
 constexpr std::array<int, 3> kBinPairs{1, 2, 4};
 
-// One kernel call of the column.
-struct Request {
-  int row = 0;  // a row that needs it (for the kernel's context)
-  SourceStretch which = SourceStretch::SecondHalf;
-  double observation = 0;
-};
-
 // The integrals of one column and pass: the requests of the computed rows, each distinct
-// integral once, evaluated in bins by rule and assembled into elements.
+// integral once, grouped by the source pulse's stretch they run over; evaluated in bins
+// by rule and read back by slot.
 class ColumnIntegrals {
  public:
-  ColumnIntegrals(const ColumnFillSetup& setup, int j, int sign)
-      : s_(setup), j_(j), sign_(sign), halfSlot_(2 * setup.halfPoints.pointCount(), -1) {}
+  explicit ColumnIntegrals(const ColumnFillSetup& setup)
+      : s_(setup),
+        halfSlot_(2 * setup.halfPoints.pointCount(), -1),
+        halfColumn_(2 * setup.halfPoints.pointCount(), 0) {}
+
+  // Starts the requests of column j in the pass of `sign`.
+  void begin(int j, int sign) {
+    j_ = j;
+    sign_ = sign;
+    ++column_;
+    slots_ = 0;
+    for (Requests& r : kinds_) r.clear();
+  }
 
   // The slot of Psi(observation; stretch `which`) for row i, requested once.
   int request(int i, SourceStretch which, double observation, bool whole) {
@@ -52,10 +59,11 @@ class ColumnIntegrals {
       const auto key = 2 * static_cast<std::size_t>(std::floor(observation)) +
                        (which == SourceStretch::ChargeAfter ? 0 : 1);
       shared = &halfSlot_[key];
-      if (*shared >= 0) return *shared;
+      if (halfColumn_[key] == column_) return *shared;
+      halfColumn_[key] = column_;
     }
-    const int slot = static_cast<int>(requests_.size());
-    requests_.push_back({i, which, observation});
+    const int slot = slots_++;
+    kinds_[static_cast<std::size_t>(which)].add(observation, i, slot);
     if (shared) *shared = slot;
     return slot;
   }
@@ -63,8 +71,15 @@ class ColumnIntegrals {
   // Evaluates every request: the closed forms, the close thick stretches and any that
   // reach beyond the vector sine with the kernel of one stretch, the rest in the bins.
   void evaluate() {
-    results_.assign(requests_.size(), Complex{});
-    for (std::size_t r = 0; r < requests_.size(); ++r) place(static_cast<int>(r));
+    results_.assign(static_cast<std::size_t>(slots_), Complex{});
+    for (std::size_t b = 0; b < bins_.size(); ++b) {
+      bins_[b].reserve(slots_);
+      binSlot_[b].resize(static_cast<std::size_t>(slots_));
+      binLength_[b].resize(static_cast<std::size_t>(slots_));
+    }
+    for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
+      if (!kinds_[kind].observation.empty()) place(static_cast<SourceStretch>(kind), kinds_[kind]);
+    }
     for (std::size_t b = 0; b < bins_.size(); ++b) {
       GaussStretches& bin = bins_[b];
       if (bin.size() == 0) continue;
@@ -81,59 +96,99 @@ class ColumnIntegrals {
   const Complex& result(int slot) const { return results_[static_cast<std::size_t>(slot)]; }
 
  private:
-  Complex oneStretch(const Request& q, const BasicKernelStretch<double>& stretch) const {
+  struct Requests {
+    std::vector<double> observation;
+    std::vector<int> row;  // a row that needs it (for the kernel's context)
+    std::vector<int> slot;
+    std::vector<double> x, y, z, reach;  // the observation point, |a| + |b|
+    void clear() {
+      observation.clear();
+      row.clear();
+      slot.clear();
+    }
+    void add(double o, int i, int s) {
+      observation.push_back(o);
+      row.push_back(i);
+      slot.push_back(s);
+    }
+  };
+
+  Complex oneStretch(int row, BasicKernelStretch<double> stretch, double observation) const {
+    stretch.observation = observation;
     const BasicKernelContext<double> context = s_.rules.kernelContext<double>(
-        q.row, j_, sign_, s_.rules.sharesJunction(q.row, j_), s_.waveNumber, s_.closeWireConst);
+        row, j_, sign_, s_.rules.sharesJunction(row, j_), s_.waveNumber, s_.closeWireConst);
     return kernelIntegral(context, stretch);
   }
 
-  // What kernelIntegral does up to its loop over the points, on the half-index points.
-  void place(int slot) {
-    const Request& q = requests_[static_cast<std::size_t>(slot)];
-    const BasicKernelStretch<double> stretch =
-        s_.rules.sourceStretch<double>(j_, q.which, q.observation);
+  // What kernelIntegral does up to its loop over the points, for every request of one
+  // stretch, on the half-index points.
+  void place(SourceStretch which, Requests& q) {
+    const BasicKernelStretch<double> stretch = s_.rules.sourceStretch<double>(j_, which, 0);
     const bool direct = sign_ > 0;
-    const auto out = static_cast<std::size_t>(slot);
-    if (direct && stretch.thin &&
-        ((stretch.wholeIndex && q.row == j_) ||
-         (!stretch.wholeIndex && stretch.observation - 0.5 == stretch.from))) {
-      results_[out] = oneStretch(q, stretch);
-      return;
-    }
-    const PointD& o = s_.halfPoints.at(stretch.observation);
     PointD start = s_.halfPoints.at(stretch.from);
     PointD end = s_.halfPoints.at(stretch.to);
     if (!direct) {
       start.z = -start.z;
       end.z = -end.z;
     }
-    const PointD a{start.x - o.x, start.y - o.y, start.z - o.z};
-    const PointD b{end.x - o.x, end.y - o.y, end.z - o.z};
+    const std::size_t count = q.observation.size();
+    q.x.resize(count);
+    q.y.resize(count);
+    q.z.resize(count);
+    q.reach.resize(count);
+    for (std::size_t n = 0; n < count; ++n) {
+      const PointD& o = s_.halfPoints.at(q.observation[n]);
+      q.x[n] = o.x;
+      q.y[n] = o.y;
+      q.z[n] = o.z;
+    }
+    const double startXyz[3] = {start.x, start.y, start.z};
+    const double endXyz[3] = {end.x, end.y, end.z};
+    stretchReach(s_.level, startXyz, endXyz, static_cast<int>(count), q.x.data(), q.y.data(),
+                 q.z.data(), q.reach.data());
+
     const double s = stretch.segmentLength;
     const double d = stretch.diameter;
-    const double lengthA = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    const double lengthB = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
-    const double h = (lengthA + lengthB) / s;
-    const bool close = h <= s_.closeWireConst && s_.rules.sharesJunction(q.row, j_);
-    if (close || !(s_.waveNumber * (lengthA + lengthB + d) < kLargestVectorPhase)) {
-      results_[out] = oneStretch(q, stretch);
-      return;
+    const double radiusTerm = stretch.thin ? 0.0 : d * d / 4;
+    const double length = static_cast<double>(stretch.to - stretch.from) * s;
+    for (std::size_t n = 0; n < count; ++n) {
+      const double observation = q.observation[n];
+      const int row = q.row[n];
+      const auto out = static_cast<std::size_t>(q.slot[n]);
+      if (direct && stretch.thin &&
+          ((stretch.wholeIndex && row == j_) ||
+           (!stretch.wholeIndex && observation - 0.5 == stretch.from))) {
+        results_[out] = oneStretch(row, stretch, observation);
+        continue;
+      }
+      const double h = q.reach[n] / s;
+      const bool close = h <= s_.closeWireConst && s_.rules.sharesJunction(row, j_);
+      if (close || !(s_.waveNumber * (q.reach[n] + d) < kLargestVectorPhase)) {
+        results_[out] = oneStretch(row, stretch, observation);
+        continue;
+      }
+      const std::size_t bin = h > kTwoPointsBeyond ? 0 : h > kFourPointsBeyond ? 1 : 2;
+      const PointD a{start.x - q.x[n], start.y - q.y[n], start.z - q.z[n]};
+      const PointD b{end.x - q.x[n], end.y - q.y[n], end.z - q.z[n]};
+      const auto at = static_cast<std::size_t>(bins_[bin].size());
+      if (direct) {
+        bins_[bin].add(a.x, a.y, a.z, b.x - a.x, b.y - a.y, b.z - a.z, radiusTerm);
+      } else {
+        bins_[bin].add(b.x, b.y, b.z, a.x - b.x, a.y - b.y, a.z - b.z, radiusTerm);
+      }
+      binSlot_[bin][at] = q.slot[n];
+      binLength_[bin][at] = length;
     }
-    const std::size_t bin = h > kTwoPointsBeyond ? 0 : h > kFourPointsBeyond ? 1 : 2;
-    const PointD& origin = direct ? a : b;
-    const PointD span =
-        direct ? PointD{b.x - a.x, b.y - a.y, b.z - a.z} : PointD{a.x - b.x, a.y - b.y, a.z - b.z};
-    bins_[bin].add(origin.x, origin.y, origin.z, span.x, span.y, span.z,
-                   stretch.thin ? 0.0 : d * d / 4);
-    binSlot_[bin].push_back(slot);
-    binLength_[bin].push_back(static_cast<double>(stretch.to - stretch.from) * s);
   }
 
   const ColumnFillSetup& s_;
-  int j_;
-  int sign_;
-  std::vector<int> halfSlot_;  // per midpoint and charge stretch, -1 until requested
-  std::vector<Request> requests_;
+  int j_ = 0;
+  int sign_ = 1;
+  std::int64_t column_ = 0;    // which column and pass the requests are for
+  std::vector<int> halfSlot_;  // per midpoint and charge stretch: its slot, when requested
+  std::vector<std::int64_t> halfColumn_;  // ... for the column and pass column_
+  std::array<Requests, 4> kinds_;         // by SourceStretch
+  int slots_ = 0;
   std::vector<Complex> results_;
   std::array<GaussStretches, 3> bins_;
   std::array<std::vector<int>, 3> binSlot_;
@@ -147,10 +202,25 @@ struct RowSlots {
   int psi2 = -1, psi1 = -1, pp = -1, pm = -1, mp = -1, mm = -1;
 };
 
-void computeColumnVectorised(const ColumnFillSetup& s, int j, int sign, Complex* column) {
-  const FillRules& rules = s.rules;
-  ColumnIntegrals integrals(s, j, sign);
+}  // namespace
+
+// What one thread keeps from column to column: the requests and bins of the vector
+// kernel and the element slots.
+struct ColumnWorkspace {
+  explicit ColumnWorkspace(const ColumnFillSetup& setup) : integrals(setup) {}
+  ColumnIntegrals integrals;
   std::vector<RowSlots> rows;
+};
+
+namespace {
+
+void computeColumnVectorised(const ColumnFillSetup& s, int j, int sign, Complex* column,
+                             ColumnWorkspace& workspace) {
+  const FillRules& rules = s.rules;
+  ColumnIntegrals& integrals = workspace.integrals;
+  integrals.begin(j, sign);
+  std::vector<RowSlots>& rows = workspace.rows;
+  rows.clear();
   for (int i = 1; i <= rules.pulseCount(); ++i) {
     if (elementSource(rules, i, j, sign, s.useCopyShortcuts) != ElementSource::Computed) continue;
     RowSlots r;
@@ -207,10 +277,33 @@ HalfIndexPoints::HalfIndexPoints(const std::vector<PointD>& points) : points_(2 
   }
 }
 
-void computeColumn(const ColumnFillSetup& setup, int j, int sign, Complex* column) {
+ColumnWorkspaces::ColumnWorkspaces(const ColumnFillSetup& setup) : setup_(setup) {}
+ColumnWorkspaces::~ColumnWorkspaces() = default;
+
+std::unique_ptr<ColumnWorkspace> ColumnWorkspaces::take() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_.empty()) {
+      std::unique_ptr<ColumnWorkspace> w = std::move(free_.back());
+      free_.pop_back();
+      return w;
+    }
+  }
+  return std::make_unique<ColumnWorkspace>(setup_);
+}
+
+void ColumnWorkspaces::give(std::unique_ptr<ColumnWorkspace> workspace) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  free_.push_back(std::move(workspace));
+}
+
+void computeColumn(const ColumnFillSetup& setup, int j, int sign, Complex* column,
+                   ColumnWorkspaces& workspaces) {
   std::fill(column, column + setup.rules.pulseCount(), Complex{});
   if (setup.vectorKernel) {
-    computeColumnVectorised(setup, j, sign, column);
+    std::unique_ptr<ColumnWorkspace> workspace = workspaces.take();
+    computeColumnVectorised(setup, j, sign, column, *workspace);
+    workspaces.give(std::move(workspace));
   } else {
     computeColumnByElement(setup, j, sign, column);
   }

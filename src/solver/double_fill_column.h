@@ -7,6 +7,8 @@
 // the sines and cosines.
 #include <complex>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "solver/fill_rules.h"
@@ -40,8 +42,31 @@ struct ColumnFillSetup {
   std::function<void(int columnsDone)> progress;  // the image pass: after each block
 };
 
+struct ColumnWorkspace;
+
+// The working arrays of the vector kernel, one for each thread filling columns at a time,
+// kept from column to column (they grow to the largest column and are not allocated
+// again).
+class ColumnWorkspaces {
+ public:
+  explicit ColumnWorkspaces(const ColumnFillSetup& setup);
+  ~ColumnWorkspaces();
+  ColumnWorkspaces(const ColumnWorkspaces&) = delete;
+  ColumnWorkspaces& operator=(const ColumnWorkspaces&) = delete;
+
+  // One that no other thread holds; handed back with give.
+  std::unique_ptr<ColumnWorkspace> take();
+  void give(std::unique_ptr<ColumnWorkspace> workspace);
+
+ private:
+  const ColumnFillSetup& setup_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<ColumnWorkspace>> free_;
+};
+
 // Zeroes column[0..n-1] and writes the element terms of pass `sign` of column j at the
-// rows whose elementSource is Computed.
-void computeColumn(const ColumnFillSetup& setup, int j, int sign, std::complex<double>* column);
+// rows whose elementSource is Computed (`workspaces` from the same setup).
+void computeColumn(const ColumnFillSetup& setup, int j, int sign, std::complex<double>* column,
+                   ColumnWorkspaces& workspaces);
 
 }  // namespace tarvo::solver

@@ -1,19 +1,27 @@
 #include "solver/kernel_integral_points.h"
 
+#include <algorithm>
+
 namespace tarvo::solver {
 
 // The three builds of the loop (kernel_integral_points_body.h).
 namespace plain {
 void evaluate(int pairs, double waveNumber, GaussStretches& stretches);
 void sinCosArray(const double* x, double* sine, double* cosine, int count);
+void reach(const double (&start)[3], const double (&end)[3], int count, const double* ox,
+           const double* oy, const double* oz, double* out);
 }  // namespace plain
 namespace avx2 {
 void evaluate(int pairs, double waveNumber, GaussStretches& stretches);
 void sinCosArray(const double* x, double* sine, double* cosine, int count);
+void reach(const double (&start)[3], const double (&end)[3], int count, const double* ox,
+           const double* oy, const double* oz, double* out);
 }  // namespace avx2
 namespace avx512 {
 void evaluate(int pairs, double waveNumber, GaussStretches& stretches);
 void sinCosArray(const double* x, double* sine, double* cosine, int count);
+void reach(const double (&start)[3], const double (&end)[3], int count, const double* ox,
+           const double* oy, const double* oz, double* out);
 }  // namespace avx512
 
 namespace {
@@ -41,22 +49,15 @@ GaussLevel runnable(GaussLevel level) { return runs(level) ? level : bestGaussLe
 
 }  // namespace
 
-void GaussStretches::clear() {
+void GaussStretches::reserve(int capacity) { reserve(capacity, 0); }
+
+void GaussStretches::reserve(int capacity, int keep) {
+  const auto size = static_cast<std::size_t>(std::max(capacity, keep));
   for (std::vector<double>* v :
        {&originX, &originY, &originZ, &spanX, &spanY, &spanZ, &radiusSquared, &sumReal, &sumImag}) {
-    v->clear();
+    if (v->size() < size) v->resize(size);
   }
-}
-
-void GaussStretches::add(double ox, double oy, double oz, double sx, double sy, double sz,
-                         double m) {
-  originX.push_back(ox);
-  originY.push_back(oy);
-  originZ.push_back(oz);
-  spanX.push_back(sx);
-  spanY.push_back(sy);
-  spanZ.push_back(sz);
-  radiusSquared.push_back(m);
+  count = keep;
 }
 
 std::vector<GaussLevel> supportedGaussLevels() {
@@ -85,6 +86,16 @@ void evaluateGaussSums(GaussLevel level, int pairs, double waveNumber, GaussStre
     case GaussLevel::Avx2: avx2::evaluate(pairs, waveNumber, stretches); return;
     case GaussLevel::Best:
     case GaussLevel::Plain: plain::evaluate(pairs, waveNumber, stretches); return;
+  }
+}
+
+void stretchReach(GaussLevel level, const double (&start)[3], const double (&end)[3], int count,
+                  const double* ox, const double* oy, const double* oz, double* reach) {
+  switch (runnable(level)) {
+    case GaussLevel::Avx512: avx512::reach(start, end, count, ox, oy, oz, reach); return;
+    case GaussLevel::Avx2: avx2::reach(start, end, count, ox, oy, oz, reach); return;
+    case GaussLevel::Best:
+    case GaussLevel::Plain: plain::reach(start, end, count, ox, oy, oz, reach); return;
   }
 }
 

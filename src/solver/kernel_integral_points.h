@@ -42,17 +42,38 @@ const char* gaussLevelName(GaussLevel level);
 // with a margin); stretches that may reach farther go to the kernel of one stretch.
 inline constexpr double kLargestVectorPhase = 1.0e6;
 
-// The stretches of one rule: their origins, spans and radius terms in, the sums out.
+// The stretches of one rule: their origins, spans and radius terms in, the sums out. The
+// arrays are kept at their capacity; `count` of them are in use.
 struct GaussStretches {
   std::vector<double> originX, originY, originZ;
   std::vector<double> spanX, spanY, spanZ;
   std::vector<double> radiusSquared;
   std::vector<double> sumReal, sumImag;
+  int count = 0;
 
-  int size() const { return static_cast<int>(originX.size()); }
-  void clear();
-  void add(double ox, double oy, double oz, double sx, double sy, double sz, double m);
+  int size() const { return count; }
+  // Room for `capacity` stretches; none in use.
+  void reserve(int capacity);
+  void add(double ox, double oy, double oz, double sx, double sy, double sz, double m) {
+    if (count == static_cast<int>(originX.size())) reserve(2 * count + 16, count);
+    const auto n = static_cast<std::size_t>(count++);
+    originX[n] = ox;
+    originY[n] = oy;
+    originZ[n] = oz;
+    spanX[n] = sx;
+    spanY[n] = sy;
+    spanZ[n] = sz;
+    radiusSquared[n] = m;
+  }
+
+ private:
+  void reserve(int capacity, int keep);
 };
+
+// |a| + |b| of stretches from `start` to `end` seen from the points o_n (a = start - o_n,
+// b = end - o_n), as the kernel of one stretch computes them, with the build of `level`.
+void stretchReach(GaussLevel level, const double (&start)[3], const double (&end)[3], int count,
+                  const double* ox, const double* oy, const double* oz, double* reach);
 
 // Fills sumReal and sumImag of every stretch with the rule of `pairs` symmetric pairs
 // (1, 2 or 4: 2, 4 or 8 points) at wave number k, with the build of `level`.

@@ -70,8 +70,6 @@ constexpr int kChunk = 256;
 template <std::size_t Pairs>
 void gaussSums(const std::array<GaussPair, Pairs>& rule, double k, GaussStretches& in) {
   const int count = in.size();
-  in.sumReal.resize(static_cast<std::size_t>(count));
-  in.sumImag.resize(static_cast<std::size_t>(count));
   alignas(64) double pairReal[kChunk];
   alignas(64) double pairImag[kChunk];
   for (int base = 0; base < count; base += kChunk) {
@@ -118,6 +116,19 @@ void evaluate(int pairs, double waveNumber, GaussStretches& stretches) {
     gaussSums(kExactGauss4, waveNumber, stretches);
   } else {
     gaussSums(kExactGauss8, waveNumber, stretches);
+  }
+}
+
+void reach(const double (&start)[3], const double (&end)[3], int count, const double* ox,
+           const double* oy, const double* oz, double* out) {
+  const double* __restrict x = ox;
+  const double* __restrict y = oy;
+  const double* __restrict z = oz;
+  double* __restrict sum = out;
+  for (int n = 0; n < count; ++n) {
+    const double ax = start[0] - x[n], ay = start[1] - y[n], az = start[2] - z[n];
+    const double bx = end[0] - x[n], by = end[1] - y[n], bz = end[2] - z[n];
+    sum[n] = std::sqrt(ax * ax + ay * ay + az * az) + std::sqrt(bx * bx + by * by + bz * bz);
   }
 }
 
