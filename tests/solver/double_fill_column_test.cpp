@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "description/derived_values.h"
+#include "solver/current_solution.h"
 #include "solver/double_fill.h"
 #include "solver/impedance_matrix.h"
 #include "solver/kernel_integral_points.h"
+#include "solver/placement.h"
 #include "solver/wire_fixtures.h"
 
 namespace tarvo::solver {
@@ -142,6 +145,45 @@ TEST(VectorFill, EveryBuildGivesTheReferenceElementsWithin1e12) {
             << c.name << ", " << gaussLevelName(level) << ", shortcuts " << shortcuts;
       }
     }
+  }
+}
+
+TEST(VectorFill, SolvedCurrentsAreTheReferenceCurrentsToTheirSingleRounding) {
+  // The currents (kept as singles) of the vector fill's matrix against those of the
+  // reference matrix: equal but for the rounding to singles.
+  for (Case c : cases()) {
+    c.description.sources[0].wireNumber = 1;
+    c.description.sources[0].position = 50;
+    c.description.sources[0].type = 'V';
+    c.description.sources[0].amplitude = 1;
+    std::vector<CurrentSolution> solutions;
+    for (const bool vector : {false, true}) {
+      AntennaDescription d = c.description;
+      const PulseLayout layout = buildPulseLayout(d);
+      placeAll(d, layout);
+      const description::FrequencyValues frequency = description::frequencyValues(c.frequencyMHz);
+      FillInputs inputs{layout, d, frequency};
+      inputs.vectorKernel = vector;
+      ImpedanceMatrix matrix;
+      ASSERT_EQ(fillImpedanceMatrix(inputs, matrix), CalcOutcome::Done) << c.name;
+      SolverWorkspace workspace;
+      CurrentSolution solution;
+      ASSERT_EQ(solveCurrents(SolveInputs{layout, matrix, frequency}, d, solution, workspace),
+                CalcOutcome::Done)
+          << c.name;
+      solutions.push_back(solution);
+    }
+    const auto& reference = solutions[0].currents;
+    const auto& vector = solutions[1].currents;
+    ASSERT_EQ(vector.size(), reference.size()) << c.name;
+    float largest = 0;
+    for (const auto& current : reference) largest = std::max(largest, std::abs(current));
+    ASSERT_GT(largest, 0) << c.name;
+    for (std::size_t p = 1; p < reference.size(); ++p) {
+      EXPECT_LE(std::abs(vector[p] - reference[p]), 2.5e-7f * largest) << c.name << " pulse " << p;
+    }
+    EXPECT_NEAR(solutions[1].totalPower, solutions[0].totalPower, 2.5e-7f * solutions[0].totalPower)
+        << c.name;
   }
 }
 
