@@ -294,19 +294,144 @@ PulseReflection reflectionUnder(const GroundView& ground,
   return r;
 }
 
-// Partial sums per lane: pulse p goes to lane p mod kLanes, and the lanes are added in
-// their order at the end, so the sum is the same on every build.
+// Partial sums per lane: the n-th pulse of a pass goes to lane n mod kLanes, and the lanes
+// are added in their order at the end, so the sum is the same on every build.
 constexpr std::size_t kLanes = 8;
 
-struct LaneSums {
-  std::array<double, kLanes> xr{}, xi{}, yr{}, yi{}, zr{}, zi{};
+// What a pass needs of each pulse, in arrays: its number, centre (z mirrored), current
+// and, in free space and over perfect ground, its halves' weights.
+struct PulseArrays {
+  std::vector<int> pulse;
+  std::vector<float> x, y, z, currentRe, currentIm;
+  std::vector<double> wx, wy, wz;  // sum over the halves of u s (sigma applied later)
+  std::vector<double> phase, sine, cosine;
+  std::vector<Reflection> reflections;
+  std::size_t count = 0;
+
+  explicit PulseArrays(std::size_t n)
+      : pulse(n),
+        x(n),
+        y(n),
+        z(n),
+        currentRe(n),
+        currentIm(n),
+        wx(n),
+        wy(n),
+        wz(n),
+        phase(n),
+        sine(n),
+        cosine(n) {}
 };
+
+// The halves' weights of pulse p: sum over halves of u s, a ground pulse 2 u.z s of its
+// upper half only.
+void halfWeights(const solver::PulseLayout& layout, int p, float k, double& wx, double& wy,
+                 double& wz) {
+  const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
+  const bool groundPulse = solver::isGroundPulse(pulse);
+  wx = wy = wz = 0;
+  for (const int half : {pulse.halfWire1, pulse.halfWire2}) {
+    const int w = half < 0 ? -half : half;
+    const float tau = half < 0 ? -1.0f : 1.0f;
+    const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
+    if (groundPulse && s < 0) continue;
+    const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
+    if (groundPulse) {
+      wz += 2.0 * double(u.z) * double(s);
+    } else {
+      wx += double(u.x) * double(s);
+      wy += double(u.y) * double(s);
+      wz += double(u.z) * double(s);
+    }
+  }
+}
+
+// The phase factors e^(j psi) of the pass's pulses: the vector sine on the singles' psi,
+// rounded to singles (the library's single sine for phases beyond its range).
+void phaseFactors(const FieldInputs& inputs, const Direction& d, PulseArrays& pass) {
+  const float k = inputs.waveNumber;
+  bool inRange = true;
+  for (std::size_t n = 0; n < pass.count; ++n) {
+    const float psi = k * (pass.x[n] * d.r.x + pass.y[n] * d.r.y + pass.z[n] * d.r.z);
+    pass.phase[n] = double(psi);
+    inRange = inRange && std::fabs(psi) < float(solver::kLargestVectorPhase);
+  }
+  if (inRange) {
+    solver::vectorSinCos(inputs.vectorLevel, pass.phase.data(), pass.sine.data(),
+                         pass.cosine.data(), static_cast<int>(pass.count));
+    return;
+  }
+  for (std::size_t n = 0; n < pass.count; ++n) {
+    const Complex unit = std::polar(1.0f, float(pass.phase[n]));
+    pass.cosine[n] = unit.real();
+    pass.sine[n] = unit.imag();
+  }
+}
+
+// I e^(j psi) of the n-th pulse, as the single-precision product of the sum pulse by pulse.
+WideComplex phasorOf(const PulseArrays& pass, std::size_t n) {
+  const Complex unit(static_cast<float>(pass.cosine[n]), static_cast<float>(pass.sine[n]));
+  return WideComplex(Complex(pass.currentRe[n], pass.currentIm[n]) * unit);
+}
+
+// The pass's sum I e^(j psi) (sigma wx, sigma wy, wz) in lanes.
+void addInLanes(const PulseArrays& pass, float sigma, Sums& a) {
+  std::array<double, kLanes> xr{}, xi{}, yr{}, yi{}, zr{}, zi{};
+  const double flip = double(sigma);
+  const auto add = [&](std::size_t n, std::size_t lane) {
+    const float ur = static_cast<float>(pass.cosine[n]), ui = static_cast<float>(pass.sine[n]);
+    const float ir = pass.currentRe[n], ii = pass.currentIm[n];
+    const double pr = double(ir * ur - ii * ui);
+    const double pi = double(ir * ui + ii * ur);
+    const double wx = flip * pass.wx[n], wy = flip * pass.wy[n], wz = pass.wz[n];
+    xr[lane] += pr * wx;
+    xi[lane] += pi * wx;
+    yr[lane] += pr * wy;
+    yi[lane] += pi * wy;
+    zr[lane] += pr * wz;
+    zi[lane] += pi * wz;
+  };
+  std::size_t n = 0;
+  for (; n + kLanes <= pass.count; n += kLanes) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) add(n + lane, lane);
+  }
+  for (std::size_t lane = 0; n < pass.count; ++n, ++lane) add(n, lane);
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    a.x += WideComplex(xr[lane], xi[lane]);
+    a.y += WideComplex(yr[lane], yi[lane]);
+    a.z += WideComplex(zr[lane], zi[lane]);
+  }
+}
+
+// The image pass over real ground, pulse by pulse with the reflection under each.
+void addReflected(const FieldInputs& inputs, const Direction& d, const PulseArrays& pass, Sums& a) {
+  const solver::PulseLayout& layout = inputs.layout;
+  const float k = inputs.waveNumber;
+  for (std::size_t n = 0; n < pass.count; ++n) {
+    const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(pass.pulse[n])];
+    const Reflection& reflection = pass.reflections[n];
+    const WideComplex phasor = phasorOf(pass, n);
+    for (const int half : {pulse.halfWire1, pulse.halfWire2}) {
+      const int w = half < 0 ? -half : half;
+      const float tau = half < 0 ? -1.0f : 1.0f;
+      const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
+      const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
+      const WideComplex contribution = phasor * static_cast<double>(s);
+      const WideComplex b = WideComplex(reflection.vertical) * contribution;
+      const WideComplex across = WideComplex(reflection.horizontalMinusVertical) * contribution *
+                                 static_cast<double>(dot(u, d.phi));
+      a.x -= double(u.x) * b + double(d.phi.x) * across;
+      a.y -= double(u.y) * b + double(d.phi.y) * across;
+      a.z += double(u.z) * b;
+    }
+  }
+}
 
 // The same sum with the pulses' phase factors computed all at once. In free space and
 // over perfect ground each pulse's halves combine into one weight per axis,
-// sum over halves of sigma' u s (sigma' = sigma on x and y, 1 on z; a ground pulse 2 u.z s
-// of its upper half), and the pulses' terms I e^(j psi) W add in lanes; over real ground
-// the image pass adds them pulse by pulse with the reflection of each.
+// sigma' (sum over halves of u s) (sigma' = sigma on x and y, 1 on z; a ground pulse
+// 2 u.z s of its upper half), and the pulses' terms I e^(j psi) W add in lanes; over real
+// ground the image pass adds them pulse by pulse with the reflection of each.
 Sums sumInVectors(const FieldInputs& inputs, const Direction& d) {
   const solver::PulseLayout& layout = inputs.layout;
   const description::AntennaDescription& desc = inputs.description;
@@ -316,102 +441,39 @@ Sums sumInVectors(const FieldInputs& inputs, const Direction& d) {
   const GroundView ground{desc.media, desc.boundaryType == 'X', hasRadialScreen(desc)};
   ReflectionCache cache(realGround ? ground.mediaCount() : 0);
   const int passes = groundType == description::GroundType::FreeSpace ? 1 : 2;
-  const auto pulseCount = static_cast<std::size_t>(layout.pulseCount);
 
-  std::vector<int> pulses;
-  std::vector<double> phase, sine, cosine;
-  std::vector<Reflection> reflections;
-  pulses.reserve(pulseCount);
-  phase.reserve(pulseCount);
+  PulseArrays pass(static_cast<std::size_t>(layout.pulseCount));
   Sums a;
-  for (int pass = 0; pass < passes; ++pass) {
-    const bool image = pass == 1;
-    const bool reflected = image && realGround;
-    const float sigma = image ? -1.0f : 1.0f;
-    pulses.clear();
-    phase.clear();
-    reflections.clear();
+  for (int image = 0; image < passes; ++image) {
+    const bool reflected = image == 1 && realGround;
+    const float sigma = image == 1 ? -1.0f : 1.0f;
+    pass.count = 0;
+    pass.reflections.clear();
     for (int p = 1; p <= layout.pulseCount; ++p) {
-      const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
-      if (image && solver::isGroundPulse(pulse)) continue;
+      const auto at = static_cast<std::size_t>(p);
+      if (image == 1 && solver::isGroundPulse(layout.pulses[at])) continue;
       const Point3& c = layout.points[static_cast<std::size_t>(layout.centrePoint(p))];
-      float mirroredZ = sigma * c.z;
+      const std::size_t n = pass.count++;
+      pass.pulse[n] = p;
+      pass.x[n] = c.x;
+      pass.y[n] = c.y;
+      pass.z[n] = sigma * c.z;
       if (reflected) {
         const PulseReflection r = reflectionUnder(ground, desc, c, d, k, cache);
-        reflections.push_back(r.reflection);
-        mirroredZ = 2.0f * ground.medium(r.medium).height - c.z;
+        pass.reflections.push_back(r.reflection);
+        pass.z[n] = 2.0f * ground.medium(r.medium).height - c.z;
+      } else {
+        halfWeights(layout, p, k, pass.wx[n], pass.wy[n], pass.wz[n]);
       }
-      const float psi = k * (c.x * d.r.x + c.y * d.r.y + mirroredZ * d.r.z);
-      pulses.push_back(p);
-      phase.push_back(double(psi));
+      const Complex current = inputs.solution.currents[at];
+      pass.currentRe[n] = current.real();
+      pass.currentIm[n] = current.imag();
     }
-    const std::size_t count = pulses.size();
-    sine.resize(count);
-    cosine.resize(count);
-    bool inRange = true;
-    for (const double psi : phase)
-      inRange = inRange && std::fabs(psi) < solver::kLargestVectorPhase;
-    if (inRange) {
-      solver::vectorSinCos(inputs.vectorLevel, phase.data(), sine.data(), cosine.data(),
-                           static_cast<int>(count));
+    phaseFactors(inputs, d, pass);
+    if (reflected) {
+      addReflected(inputs, d, pass, a);
     } else {
-      for (std::size_t n = 0; n < count; ++n) {
-        const Complex unit = std::polar(1.0f, float(phase[n]));
-        cosine[n] = unit.real();
-        sine[n] = unit.imag();
-      }
-    }
-
-    LaneSums lanes;
-    for (std::size_t n = 0; n < count; ++n) {
-      const int p = pulses[n];
-      const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
-      const bool groundPulse = solver::isGroundPulse(pulse);
-      const Complex unit(static_cast<float>(cosine[n]), static_cast<float>(sine[n]));
-      const WideComplex phasor(inputs.solution.currents[static_cast<std::size_t>(p)] * unit);
-      double wx = 0, wy = 0, wz = 0;
-      WideComplex bx, by, bz;
-      for (const int half : {pulse.halfWire1, pulse.halfWire2}) {
-        const int w = half < 0 ? -half : half;
-        const float tau = half < 0 ? -1.0f : 1.0f;
-        const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
-        if (groundPulse && s < 0) continue;
-        const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
-        if (reflected) {
-          const Reflection& reflection = reflections[n];
-          const WideComplex contribution = phasor * static_cast<double>(s);
-          const WideComplex b = WideComplex(reflection.vertical) * contribution;
-          const WideComplex across = WideComplex(reflection.horizontalMinusVertical) *
-                                     contribution * static_cast<double>(dot(u, d.phi));
-          bx -= double(u.x) * b + double(d.phi.x) * across;
-          by -= double(u.y) * b + double(d.phi.y) * across;
-          bz += double(u.z) * b;
-        } else if (groundPulse) {
-          wz += 2.0 * double(u.z) * double(s);
-        } else {
-          wx += double(sigma * u.x) * double(s);
-          wy += double(sigma * u.y) * double(s);
-          wz += double(u.z) * double(s);
-        }
-      }
-      if (reflected) {
-        a.x += bx;
-        a.y += by;
-        a.z += bz;
-        continue;
-      }
-      const std::size_t lane = n % kLanes;
-      lanes.xr[lane] += phasor.real() * wx;
-      lanes.xi[lane] += phasor.imag() * wx;
-      lanes.yr[lane] += phasor.real() * wy;
-      lanes.yi[lane] += phasor.imag() * wy;
-      lanes.zr[lane] += phasor.real() * wz;
-      lanes.zi[lane] += phasor.imag() * wz;
-    }
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      a.x += WideComplex(lanes.xr[lane], lanes.xi[lane]);
-      a.y += WideComplex(lanes.yr[lane], lanes.yi[lane]);
-      a.z += WideComplex(lanes.zr[lane], lanes.zi[lane]);
+      addInLanes(pass, sigma, a);
     }
   }
   return a;
