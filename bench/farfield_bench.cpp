@@ -95,6 +95,25 @@ void azimuthPatternFreeSpace(benchmark::State& state) {
 BENCHMARK(azimuthPatternRealGround)->Unit(benchmark::kMillisecond);
 BENCHMARK(azimuthPatternFreeSpace)->Unit(benchmark::kMillisecond);
 
+// A 361-point azimuth pattern (0 to 360 degrees) of the 127-pulse beam. Arguments: the
+// ground (0 free space, 1 perfect, 2 real of two media) and the sum (0 pulse by pulse,
+// the reference; 1 in vector loops).
+void pattern361(benchmark::State& state) {
+  constexpr description::GroundType grounds[] = {description::GroundType::FreeSpace,
+                                                 description::GroundType::Perfect,
+                                                 description::GroundType::Real};
+  const Solved s = solve(beam(grounds[state.range(0)]));
+  farfield::FieldInputs inputs{s.layout, s.solution, s.description, s.frequency.waveNumber};
+  inputs.vectorSum = state.range(1) != 0;
+  for (auto _ : state) {
+    for (int point = 0; point <= 360; ++point) {
+      benchmark::DoNotOptimize(farfield::fieldInDirection(inputs, static_cast<float>(point)));
+    }
+  }
+  state.counters["pulses"] = s.layout.pulseCount;
+}
+BENCHMARK(pattern361)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // The table's computation of a whole pattern into the store: 3601 directions.
 void fineAzimuthPatternRealGround(benchmark::State& state) {
   Solved s = solve(beam(description::GroundType::Real));

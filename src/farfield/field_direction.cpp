@@ -192,14 +192,11 @@ float gainDb(double linearGain) {
   return static_cast<float>(10.0 * std::log(linearGain) / kLn10);
 }
 
-}  // namespace
-
-// The sum and the gains; the formulas and the letters are in field_direction.h.
-FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
+// The sum pulse by pulse; the formulas and the letters are in field_direction.h.
+Sums sumByPulse(const FieldInputs& inputs, const Direction& d) {
   const solver::PulseLayout& layout = inputs.layout;
   const description::AntennaDescription& desc = inputs.description;
   const float k = inputs.waveNumber;
-  const Direction d = directionOf(elevationDeg, azimuthDeg);
 
   const description::GroundType groundType = desc.groundType;
   // Real ground without any medium cannot be evaluated; its images are taken as over a
@@ -271,6 +268,223 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
       }
     }
   }
+  return a;
+}
+
+// The reflection of a real ground under pulse p's centre c, as sumByPulse finds it.
+struct PulseReflection {
+  int medium = 1;
+  Reflection reflection;
+};
+
+PulseReflection reflectionUnder(const GroundView& ground,
+                                const description::AntennaDescription& desc, const Point3& c,
+                                const Direction& d, float k, ReflectionCache& cache) {
+  const MediumChoice choice = mediumUnder(ground, c, d);
+  PulseReflection r;
+  r.medium = choice.medium;
+  const bool screened = ground.radialScreen && r.medium == 1;
+  if (!screened && cache.known(r.medium)) {
+    r.reflection = cache.get(r.medium);
+  } else {
+    Complex delta = ground.medium(r.medium).invSqrtPermittivity;
+    if (screened) delta = withRadialScreen(delta, desc.radials, choice.rho, k);
+    r.reflection = cache.put(r.medium, reflectionCoefficients(delta, d));
+  }
+  return r;
+}
+
+// Partial sums per lane: the n-th pulse of a pass goes to lane n mod kLanes, and the lanes
+// are added in their order at the end, so the sum is the same on every build.
+constexpr std::size_t kLanes = 8;
+
+// What a pass needs of each pulse, in arrays: its number, centre (z mirrored), current
+// and, in free space and over perfect ground, its halves' weights.
+struct PulseArrays {
+  std::vector<int> pulse;
+  std::vector<float> x, y, z, currentRe, currentIm;
+  std::vector<double> wx, wy, wz;  // sum over the halves of u s (sigma applied later)
+  std::vector<double> phase, sine, cosine;
+  std::vector<Reflection> reflections;
+  std::size_t count = 0;
+
+  explicit PulseArrays(std::size_t n)
+      : pulse(n),
+        x(n),
+        y(n),
+        z(n),
+        currentRe(n),
+        currentIm(n),
+        wx(n),
+        wy(n),
+        wz(n),
+        phase(n),
+        sine(n),
+        cosine(n) {}
+};
+
+// The halves' weights of pulse p: sum over halves of u s, a ground pulse 2 u.z s of its
+// upper half only.
+void halfWeights(const solver::PulseLayout& layout, int p, float k, double& wx, double& wy,
+                 double& wz) {
+  const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(p)];
+  const bool groundPulse = solver::isGroundPulse(pulse);
+  wx = wy = wz = 0;
+  for (const int half : {pulse.halfWire1, pulse.halfWire2}) {
+    const int w = half < 0 ? -half : half;
+    const float tau = half < 0 ? -1.0f : 1.0f;
+    const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
+    if (groundPulse && s < 0) continue;
+    const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
+    if (groundPulse) {
+      wz += 2.0 * double(u.z) * double(s);
+    } else {
+      wx += double(u.x) * double(s);
+      wy += double(u.y) * double(s);
+      wz += double(u.z) * double(s);
+    }
+  }
+}
+
+// The phase factors e^(j psi) of the pass's pulses: the vector sine on the singles' psi,
+// rounded to singles (the library's single sine for phases beyond its range).
+void phaseFactors(const FieldInputs& inputs, const Direction& d, PulseArrays& pass) {
+  const float k = inputs.waveNumber;
+  bool inRange = true;
+  for (std::size_t n = 0; n < pass.count; ++n) {
+    const float psi = k * (pass.x[n] * d.r.x + pass.y[n] * d.r.y + pass.z[n] * d.r.z);
+    pass.phase[n] = double(psi);
+    inRange = inRange && std::fabs(psi) < float(solver::kLargestVectorPhase);
+  }
+  if (inRange) {
+    solver::vectorSinCos(inputs.vectorLevel, pass.phase.data(), pass.sine.data(),
+                         pass.cosine.data(), static_cast<int>(pass.count));
+    return;
+  }
+  for (std::size_t n = 0; n < pass.count; ++n) {
+    const Complex unit = std::polar(1.0f, float(pass.phase[n]));
+    pass.cosine[n] = unit.real();
+    pass.sine[n] = unit.imag();
+  }
+}
+
+// I e^(j psi) of the n-th pulse, as the single-precision product of the sum pulse by pulse.
+WideComplex phasorOf(const PulseArrays& pass, std::size_t n) {
+  const Complex unit(static_cast<float>(pass.cosine[n]), static_cast<float>(pass.sine[n]));
+  return WideComplex(Complex(pass.currentRe[n], pass.currentIm[n]) * unit);
+}
+
+// The pass's sum I e^(j psi) (sigma wx, sigma wy, wz) in lanes.
+void addInLanes(const PulseArrays& pass, float sigma, Sums& a) {
+  std::array<double, kLanes> xr{}, xi{}, yr{}, yi{}, zr{}, zi{};
+  const double flip = double(sigma);
+  const auto add = [&](std::size_t n, std::size_t lane) {
+    const float ur = static_cast<float>(pass.cosine[n]), ui = static_cast<float>(pass.sine[n]);
+    const float ir = pass.currentRe[n], ii = pass.currentIm[n];
+    const double pr = double(ir * ur - ii * ui);
+    const double pi = double(ir * ui + ii * ur);
+    const double wx = flip * pass.wx[n], wy = flip * pass.wy[n], wz = pass.wz[n];
+    xr[lane] += pr * wx;
+    xi[lane] += pi * wx;
+    yr[lane] += pr * wy;
+    yi[lane] += pi * wy;
+    zr[lane] += pr * wz;
+    zi[lane] += pi * wz;
+  };
+  std::size_t n = 0;
+  for (; n + kLanes <= pass.count; n += kLanes) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) add(n + lane, lane);
+  }
+  for (std::size_t lane = 0; n < pass.count; ++n, ++lane) add(n, lane);
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    a.x += WideComplex(xr[lane], xi[lane]);
+    a.y += WideComplex(yr[lane], yi[lane]);
+    a.z += WideComplex(zr[lane], zi[lane]);
+  }
+}
+
+// The image pass over real ground, pulse by pulse with the reflection under each.
+void addReflected(const FieldInputs& inputs, const Direction& d, const PulseArrays& pass, Sums& a) {
+  const solver::PulseLayout& layout = inputs.layout;
+  const float k = inputs.waveNumber;
+  for (std::size_t n = 0; n < pass.count; ++n) {
+    const solver::Pulse& pulse = layout.pulses[static_cast<std::size_t>(pass.pulse[n])];
+    const Reflection& reflection = pass.reflections[n];
+    const WideComplex phasor = phasorOf(pass, n);
+    for (const int half : {pulse.halfWire1, pulse.halfWire2}) {
+      const int w = half < 0 ? -half : half;
+      const float tau = half < 0 ? -1.0f : 1.0f;
+      const float s = tau * layout.segmentLength[static_cast<std::size_t>(w)] * k / 2.0f;
+      const Point3& u = layout.unitVector[static_cast<std::size_t>(w)];
+      const WideComplex contribution = phasor * static_cast<double>(s);
+      const WideComplex b = WideComplex(reflection.vertical) * contribution;
+      const WideComplex across = WideComplex(reflection.horizontalMinusVertical) * contribution *
+                                 static_cast<double>(dot(u, d.phi));
+      a.x -= double(u.x) * b + double(d.phi.x) * across;
+      a.y -= double(u.y) * b + double(d.phi.y) * across;
+      a.z += double(u.z) * b;
+    }
+  }
+}
+
+// The same sum with the pulses' phase factors computed all at once. In free space and
+// over perfect ground each pulse's halves combine into one weight per axis,
+// sigma' (sum over halves of u s) (sigma' = sigma on x and y, 1 on z; a ground pulse
+// 2 u.z s of its upper half), and the pulses' terms I e^(j psi) W add in lanes; over real
+// ground the image pass adds them pulse by pulse with the reflection of each.
+Sums sumInVectors(const FieldInputs& inputs, const Direction& d) {
+  const solver::PulseLayout& layout = inputs.layout;
+  const description::AntennaDescription& desc = inputs.description;
+  const float k = inputs.waveNumber;
+  const description::GroundType groundType = desc.groundType;
+  const bool realGround = groundType == description::GroundType::Real && !desc.media.empty();
+  const GroundView ground{desc.media, desc.boundaryType == 'X', hasRadialScreen(desc)};
+  ReflectionCache cache(realGround ? ground.mediaCount() : 0);
+  const int passes = groundType == description::GroundType::FreeSpace ? 1 : 2;
+
+  PulseArrays pass(static_cast<std::size_t>(layout.pulseCount));
+  Sums a;
+  for (int image = 0; image < passes; ++image) {
+    const bool reflected = image == 1 && realGround;
+    const float sigma = image == 1 ? -1.0f : 1.0f;
+    pass.count = 0;
+    pass.reflections.clear();
+    for (int p = 1; p <= layout.pulseCount; ++p) {
+      const auto at = static_cast<std::size_t>(p);
+      if (image == 1 && solver::isGroundPulse(layout.pulses[at])) continue;
+      const Point3& c = layout.points[static_cast<std::size_t>(layout.centrePoint(p))];
+      const std::size_t n = pass.count++;
+      pass.pulse[n] = p;
+      pass.x[n] = c.x;
+      pass.y[n] = c.y;
+      pass.z[n] = sigma * c.z;
+      if (reflected) {
+        const PulseReflection r = reflectionUnder(ground, desc, c, d, k, cache);
+        pass.reflections.push_back(r.reflection);
+        pass.z[n] = 2.0f * ground.medium(r.medium).height - c.z;
+      } else {
+        halfWeights(layout, p, k, pass.wx[n], pass.wy[n], pass.wz[n]);
+      }
+      const Complex current = inputs.solution.currents[at];
+      pass.currentRe[n] = current.real();
+      pass.currentIm[n] = current.imag();
+    }
+    phaseFactors(inputs, d, pass);
+    if (reflected) {
+      addReflected(inputs, d, pass, a);
+    } else {
+      addInLanes(pass, sigma, a);
+    }
+  }
+  return a;
+}
+
+}  // namespace
+
+// The sum and the gains; the formulas and the letters are in field_direction.h.
+FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
+  const Direction d = directionOf(elevationDeg, azimuthDeg);
+  const Sums a = inputs.vectorSum ? sumInVectors(inputs, d) : sumByPulse(inputs, d);
 
   const WideComplex alongTheta =
       a.x * double(d.theta.x) + a.y * double(d.theta.y) + a.z * double(d.theta.z);

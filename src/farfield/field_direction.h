@@ -52,6 +52,7 @@
 //   G_v, G_h, P        verticalGain, horizontalGain, power
 #include "description/antenna_description.h"
 #include "solver/current_solution.h"
+#include "solver/kernel_integral_points.h"
 #include "solver/pulse_layout.h"
 
 namespace tarvo::farfield {
@@ -71,6 +72,12 @@ struct FieldInputs {
   // ground is real), radials, and the pattern's plot type and fixed angle.
   const description::AntennaDescription& description;
   float waveNumber = 0;  // k of the working frequency
+  // The sum over pulses in vector loops: the phase factors of all pulses at once (their
+  // sines and cosines with the vector build of `vectorLevel`, rounded to singles), the
+  // free-space and perfect-ground sums in fixed lanes. Off: pulse by pulse (the
+  // reference); the same gains within the single rounding of the phase factors.
+  bool vectorSum = true;
+  solver::GaussLevel vectorLevel = solver::GaussLevel::Best;
 };
 
 // The variable angle is the azimuth of an azimuth pattern ("A"; the fixed angle is the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "solver/double_fill_column.h"
 #include "solver/parallel_for.h"
 
 namespace tarvo::solver {
@@ -72,64 +73,131 @@ ElementSource elementSource(const FillRules& rules, int i, int j, int sign, bool
 }
 
 std::int64_t doubleFillBytes(int pulseCount, bool overGround) {
-  const std::int64_t matrix = std::int64_t(pulseCount) * pulseCount * std::int64_t(sizeof(Complex));
-  return overGround ? 2 * matrix : matrix;
+  const std::int64_t column = std::int64_t(pulseCount) * std::int64_t(sizeof(Complex));
+  const std::int64_t matrix = column * pulseCount;
+  if (!overGround) return matrix;
+  // The image block and the image column before it.
+  return matrix + column * (std::min(kImageBlockColumns, pulseCount) + 1);
 }
+
+namespace {
+
+// The image pass over a ground plane, block by block into `matrix`, which holds the
+// direct pass with its copies. Each block of columns is computed into `block`, its
+// shift copies taken from the column before (`previous` carries the last column of the
+// block before), and then added to the matrix: every element of the block's columns,
+// and the mirror copies its upper part gives to the rows of the block in the columns
+// before it. Each element thus receives its one image term, as D + I.
+void addImagePass(const ColumnFillSetup& setup, int threads, const std::atomic<bool>& stop,
+                  ComplexMatrix& matrix) {
+  ColumnWorkspaces workspaces(setup);
+  const FillRules& rules = setup.rules;
+  const int n = rules.pulseCount();
+  const bool shortcuts = setup.useCopyShortcuts;
+  const int width = std::min(kImageBlockColumns, n);
+  const auto rows = static_cast<std::size_t>(n);
+  std::vector<Complex, UnsetAllocator<Complex>> block(rows * static_cast<std::size_t>(width));
+  std::vector<Complex> previous(rows, Complex{});
+  for (int first = 1; first <= n; first += width) {
+    const int count = std::min(width, n - first + 1);
+    const auto blockColumn = [&](int j) {
+      return block.data() + static_cast<std::size_t>(j - first) * rows;
+    };
+    std::atomic<int> done{0};
+    parallelFor(count, threads, stop, done, [&](int item) {
+      computeColumn(setup, first + item, -1, blockColumn(first + item), workspaces);
+    });
+    if (stop.load(std::memory_order_relaxed)) return;
+    if (shortcuts) {
+      for (int j = std::max(first, 2); j < first + count; ++j) {
+        Complex* column = blockColumn(j);
+        const Complex* before = j == first ? previous.data() : blockColumn(j - 1);
+        for (int i = 2; i <= j; ++i) {
+          if (elementSource(rules, i, j, -1, true) == ElementSource::Shift)
+            column[i - 1] = before[i - 2];
+        }
+      }
+    }
+    const Complex* last = blockColumn(first + count - 1);
+    std::copy(last, last + n, previous.begin());
+    // Each thread adds to its own columns of the matrix: the block's own columns, and the
+    // mirror copies into the columns before the block's ends.
+    std::atomic<int> added{0};
+    parallelFor(first + count - 1, threads, stop, added, [&](int item) {
+      const int c = item + 1;
+      Complex* target = matrix.column(c);
+      if (c >= first) {
+        const Complex* own = blockColumn(c);
+        for (int i = 0; i < n; ++i) target[i] += own[i];
+      }
+      if (!shortcuts) return;
+      for (int r = std::max(first, c + 1); r < first + count; ++r) {
+        if (elementSource(rules, r, c, -1, true) == ElementSource::Mirror) {
+          target[r - 1] += blockColumn(r)[c - 1];
+        }
+      }
+    });
+    if (stop.load(std::memory_order_relaxed)) return;
+    if (setup.progress) setup.progress(first + count - 1);
+  }
+}
+
+}  // namespace
 
 // The fill. Every element is
 //
 //   Z(i, j) = j beta * (T+(i, j) + T-(i, j)),   beta = 1 / (4 pi eps0 omega)
 //
 // with T+ the element term of the direct pass and T- that of the image pass (over a
-// ground plane only), sigma * (Va + Phi) as FillRules::elementTerm writes it out. The two
-// passes accumulate in `matrix` and `image`, which are combined at the end. Letters:
+// ground plane only), sigma * (Va + Phi) as FillRules::elementTerm writes it out. The
+// direct pass is computed into `matrix` and its copies applied; the image pass is then
+// added to it block by block (addImagePass), so that the fill holds one matrix. Letters:
 // beta `beta`, omega `frequency.omega`, k `frequency.waveNumber`, CWC `closeWireConst`.
 bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control, ComplexMatrix& matrix) {
   const DoubleGeometry geometry = doubleGeometry(inputs.description, inputs.layout);
   const FillRules rules(inputs, &geometry, true);
+  const HalfIndexPoints halfPoints(geometry.points);
   const int n = rules.pulseCount();
   const bool twoPasses = rules.twoPasses();
   const bool shortcuts = inputs.useCopyShortcuts;
   const DoubleFrequency frequency = doubleFrequency(inputs.frequency.frequencyMHz);
-  const double closeWireConst = inputs.closeWireConst;
   const std::atomic<bool> never{false};
   const std::atomic<bool>& stop = control.stop ? *control.stop : never;
 
-  // Each column is zeroed by the thread that fills it.
-  matrix.allocate(n);
-  ComplexMatrix image;
-  if (twoPasses) image.allocate(n);
   std::vector<PulseVector<double>> pulseVectors(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i)
     pulseVectors[static_cast<std::size_t>(i)] = rules.matchPulseVector<double>(i);
-
-  // The elements computed directly, column by column in parallel.
+  // Progress: the columns of both passes, 95 % of the fill.
+  const double columns = twoPasses ? 2.0 * n : double(n);
   std::atomic<int> done{0};
+  const ColumnFillSetup setup{rules,
+                              halfPoints,
+                              pulseVectors,
+                              frequency.waveNumber,
+                              inputs.closeWireConst,
+                              shortcuts,
+                              inputs.vectorKernel,
+                              inputs.vectorLevel,
+                              {}};
+
+  // The direct pass, column by column in parallel (each column zeroed by its thread),
+  // then its copies.
+  matrix.allocate(n);
+  ColumnWorkspaces workspaces(setup);
   parallelFor(n, control.threads, stop, done, [&](int item) {
-    const int j = item + 1;
-    Complex* direct = matrix.column(j);
-    Complex* mirrored = twoPasses ? image.column(j) : nullptr;
-    std::fill(direct, direct + n, Complex{});
-    if (mirrored) std::fill(mirrored, mirrored + n, Complex{});
-    ChargeReuse<double> directReuse, imageReuse;
-    for (int i = 1; i <= n; ++i) {
-      const bool shares = rules.sharesJunction(i, j);
-      const PulseVector<double>& vector = pulseVectors[static_cast<std::size_t>(i)];
-      if (elementSource(rules, i, j, +1, shortcuts) == ElementSource::Computed) {
-        direct[i - 1] =
-            rules.elementTerm<double>(i, j, +1, rules.elementState(i, j, +1), vector, shares,
-                                      frequency.waveNumber, closeWireConst, &directReuse);
-      }
-      if (twoPasses && elementSource(rules, i, j, -1, shortcuts) == ElementSource::Computed) {
-        mirrored[i - 1] =
-            rules.elementTerm<double>(i, j, -1, rules.elementState(i, j, -1), vector, shares,
-                                      frequency.waveNumber, closeWireConst, &imageReuse);
-      }
-    }
-    if (control.progress) control.progress(0.95 * done.load(std::memory_order_relaxed) / n);
+    computeColumn(setup, item + 1, +1, matrix.column(item + 1), workspaces);
+    if (control.progress) control.progress(0.95 * done.load(std::memory_order_relaxed) / columns);
   });
   applyCopies(rules, +1, shortcuts, control.threads, stop, matrix);
-  if (twoPasses) applyCopies(rules, -1, shortcuts, control.threads, stop, image);
+  if (twoPasses && !stop.load()) {
+    ColumnFillSetup imageSetup = setup;
+    if (control.progress) {
+      imageSetup.progress = [&](int finished) {
+        control.progress(0.95 * (n + finished) / columns);
+      };
+    }
+    addImagePass(imageSetup, control.threads, stop, matrix);
+  }
   if (stop.load()) {
     matrix.release();
     return false;
@@ -140,9 +208,8 @@ bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control, Comp
   std::atomic<int> combined{0};
   parallelFor(n, control.threads, stop, combined, [&](int item) {
     Complex* column = matrix.column(item + 1);
-    const Complex* imageColumn = twoPasses ? image.column(item + 1) : nullptr;
     for (int i = 0; i < n; ++i) {
-      const Complex sum = twoPasses ? column[i] + imageColumn[i] : column[i];
+      const Complex sum = column[i];
       column[i] = Complex(-beta * sum.imag(), beta * sum.real());
     }
   });

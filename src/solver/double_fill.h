@@ -29,7 +29,11 @@ struct FillControl {
   std::function<void(double fraction)> progress;  // may be called from any thread
 };
 
-// Bytes the fill holds: the matrix and, over a ground plane, the image accumulation.
+// Columns of the image pass computed at a time over a ground plane (addImagePass).
+inline constexpr int kImageBlockColumns = 64;
+
+// Bytes the fill holds: the matrix and, over a ground plane, a block of image columns
+// (16 N^2 + 16 N (B + 1), B = kImageBlockColumns).
 std::int64_t doubleFillBytes(int pulseCount, bool overGround);
 
 // Fills `matrix` (re-created for the pulse count) with Z = j beta (direct + image).

@@ -157,38 +157,78 @@ PulseVector<T> FillRules::matchPulseVector(int i) const {
   return {s1 * u1.x + s2 * u2.x, s1 * u1.y + s2 * u2.y, s1 * u1.z + s2 * u2.z};
 }
 
+template <class T>
+BasicKernelStretch<T> FillRules::sourceStretch(int j, SourceStretch which,
+                                               double observation) const {
+  const Pulse& pj = pulse(j);
+  const double L = layout_.centrePoint(j);
+  const bool second = which == SourceStretch::SecondHalf || which == SourceStretch::ChargeAfter;
+  const bool half = which == SourceStretch::SecondHalf || which == SourceStretch::FirstHalf;
+  const double reach = half ? 0.5 : 1.0;
+  const int wire = std::abs(second ? pj.halfWire2 : pj.halfWire1);
+  const auto w = static_cast<std::size_t>(wire);
+  BasicKernelStretch<T> stretch;
+  stretch.observation = observation;
+  stretch.from = second ? L : L - reach;
+  stretch.to = second ? L + reach : L;
+  stretch.segmentLength = segmentLength<T>(wire);
+  stretch.diameter = T(diameter_[w]);
+  stretch.wholeIndex = half;
+  stretch.thin = thin_[w] != 0;
+  return stretch;
+}
+
+template <class T>
+BasicKernelContext<T> FillRules::kernelContext(int i, int j, int sign, bool shares, T k,
+                                               T closeWireConst) const {
+  return BasicKernelContext<T>{points<T>(), k, closeWireConst, sign, i == j, shares};
+}
+
 // The formula and the letters of the names below are in fill_rules.h, above elementTerm.
 template <class T>
 std::complex<T> FillRules::elementTerm(int i, int j, int sign, ElementState state,
                                        const PulseVector<T>& pulseVector, bool shares, T k,
                                        T closeWireConst, ChargeReuse<T>* reuse) const {
+  const BasicKernelContext<T> context = kernelContext<T>(i, j, sign, shares, k, closeWireConst);
+  const auto kernel = [&](double observation, SourceStretch which) {
+    return kernelIntegral(context, sourceStretch<T>(j, which, observation));
+  };
+  const double K = layout_.centrePoint(i);
+  ElementIntegrals<T> in;
+  in.psi2 = kernel(K, SourceStretch::SecondHalf);
+  in.psi1 = state == ElementState::SelfTerm ? in.psi2 : kernel(K, SourceStretch::FirstHalf);
+  if (state == ElementState::SelfTerm) {
+    in.pm = kernel(K - 0.5, SourceStretch::ChargeAfter);
+  } else {
+    const bool sameWire = state == ElementState::SameStraightWire;
+    const bool reused = reuse && state == ElementState::General && reuse->column == j &&
+                        reuse->observation == K - 1;
+    in.pp = sameWire ? in.psi1 + in.psi2 : kernel(K + 0.5, SourceStretch::ChargeAfter);
+    in.pm = reused ? reuse->plusPlus : kernel(K - 0.5, SourceStretch::ChargeAfter);
+    in.mp = kernel(K + 0.5, SourceStretch::ChargeBefore);
+    in.mm = sameWire ? in.pp
+            : reused ? reuse->minusPlus
+                     : kernel(K - 0.5, SourceStretch::ChargeBefore);
+    if (reuse && state == ElementState::General) *reuse = {K, j, in.pp, in.mp};
+  }
+  return combineElement(j, sign, state, pulseVector, k, in);
+}
+
+template <class T>
+std::complex<T> FillRules::combineElement(int j, int sign, ElementState state,
+                                          const PulseVector<T>& pulseVector, T k,
+                                          const ElementIntegrals<T>& in) const {
   using Complex = std::complex<T>;
   const Pulse& pj = pulse(j);
   const bool ground = isGroundPulse(pj);
   const int g1 = ground ? signOf(pj.halfWire1) : 1;
   const int g2 = ground ? signOf(pj.halfWire2) : 1;
-  const double K = layout_.centrePoint(i);
-  const double L = layout_.centrePoint(j);
   const int v1 = std::abs(pj.halfWire1);
   const int v2 = std::abs(pj.halfWire2);
   const auto tau1 = static_cast<T>(signOf(pj.halfWire1));
   const auto tau2 = static_cast<T>(signOf(pj.halfWire2));
-  const BasicKernelContext<T> context{points<T>(), k, closeWireConst, sign, i == j, shares};
-  const auto kernel = [&](double observation, double from, double to, int wire, bool whole) {
-    const auto w = static_cast<std::size_t>(wire);
-    BasicKernelStretch<T> stretch;
-    stretch.observation = observation;
-    stretch.from = from;
-    stretch.to = to;
-    stretch.segmentLength = segmentLength<T>(wire);
-    stretch.diameter = T(diameter_[w]);
-    stretch.wholeIndex = whole;
-    stretch.thin = thin_[w] != 0;
-    return kernelIntegral(context, stretch);
-  };
-
-  const Complex psi2 = kernel(K, L, L + 0.5, v2, true);
-  const Complex psi1 = state == ElementState::SelfTerm ? psi2 : kernel(K, L - 0.5, L, v1, true);
+  const Complex& psi1 = in.psi1;
+  const Complex& psi2 = in.psi2;
 
   // Vector potential part: the pulse's two halves along their (mirrored) unit vectors.
   const LayoutPoint<T>& u1 = unitVector<T>(v1);
@@ -207,26 +247,22 @@ std::complex<T> FillRules::elementTerm(int i, int j, int sign, ElementState stat
   // from the midpoints K - 0.5 and K + 0.5.
   Complex scalarPart;
   if (state == ElementState::SelfTerm) {
-    const Complex neighbour = kernel(K - 0.5, L, L + 1, v2, false);
-    scalarPart = (T(2) * neighbour - T(4) * psi2) / segmentLength<T>(v1);
+    scalarPart = (T(2) * in.pm - T(4) * psi2) / segmentLength<T>(v1);
   } else {
-    const bool sameWire = state == ElementState::SameStraightWire;
-    const bool reused = reuse && state == ElementState::General && reuse->column == j &&
-                        reuse->observation == K - 1;
-    const Complex pp = sameWire ? psi1 + psi2 : kernel(K + 0.5, L, L + 1, v2, false);
-    const Complex pm = reused ? reuse->plusPlus : kernel(K - 0.5, L, L + 1, v2, false);
-    const Complex mp = kernel(K + 0.5, L - 1, L, v1, false);
-    const Complex mm = sameWire ? pp
-                       : reused ? reuse->minusPlus
-                                : kernel(K - 0.5, L - 1, L, v1, false);
-    if (reuse && state == ElementState::General) *reuse = {K, j, pp, mp};
-    scalarPart = (pm - pp) / segmentLength<T>(v2) + (mp - mm) / segmentLength<T>(v1);
+    scalarPart = (in.pm - in.pp) / segmentLength<T>(v2) + (in.mp - in.mm) / segmentLength<T>(v1);
   }
   return static_cast<T>(sign) * (vectorPart + scalarPart);
 }
 
 template PulseVector<float> FillRules::matchPulseVector<float>(int) const;
 template PulseVector<double> FillRules::matchPulseVector<double>(int) const;
+template std::complex<double> FillRules::combineElement<double>(
+    int, int, ElementState, const PulseVector<double>&, double,
+    const ElementIntegrals<double>&) const;
+template BasicKernelStretch<double> FillRules::sourceStretch<double>(int, SourceStretch,
+                                                                     double) const;
+template BasicKernelContext<double> FillRules::kernelContext<double>(int, int, int, bool, double,
+                                                                     double) const;
 template std::complex<float> FillRules::elementTerm<float>(int, int, int, ElementState,
                                                            const PulseVector<float>&, bool, float,
                                                            float, ChargeReuse<float>*) const;

@@ -30,6 +30,21 @@ struct ChargeReuse {
   std::complex<T> plusPlus, minusPlus;  // Psi(K + 0.5; L, L + 1), Psi(K + 0.5; L - 1, L)
 };
 
+// The four stretches of source pulse j that an element's integrals run over.
+enum class SourceStretch {
+  SecondHalf,    // [L, L + 0.5] on V2 (psi2)
+  FirstHalf,     // [L - 0.5, L] on V1 (psi1)
+  ChargeAfter,   // [L, L + 1] on V2 (P++, P+-)
+  ChargeBefore,  // [L - 1, L] on V1 (P-+, P--)
+};
+
+// The integrals of one element, Psi values as elementTerm names them. For the self term
+// `pm` holds Psi(K - 0.5; L, L + 1); integrals the state does not need are not read.
+template <class T>
+struct ElementIntegrals {
+  std::complex<T> psi1, psi2, pp, pm, mp, mm;
+};
+
 // How much of an element's integrals follows from others (the element state).
 enum class ElementState {
   General,           // everything is computed
@@ -51,6 +66,8 @@ class FillRules {
                      bool exactCopiesOnly = false);
 
   int pulseCount() const { return n_; }
+  // K: the point number of the centre of pulse i.
+  double centrePoint(int i) const { return layout_.centrePoint(i); }
   // Direct and image passes over a ground plane, the direct pass alone in free space.
   bool twoPasses() const { return twoPasses_; }
 
@@ -125,6 +142,22 @@ class FillRules {
                               const PulseVector<T>& pulseVector, bool shares, T waveNumber,
                               T closeWireConst, ChargeReuse<T>* reuse = nullptr) const;
 
+  // The element term from its integrals (computed elsewhere, e.g. many at once): the
+  // second half of elementTerm.
+  template <class T>
+  std::complex<T> combineElement(int j, int sign, ElementState state,
+                                 const PulseVector<T>& pulseVector, T waveNumber,
+                                 const ElementIntegrals<T>& integrals) const;
+
+  // The kernel call of stretch `which` of source pulse j seen from point index
+  // `observation` (whole or n + 0.5).
+  template <class T>
+  BasicKernelStretch<T> sourceStretch(int j, SourceStretch which, double observation) const;
+  // The kernel's context for element (i, j) of the pass of `sign` (points of precision T).
+  template <class T>
+  BasicKernelContext<T> kernelContext(int i, int j, int sign, bool shares, T waveNumber,
+                                      T closeWireConst) const;
+
  private:
   const Pulse& pulse(int p) const { return layout_.pulses[static_cast<std::size_t>(p)]; }
   int pairCode(int wireA, int wireB) const;
@@ -149,6 +182,13 @@ class FillRules {
 
 extern template PulseVector<float> FillRules::matchPulseVector<float>(int) const;
 extern template PulseVector<double> FillRules::matchPulseVector<double>(int) const;
+extern template std::complex<double> FillRules::combineElement<double>(
+    int, int, ElementState, const PulseVector<double>&, double,
+    const ElementIntegrals<double>&) const;
+extern template BasicKernelStretch<double> FillRules::sourceStretch<double>(int, SourceStretch,
+                                                                            double) const;
+extern template BasicKernelContext<double> FillRules::kernelContext<double>(int, int, int, bool,
+                                                                            double, double) const;
 extern template std::complex<float> FillRules::elementTerm<float>(int, int, int, ElementState,
                                                                   const PulseVector<float>&, bool,
                                                                   float, float,

@@ -12,7 +12,8 @@ std::int64_t fillMemoryNeed(int wireCount, int pulseCount, int sourceCount, bool
   const std::int64_t n = pulseCount;
   const std::int64_t s = sourceCount;
   const std::int64_t matrix = 16 * n * n;
-  return std::max(2 * w * w, 18 * n + 8 * s) + (overGround ? 3 : 2) * matrix + 1000;
+  const std::int64_t imageBlock = doubleFillBytes(pulseCount, overGround) - matrix;
+  return std::max(2 * w * w, 18 * n + 8 * s) + 2 * matrix + imageBlock + 1000;
 }
 
 CalcOutcome fillImpedanceMatrix(const FillInputs& inputs, ImpedanceMatrix& matrix,

@@ -6,19 +6,14 @@
 #include <span>
 #include <type_traits>
 
+#include "solver/kernel_integral_rules.h"
+
 namespace tarvo::solver {
 
 namespace {
 
-// One symmetric pair of Gauss-Legendre points on the unit interval: the points lie at
-// 0.5 +- offset and each carries `weight`; the weights of a rule sum to 1.
-struct GaussPair {
-  double offset;
-  double weight;
-};
-
-// The rules to the digits of the single-precision formulation (the single-precision
-// kernel)...
+// The rules to the digits of the single-precision formulation, for the single-precision
+// kernel (the double-precision rules are in kernel_integral_rules.h).
 constexpr std::array<GaussPair, 1> kGauss2{{{0.2886751, 0.5}}};
 constexpr std::array<GaussPair, 2> kGauss4{{{0.430568188, 0.173927397},  //
                                             {0.169990495, 0.326072603}}};
@@ -26,17 +21,6 @@ constexpr std::array<GaussPair, 4> kGauss8{{{0.480144888, 0.0506142713},
                                             {0.398333192, 0.111190498},
                                             {0.262766212, 0.156853303},
                                             {0.0917173177, 0.181341901}}};
-// ... and the same Gauss-Legendre rules to double precision. In double the stated
-// digits would not do: with thousands of thin segments the matrix is so ill-conditioned
-// that an abscissa off in its eighth digit (or 8-point weights summing to 0.99999995)
-// moves the feed impedance by ten per cent.
-constexpr std::array<GaussPair, 1> kExactGauss2{{{0.28867513459481288225, 0.5}}};
-constexpr std::array<GaussPair, 2> kExactGauss4{{{0.43056815579702628761, 0.17392742256872692869},
-                                                 {0.16999052179242813240, 0.32607257743127307131}}};
-constexpr std::array<GaussPair, 4> kExactGauss8{{{0.48014492824876811584, 0.05061426814518812958},
-                                                 {0.39833323870681336980, 0.11119051722668723527},
-                                                 {0.26276620495816449291, 0.15685332293894364367},
-                                                 {0.09171732124782490247, 0.18134189168918099148}}};
 
 template <class T>
 constexpr bool kDouble = std::is_same_v<T, double>;
@@ -130,8 +114,8 @@ std::span<const GaussPair> ruleForDistance(T h) {
     // segment as well as the distance (about 4e-5 of the element for segments of 0.1
     // wavelength), and two points from h = 200 moved the resistance of a 30-wavelength
     // wire of 0.1-wavelength segments by 0.8 % (3 % at 0.15 wavelength).
-    if (h > 2000) return kExactGauss2;
-    if (h > 12) return kExactGauss4;
+    if (h > kTwoPointsBeyond) return kExactGauss2;
+    if (h > kFourPointsBeyond) return kExactGauss4;
     return kExactGauss8;
   }
   if (h > 10) return kGauss2;

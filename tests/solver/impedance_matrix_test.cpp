@@ -289,11 +289,13 @@ TEST(ImpedanceMatrix, AbortReleasesTheMatrixAndTheNextFillStartsAfresh) {
 
 TEST(ImpedanceMatrix, MemoryNeed) {
   // max(2 W^2, 18 N + 8 S) + 1000 bytes, the matrix and its working copy (16 N^2 each) and
-  // over a ground plane the image accumulation (16 N^2).
+  // over a ground plane a block of image columns and the column before it (16 N (B + 1),
+  // B = 64 columns or N where fewer), not a second matrix.
   EXPECT_EQ(fillMemoryNeed(200, 10, 1, false), 80000 + 3200 + 1000);
-  EXPECT_EQ(fillMemoryNeed(200, 10, 1, true), 80000 + 4800 + 1000);
+  EXPECT_EQ(fillMemoryNeed(200, 10, 1, true), 80000 + 3200 + 16 * 10 * 11 + 1000);
   EXPECT_EQ(fillMemoryNeed(2, 127, 3, false), 18 * 127 + 24 + 32 * 127 * 127 + 1000);
-  EXPECT_EQ(fillMemoryNeed(10, 20000, 1, true), 18 * 20000 + 8 + 48LL * 20000 * 20000 + 1000);
+  EXPECT_EQ(fillMemoryNeed(10, 20000, 1, true),
+            18 * 20000 + 8 + 32LL * 20000 * 20000 + 16LL * 20000 * 65 + 1000);
 }
 
 }  // namespace
