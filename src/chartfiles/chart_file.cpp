@@ -79,9 +79,9 @@ void draw(cairo_t* cr, const charts::Chart& chart) {
     cairo_arc(cr, circle.centre.x, circle.centre.y, circle.radius, 0, 2 * std::numbers::pi);
     cairo_stroke(cr);
   }
-  for (const bool curves : {false, true}) {
+  for (const charts::DrawingLayer layer : charts::kDrawingLayers) {
     for (const charts::Polyline& line : chart.lines) {
-      if (line.curve != curves || line.points.size() < 2) continue;
+      if (charts::layerOf(line) != layer || line.points.size() < 2) continue;
       setInk(cr, line.ink);
       setStroke(cr, line.stroke, strokeWidth(line.ink, line.curve));
       cairo_new_path(cr);

@@ -47,6 +47,15 @@ struct Marker {
   Ink ink = Ink::Marker;
 };
 
+// The order lines are drawn in: the grid, then axes and reference lines, then curves.
+enum class DrawingLayer { Grid, Axes, Curves };
+inline constexpr DrawingLayer kDrawingLayers[] = {DrawingLayer::Grid, DrawingLayer::Axes,
+                                                  DrawingLayer::Curves};
+inline DrawingLayer layerOf(const Polyline& line) {
+  if (line.curve) return DrawingLayer::Curves;
+  return line.ink == Ink::Grid ? DrawingLayer::Grid : DrawingLayer::Axes;
+}
+
 enum class ChartKind { Pattern, Swr, Impedance, Gain, Smith };
 
 struct Chart {

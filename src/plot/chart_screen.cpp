@@ -107,10 +107,11 @@ bool drawChart(PlotCanvas& canvas, const charts::Chart& chart, const ChartColour
     canvas.graphics.pset(p.x, p.y, colourOf(colours, charts::Ink::Axis));
   }
   for (const charts::Circle& circle : chart.circles) drawCircle(canvas, circle, colourOf(colours, circle.ink));
-  // Grid and axes first, the curves over them.
-  for (const bool curves : {false, true}) {
+  // The grid first, the axes over it, the curves over both.
+  for (const charts::DrawingLayer layer : charts::kDrawingLayers) {
     for (const charts::Polyline& line : chart.lines) {
-      if (line.curve == curves) drawPolyline(canvas, line.points, colourOf(colours, line.ink), line.stroke);
+      if (charts::layerOf(line) == layer)
+        drawPolyline(canvas, line.points, colourOf(colours, line.ink), line.stroke);
     }
   }
   for (const charts::Marker& marker : chart.markers) {
