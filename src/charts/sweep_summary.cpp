@@ -70,8 +70,11 @@ std::string resistanceText(const SweepPoint& point) {
   return infiniteImpedance(point) ? std::string("infinite") : fixedOhms(point.resistance);
 }
 
+// The sign and the magnitude as the source table writes them ("- J  0.2219").
 std::string reactanceText(const SweepPoint& point) {
-  return infiniteImpedance(point) ? std::string("-") : fixedOhms(point.reactance);
+  if (infiniteImpedance(point)) return "-";
+  const std::string magnitude = trimText(fixedOhms(std::fabs(point.reactance)));
+  return point.reactance < 0 ? "-" + magnitude : magnitude;
 }
 
 std::string swrText(const SweepPoint& point, float z0) {

@@ -89,7 +89,7 @@ ChartColours chartColours(const PlotSettings& settings) {
   set(charts::Ink::Curve3, settings.traceColours[1]);
   set(charts::Ink::Marker, 10);
   set(charts::Ink::Text, 15);
-  set(charts::Ink::Note, 14);
+  set(charts::Ink::Note, 11);
   return c;
 }
 

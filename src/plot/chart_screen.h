@@ -14,7 +14,7 @@ namespace tarvo::plot {
 using ChartColours = std::array<int, charts::kInkCount>;
 
 // The colours of the plot settings: grid and axes in the grid colour, curves in the
-// trace colours, markers in colour 10, texts in 15 and notes in 14; one colour (7, text
+// trace colours, markers in colour 10, texts in 15 and notes in 11; one colour (7, text
 // 15) on a monochrome monitor.
 ChartColours chartColours(const PlotSettings& settings);
 

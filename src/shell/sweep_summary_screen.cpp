@@ -4,6 +4,7 @@
 #include "charts/sweep_summary.h"
 #include "plot/chart_screen.h"
 #include "shell/menu_screen.h"
+#include "shell/output_destination.h"
 #include "shell/pattern_commands.h"
 #include "shell/plot_commands.h"
 #include "shell/result_sending.h"
@@ -111,9 +112,11 @@ void showSweepSummary(Program& program, const char* escapeTo) {
   drawFixedRows(program, heading, escapeTo);
   const auto otherKey = [&](const std::string& key) {
     if (key == "O") {
-      std::vector<std::string> all = heading;
-      all.insert(all.end(), lines.begin(), lines.end());
-      sendResult(program, all, ResultSending{});
+      if (askOutputDestination(program)) {
+        std::vector<std::string> all = heading;
+        all.insert(all.end(), lines.begin(), lines.end());
+        sendResult(program, all, ResultSending{});
+      }
     } else {
       bool chart = false;
       for (const ChartKey& k : kChartKeys) {
