@@ -105,6 +105,35 @@ TEST(ChartFile, PngHasTheAskedSize) {
   }
 }
 
+// The sweeps that cannot show everything render in every format, with no non-finite
+// number in the SVG's coordinates.
+TEST(ChartFile, EdgeSweepsRenderWithoutNaN) {
+  charts::SweepData one;
+  one.points.push_back({14, 60, 25, std::nullopt, std::nullopt});
+  charts::SweepData open = knownSweep();
+  open.points[4].resistance = charts::kOpenCircuitOhms;
+  open.points[4].reactance = charts::kOpenCircuitOhms;
+  charts::SweepData noCrossing = knownSweep();
+  for (charts::SweepPoint& p : noCrossing.points) p.reactance = 30 + p.frequencyMHz;
+  for (const charts::SweepData& data : {one, open, noCrossing}) {
+    const charts::SweepSummary s = charts::summarise(data);
+    for (const charts::Chart& chart : {charts::swrChart(data, s), charts::impedanceChart(data, s),
+                                       charts::gainChart(data), charts::smithChart(data, s)}) {
+      if (data.points.size() == 1) EXPECT_FALSE(chart.notes.empty()) << "one frequency";
+      for (const ChartFileFormat format : {ChartFileFormat::Svg, ChartFileFormat::Pdf, ChartFileFormat::Png}) {
+        const RenderedChart r = renderChart(chart, format, {400, 300});
+        EXPECT_EQ(r.failure, "");
+        EXPECT_FALSE(r.bytes.empty());
+        if (format == ChartFileFormat::Svg) {
+          const std::string svg = text(r);
+          EXPECT_EQ(svg.find("nan"), std::string::npos) << charts::chartKindName(chart.kind);
+          EXPECT_EQ(svg.find("inf"), std::string::npos) << charts::chartKindName(chart.kind);
+        }
+      }
+    }
+  }
+}
+
 TEST(ChartFile, SizesOutsideTheRangeAreRefused) {
   const charts::Chart chart = everyKind()[1];
   for (const ChartFileSize size : {ChartFileSize{0, 10}, ChartFileSize{10, -1},
