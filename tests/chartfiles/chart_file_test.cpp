@@ -119,7 +119,9 @@ TEST(ChartFile, EdgeSweepsRenderWithoutNaN) {
     const charts::SweepSummary s = charts::summarise(data);
     for (const charts::Chart& chart : {charts::swrChart(data, s), charts::impedanceChart(data, s),
                                        charts::gainChart(data), charts::smithChart(data, s)}) {
-      if (data.points.size() == 1) EXPECT_FALSE(chart.notes.empty()) << "one frequency";
+      if (data.points.size() == 1) {
+        EXPECT_FALSE(chart.notes.empty()) << "one frequency";
+      }
       for (const ChartFileFormat format : {ChartFileFormat::Svg, ChartFileFormat::Pdf, ChartFileFormat::Png}) {
         const RenderedChart r = renderChart(chart, format, {400, 300});
         EXPECT_EQ(r.failure, "");
