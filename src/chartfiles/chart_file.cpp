@@ -143,10 +143,12 @@ RenderedChart renderChart(const charts::Chart& chart, ChartFileFormat format, Ch
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
   switch (format) {
     case ChartFileFormat::Svg:
-      surface.reset(cairo_svg_surface_create_for_stream(appendBytes, &out.bytes, size.width, size.height));
+      surface.reset(
+          cairo_svg_surface_create_for_stream(appendBytes, &out.bytes, size.width, size.height));
       break;
     case ChartFileFormat::Pdf:
-      surface.reset(cairo_pdf_surface_create_for_stream(appendBytes, &out.bytes, size.width, size.height));
+      surface.reset(
+          cairo_pdf_surface_create_for_stream(appendBytes, &out.bytes, size.width, size.height));
       break;
     case ChartFileFormat::Png:
       surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));

@@ -63,10 +63,14 @@ Chart patternChart(const PatternChartInput& input) {
   }
   const std::string cut =
       input.elevation ? "elevation plot, azimuth angle " : "azimuth plot, elevation angle ";
-  chart.labels.push_back({{kChartWidth / 2, 34}, title + ": " + cut + numberText(input.fixedAngle) + " deg.",
-                          Ink::Text, Anchor::Centre});
-  chart.labels.push_back({{kChartWidth / 2, 64}, range + ", Z0 = " + numberText(input.z0) + " ohms",
-                          Ink::Text, Anchor::Centre});
+  chart.labels.push_back({{kChartWidth / 2, 34},
+                          title + ": " + cut + numberText(input.fixedAngle) + " deg.",
+                          Ink::Text,
+                          Anchor::Centre});
+  chart.labels.push_back({{kChartWidth / 2, 64},
+                          range + ", Z0 = " + numberText(input.z0) + " ohms",
+                          Ink::Text,
+                          Anchor::Centre});
   // The rings: those at whole tens of dB solid, the others dotted.
   for (const GridRing& ring : gridRings(input.style)) {
     const double r = ringRadius(ring.level, input.style);
@@ -92,12 +96,14 @@ Chart patternChart(const PatternChartInput& input) {
                           std::string(input.style == GridStyle::Arrl ? "ARRL" : "Linear dB") +
                               " grid, outer ring = " + numberText(outerRing) + " " +
                               input.unitLabel,
-                          Ink::Text, Anchor::Left});
+                          Ink::Text,
+                          Anchor::Left});
   if (any) {
-    chart.labels.push_back({{20, kChartHeight - 44},
-                            "Max. gain = " + trimText(formatFixed(maximum, 2, 4)) + " " +
-                                input.unitLabel,
-                            Ink::Text, Anchor::Left});
+    chart.labels.push_back(
+        {{20, kChartHeight - 44},
+         "Max. gain = " + trimText(formatFixed(maximum, 2, 4)) + " " + input.unitLabel,
+         Ink::Text,
+         Anchor::Left});
   }
   const int count = std::min<int>(static_cast<int>(input.traces.size()), kMostPatternTraces);
   if (count == 1) {
@@ -109,7 +115,8 @@ Chart patternChart(const PatternChartInput& input) {
         {"Tot", Ink::Curve1}, {"H", Ink::Curve2}, {"V", Ink::Curve3}};
     for (int i = 0; i < 3; ++i) {
       const double y = 130 + 30.0 * i;
-      chart.lines.push_back({{{20, y}, {70, y}}, legend[i].second,
+      chart.lines.push_back({{{20, y}, {70, y}},
+                             legend[i].second,
                              i == 0 ? Stroke::Solid : (i == 1 ? Stroke::Dotted : Stroke::Dashed)});
       chart.labels.push_back({{80, y + 7}, legend[i].first, Ink::Text, Anchor::Left});
     }
@@ -122,14 +129,13 @@ Chart patternChart(const PatternChartInput& input) {
       addField(chart, t, t.total, outerRing, input.style, ink, stroke);
       const double y = 110 + 26.0 * k;
       chart.lines.push_back({{{20, y}, {60, y}}, ink, stroke});
-      chart.labels.push_back({{66, y + 7}, numberText(t.frequencyMHz) + " MHz", Ink::Text,
-                              Anchor::Left});
+      chart.labels.push_back(
+          {{66, y + 7}, numberText(t.frequencyMHz) + " MHz", Ink::Text, Anchor::Left});
     }
   }
   if (static_cast<int>(input.traces.size()) > kMostPatternTraces) {
-    const std::string note = "Only the first " + std::to_string(kMostPatternTraces) +
-                             " of " + std::to_string(input.traces.size()) +
-                             " frequencies are drawn.";
+    const std::string note = "Only the first " + std::to_string(kMostPatternTraces) + " of " +
+                             std::to_string(input.traces.size()) + " frequencies are drawn.";
     chart.notes.push_back(note);
     chart.labels.push_back({{20, kChartHeight - 18}, note, Ink::Note, Anchor::Left});
   }

@@ -12,7 +12,7 @@ namespace tarvo::charts {
 
 struct PatternTrace {
   float frequencyMHz = 0;
-  std::vector<float> angles;  // degrees
+  std::vector<float> angles;                       // degrees
   std::vector<float> total, horizontal, vertical;  // dBi (or dBref), one per angle
 };
 

@@ -94,8 +94,8 @@ Range frequencyRange(const SweepData& data) {
 void addTitle(Chart& chart, const SweepData& data, const std::string& what) {
   const std::vector<std::string> lines = chartTitle(data, what);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    chart.labels.push_back({{kChartWidth / 2, 34 + 30.0 * double(i)}, lines[i], Ink::Text,
-                            Anchor::Centre});
+    chart.labels.push_back(
+        {{kChartWidth / 2, 34 + 30.0 * double(i)}, lines[i], Ink::Text, Anchor::Centre});
   }
 }
 
@@ -108,9 +108,12 @@ void addNote(Chart& chart, const std::string& note) {
 // The frame and the frequency axis with its ticks and labels.
 void addFrequencyAxes(Chart& chart, const SweepData& data, const std::string& valueName) {
   const PlotArea& a = kPlotArea;
-  chart.lines.push_back(
-      {{{a.left, a.top}, {a.right, a.top}, {a.right, a.bottom}, {a.left, a.bottom}, {a.left, a.top}},
-       Ink::Axis});
+  chart.lines.push_back({{{a.left, a.top},
+                          {a.right, a.top},
+                          {a.right, a.bottom},
+                          {a.left, a.bottom},
+                          {a.left, a.top}},
+                         Ink::Axis});
   for (const double f : niceTicks(frequencyRange(data), 6)) {
     const double x = frequencyX(data, f);
     if (x < a.left - 0.5 || x > a.right + 0.5) continue;
@@ -168,8 +171,8 @@ void noteOneFrequency(Chart& chart, const SweepData& data) {
 }
 
 int infiniteCount(const std::vector<double>& swr) {
-  return static_cast<int>(std::count_if(swr.begin(), swr.end(),
-                                        [](double s) { return !std::isfinite(s); }));
+  return static_cast<int>(
+      std::count_if(swr.begin(), swr.end(), [](double s) { return !std::isfinite(s); }));
 }
 
 std::complex<double> reflection(const SweepPoint& p, double z0) {
@@ -254,7 +257,8 @@ Chart swrChart(const SweepData& data, const SweepSummary& summary) {
   for (const double s : {1.0, 1.5, 2.0, 3.0, 5.0, 7.0, 10.0}) {
     const double y = swrY(s);
     if (s != 2.0) chart.lines.push_back({{{a.left, y}, {a.right, y}}, Ink::Grid, Stroke::Dotted});
-    if (s != 7.0) chart.labels.push_back({{a.left - 8, y + 7}, numberText(s), Ink::Text, Anchor::Right});
+    if (s != 7.0)
+      chart.labels.push_back({{a.left - 8, y + 7}, numberText(s), Ink::Text, Anchor::Right});
   }
   chart.lines.push_back({{{a.left, swrY(2)}, {a.right, swrY(2)}}, Ink::Reference, Stroke::Dashed});
   Values values;
@@ -272,7 +276,8 @@ Chart swrChart(const SweepData& data, const SweepSummary& summary) {
     chart.labels.push_back({{at.x + (anchor == Anchor::Left ? 12 : -12), at.y - 14},
                             "min " + fixedText(summary.swrZ0[k], 3) + " at " +
                                 numberText(data.points[k].frequencyMHz) + " MHz",
-                            Ink::Marker, anchor});
+                            Ink::Marker,
+                            anchor});
   } else {
     addNote(chart, "No finite SWR: no minimum.");
   }
@@ -311,8 +316,8 @@ Chart impedanceChart(const SweepData& data, const SweepSummary& summary) {
   for (const Resonance& res : summary.resonances) {
     const ChartPoint at{frequencyX(data, res.frequencyMHz), valueY(range, 0)};
     chart.markers.push_back({at, Ink::Marker});
-    chart.labels.push_back({{at.x, at.y + 26}, "X=0 " + numberText(res.frequencyMHz), Ink::Marker,
-                            Anchor::Centre});
+    chart.labels.push_back(
+        {{at.x, at.y + 26}, "X=0 " + numberText(res.frequencyMHz), Ink::Marker, Anchor::Centre});
   }
   if (summary.resonances.empty()) {
     addNote(chart, data.points.size() < 2 ? "One frequency: no X = 0 crossing can be found."
@@ -337,7 +342,8 @@ Chart gainChart(const SweepData& data) {
     both.push_back(gain.back());
     both.push_back(ratio.back());
   }
-  const bool any = std::any_of(both.begin(), both.end(), [](const auto& v) { return v.has_value(); });
+  const bool any =
+      std::any_of(both.begin(), both.end(), [](const auto& v) { return v.has_value(); });
   const Range range = valueRange(both, false);
   addValueTicks(chart, range);
   const auto toY = [range](double v) { return valueY(range, v); };
@@ -359,14 +365,17 @@ Chart smithChart(const SweepData& data, const SweepSummary& summary) {
     const double radius = kSmithRadius / (1 + r);
     chart.circles.push_back(
         {{kSmithCentre.x + kSmithRadius * r / (1 + r), kSmithCentre.y}, radius, Ink::Grid});
-    chart.labels.push_back({{kSmithCentre.x + kSmithRadius * (r - 1) / (r + 1) + 4,
-                             kSmithCentre.y - 6},
-                            numberText(r), Ink::Text, Anchor::Left});
+    chart.labels.push_back(
+        {{kSmithCentre.x + kSmithRadius * (r - 1) / (r + 1) + 4, kSmithCentre.y - 6},
+         numberText(r),
+         Ink::Text,
+         Anchor::Left});
   }
   for (const double x : {0.2, 0.5, 1.0, 2.0, 5.0}) {
     chart.lines.push_back(reactanceArc(x));
     chart.lines.push_back(reactanceArc(-x));
-    const std::complex<double> edge = (std::complex<double>(0, x) - 1.0) / (std::complex<double>(0, x) + 1.0);
+    const std::complex<double> edge =
+        (std::complex<double>(0, x) - 1.0) / (std::complex<double>(0, x) + 1.0);
     const ChartPoint at = smithPoint(edge * 1.06);
     chart.labels.push_back({{at.x, at.y + 6}, "+" + numberText(x), Ink::Text, Anchor::Centre});
     const ChartPoint low = smithPoint(std::conj(edge) * 1.06);
@@ -380,7 +389,8 @@ Chart smithChart(const SweepData& data, const SweepSummary& summary) {
     const double g = std::abs(reflection(data.points[k], z0));
     chart.circles.push_back({kSmithCentre, kSmithRadius * g, Ink::Reference, Stroke::Dashed});
     chart.labels.push_back({{kSmithCentre.x + kSmithRadius + 20, kSmithCentre.y + kSmithRadius},
-                            "SWR circle " + fixedText(summary.swrZ0[k], 3), Ink::Reference,
+                            "SWR circle " + fixedText(summary.swrZ0[k], 3),
+                            Ink::Reference,
                             Anchor::Left});
   } else {
     addNote(chart, "No finite SWR: no SWR circle.");
@@ -393,12 +403,14 @@ Chart smithChart(const SweepData& data, const SweepSummary& summary) {
     chart.markers.push_back({start, Ink::Marker});
     chart.labels.push_back({{start.x + 10, start.y - 10},
                             "start " + numberText(data.points.front().frequencyMHz) + " MHz",
-                            Ink::Marker, Anchor::Left});
+                            Ink::Marker,
+                            Anchor::Left});
     if (curve.points.size() >= 2) {
       chart.markers.push_back({end, Ink::Curve2});
       chart.labels.push_back({{end.x + 10, end.y + 24},
                               "end " + numberText(data.points.back().frequencyMHz) + " MHz",
-                              Ink::Curve2, Anchor::Left});
+                              Ink::Curve2,
+                              Anchor::Left});
     }
   }
   int outside = 0, open = 0;
@@ -406,10 +418,13 @@ Chart smithChart(const SweepData& data, const SweepSummary& summary) {
     open += infiniteImpedance(p) ? 1 : 0;
     outside += !infiniteImpedance(p) && p.resistance < 0 ? 1 : 0;
   }
-  chart.labels.push_back({{40, 110}, "normalised to " + numberText(z0) + " ohms",
-                          Ink::Text, Anchor::Left});
-  if (open > 0) addNote(chart, "Open circuit at " + frequencies(open) + ": drawn at the right edge (infinite SWR).");
-  if (outside > 0) addNote(chart, "R < 0 at " + frequencies(outside) + ": outside the chart, drawn at its edge.");
+  chart.labels.push_back(
+      {{40, 110}, "normalised to " + numberText(z0) + " ohms", Ink::Text, Anchor::Left});
+  if (open > 0)
+    addNote(chart,
+            "Open circuit at " + frequencies(open) + ": drawn at the right edge (infinite SWR).");
+  if (outside > 0)
+    addNote(chart, "R < 0 at " + frequencies(outside) + ": outside the chart, drawn at its edge.");
   noteOneFrequency(chart, data);
   return chart;
 }

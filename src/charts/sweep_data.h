@@ -20,8 +20,8 @@ struct SweepPoint {
 };
 
 struct SweepData {
-  std::string title;         // the description's title
-  float z0 = 50;             // the description's SWR Z0
+  std::string title;  // the description's title
+  float z0 = 50;      // the description's SWR Z0
   std::string gainUnit = "dBi";
   std::vector<SweepPoint> points;  // in frequency order
 

@@ -101,9 +101,9 @@ std::vector<std::string> summaryLines(const SweepData& data, const SweepSummary&
   for (int k = 0; k < count; ++k) {
     const SweepPoint& p = data.points[static_cast<std::size_t>(k)];
     const std::string magnitude =
-        infiniteImpedance(p) ? std::string("infinite")
-                             : fixedOhms(static_cast<float>(std::hypot(double(p.resistance),
-                                                                       double(p.reactance))));
+        infiniteImpedance(p)
+            ? std::string("infinite")
+            : fixedOhms(static_cast<float>(std::hypot(double(p.resistance), double(p.reactance))));
     std::string line = padLeft(trimText(standardNumber(p.frequencyMHz)), 10) +
                        padLeft(trimText(resistanceText(p)), 11) +
                        padLeft(trimText(reactanceText(p)), 11) + padLeft(trimText(magnitude), 11) +

@@ -54,7 +54,9 @@ bool plotFileFormatKnown(const std::string& path) {
 }
 
 std::vector<std::string> chartFilePaths(const ChartRequest& request) {
-  if (request.kinds.size() <= 1) return request.kinds.empty() ? std::vector<std::string>{} : std::vector<std::string>{request.path};
+  if (request.kinds.size() <= 1)
+    return request.kinds.empty() ? std::vector<std::string>{}
+                                 : std::vector<std::string>{request.path};
   const std::size_t dot = request.path.find_last_of('.');
   std::vector<std::string> paths;
   for (const std::string& kind : request.kinds)
@@ -122,7 +124,8 @@ bool writeChartFiles(const platform::Files& files, const ChartRequest& request,
                      const std::vector<batch::FrequencyResult>& results, std::ostream& out,
                      std::ostream& err) {
   const charts::SweepData data = sweepData(description, results);
-  const charts::PatternChartInput pattern = patternChartInput(description, results, request.gridStyle);
+  const charts::PatternChartInput pattern =
+      patternChartInput(description, results, request.gridStyle);
   const std::vector<std::string> paths = chartFilePaths(request);
   bool written = true;
   for (std::size_t k = 0; k < paths.size(); ++k) {

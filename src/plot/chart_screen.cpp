@@ -48,7 +48,8 @@ void drawCircle(PlotCanvas& canvas, const charts::Circle& circle, int colour) {
       chord.push_back({circle.centre.x + circle.radius * std::cos(a),
                        circle.centre.y + circle.radius * std::sin(a)});
     }
-    drawPolyline(canvas, chord, colour, circle.stroke == Stroke::Dotted ? Stroke::Dotted : Stroke::Solid);
+    drawPolyline(canvas, chord, colour,
+                 circle.stroke == Stroke::Dotted ? Stroke::Dotted : Stroke::Solid);
   }
 }
 
@@ -61,7 +62,8 @@ void drawLabel(PlotCanvas& canvas, const charts::Label& label, int colour) {
   double left = at.x / cellWidth;
   if (label.anchor == charts::Anchor::Centre) left -= length / 2.0;
   if (label.anchor == charts::Anchor::Right) left -= length;
-  const int column = std::clamp(static_cast<int>(std::lround(left)) + 1, 1, platform::kScreenColumns);
+  const int column =
+      std::clamp(static_cast<int>(std::lround(left)) + 1, 1, platform::kScreenColumns);
   const int row = std::clamp((at.y - 2) / std::max(cellHeight, 1) + 1, 1, canvas.text.rows() - 1);
   canvas.graphics.drawText(row, column, label.text.substr(0, std::size_t(std::max(0, 81 - column))),
                            canvas.textColour(colour), true);
@@ -106,7 +108,8 @@ bool drawChart(PlotCanvas& canvas, const charts::Chart& chart, const ChartColour
     const ScreenPoint p = chartToScreen(canvas.geometry, dot);
     canvas.graphics.pset(p.x, p.y, colourOf(colours, charts::Ink::Axis));
   }
-  for (const charts::Circle& circle : chart.circles) drawCircle(canvas, circle, colourOf(colours, circle.ink));
+  for (const charts::Circle& circle : chart.circles)
+    drawCircle(canvas, circle, colourOf(colours, circle.ink));
   // The grid first, the axes over it, the curves over both.
   for (const charts::DrawingLayer layer : charts::kDrawingLayers) {
     for (const charts::Polyline& line : chart.lines) {
@@ -118,7 +121,8 @@ bool drawChart(PlotCanvas& canvas, const charts::Chart& chart, const ChartColour
     const ScreenPoint p = chartToScreen(canvas.geometry, marker.at);
     canvas.graphics.box(p.x - 3, p.y - 3, p.x + 3, p.y + 3, colourOf(colours, marker.ink), true);
   }
-  for (const charts::Label& label : chart.labels) drawLabel(canvas, label, colourOf(colours, label.ink));
+  for (const charts::Label& label : chart.labels)
+    drawLabel(canvas, label, colourOf(colours, label.ink));
   canvas.print(canvas.text.rows(), 58, "Any key to return", 14);
   return true;
 }

@@ -44,14 +44,14 @@ void drawFixedRows(Program& program, const std::vector<std::string>& heading,
   c.screen.clearSpan(25, 1, 80);
   if (hasGraphics(program)) {
     printWithKeys(program, 24, 1,
-                  {"Charts: (", "S", ")WR, (", "R", ")-X, (", "G", ")ain-F/B, s(", "M",
-                   ")ith.  (", "O", ")utput the summary"});
+                  {"Charts: (", "S", ")WR, (", "R", ")-X, (", "G", ")ain-F/B, s(", "M", ")ith.  (",
+                   "O", ")utput the summary"});
   } else {
-    printWithKeys(program, 24, 1,
-                  {"No graphics: no charts.  (", "O", ")utput the summary"});
+    printWithKeys(program, 24, 1, {"No graphics: no charts.  (", "O", ")utput the summary"});
   }
   printWithKeys(program, 25, 1,
-                {"", "\x18\x19 PgUp PgDn", " to scroll, ", "<ESC>", std::string(" to return to ") + escapeTo});
+                {"", "\x18\x19 PgUp PgDn", " to scroll, ", "<ESC>",
+                 std::string(" to return to ") + escapeTo});
 }
 
 }  // namespace
@@ -63,7 +63,8 @@ charts::SweepPoint sweepStepPoint(Program& program) {
   point.reactance = charts::kOpenCircuitOhms;
   const auto& d = program.description;
   if (!d.sources.empty() && program.solution.valid()) {
-    const solver::PortValues port = solver::portValues(solver::PortKind::Source, 1, d, program.solution);
+    const solver::PortValues port =
+        solver::portValues(solver::PortKind::Source, 1, d, program.solution);
     point.resistance = port.resistance;
     point.reactance = port.reactance;
   }

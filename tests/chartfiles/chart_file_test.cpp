@@ -70,7 +70,8 @@ TEST(ChartFile, SvgHoldsOneStrokedPathPerCurve) {
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
     ASSERT_GT(chart.curveCount(), 0) << charts::chartKindName(chart.kind);
-    EXPECT_EQ(count(svg, "stroke-width:2.6;"), chart.curveCount()) << charts::chartKindName(chart.kind);
+    EXPECT_EQ(count(svg, "stroke-width:2.6;"), chart.curveCount())
+        << charts::chartKindName(chart.kind);
   }
 }
 
@@ -88,13 +89,14 @@ TEST(ChartFile, PdfIsOnePage) {
 }
 
 std::uint32_t bigEndian(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 |
-         b[at + 3];
+  return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 |
+         std::uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
 TEST(ChartFile, PngHasTheAskedSize) {
   const std::vector<charts::Chart> charts = everyKind();
-  for (const ChartFileSize size : {ChartFileSize{}, ChartFileSize{640, 480}, ChartFileSize{333, 1000}}) {
+  for (const ChartFileSize size :
+       {ChartFileSize{}, ChartFileSize{640, 480}, ChartFileSize{333, 1000}}) {
     const RenderedChart r = renderChart(charts[1], ChartFileFormat::Png, size);
     ASSERT_EQ(r.failure, "");
     ASSERT_GT(r.bytes.size(), 24u);
@@ -122,7 +124,8 @@ TEST(ChartFile, EdgeSweepsRenderWithoutNaN) {
       if (data.points.size() == 1) {
         EXPECT_FALSE(chart.notes.empty()) << "one frequency";
       }
-      for (const ChartFileFormat format : {ChartFileFormat::Svg, ChartFileFormat::Pdf, ChartFileFormat::Png}) {
+      for (const ChartFileFormat format :
+           {ChartFileFormat::Svg, ChartFileFormat::Pdf, ChartFileFormat::Png}) {
         const RenderedChart r = renderChart(chart, format, {400, 300});
         EXPECT_EQ(r.failure, "");
         EXPECT_FALSE(r.bytes.empty());
@@ -138,8 +141,8 @@ TEST(ChartFile, EdgeSweepsRenderWithoutNaN) {
 
 TEST(ChartFile, SizesOutsideTheRangeAreRefused) {
   const charts::Chart chart = everyKind()[1];
-  for (const ChartFileSize size : {ChartFileSize{0, 10}, ChartFileSize{10, -1},
-                                   ChartFileSize{kLargestChartSide + 1, 10}}) {
+  for (const ChartFileSize size :
+       {ChartFileSize{0, 10}, ChartFileSize{10, -1}, ChartFileSize{kLargestChartSide + 1, 10}}) {
     const RenderedChart r = renderChart(chart, ChartFileFormat::Png, size);
     EXPECT_NE(r.failure, "");
     EXPECT_TRUE(r.bytes.empty());

@@ -36,7 +36,9 @@ SweepData resonantSweep() {
 bool printsNonFinite(const std::string& text) {
   std::string word;
   for (std::size_t k = 0; k <= text.size(); ++k) {
-    const char c = k < text.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[k]))) : ' ';
+    const char c = k < text.size()
+                       ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[k])))
+                       : ' ';
     if (std::isalpha(static_cast<unsigned char>(c))) {
       word += c;
       continue;
@@ -136,22 +138,26 @@ TEST(SweepCharts, EdgeSweepsDrawWithoutNaNAndSayWhatTheyCannotShow) {
   const Chart oneSwr = swrChart(one, summarise(one));
   EXPECT_EQ(oneSwr.markers.size(), 2u) << "the point of the curve and the minimum";
 
-  const SweepData noCrossing = sweepOf({{14, 60, 25, 5, 10}, {14.1f, 62, 30, 5, 10}, {14.2f, 64, 40, 5, 10}});
+  const SweepData noCrossing =
+      sweepOf({{14, 60, 25, 5, 10}, {14.1f, 62, 30, 5, 10}, {14.2f, 64, 40, 5, 10}});
   const Chart impedance = impedanceChart(noCrossing, summarise(noCrossing));
   expectAllFinite(impedance);
   EXPECT_TRUE(hasNote(impedance, "X does not cross 0 in this sweep: no resonance."));
 
-  const SweepData open = sweepOf({{14, 60, 25, std::nullopt, std::nullopt},
-                                  {14.1f, kOpenCircuitOhms, kOpenCircuitOhms, std::nullopt, std::nullopt},
-                                  {14.2f, 64, 40, std::nullopt, std::nullopt},
-                                  {14.3f, 66, 45, std::nullopt, std::nullopt}});
+  const SweepData open =
+      sweepOf({{14, 60, 25, std::nullopt, std::nullopt},
+               {14.1f, kOpenCircuitOhms, kOpenCircuitOhms, std::nullopt, std::nullopt},
+               {14.2f, 64, 40, std::nullopt, std::nullopt},
+               {14.3f, 66, 45, std::nullopt, std::nullopt}});
   const std::vector<Chart> charts = allCharts(open);
   for (const Chart& chart : charts) expectAllFinite(chart);
-  EXPECT_TRUE(hasNote(charts[0], "SWR infinite (open circuit or R < 0) at 1 frequency: not drawn."));
+  EXPECT_TRUE(
+      hasNote(charts[0], "SWR infinite (open circuit or R < 0) at 1 frequency: not drawn."));
   EXPECT_EQ(charts[0].curveCount(), 1) << "14.2 to 14.3 joined; 14.0 alone is a marker";
   EXPECT_TRUE(hasNote(charts[1], "Infinite impedance (open circuit) at 1 frequency: not drawn."));
   EXPECT_TRUE(hasNote(charts[2], "No pattern was computed in this sweep: no gain or F/B to show."));
-  EXPECT_TRUE(hasNote(charts[3], "Open circuit at 1 frequency: drawn at the right edge (infinite SWR)."));
+  EXPECT_TRUE(
+      hasNote(charts[3], "Open circuit at 1 frequency: drawn at the right edge (infinite SWR)."));
 }
 
 TEST(SweepCharts, SmithPointsAreTheReflectionNormalisedToZ0) {
@@ -180,14 +186,16 @@ TEST(SweepCharts, SmithPointsAreTheReflectionNormalisedToZ0) {
 
 TEST(PatternChart, RingsFollowTheGridStyle) {
   PatternChartInput input;
-  input.traces.push_back({14, {0, 90, 180, 270, 360}, {5, 0, -3, 0, 5}, {0, -5, -9, -5, 0}, {4, -1, -4, -1, 4}});
+  input.traces.push_back(
+      {14, {0, 90, 180, 270, 360}, {5, 0, -3, 0, 5}, {0, -5, -9, -5, 0}, {4, -1, -4, -1, 4}});
   for (const GridStyle style : {GridStyle::Arrl, GridStyle::LinearDb}) {
     input.style = style;
     const Chart chart = patternChart(input);
     expectAllFinite(chart);
     EXPECT_EQ(chart.curveCount(), 3);
     int rings = 0;
-    for (const GridRing& ring : gridRings(style)) rings += ringRadius(ring.level, style) > 0.001 ? 1 : 0;
+    for (const GridRing& ring : gridRings(style))
+      rings += ringRadius(ring.level, style) > 0.001 ? 1 : 0;
     EXPECT_EQ(static_cast<int>(chart.circles.size()), rings);
     // The maximum 5 dBi is the outer ring: its sample lies on radius 1 at 0 degrees.
     const Polyline* total = nullptr;
@@ -197,7 +205,8 @@ TEST(PatternChart, RingsFollowTheGridStyle) {
     EXPECT_NEAR(total->points[0].x, kPolarCentre.x + kPolarRadius, 1e-6);
     EXPECT_NEAR(total->points[2].x, kPolarCentre.x - kPolarRadius * ringRadius(-8, style), 1e-3);
   }
-  EXPECT_TRUE(hasNote(patternChart(PatternChartInput{}), "No pattern was computed: nothing to draw."));
+  EXPECT_TRUE(
+      hasNote(patternChart(PatternChartInput{}), "No pattern was computed: nothing to draw."));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ SweepData sweep(const std::vector<Impedance>& points, float z0 = 50) {
   SweepData data;
   data.title = "Test";
   data.z0 = z0;
-  for (const Impedance& p : points) data.points.push_back({p.f, p.r, p.x, std::nullopt, std::nullopt});
+  for (const Impedance& p : points)
+    data.points.push_back({p.f, p.r, p.x, std::nullopt, std::nullopt});
   return data;
 }
 

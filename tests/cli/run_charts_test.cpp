@@ -15,15 +15,16 @@ namespace tarvo::cli {
 namespace {
 
 TEST(RunCharts, OptionsNameKindsFileSizeAndGrid) {
-  const ParsedRunOptions p = parseRunOptions(
-      {"--plot=swr,smith,swr", "--plot-file=a.png", "--plot-size=800x600", "--plot-grid=linear", "A.VD"});
+  const ParsedRunOptions p = parseRunOptions({"--plot=swr,smith,swr", "--plot-file=a.png",
+                                              "--plot-size=800x600", "--plot-grid=linear", "A.VD"});
   ASSERT_EQ(p.usageError, "");
   EXPECT_EQ(p.options.charts.kinds, (std::vector<std::string>{"swr", "smith"}));
   EXPECT_EQ(p.options.charts.path, "a.png");
   EXPECT_EQ(p.options.charts.width, 800);
   EXPECT_EQ(p.options.charts.height, 600);
   EXPECT_EQ(p.options.charts.gridStyle, charts::GridStyle::LinearDb);
-  const ParsedRunOptions defaults = parseRunOptions({"--plot=pattern", "--plot-file=p.svg", "A.VD"});
+  const ParsedRunOptions defaults =
+      parseRunOptions({"--plot=pattern", "--plot-file=p.svg", "A.VD"});
   EXPECT_EQ(defaults.options.charts.width, 1200);
   EXPECT_EQ(defaults.options.charts.height, 900);
   EXPECT_EQ(defaults.options.charts.gridStyle, charts::GridStyle::Arrl);

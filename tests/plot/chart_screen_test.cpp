@@ -38,7 +38,8 @@ struct Screen {
     return image.pixels.at(static_cast<std::size_t>(p.y * image.width + p.x)) & 0xFFFFFF;
   }
   std::uint32_t rgb(Ink ink) const {
-    return platform::kVgaPalette.at(static_cast<std::size_t>(colours[static_cast<std::size_t>(ink)]));
+    return platform::kVgaPalette.at(
+        static_cast<std::size_t>(colours[static_cast<std::size_t>(ink)]));
   }
   ScreenPoint at(charts::ChartPoint p) const { return chartToScreen(canvas.geometry, p); }
 };
@@ -81,12 +82,15 @@ TEST(ChartScreen, EveryKindShowsItsCurveMarkersAndAxes) {
       EXPECT_EQ(screen.pictureAt({p.x + 2, p.y + 2}), screen.rgb(m.ink)) << kind;
     }
     if (c.chart.kind == charts::ChartKind::Smith) {
-      const ScreenPoint left = screen.at({charts::kSmithCentre.x - charts::kSmithRadius, charts::kSmithCentre.y - 1});
+      const ScreenPoint left =
+          screen.at({charts::kSmithCentre.x - charts::kSmithRadius, charts::kSmithCentre.y - 1});
       EXPECT_EQ(screen.pictureAt(left), screen.rgb(Ink::Axis)) << "the outer circle";
     } else {
-      EXPECT_EQ(screen.pictureAt(screen.at({a.left, (a.top + a.bottom) / 2})), screen.rgb(Ink::Axis))
+      EXPECT_EQ(screen.pictureAt(screen.at({a.left, (a.top + a.bottom) / 2})),
+                screen.rgb(Ink::Axis))
           << kind << ": the frame";
-      EXPECT_EQ(screen.pictureAt(screen.at({(a.left + a.right) / 2, a.bottom})), screen.rgb(Ink::Axis))
+      EXPECT_EQ(screen.pictureAt(screen.at({(a.left + a.right) / 2, a.bottom})),
+                screen.rgb(Ink::Axis))
           << kind << ": the frequency axis";
     }
     EXPECT_EQ(screen.backend.screen().text(30, 58, 17), "Any key to return") << kind;
@@ -99,15 +103,18 @@ TEST(ChartScreen, TheSwrChartMarksItsMinimumAndSaysTheValue) {
   Screen screen;
   ASSERT_TRUE(screen.draw(charts::swrChart(data, s)));
   const std::size_t k = static_cast<std::size_t>(*s.minimum);
-  const ScreenPoint p = screen.at({charts::frequencyX(data, data.points[k].frequencyMHz), charts::swrY(s.swrZ0[k])});
+  const ScreenPoint p =
+      screen.at({charts::frequencyX(data, data.points[k].frequencyMHz), charts::swrY(s.swrZ0[k])});
   EXPECT_EQ(screen.pictureAt(p), screen.rgb(Ink::Marker));
   bool said = false;
-  for (int row = 1; row <= 30; ++row) said = said || screen.backend.screen().text(row, 1, 80).find("min 1.") != std::string::npos;
+  for (int row = 1; row <= 30; ++row)
+    said = said || screen.backend.screen().text(row, 1, 80).find("min 1.") != std::string::npos;
   EXPECT_TRUE(said);
   // The 2:1 line, dashed: some of its pixels carry the reference colour.
   int dashes = 0;
   const int y = screen.at({0, charts::swrY(2)}).y;
-  for (int x = screen.at({charts::kPlotArea.left + 5, 0}).x; x < screen.at({charts::kPlotArea.right - 5, 0}).x; ++x)
+  for (int x = screen.at({charts::kPlotArea.left + 5, 0}).x;
+       x < screen.at({charts::kPlotArea.right - 5, 0}).x; ++x)
     dashes += screen.pictureAt({x, y}) == screen.rgb(Ink::Reference) ? 1 : 0;
   EXPECT_GT(dashes, 100);
 }

@@ -39,7 +39,8 @@ std::vector<SourceData> sourceData(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (line.rfind("Frequency = ", 0) == 0) {
       data.push_back({std::stof(line.substr(12)), "", "", "", ""});
-    } else if (const auto at = line.find("Impedance = "); at != std::string::npos && !data.empty()) {
+    } else if (const auto at = line.find("Impedance = ");
+               at != std::string::npos && !data.empty()) {
       const std::string rest = line.substr(at + 12);
       const std::size_t j = rest.find(" J ");
       data.back().resistance = trimmed(rest.substr(0, j - 2));
@@ -98,9 +99,11 @@ TEST(SweepSummary, ItsNumbersAreTheSweepFilesAndItsMarksAreComputedFromThem) {
   std::size_t crossing = 0;
   for (std::size_t k = 0; k + 1 < file.size(); ++k)
     if (std::stod(file[k].reactance) < 0 && std::stod(file[k + 1].reactance) > 0) crossing = k;
-  const double x0 = std::stod(file[crossing].reactance), x1 = std::stod(file[crossing + 1].reactance);
+  const double x0 = std::stod(file[crossing].reactance),
+               x1 = std::stod(file[crossing + 1].reactance);
   const double resonance =
-      file[crossing].frequency + (file[crossing + 1].frequency - file[crossing].frequency) * x0 / (x0 - x1);
+      file[crossing].frequency +
+      (file[crossing + 1].frequency - file[crossing].frequency) * x0 / (x0 - x1);
   ASSERT_GT(resonance, 300.0) << "the dipole resonates between 310 and 315 MHz";
 
   int row = 4;
@@ -210,7 +213,8 @@ TEST(SweepSummary, WithoutGraphicsItOffersNoChartsAndGoesToAFile) {
   ASSERT_GT(lines.size(), 16u);
   EXPECT_NE(lines[4].find("SWEEP SUMMARY"), std::string::npos) << "after the 4-line header";
   bool least = false;
-  for (const std::string& line : lines) least = least || line.rfind("> Least SWR (75 ohms)", 0) == 0;
+  for (const std::string& line : lines)
+    least = least || line.rfind("> Least SWR (75 ohms)", 0) == 0;
   EXPECT_TRUE(least);
   EXPECT_TRUE(atSummary(s)) << "back in the summary";
 }

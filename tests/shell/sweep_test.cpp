@@ -65,7 +65,9 @@ void chooseMicroSmith(Session& s) {
 bool atMainMenu(Session& s) { return s.text(2, 32, 18) == " TARVO  ver. 3.05N"; }
 
 // The summary every finished sweep shows; <ESC> leaves it for the main menu.
-bool atSweepSummary(Session& s) { return s.text(1, 1, 80).find("SWEEP SUMMARY") != std::string::npos; }
+bool atSweepSummary(Session& s) {
+  return s.text(1, 1, 80).find("SWEEP SUMMARY") != std::string::npos;
+}
 
 void leaveSweepSummary(Session& s) {
   ASSERT_TRUE(atSweepSummary(s));
