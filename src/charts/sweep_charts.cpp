@@ -121,7 +121,7 @@ void addFrequencyAxes(Chart& chart, const SweepData& data, const std::string& va
     chart.labels.push_back({{x, a.bottom + 28}, numberText(f), Ink::Text, Anchor::Centre});
   }
   chart.labels.push_back({{a.right + 14, a.bottom + 28}, "MHz", Ink::Text, Anchor::Left});
-  chart.labels.push_back({{a.left, a.top - 12}, valueName, Ink::Text, Anchor::Left});
+  chart.labels.push_back({{a.left, a.top - 30}, valueName, Ink::Text, Anchor::Left});
 }
 
 void addValueTicks(Chart& chart, Range range) {
