@@ -13,12 +13,12 @@ namespace tarvo::charts {
 struct PatternTrace {
   float frequencyMHz = 0;
   std::vector<float> angles;                       // degrees
-  std::vector<float> total, horizontal, vertical;  // dBi (or dBref), one per angle
+  std::vector<float> total, horizontal, vertical;  // dBi, one per angle
 };
 
 struct PatternChartInput {
   std::string title;
-  std::string unitLabel = "dBi";
+  std::string unitLabel = "dBi";  // of the fields
   bool elevation = false;  // an elevation cut (else azimuth)
   float fixedAngle = 0;    // the angle the cut holds
   float z0 = 50;

@@ -87,7 +87,9 @@ charts::SweepData sweepData(const description::AntennaDescription& description,
       point.reactance = r.sources.front().reactance;
     }
     if (!r.referenceLabel.empty()) data.gainUnit = r.referenceLabel;
-    if (r.analysis.forwardGain != farfield::kNotAvailable) point.gainDb = r.analysis.forwardGain;
+    // The gain as the analysis table gives it: relative to the reference level.
+    if (r.analysis.forwardGain != farfield::kNotAvailable)
+      point.gainDb = r.analysis.forwardGain - description.pattern.referenceDb;
     if (r.analysis.frontBack != farfield::kNotAvailable) point.frontBackDb = r.analysis.frontBack;
     data.points.push_back(point);
   }
@@ -105,7 +107,6 @@ charts::PatternChartInput patternChartInput(const description::AntennaDescriptio
   input.fixedAngle = description.pattern.fixedAngle;
   for (const batch::FrequencyResult& r : results) {
     if (!r.failure.empty() || r.pattern.empty()) continue;
-    if (!r.referenceLabel.empty()) input.unitLabel = r.referenceLabel;
     charts::PatternTrace trace;
     trace.frequencyMHz = r.frequencyMHz;
     for (const batch::PatternPoint& p : r.pattern) {

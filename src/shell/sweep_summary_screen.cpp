@@ -71,7 +71,8 @@ charts::SweepPoint sweepStepPoint(Program& program) {
   analyseComputedPattern(program);
   if (program.state.calcState == CalcState::AnalysisValid) {
     const farfield::PatternAnalysis& a = program.analysis;
-    if (a.forwardGain != farfield::kNotAvailable) point.gainDb = a.forwardGain;
+    // The gain as the analysis table gives it: relative to the reference level.
+    if (a.forwardGain != farfield::kNotAvailable) point.gainDb = a.forwardGain - d.pattern.referenceDb;
     if (a.frontBack != farfield::kNotAvailable) point.frontBackDb = a.frontBack;
   }
   return point;

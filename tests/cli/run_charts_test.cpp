@@ -64,6 +64,7 @@ TEST(RunCharts, TheChartDataIsTheSourceDataAndTheAnalysisOfEachFrequency) {
   a.sources.push_back({50.5f, -3.25f, 1, {}, {}});
   a.analysis.forwardGain = 7.5f;
   a.analysis.frontBack = 20.25f;
+  a.referenceLabel = "dBref";
   b.frequencyMHz = 14.1f;
   b.sources.push_back({55, 4, 1, {}, {}});
   failed.frequencyMHz = 14.2f;
@@ -71,13 +72,15 @@ TEST(RunCharts, TheChartDataIsTheSourceDataAndTheAnalysisOfEachFrequency) {
   description::AntennaDescription d;
   d.title = "Beam";
   d.swrZ0 = 75;
+  d.pattern.referenceDb = 2;
   const charts::SweepData data = sweepData(d, {a, b, failed});
   EXPECT_EQ(data.title, "Beam");
   EXPECT_EQ(data.z0, 75.0f);
   ASSERT_EQ(data.points.size(), 2u) << "the failed frequency left out";
   EXPECT_EQ(data.points[0].resistance, 50.5f);
   EXPECT_EQ(data.points[0].reactance, -3.25f);
-  EXPECT_EQ(data.points[0].gainDb, 7.5f);
+  EXPECT_EQ(data.points[0].gainDb, 5.5f) << "relative to the reference, as the analysis table";
+  EXPECT_EQ(data.gainUnit, "dBref");
   EXPECT_EQ(data.points[0].frontBackDb, 20.25f);
   EXPECT_FALSE(data.points[1].gainDb) << "no analysis";
   EXPECT_EQ(data.points[1].frequencyMHz, 14.1f);
