@@ -19,8 +19,8 @@ struct PatternTrace {
 struct PatternChartInput {
   std::string title;
   std::string unitLabel = "dBi";  // of the fields
-  bool elevation = false;  // an elevation cut (else azimuth)
-  float fixedAngle = 0;    // the angle the cut holds
+  bool elevation = false;         // an elevation cut (else azimuth)
+  float fixedAngle = 0;           // the angle the cut holds
   float z0 = 50;
   GridStyle style = GridStyle::Arrl;
   std::vector<PatternTrace> traces;

@@ -19,8 +19,9 @@ std::string padLeft(std::string text, std::size_t width) {
 
 std::string fixedOhms(float value) { return formatFixed(value, 4, 2); }
 
+// With the 3 decimals of the pattern analysis table.
 std::string decibelText(const std::optional<float>& value) {
-  return value ? formatFixed(*value, 2, 4) : std::string("-");
+  return value ? formatFixed(*value, 3, 4) : std::string("-");
 }
 
 // X crosses 0 between two finite neighbours when their signs differ or the first is 0.
@@ -41,6 +42,15 @@ double sweepSwr(const SweepPoint& point, float z0) {
   if (infiniteImpedance(point) || point.resistance < 0 || !(z0 > 0)) return kInfinity;
   const double swr = solver::swrValue(point.resistance, point.reactance, z0);
   return std::isfinite(swr) && swr <= kLargestFiniteSwr ? swr : kInfinity;
+}
+
+std::optional<float> tableFrontBack(float frontBack, const description::PatternSpec& pattern,
+                                    description::GroundType ground) {
+  constexpr float kRatioThreshold = 0.01f;
+  const bool mainLobe = pattern.plotType == description::PlotType::Azimuth ||
+                        ground == description::GroundType::FreeSpace;
+  if (!mainLobe || !(std::fabs(frontBack) > kRatioThreshold)) return std::nullopt;
+  return frontBack;
 }
 
 SweepSummary summarise(const SweepData& data) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charts/sweep_data.h"
+#include "description/antenna_description.h"
 
 namespace tarvo::charts {
 
@@ -31,6 +32,11 @@ struct SweepSummary {
 double sweepSwr(const SweepPoint& point, float z0);
 
 SweepSummary summarise(const SweepData& data);
+
+// The front/back ratio where the pattern analysis table gives one: for an azimuth
+// pattern or a pattern in free space, when it is more than 0.01 dB in size.
+std::optional<float> tableFrontBack(float frontBack, const description::PatternSpec& pattern,
+                                    description::GroundType ground);
 
 // The summary as text lines: column headings, one line per frequency (the minimum and
 // the points next to a resonance marked), then what the sweep shows and cannot show.

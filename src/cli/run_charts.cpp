@@ -90,7 +90,10 @@ charts::SweepData sweepData(const description::AntennaDescription& description,
     // The gain as the analysis table gives it: relative to the reference level.
     if (r.analysis.forwardGain != farfield::kNotAvailable)
       point.gainDb = r.analysis.forwardGain - description.pattern.referenceDb;
-    if (r.analysis.frontBack != farfield::kNotAvailable) point.frontBackDb = r.analysis.frontBack;
+    if (r.analysis.frontBack != farfield::kNotAvailable) {
+      point.frontBackDb =
+          charts::tableFrontBack(r.analysis.frontBack, description.pattern, description.groundType);
+    }
     data.points.push_back(point);
   }
   return data;

@@ -72,8 +72,10 @@ charts::SweepPoint sweepStepPoint(Program& program) {
   if (program.state.calcState == CalcState::AnalysisValid) {
     const farfield::PatternAnalysis& a = program.analysis;
     // The gain as the analysis table gives it: relative to the reference level.
-    if (a.forwardGain != farfield::kNotAvailable) point.gainDb = a.forwardGain - d.pattern.referenceDb;
-    if (a.frontBack != farfield::kNotAvailable) point.frontBackDb = a.frontBack;
+    if (a.forwardGain != farfield::kNotAvailable)
+      point.gainDb = a.forwardGain - d.pattern.referenceDb;
+    if (a.frontBack != farfield::kNotAvailable)
+      point.frontBackDb = charts::tableFrontBack(a.frontBack, d.pattern, d.groundType);
   }
   return point;
 }

@@ -84,6 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(SweepSummary, FrontBackWhereTheAnalysisTableGivesIt) {
+  description::PatternSpec pattern;
+  pattern.plotType = description::PlotType::Elevation;
+  EXPECT_FALSE(tableFrontBack(12, pattern, description::GroundType::Real));
+  EXPECT_EQ(tableFrontBack(12, pattern, description::GroundType::FreeSpace), 12.0f);
+  pattern.plotType = description::PlotType::Azimuth;
+  EXPECT_EQ(tableFrontBack(-3, pattern, description::GroundType::Real), -3.0f);
+  EXPECT_FALSE(tableFrontBack(0.005f, pattern, description::GroundType::Real));
+}
+
 TEST(SweepSummary, OneFrequencyHasItsSwrButNoResonance) {
   const SweepData data = sweep({{14, 50, 10}});
   const SweepSummary s = summarise(data);

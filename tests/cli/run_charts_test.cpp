@@ -73,6 +73,7 @@ TEST(RunCharts, TheChartDataIsTheSourceDataAndTheAnalysisOfEachFrequency) {
   d.title = "Beam";
   d.swrZ0 = 75;
   d.pattern.referenceDb = 2;
+  d.pattern.plotType = description::PlotType::Azimuth;  // the analysis gives F/B
   const charts::SweepData data = sweepData(d, {a, b, failed});
   EXPECT_EQ(data.title, "Beam");
   EXPECT_EQ(data.z0, 75.0f);
@@ -83,6 +84,10 @@ TEST(RunCharts, TheChartDataIsTheSourceDataAndTheAnalysisOfEachFrequency) {
   EXPECT_EQ(data.gainUnit, "dBref");
   EXPECT_EQ(data.points[0].frontBackDb, 20.25f);
   EXPECT_FALSE(data.points[1].gainDb) << "no analysis";
+  d.pattern.plotType = description::PlotType::Elevation;
+  d.groundType = description::GroundType::Real;
+  EXPECT_FALSE(sweepData(d, {a}).points[0].frontBackDb)
+      << "an elevation pattern over ground has a takeoff angle, no F/B";
   EXPECT_EQ(data.points[1].frequencyMHz, 14.1f);
 }
 

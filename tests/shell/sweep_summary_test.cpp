@@ -133,6 +133,56 @@ TEST(SweepSummary, ItsNumbersAreTheSweepFilesAndItsMarksAreComputedFromThem) {
   EXPECT_EQ(s.text(2, 32, 18), " TARVO  ver. 3.05N") << "the main menu";
 }
 
+// With the pattern analysis in the sweep file, the pattern is computed at every step
+// (shown as a table on a screen without graphics) and the summary has its gain and F/B.
+TEST(SweepSummary, GainAndFrontBackAreThoseOfThePatternAnalysis) {
+  SessionOptions options;
+  options.graphicsModes = {};
+  // The azimuth dipole with a reflector: a front/back ratio at every frequency.
+  description::AntennaDescription beam = azimuthDipole();
+  beam.wires.push_back(straightWire({-0.15f, -0.26f, 0}, {-0.15f, 0.26f, 0}, 11));
+  Session s(directoryWith(beam), options);
+  s.type(" ");  // the notice that tables only are shown
+  s.type("FS");
+  s.type("FL");
+  s.type("290,330,10\r");
+  s.type("FN");
+  s.type("out.txt\r");
+  s.type("SF");
+  using platform::keys::kDown;
+  s.type(std::string(kDown) + " " + kDown + kDown + kDown + " " + kEscape);
+  s.type(kEscape);
+  s.type("\r");
+  for (int k = 1; k <= 5 && !atSummary(s); ++k) s.type(kEscape);
+  ASSERT_TRUE(atSummary(s));
+  // Per analysis table its forward gain and its front/back ratio ("" when it has none).
+  struct Analysis {
+    std::string gain, ratio;
+  };
+  std::vector<Analysis> tables;
+  for (const std::string& line : report::crlfLines(s.fileBytes("OUT.TXT"))) {
+    if (line.find("PATTERN ANALYSIS") != std::string::npos) tables.push_back({});
+    if (const auto at = line.find("Forward gain:"); at != std::string::npos)
+      tables.back().gain = words(line.substr(at + 13))[0];
+    if (const auto at = line.find("Front/back ratio:"); at != std::string::npos)
+      tables.back().ratio = words(line.substr(at + 17))[0];
+  }
+  ASSERT_EQ(tables.size(), 5u);
+  std::vector<std::string> frequencyRows;  // the summary's lines of the frequencies
+  for (int row = 4; row <= 23; ++row) {
+    if (s.row(row).find("X = 0 at") == std::string::npos) frequencyRows.push_back(s.row(row));
+  }
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    const std::string& line = frequencyRows[k];
+    const std::vector<std::string> w = words(line.substr(1));
+    ASSERT_EQ(w.size(), 8u) << line;
+    EXPECT_EQ(w[6], tables[k].gain) << line;
+    ASSERT_NE(tables[k].ratio, "") << "the analysis table gives the ratio";
+    EXPECT_EQ(w[7], tables[k].ratio) << line;
+  }
+  EXPECT_NE(s.text(3, 1, 80).find("Gain dBi"), std::string::npos);
+}
+
 TEST(SweepSummary, EachChartKeyDrawsItsChartAndAnyKeyReturns) {
   Session s;
   sweepTheDefaultAntenna(s);
