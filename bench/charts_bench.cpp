@@ -1,7 +1,7 @@
 // The five charts of a 1000-frequency sweep (a resonant dipole-like impedance, gain and
 // F/B at every frequency, a 361-point pattern): laid out and drawn on the graphics
-// screen in mode 12, headless (goal: all five under 50 ms), and laid out and rendered
-// as SVG, PDF and PNG files through Cairo (goal: all five under 200 ms).
+// screen in mode 12, headless with the window's fonts (goal: all five under 50 ms), and laid out
+// and rendered as SVG, PDF and PNG files through Cairo (goal: all five under 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "charts/pattern_chart.h"
 #include "charts/sweep_charts.h"
 #include "plot/chart_screen.h"
+#include "screens/font.h"
 #include "screens/headless_backend.h"
 
 namespace {
@@ -57,6 +58,10 @@ void BM_FiveChartsOnTheScreen(benchmark::State& state) {
   const charts::SweepData data = sweep();
   const charts::PatternChartInput input = pattern();
   platform::HeadlessBackend backend;
+  // The texts in the window's fonts, as the program draws them (none when not installed).
+  std::string error;
+  const std::optional<platform::FontSet> fonts = platform::loadFontSet(error);
+  if (fonts) backend.graphics().setFonts(&*fonts);
   plot::PlotCanvas canvas{backend.graphics(), backend.screen(), plot::plotGeometry(12)};
   const plot::ChartColours colours = plot::chartColours(plot::PlotSettings{});
   for (auto _ : state) {
@@ -65,6 +70,7 @@ void BM_FiveChartsOnTheScreen(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(backend.graphics().page(0).data());
   }
+  state.SetLabel(fonts ? "with fonts" : "without fonts: " + error);
 }
 BENCHMARK(BM_FiveChartsOnTheScreen)->Unit(benchmark::kMillisecond);
 
