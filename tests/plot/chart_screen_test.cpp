@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "charts/pattern_chart.h"
 #include "charts/sweep_charts.h"
 #include "screens/font.h"
@@ -95,6 +97,36 @@ TEST(ChartScreen, EveryKindShowsItsCurveMarkersAndAxes) {
     }
     EXPECT_EQ(screen.backend.screen().text(30, 58, 17), "Any key to return") << kind;
   }
+}
+
+TEST(ChartScreen, ThePatternChartShowsItsFieldsOnTheOuterRing) {
+  charts::PatternChartInput input;
+  input.title = "Known";
+  charts::PatternTrace trace{14, {}, {}, {}, {}};
+  for (int a = 0; a <= 360; a += 2) {
+    trace.angles.push_back(float(a));
+    trace.total.push_back(5 - 10 * std::fabs(std::sin(float(a) * 0.0174533f)));
+    trace.horizontal.push_back(trace.total.back() - 6);
+    trace.vertical.push_back(trace.total.back() - 12);
+  }
+  input.traces.push_back(trace);
+  Screen screen;
+  const charts::Chart chart = charts::patternChart(input);
+  ASSERT_TRUE(screen.draw(chart));
+  // The maximum, 5 dBi at 0 degrees, on the outer ring; the ring itself at 75 degrees.
+  const charts::ChartPoint outer{charts::kPolarCentre.x + charts::kPolarRadius,
+                                 charts::kPolarCentre.y};
+  EXPECT_EQ(screen.pictureAt(screen.at(outer)), screen.rgb(Ink::Curve1));
+  const double a = 75 * 0.0174533;
+  const ScreenPoint ring = screen.at({charts::kPolarCentre.x + charts::kPolarRadius * std::cos(a),
+                                      charts::kPolarCentre.y - charts::kPolarRadius * std::sin(a)});
+  bool ringFound = false;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      ringFound =
+          ringFound || screen.pictureAt({ring.x + dx, ring.y + dy}) == screen.rgb(Ink::Axis);
+  EXPECT_TRUE(ringFound) << "the outer ring";
+  EXPECT_EQ(chart.curveCount(), 3);
 }
 
 TEST(ChartScreen, TheSwrChartMarksItsMinimumAndSaysTheValue) {
