@@ -114,7 +114,7 @@ TEST(SweepSummary, ItsNumbersAreTheSweepFilesAndItsMarksAreComputedFromThem) {
     ASSERT_EQ(w.size(), 8u) << line;
     EXPECT_EQ(std::stof(w[0]), file[k].frequency) << line;
     EXPECT_EQ(w[1], file[k].resistance) << line;
-    EXPECT_EQ(std::stod(w[2]), std::stod(file[k].reactance)) << line;
+    EXPECT_EQ(w[2], file[k].reactance) << line;
     EXPECT_EQ(w[4], file[k].swrZ0) << line;
     EXPECT_EQ(w[5], file[k].swr50) << line;
     EXPECT_EQ(line[0] == '>', k == least) << line;
