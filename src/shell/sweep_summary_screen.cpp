@@ -87,8 +87,10 @@ charts::Chart lastSweepChart(const Program& program, charts::ChartKind kind) {
     case charts::ChartKind::Impedance: return charts::impedanceChart(data, summary);
     case charts::ChartKind::Gain: return charts::gainChart(data);
     case charts::ChartKind::Smith: return charts::smithChart(data, summary);
-    default: return charts::swrChart(data, summary);
+    case charts::ChartKind::Swr:
+    case charts::ChartKind::Pattern: break;  // the sweep keeps no patterns: the plot shows them
   }
+  return charts::swrChart(data, summary);
 }
 
 bool showSweepChart(Program& program, charts::ChartKind kind) {

@@ -12,7 +12,8 @@ namespace tarvo::shell {
 // computed (analysed here when it is not yet), the forward gain and F/B.
 charts::SweepPoint sweepStepPoint(Program& program);
 
-// The chart of the last sweep.
+// The chart of the last sweep (SWR, R-X, gain or Smith; the SWR chart for the pattern,
+// which the pattern plot shows).
 charts::Chart lastSweepChart(const Program& program, charts::ChartKind kind);
 
 // The summary screen until <ESC>; `escapeTo` names where <ESC> goes on the bottom row.
