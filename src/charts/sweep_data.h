@@ -24,6 +24,7 @@ struct SweepData {
   float z0 = 50;      // the description's SWR Z0
   std::string gainUnit = "dBi";
   std::vector<SweepPoint> points;  // in frequency order
+  std::vector<std::string> notes;  // what the summary adds about the sweep itself
 
   bool empty() const { return points.empty(); }
 };

@@ -154,6 +154,7 @@ std::vector<std::string> summaryLines(const SweepData& data, const SweepSummary&
                     (open == 1 ? " frequency" : " frequencies") + ": no SWR there.");
   }
   if (!gain) lines.push_back("  No pattern was computed in this sweep: no gain or F/B.");
+  for (const std::string& note : data.notes) lines.push_back("  " + note);
   return lines;
 }
 

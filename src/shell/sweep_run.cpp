@@ -293,7 +293,15 @@ After runSweep(Program& program) {
     s.calcState = CalcState::NothingValid;
   }
   if (!resuming || program.lastSweep.points.empty()) {
-    program.lastSweep = charts::SweepData{d.title, d.swrZ0, s.referenceLabel, {}};
+    program.lastSweep = charts::SweepData{d.title, d.swrZ0, s.referenceLabel, {}, {}};
+    // The steps before a large-model run were calculated by the program before its
+    // restart; their results are in the sweep's files only.
+    if (resuming && s.sweep.index > 1) {
+      const int before = s.sweep.index - 1;
+      program.lastSweep.notes.push_back(
+          (before == 1 ? std::string("Frequency 1") : "Frequencies 1 to " + countText(before)) +
+          " ran before the large-model run: see the sweep's files.");
+    }
   }
   // A resumed sweep continues files begun before the large-model run.
   run.firstTable = s.sweep.index == 1;
