@@ -14,9 +14,9 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev console-data libopenblas-dev
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev console-data libopenblas-dev libcairo2-dev
   nlohmann-json3-dev libnlopt-cxx-dev)
-TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3 nec2c groff-base)
+TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3 nec2c groff-base poppler-utils)
 # The fuzz targets (tools/fuzz.sh): Debian's clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The format check (tools/format.sh): the clang-format of Debian's clang.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # (float-cast-overflow included; any finding ends the test that hit it) and runs the
-# whole test suite. The one leak suppressed is SDL's own, inside SDL_Init under dbus
-# (tools/lsan.supp). The window tests run on SDL's software renderer without a GL driver:
+# whole test suite. The leaks suppressed are SDL's own, inside SDL_Init under dbus, and
+# fontconfig's cache that Cairo's text fills (tools/lsan.supp). The window tests run on SDL's software renderer without a GL driver:
 # Mesa's driver under Xvfb leaks inside itself and is unloaded before the leak check,
 # where no suppression can name it.
 #   tools/sanitize.sh [parallel jobs (nproc)]

@@ -11,6 +11,7 @@
 #include "cli/convergence_output.h"
 #include "cli/file_messages.h"
 #include "cli/nec_commands.h"
+#include "cli/run_charts.h"
 #include "cli/run_options.h"
 #include "cli/run_output.h"
 #include "cli/touchstone.h"
@@ -61,6 +62,16 @@ const char* const kRunHelp =
     "                      source both impedances and their relative change, and the\n"
     "                      change in maximum gain; the last line says \"converged within\n"
     "                      PCT %\" or \"not converged: Y % change\" (PCT default 2)\n"
+    "      --plot=KIND[,KIND...]  also draw charts: pattern (the polar plot of the\n"
+    "                      computed pattern; of several frequencies the total field\n"
+    "                      of each), swr, impedance (R and X), gain (forward gain\n"
+    "                      and F/B), smith (normalised to the description's Z0)\n"
+    "      --plot-file=PATH  the chart file, SVG, PDF or PNG by its extension (.svg,\n"
+    "                      .pdf, .png); with several KINDs one file each, named\n"
+    "                      PATH with -KIND before the extension\n"
+    "      --plot-size=WxH  the chart's size: pixels for PNG, points for SVG and PDF\n"
+    "                      (default 1200x900)\n"
+    "      --plot-grid=STYLE  the pattern's polar grid: arrl (default) or linear\n"
     "      --help          display this help and exit\n"
     "\n"
     "Without --csv or --json each table is printed as the interactive program writes it\n"
@@ -116,6 +127,7 @@ std::vector<std::string> outputFiles(const RunOptions& o) {
     return outputs;
   }
   if (!o.s1pPath.empty()) outputs.push_back(o.s1pPath);
+  for (const std::string& path : chartFilePaths(o.charts)) outputs.push_back(path);
   if (!o.csvPrefix.empty()) {
     for (const RunTable table : chosenTables(o.tables))
       outputs.push_back(o.csvPrefix + "-" + tableName(table) + ".csv");
@@ -275,6 +287,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   }
   batch::RunSettings settings;
   settings.tables = o.tables;
+  requestChartData(o.charts, settings.tables);
   batch::PreparedAntenna antenna;
   if (const std::string reason = prepareAntenna(d, settings, antenna); !reason.empty()) {
     return refuse(err, o.antennaPath, reason);
@@ -361,6 +374,10 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
                                streams.out, err)) {
       status = 1;
     }
+  }
+  if (!o.charts.kinds.empty() &&
+      !writeChartFiles(files, o.charts, antenna.description, results, streams.out, err)) {
+    status = 1;
   }
   return status;
 }

@@ -84,6 +84,8 @@ constexpr OptionSpec kOptions[] = {
     {"freq", Takes::Value},        {"s1p", Takes::Value},
     {"z0", Takes::Value},          {"jobs", Takes::Value},
     {"help", Takes::Nothing},      {"convergence", Takes::OptionalValue},
+    {"plot", Takes::Value},        {"plot-file", Takes::Value},
+    {"plot-size", Takes::Value},   {"plot-grid", Takes::Value},
 };
 
 // Applies one option; the usage error or "".
@@ -122,6 +124,29 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
       if (!percent) return "invalid argument " + shown + ": a percentage above 0";
       o.convergencePercent = *percent;
     }
+  }
+  if (name == "plot") {
+    for (const std::string& kind : split(*value, ',')) {
+      if (!validPlotKind(kind)) {
+        return "invalid argument " + shown +
+               ": each KIND is one of pattern, swr, impedance, gain, smith";
+      }
+      std::vector<std::string>& kinds = o.charts.kinds;
+      if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    }
+  }
+  if (name == "plot-file") {
+    if (value->empty()) return "empty file name for --plot-file";
+    o.charts.path = *value;
+  }
+  if (name == "plot-size") {
+    if (!parsePlotSize(*value, o.charts.width, o.charts.height))
+      return "invalid argument " + shown + ": WIDTHxHEIGHT, each from 1 to 16384";
+  }
+  if (name == "plot-grid") {
+    if (*value != "arrl" && *value != "linear")
+      return "invalid argument " + shown + ": arrl or linear";
+    o.charts.gridStyle = *value == "arrl" ? charts::GridStyle::Arrl : charts::GridStyle::LinearDb;
   }
   if (name == "jobs") {
     int jobs = 0;
@@ -240,6 +265,11 @@ ParsedRunOptions parseRunOptions(const std::vector<std::string>& arguments) {
   if (o.convergence && (tables > 1 || !o.s1pPath.empty())) {
     return fail("--convergence reports the source impedances only: no other table or --s1p");
   }
+  if (o.charts.kinds.empty() != o.charts.path.empty())
+    return fail("--plot and --plot-file go together");
+  if (!o.charts.path.empty() && !plotFileFormatKnown(o.charts.path))
+    return fail("--plot-file must end in .svg, .pdf or .png");
+  if (o.convergence && !o.charts.kinds.empty()) return fail("--convergence draws no charts");
   if (o.format == RunFormat::Csv && o.csvPrefix.empty() && tables > 1) {
     return fail("several tables need a file each: give --csv=PREFIX");
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/frequency_run.h"
+#include "cli/run_charts.h"
 
 namespace tarvo::cli {
 
@@ -23,6 +24,7 @@ struct RunOptions {
   bool convergence = false;         // compare with every wire's segments doubled
   float convergencePercent = 2.0f;  // the change still counted as converged
   bool help = false;
+  ChartRequest charts;  // --plot, --plot-file, --plot-size, --plot-grid
 };
 
 struct ParsedRunOptions {

@@ -9,8 +9,6 @@ namespace tarvo::plot {
 
 namespace {
 
-constexpr float kLinearDbRange = 40.0f;
-constexpr float kArrlFactorPer2Db = 0.89f;
 constexpr double kLargestRadius = 1.0e6;
 
 }  // namespace
@@ -33,11 +31,6 @@ PlotGeometry plotGeometry(int mode) {
 
 int designedRow(const PlotGeometry& geometry, int row) {
   return static_cast<int>(std::nearbyint(static_cast<float>(row) * geometry.rowScale));
-}
-
-float ringRadius(float d, GridStyle style) {
-  if (style == GridStyle::LinearDb) return d > -kLinearDbRange ? 1 + d / kLinearDbRange : 0.0f;
-  return std::pow(kArrlFactorPer2Db, -d / 2);
 }
 
 ScreenPoint polarToScreen(const PlotGeometry& geometry, GridStyle style, float d, float angleDeg) {

@@ -2,9 +2,12 @@
 // The mapping of the polar plot: decibels relative to the outer ring and angles to
 // pixels of the graphics mode, designed text rows to the mode's rows, and the level the
 // outer ring takes under automatic scaling.
+#include "charts/polar_rings.h"
+
 namespace tarvo::plot {
 
-enum class GridStyle { LinearDb, Arrl };
+using charts::GridStyle;
+using charts::ringRadius;
 enum class OuterRingRounding { PatternMax, WholeNumber };
 
 struct PlotGeometry {
@@ -28,9 +31,6 @@ PlotGeometry plotGeometry(int mode);
 
 // The text row of a designed row: round(row x rowScale).
 int designedRow(const PlotGeometry& geometry, int row);
-
-// Fraction of the outer ring's radius for d decibels relative to the outer ring.
-float ringRadius(float d, GridStyle style);
 
 // A sample d decibels relative to the outer ring at an angle (0 to the right, growing
 // counter-clockwise). Radii beyond a million outer rings are held there, on the same

@@ -5,18 +5,13 @@
 #include <array>
 #include <vector>
 
+#include "charts/polar_rings.h"
 #include "plot/plot_canvas.h"
 
 namespace tarvo::plot {
 
-struct GridRing {
-  float level = 0;            // dB relative to the outer ring
-  bool diagonalDots = true;   // dots at 45, 135, 225 and 315 degrees
-  std::vector<float> angles;  // angles between 0 and 45: dots at their 8 mirror images
-};
-
-// The rings of a style (axis dots on every ring).
-const std::vector<GridRing>& gridRings(GridStyle style);
+using charts::GridRing;
+using charts::gridRings;
 
 // Every dot of the grid, the centre dot last.
 std::vector<ScreenPoint> gridDots(const PlotGeometry& geometry, GridStyle style);

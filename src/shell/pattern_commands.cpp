@@ -117,6 +117,15 @@ std::vector<std::string> analysisLines(Program& program) {
   c.normal();
   c.screen.clear();
   c.printAt(10, 10, "Analyzing pattern. . .");
+  analyseComputedPattern(program);
+  const farfield::AnalysisReportInputs report{program.analysis, program.description.pattern,
+                                              program.description.groundType, s.workingFrequency,
+                                              s.referenceLabel};
+  return farfield::analysisReportLines(report);
+}
+
+void analyseComputedPattern(Program& program) {
+  auto& s = program.state;
   if (s.calcState == CalcState::PatternValid) {
     const farfield::FieldInputs inputs = fieldInputs(program);
     // TraceView has no currents: the analysis works from the stored samples alone.
@@ -131,10 +140,6 @@ std::vector<std::string> analysisLines(Program& program) {
     program.analysis = farfield::analysePattern(analysisInputs);
     s.calcState = CalcState::AnalysisValid;
   }
-  const farfield::AnalysisReportInputs report{program.analysis, program.description.pattern,
-                                              program.description.groundType, s.workingFrequency,
-                                              s.referenceLabel};
-  return farfield::analysisReportLines(report);
 }
 
 After showPatternAnalysis(Program& program) {

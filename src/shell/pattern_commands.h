@@ -33,6 +33,9 @@ After showFieldTable(Program& program);
 // The lines of the analysis report, analysing first when the analysis is stale
 // (`PatternValid`).
 std::vector<std::string> analysisLines(Program& program);
+// The analysis of a computed pattern (`PatternValid`) without a word on the screen; the
+// state becomes `AnalysisValid`. Nothing happens in any other state.
+void analyseComputedPattern(Program& program);
 // The analysis of the computed pattern (`PatternValid` or `AnalysisValid`) to `outputDest`.
 After showPatternAnalysis(Program& program);
 // False, after a line that says why, when the analysis resolution is below the smallest

@@ -8,8 +8,6 @@
 
 namespace tarvo::shell {
 
-namespace {
-
 plot::PlotSettings plotSettings(const Program& program) {
   const Cfg& cfg = program.cfg;
   plot::PlotSettings settings;
@@ -24,8 +22,6 @@ plot::PlotSettings plotSettings(const Program& program) {
   settings.dateFormat = cfg.dateFormat;
   return settings;
 }
-
-}  // namespace
 
 After showPatternPlot(Program& program) {
   runPlotScreen(program, plot::SweepPlot{});

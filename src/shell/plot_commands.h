@@ -6,6 +6,9 @@
 
 namespace tarvo::shell {
 
+// The plot's configuration values as the configuration gives them.
+plot::PlotSettings plotSettings(const Program& program);
+
 // The plot of the current pattern (computed on the way when the pattern is not valid).
 // <ESC> while computing abandons the plot with the samples kept; either way the main
 // menu is redrawn in text mode.

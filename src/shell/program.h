@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "charts/sweep_data.h"
 #include "description/antenna_description.h"
 #include "description/derived_values.h"
 #include "editor/item_editor_state.h"
@@ -66,6 +67,8 @@ struct Program {
   farfield::PatternAnalysis analysis;
   editor::ItemEditorState editor;
   plot::AntennaViewState antennaView;
+  // What the last sweep calculated, for its summary and charts (FS menu, SU).
+  charts::SweepData lastSweep;
 
   Cfg cfg;
   CfgWorking cfgWorking;

@@ -7,6 +7,7 @@
 #include "screens/keyboard.h"
 #include "shell/menu_screen.h"
 #include "shell/size_estimates.h"
+#include "shell/sweep_summary_screen.h"
 #include "ui/checklist.h"
 #include "ui/input.h"
 #include "ui/messages.h"
@@ -37,6 +38,7 @@ const SweepItem kItems[] = {
     {12, "PN", 3, "PAT PLOT FILES NAME", "PN", 31},
     {13, "SN", 3, "MICROSMITH FILE NAME", "SN", 31},
     {14, "FN", 3, "FREQ SWP FILE NAME", "FN", 31},
+    {15, "SU", 3, "LAST SWEEP SUMMARY", "SU", 31},
 };
 
 const char* const kContents[] = {"Pattern table", "Source data (incl SWR)", "Load data", "Currents",
@@ -73,7 +75,9 @@ void drawCommandRows(Program& program) {
   c.normal();
   ui::clearSpan(c, 23, 2, kLastColumn);
   ui::clearSpan(c, 24, 2, 75);
-  printWithKeys(program, 23, 3, {"(", "DE", ")lete, (", "BR", ")owse freq sweep file"});
+  printWithKeys(program, 23, 3,
+                {"(", "DE", ")lete, (", "BR", ")owse freq sweep file, (", "SU",
+                 ")mmary and charts of the last sweep"});
   printWithKeys(program, 24, 47, {"", "<ESC>", " to return to Main Menu"});
 }
 
@@ -341,6 +345,15 @@ std::string sweepMenuValueText(const Program& program, const std::string& item) 
     }
     return sweep.microSmithName.substr(0, 38) + ".GAM, .DAT";
   }
+  if (item == "SU") {
+    const auto& points = program.lastSweep.points;
+    if (points.empty()) return "No sweep has been run";
+    std::string text = countText(static_cast<long>(points.size())) +
+                       (points.size() == 1 ? " frequency," : " frequencies,") +
+                       standardNumber(points.front().frequencyMHz);
+    if (points.size() > 1) text += " -" + standardNumber(points.back().frequencyMHz);
+    return text.substr(0, 48 - 4) + " MHz";
+  }
   if (item == "FN") {
     if (!bit(sweep, kSweepFileBit) || sweep.sweepFileName.empty()) {
       return "Frequency sweep data will not be saved";
@@ -375,6 +388,11 @@ After sweepMenuCommand(Program& program) {
       showValue(program, code, true);
     } else if (code == "SF") {
       chooseContents(program);
+    } else if (code == "SU") {
+      if (!program.lastSweep.points.empty()) {
+        showSweepSummary(program, "Sweep Menu");
+        drawSweepMenu(program);
+      }
     } else if (code == "BR") {
       browseSweepFile(program);
       drawSweepMenu(program);

@@ -12,6 +12,7 @@
 #include "shell/result_sending.h"
 #include "shell/size_estimates.h"
 #include "shell/sweep_menu.h"
+#include "shell/sweep_summary_screen.h"
 #include "shell/trace_files.h"
 #include "solver/result_tables.h"
 #include "ui/messages.h"
@@ -291,6 +292,17 @@ After runSweep(Program& program) {
     s.sweep.index = 1;
     s.calcState = CalcState::NothingValid;
   }
+  if (!resuming || program.lastSweep.points.empty()) {
+    program.lastSweep = charts::SweepData{d.title, d.swrZ0, s.referenceLabel, {}, {}};
+    // The steps before a large-model run were calculated by the program before its
+    // restart; their results are in the sweep's files only.
+    if (resuming && s.sweep.index > 1) {
+      const int before = s.sweep.index - 1;
+      program.lastSweep.notes.push_back(
+          (before == 1 ? std::string("Frequency 1") : "Frequencies 1 to " + countText(before)) +
+          " ran before the large-model run: see the sweep's files.");
+    }
+  }
   // A resumed sweep continues files begun before the large-model run.
   run.firstTable = s.sweep.index == 1;
   if (!run.firstTable) {
@@ -331,6 +343,7 @@ After runSweep(Program& program) {
         return endSweep(run, After::RedrawAll);
       }
     }
+    program.lastSweep.points.push_back(sweepStepPoint(program));
     program.setWorkingFrequency(description::nextSweepFrequency(s.workingFrequency, s.sweep.step));
     s.sweep.index += 1;
     s.calcState = CalcState::NothingValid;
@@ -343,6 +356,7 @@ After runSweep(Program& program) {
     }
   }
   s.lastRunEndTime = program.console.clock.secondsSinceMidnight();
+  showSweepSummary(program, "Main Menu");
   return After::RedrawAll;
 }
 

@@ -50,15 +50,15 @@ class Pager {
     maxOffset_ = (wide ? kWideLineLimit : kWindowColumns) - kWindowColumns + 1;
   }
 
-  void run(const std::function<void(PageOptions&)>& infoScreen) {
+  void run(const std::function<void(PageOptions&)>& infoScreen,
+           const std::function<bool(const std::string&)>& otherKey) {
     draw();
     while (true) {
       const std::string key = readKey(console_);
       if (key == keys::kEscape) return;
-      if (key == "*") {
-        if (!infoScreen) continue;
+      if (key == "*" && infoScreen) {
         infoScreen(options_);
-      } else if (!move(key)) {
+      } else if (!move(key) && !(otherKey && otherKey(key))) {
         continue;
       }
       draw();
@@ -195,7 +195,14 @@ void showInfoScreen(Console& console, const std::string& name, const LoadedText&
 void pageText(Console& console, const std::vector<std::string>& lines, PageOptions options,
               const std::function<void(PageOptions&)>& infoScreen) {
   Pager pager(console, lines, options);
-  pager.run(infoScreen);
+  pager.run(infoScreen, {});
+}
+
+void pageText(Console& console, const std::vector<std::string>& lines, PageOptions options,
+              const std::function<void(PageOptions&)>& infoScreen,
+              const std::function<bool(const std::string& key)>& otherKey) {
+  Pager pager(console, lines, options);
+  pager.run(infoScreen, otherKey);
 }
 
 int viewTextFile(Console& console, const platform::Files& files, const std::string& name) {

@@ -19,6 +19,11 @@ struct PageOptions {
 // `infoScreen`, when given, is opened by "*" (it may toggle line numbers).
 void pageText(Console& console, const std::vector<std::string>& lines, PageOptions options,
               const std::function<void(PageOptions&)>& infoScreen = {});
+// The same; every key the viewer does not use goes to `otherKey` (upper-cased), and the
+// window is drawn again when it returns true.
+void pageText(Console& console, const std::vector<std::string>& lines, PageOptions options,
+              const std::function<void(PageOptions&)>& infoScreen,
+              const std::function<bool(const std::string& key)>& otherKey);
 
 // The largest file the viewer loads (its lines are held in memory); a larger one is a
 // defective file.

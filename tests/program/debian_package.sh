@@ -17,7 +17,7 @@ for file in ./usr/bin/tarvo ./usr/bin/tarvo-screen ./usr/bin/tarvo-zebu ./usr/sh
 done
 [ "$(dpkg-deb -f "$package" Package)" = tarvo ] || { echo "the package is not named tarvo"; exit 1; }
 depends="$(dpkg-deb -f "$package" Depends)"
-for needed in libsdl2-2.0-0 zlib1g libopenblas0 libnlopt0 console-data libstdc++6; do
+for needed in libsdl2-2.0-0 zlib1g libopenblas0 libnlopt0 console-data libstdc++6 libcairo2; do
   grep -qw -- "$needed" <<<"$depends" || { echo "the package does not depend on $needed: $depends"; exit 1; }
 done
 # The packaged programs run: the command program's help from the unpacked tree.

@@ -539,6 +539,21 @@ TEST(LargeModelExchange, ASweepCarriesOnAtTheStepItHandedOverAndHandsOverTheNext
   EXPECT_EQ(next.microSmithZ0, 75.0f) << "the impedance level goes on too";
 }
 
+// The restarted program holds only the steps from the one handed over: its summary says
+// where the earlier ones are.
+TEST(LargeModelExchange, TheSummaryOfASweepFinishedAfterTheRestartNamesTheEarlierSteps) {
+  auto dir = std::make_shared<TempDirectory>();
+  const auto d = largeAntenna();
+  writeRestartFiles(*dir, d, sweepHandedBack(1, 2, 2, 14.05f));
+  writeCurrentFiles(*dir, "$ZBTEMP", pulseCountOf(d));
+  Session s(dir, withZebu());
+  ASSERT_FALSE(s.ended());
+  ASSERT_NE(s.row(1).find("SWEEP SUMMARY"), std::string::npos) << "the last step was done";
+  EXPECT_EQ(s.program().lastSweep.points.size(), 1u);
+  EXPECT_EQ(s.program().lastSweep.points[0].frequencyMHz, report::sweepStepFrequency(14, 0.05f, 2));
+  EXPECT_TRUE(screenHas(s, "Frequency 1 ran before the large-model run: see the sweep's files."));
+}
+
 TEST(LargeModelExchange, ASweepWhoseLargeModelRunWasStoppedEndsWithItsDatFileClosed) {
   auto dir = std::make_shared<TempDirectory>();
   writeRestartFiles(*dir, largeAntenna(), sweepHandedBack(2, 3, 3, 14.35f));

@@ -64,6 +64,16 @@ void chooseMicroSmith(Session& s) {
 
 bool atMainMenu(Session& s) { return s.text(2, 32, 18) == " TARVO  ver. 3.05N"; }
 
+// The summary every finished sweep shows; <ESC> leaves it for the main menu.
+bool atSweepSummary(Session& s) {
+  return s.text(1, 1, 80).find("SWEEP SUMMARY") != std::string::npos;
+}
+
+void leaveSweepSummary(Session& s) {
+  ASSERT_TRUE(atSweepSummary(s));
+  s.type(kEscape);
+}
+
 std::string keys(int count, const std::string& key) {
   std::string text;
   for (int i = 0; i < count; ++i) text += key;
@@ -148,6 +158,7 @@ TEST(Sweep, AfterTheSweepTheDesignFrequencyHasItsOwnWavelength) {
   chooseMicroSmith(s);
   s.type(kEscape);
   s.type("\r");
+  leaveSweepSummary(s);
   ASSERT_TRUE(atMainMenu(s));
   s.type("FS");
   s.type("FO");  // off: the main menu shows the frequency again
@@ -171,6 +182,7 @@ TEST(Sweep, AfterTheSweepTheWavelengthUnitIsTheDesignFrequencys) {
   chooseMicroSmith(s);
   s.type(kEscape);
   s.type("\r");
+  leaveSweepSummary(s);
   ASSERT_TRUE(atMainMenu(s));
   EXPECT_EQ(s.program().units.coordinate,
             description::frequencyValues(299.7925f).inverseWavelength);
@@ -278,6 +290,7 @@ TEST(Sweep, PlotsEveryStepToItsFileAndTheSweepFileHoldsEveryTable) {
   EXPECT_EQ(s.text(6, 1, 3), "14 ");
   EXPECT_EQ(s.text(13, 1, 6), "14.35 ");
   s.type("X");
+  leaveSweepSummary(s);
   EXPECT_TRUE(atMainMenu(s)) << "back at the main menu";
   for (int k = 1; k <= 8; ++k) {
     const std::string name = "SWP.F" + std::to_string(k);
@@ -311,6 +324,7 @@ TEST(Sweep, WithoutGraphicsTheTablesShowAndTheStepFilesAreWritten) {
     ASSERT_TRUE(screenHas(s, "FAR-FIELD PATTERN DATA")) << k;
     s.type(kEscape);  // leaves the table only; the sweep goes on
   }
+  leaveSweepSummary(s);
   EXPECT_TRUE(atMainMenu(s));
   EXPECT_EQ(fileLines(s, "SD.TXT").size(), 107u) << "4 + 12 + 7 x 13";
   for (int k = 1; k <= 8; ++k) EXPECT_TRUE(fileExists(s, "SWP.F" + std::to_string(k))) << k;
@@ -332,9 +346,12 @@ TEST(Sweep, MicroSmithFilesOfEightTwentyAndOneFrequency) {
     s.type("\r");
     s.type(kEscape);
     s.type("\r");
+    leaveSweepSummary(s);
     const std::vector<std::string> gam = fileLines(s, "MS.GAM");
     const std::vector<std::string> dat = fileLines(s, "MS.DAT");
+    std::filesystem::remove(s.directory().file("MS.DAT"));
     s.type("\r");  // again, now from the design frequency
+    leaveSweepSummary(s);
     EXPECT_EQ(fileLines(s, "MS.DAT"), dat) << "the scale value is that of the start";
     ASSERT_EQ(gam.size(), c.gamLines);
     ASSERT_EQ(dat.size(), c.datLines);
