@@ -16,13 +16,19 @@ int defaultPanelColumns(int n) { return std::clamp(n / 16, 64, 256); }
 
 std::string lapackProblem() { return lapack().error; }
 
-void setBlasThreads(int threads) {
-  // Never more than an address-space limit holds: more threads would not find room for
-  // their buffers.
-  if (!lapack().loaded()) return;
-  const int limit = lapack().threadLimit;
-  lapack().setNumThreads(std::clamp(threads, 1, limit > 0 ? limit : std::max(threads, 1)));
+int blasThreadsFor(int threads, int userThreads, int addressLimit) {
+  threads = std::max(threads, 1);
+  if (userThreads > 0) threads = std::min(threads, userThreads);
+  if (addressLimit > 0) threads = std::min(threads, addressLimit);
+  return threads;
 }
+
+void setBlasThreads(int threads) {
+  if (!lapack().loaded()) return;
+  lapack().setNumThreads(blasThreadsFor(threads, lapack().userThreads, lapack().threadLimit));
+}
+
+int blasThreads() { return lapack().loaded() ? lapack().getNumThreads() : 0; }
 
 FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atomic<bool>* stop,
                         const std::function<void(double)>& progress, int panelColumns) {
