@@ -101,14 +101,14 @@ Lapack load() {
 
 }  // namespace
 
-int userBlasThreads(const char* (*read)(const char*)) {
+int userBlasThreads(const std::function<const char*(const char*)>& read) {
   for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"}) {
     if (const int count = countOf(read(name)); count > 0) return count;
   }
   return 0;
 }
 
-std::vector<BlasVariable> blasLoadSettings(const char* (*read)(const char*), int threadLimit) {
+std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const char*)>& read, int threadLimit) {
   std::vector<BlasVariable> settings;
   const int user = userBlasThreads(read);
   bool anySet = false;

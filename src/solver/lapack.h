@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,10 @@ struct BlasVariable {
 inline constexpr const char* kBlasThreadTimeout = "18";
 // The settings for a load, from `read` (getenv, or a test's) and the address-space
 // limit's thread count (0: none).
-std::vector<BlasVariable> blasLoadSettings(const char* (*read)(const char*), int threadLimit);
+std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const char*)>& read, int threadLimit);
 // The thread count the user set, in OpenBLAS's order (OPENBLAS_NUM_THREADS, else
 // GOTO_NUM_THREADS, else OMP_NUM_THREADS); 0: none.
-int userBlasThreads(const char* (*read)(const char*));
+int userBlasThreads(const std::function<const char*(const char*)>& read);
 
 // The routines, loaded on the first call (thread-safe) and unchanged after.
 const Lapack& lapack();
