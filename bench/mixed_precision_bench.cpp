@@ -70,8 +70,7 @@ struct System {
 System systemOf(description::AntennaDescription d) {
   solver::PulseLayout layout = solver::buildPulseLayout(d);
   solver::placeAll(d, layout);
-  const solver::FillInputs inputs{layout, d, description::frequencyValues(d.frequencyMHz),
-                                  1.0001f};
+  const solver::FillInputs inputs{layout, d, description::frequencyValues(d.frequencyMHz), 1.0001f};
   solver::FillControl control;
   control.threads = solver::availableCores();
   System s;
@@ -207,14 +206,15 @@ void BM_CgetrfRefined(benchmark::State& state) {
 }
 
 void BM_RefinementAccuracy(benchmark::State& state) {
-  std::vector<largemodel::testing::NamedAntenna> antennas = largemodel::testing::comparisonAntennas();
+  std::vector<largemodel::testing::NamedAntenna> antennas =
+      largemodel::testing::comparisonAntennas();
   antennas.push_back({"20-element Yagi, 1000 pulses", yagi(1000)});
   antennas.push_back({"20-element Yagi 10 m over real ground, 1000 pulses", yagi(1000, 'R', 10)});
-  antennas.push_back({"very thin wire (10 um), 999 pulses",
-                      largemodel::testing::antenna(
-                          'F', 14.0f,
-                          {largemodel::testing::wire({0, 0, -10}, {0, 0, 10}, 1000, 1e-5f)},
-                          {largemodel::testing::source(1, 50)})});
+  antennas.push_back(
+      {"very thin wire (10 um), 999 pulses",
+       largemodel::testing::antenna(
+           'F', 14.0f, {largemodel::testing::wire({0, 0, -10}, {0, 0, 10}, 1000, 1e-5f)},
+           {largemodel::testing::source(1, 50)})});
   const auto& a = antennas[std::size_t(state.range(0))];
   state.SetLabel(a.name);
   const System s = systemOf(a.description);

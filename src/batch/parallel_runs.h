@@ -24,7 +24,7 @@ struct RunShape {
   int concurrent = 1;
   int threadsEach = 1;      // the factorisation's (BLAS) threads of each
   int fillThreadsEach = 1;  // the fill's threads of each
-  bool fits = true;  // one large-model calculation fits in the memory available
+  bool fits = true;         // one large-model calculation fits in the memory available
 };
 
 // For the built-in solver every job calculates frequencies. A large model (above 127

@@ -118,9 +118,8 @@ class Run {
 
     if (!loadDescription()) return report_;
     report_.pulseCount = n_;
-    threads_ = options_.threads > 0
-                   ? solver::SystemThreads{options_.threads, options_.threads}
-                   : solver::threadsForSystem(n_, platform::readCpuReadings());
+    threads_ = options_.threads > 0 ? solver::SystemThreads{options_.threads, options_.threads}
+                                    : solver::threadsForSystem(n_, platform::readCpuReadings());
     report_.fillThreads = threads_.fill;
     report_.factorThreads = threads_.factorisation;
     frequency_ = description::frequencyValues(record_.workingFrequency);
@@ -166,8 +165,7 @@ class Run {
       removeMatrixFiles(files_, stem_);
       matrixRemoved_ = true;
       const auto start = Clock::now();
-      FillControl control{threads_.fill, options_.stop,
-                          [this](double f) { progress("fill", f); }};
+      FillControl control{threads_.fill, options_.stop, [this](double f) { progress("fill", f); }};
       if (!fillDoubleMatrix(fill, control, matrix_)) return stopped();
       report_.fillSeconds = secondsSince(start);
       if (!allFinite(matrix_))

@@ -167,8 +167,10 @@ CpuReadings readCpuReadings() {
   r.onlineCores = int(std::clamp<long>(sysconf(_SC_NPROCESSORS_ONLN), 1, 4096));
   r.affinityCores = affinityCores();
   r.quotaCores = cgroupQuotaCores();
-  if (const auto text = smallFile("/proc/loadavg", 256)) r.loadAverage = loadAverageOf(*text).value_or(0);
-  if (const auto text = smallFile("/proc/stat", 1 << 20)) r.runningNow = procsRunningOf(*text).value_or(0);
+  if (const auto text = smallFile("/proc/loadavg", 256))
+    r.loadAverage = loadAverageOf(*text).value_or(0);
+  if (const auto text = smallFile("/proc/stat", 1 << 20))
+    r.runningNow = procsRunningOf(*text).value_or(0);
   r.ownRunningThreads = ownRunningThreads();
   return r;
 }

@@ -9,11 +9,11 @@
 namespace tarvo::platform {
 
 struct CpuReadings {
-  int onlineCores = 1;       // the machine's processors online
-  int affinityCores = 1;     // those this process may run on
-  double quotaCores = 0;     // the cgroup's CPU quota in cores (quota / period); 0: none
-  double loadAverage = 0;    // the one-minute load average of the machine
-  int runningNow = 0;        // the machine's threads running or runnable now (procs_running)
+  int onlineCores = 1;        // the machine's processors online
+  int affinityCores = 1;      // those this process may run on
+  double quotaCores = 0;      // the cgroup's CPU quota in cores (quota / period); 0: none
+  double loadAverage = 0;     // the one-minute load average of the machine
+  int runningNow = 0;         // the machine's threads running or runnable now (procs_running)
   int ownRunningThreads = 0;  // this process's threads running or runnable now
 };
 

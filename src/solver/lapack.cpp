@@ -108,7 +108,8 @@ int userBlasThreads(const std::function<const char*(const char*)>& read) {
   return 0;
 }
 
-std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const char*)>& read, int threadLimit) {
+std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const char*)>& read,
+                                           int threadLimit) {
   std::vector<BlasVariable> settings;
   const int user = userBlasThreads(read);
   bool anySet = false;

@@ -68,7 +68,8 @@ struct BlasVariable {
 inline constexpr const char* kBlasThreadTimeout = "18";
 // The settings for a load, from `read` (getenv, or a test's) and the address-space
 // limit's thread count (0: none).
-std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const char*)>& read, int threadLimit);
+std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const char*)>& read,
+                                           int threadLimit);
 // The thread count the user set, in OpenBLAS's order (OPENBLAS_NUM_THREADS, else
 // GOTO_NUM_THREADS, else OMP_NUM_THREADS); 0: none.
 int userBlasThreads(const std::function<const char*(const char*)>& read);

@@ -44,8 +44,7 @@ SystemThreads threadsForSystem(int pulses, const platform::CpuReadings& readings
   return {std::min(usefulFillThreads(pulses), free), std::min(usefulThreads(pulses), free)};
 }
 
-FrequencyPlan planFrequencyRun(int pulses, int frequencies, int jobs, int memoryRoomFor,
-                               int free) {
+FrequencyPlan planFrequencyRun(int pulses, int frequencies, int jobs, int memoryRoomFor, int free) {
   free = std::max(free, 1);
   const int usable = jobs > 0 ? std::min(jobs, free) : free;
   FrequencyPlan plan;

@@ -50,7 +50,6 @@ struct FrequencyPlan {
   int concurrent = 1;
   SystemThreads each;
 };
-FrequencyPlan planFrequencyRun(int pulses, int frequencies, int jobs, int memoryRoomFor,
-                               int free);
+FrequencyPlan planFrequencyRun(int pulses, int frequencies, int jobs, int memoryRoomFor, int free);
 
 }  // namespace tarvo::solver

@@ -25,18 +25,18 @@ TEST(RunShape, JobsGoToFrequenciesThenIntoEachLargeModel) {
     RunShape shape;
   };
   const Case cases[] = {
-      {63, 100, 8, 0, 2, {8, 1, 1, true}},             // built-in solver: every job, whatever the load
-      {63, 3, 8, 0, 8, {3, 1, 1, true}},               // no more threads than frequencies
-      {2400, 1, 8, 0, 8, {1, 8, 8, true}},             // one large frequency: all threads in it
-      {2400, 100, 8, 0, 8, {8, 1, 1, true}},           // many: one thread each
-      {2400, 2, 8, 0, 8, {2, 4, 4, true}},             // the threads left shared out
-      {2400, 100, 8, 0, 3, {3, 1, 1, true}},           // at most the free cores
+      {63, 100, 8, 0, 2, {8, 1, 1, true}},    // built-in solver: every job, whatever the load
+      {63, 3, 8, 0, 8, {3, 1, 1, true}},      // no more threads than frequencies
+      {2400, 1, 8, 0, 8, {1, 8, 8, true}},    // one large frequency: all threads in it
+      {2400, 100, 8, 0, 8, {8, 1, 1, true}},  // many: one thread each
+      {2400, 2, 8, 0, 8, {2, 4, 4, true}},    // the threads left shared out
+      {2400, 100, 8, 0, 3, {3, 1, 1, true}},  // at most the free cores
       {2400, 100, 8, 3 * large, 8, {3, 2, 2, true}},   // as many matrices as memory holds
       {2400, 100, 8, large / 2, 8, {1, 8, 8, false}},  // not even one
       {2400, 1, 16, 0, 16, {1, 8, 16, true}},          // the useful threads at most
       {1600, 1, 16, 0, 16, {1, 4, 16, true}},          // one more per 200 pulses above 1000
-      {300, 1, 8, 0, 8, {1, 1, 8, true}},              // the fill on threads, the factorisation on one
-      {200, 1, 16, 0, 16, {1, 1, 10, true}},           // the fill: one thread per 20 pulses
+      {300, 1, 8, 0, 8, {1, 1, 8, true}},     // the fill on threads, the factorisation on one
+      {200, 1, 16, 0, 16, {1, 1, 10, true}},  // the fill: one thread per 20 pulses
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()

@@ -2,10 +2,9 @@
 // one thread at load (more started when a factorisation asks for them) and a short idle
 // timeout; OPENBLAS_CORETYPE, the thread counts and every other variable the user set
 // are left alone, and a thread count the user set is the most the factorisation uses.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -98,46 +97,44 @@ TEST(BlasEnvironment, TheUsersVariablesReachOpenBlasUnchanged) {
   const Variables user = {{"OPENBLAS_CORETYPE", "Sandybridge"},
                           {"OPENBLAS_NUM_THREADS", "3"},
                           {"OPENBLAS_THREAD_TIMEOUT", "24"}};
-  const int failed = inChild(user,
-                    [] {
-                      if (lapackLoaded()) return 1;
-                      const Lapack& l = lapack();
-                      if (!l.loaded()) return kNoOpenBlas;
-                      if (std::strcmp(l.coreName(), "Sandybridge") != 0) return 3;
-                      if (l.getNumThreads() != 3) return 4;
-                      setBlasThreads(8);
-                      if (blasThreads() != 3) return 5;
-                      setBlasThreads(2);
-                      if (blasThreads() != 2) return 6;
-                      if (!sameVariable("OPENBLAS_NUM_THREADS", "3") ||
-                          !sameVariable("OPENBLAS_THREAD_TIMEOUT", "24") ||
-                          !sameVariable("OPENBLAS_CORETYPE", "Sandybridge"))
-                        return 7;
-                      return 0;
-                    });
+  const int failed = inChild(user, [] {
+    if (lapackLoaded()) return 1;
+    const Lapack& l = lapack();
+    if (!l.loaded()) return kNoOpenBlas;
+    if (std::strcmp(l.coreName(), "Sandybridge") != 0) return 3;
+    if (l.getNumThreads() != 3) return 4;
+    setBlasThreads(8);
+    if (blasThreads() != 3) return 5;
+    setBlasThreads(2);
+    if (blasThreads() != 2) return 6;
+    if (!sameVariable("OPENBLAS_NUM_THREADS", "3") ||
+        !sameVariable("OPENBLAS_THREAD_TIMEOUT", "24") ||
+        !sameVariable("OPENBLAS_CORETYPE", "Sandybridge"))
+      return 7;
+    return 0;
+  });
   if (failed == kNoOpenBlas) GTEST_SKIP() << "OpenBLAS cannot be loaded";
   EXPECT_EQ(failed, 0);
 }
 
 TEST(BlasEnvironment, WithoutTheUsersVariablesOneThreadAtLoadAndMoreOnRequest) {
   if (lapackLoaded()) GTEST_SKIP() << "OpenBLAS is loaded in this process already";
-  const int failed = inChild({},
-                    [] {
-                      for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS",
-                                               "OMP_NUM_THREADS", "OPENBLAS_THREAD_TIMEOUT"})
-                        unsetenv(name);
-                      const Lapack& l = lapack();
-                      if (!l.loaded()) return kNoOpenBlas;
-                      if (l.getNumThreads() != 1) return 3;
-                      setBlasThreads(4);
-                      if (blasThreads() != 4) return 4;
-                      // The environment is the user's again: programs started from here
-                      // (the large-model program) choose their own.
-                      if (!sameVariable("OPENBLAS_NUM_THREADS", nullptr) ||
-                          !sameVariable("OPENBLAS_THREAD_TIMEOUT", nullptr))
-                        return 5;
-                      return 0;
-                    });
+  const int failed = inChild({}, [] {
+    for (const char* name :
+         {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS", "OPENBLAS_THREAD_TIMEOUT"})
+      unsetenv(name);
+    const Lapack& l = lapack();
+    if (!l.loaded()) return kNoOpenBlas;
+    if (l.getNumThreads() != 1) return 3;
+    setBlasThreads(4);
+    if (blasThreads() != 4) return 4;
+    // The environment is the user's again: programs started from here
+    // (the large-model program) choose their own.
+    if (!sameVariable("OPENBLAS_NUM_THREADS", nullptr) ||
+        !sameVariable("OPENBLAS_THREAD_TIMEOUT", nullptr))
+      return 5;
+    return 0;
+  });
   if (failed == kNoOpenBlas) GTEST_SKIP() << "OpenBLAS cannot be loaded";
   EXPECT_EQ(failed, 0);
 }

@@ -23,9 +23,8 @@ TEST(ThreadPolicy, TheUsefulThreadsFollowThePulses) {
   const struct {
     int pulses, factorisation, fill;
   } cases[] = {
-      {1, 1, 1},       {100, 1, 5},     {999, 1, 49},  {1000, 1, 50},
-      {1199, 1, 59},   {1200, 2, 60},   {2000, 6, 100}, {4000, 16, 200},
-      {8000, 36, 400}, {8191, 36, 409},
+      {1, 1, 1},     {100, 1, 5},    {999, 1, 49},    {1000, 1, 50},   {1199, 1, 59},
+      {1200, 2, 60}, {2000, 6, 100}, {4000, 16, 200}, {8000, 36, 400}, {8191, 36, 409},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pulses);
@@ -55,8 +54,8 @@ TEST(ThreadPolicy, TheFreeCoresLeaveTheOtherWorkAndAMargin) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << "load " << c.readings.loadAverage << ", own " << c.readings.ownRunningThreads
-                 << ", affinity " << c.readings.affinityCores << ", quota "
-                 << c.readings.quotaCores << ", running " << c.readings.runningNow);
+                 << ", affinity " << c.readings.affinityCores << ", quota " << c.readings.quotaCores
+                 << ", running " << c.readings.runningNow);
     EXPECT_EQ(usableCores(c.readings), c.usable);
     EXPECT_EQ(freeCores(c.readings), c.free);
   }
@@ -93,19 +92,19 @@ TEST(ThreadPolicy, FrequenciesAtOnceBeforeThreadsInOne) {
     int concurrent;
     SystemThreads each;
   } cases[] = {
-      {501, 100, 15, 0, 15, 15, {1, 1}},     // small systems: one frequency per core
-      {501, 1, 15, 0, 15, 1, {15, 1}},       // one: the fill on every core
-      {3999, 4, 15, 0, 15, 4, {3, 3}},       // four at once, three threads each
-      {3999, 4, 15, 2, 15, 2, {7, 7}},       // memory for two
-      {3999, 1, 15, 0, 15, 1, {15, 15}},     // one large system: all cores
-      {3999, 1, 15, 0, 1, 1, {1, 1}},        // a full machine: one thread
-      {8000, 1, 4, 0, 15, 1, {4, 4}},        // --jobs=4
-      {8000, 3, 0, 0, 9, 3, {3, 3}},         // no jobs given: the free cores
+      {501, 100, 15, 0, 15, 15, {1, 1}},  // small systems: one frequency per core
+      {501, 1, 15, 0, 15, 1, {15, 1}},    // one: the fill on every core
+      {3999, 4, 15, 0, 15, 4, {3, 3}},    // four at once, three threads each
+      {3999, 4, 15, 2, 15, 2, {7, 7}},    // memory for two
+      {3999, 1, 15, 0, 15, 1, {15, 15}},  // one large system: all cores
+      {3999, 1, 15, 0, 1, 1, {1, 1}},     // a full machine: one thread
+      {8000, 1, 4, 0, 15, 1, {4, 4}},     // --jobs=4
+      {8000, 3, 0, 0, 9, 3, {3, 3}},      // no jobs given: the free cores
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.pulses << " pulses, " << c.frequencies
-                                      << " frequencies, " << c.jobs << " jobs, " << c.free
-                                      << " free");
+    SCOPED_TRACE(::testing::Message()
+                 << c.pulses << " pulses, " << c.frequencies << " frequencies, " << c.jobs
+                 << " jobs, " << c.free << " free");
     const FrequencyPlan plan =
         planFrequencyRun(c.pulses, c.frequencies, c.jobs, c.memoryRoomFor, c.free);
     EXPECT_EQ(plan.concurrent, c.concurrent);
