@@ -7,6 +7,10 @@
 # best of `repeats` runs; the load average is printed with each row.
 #
 #   bash bench/run_threads.sh [path/to/tarvo] [repeats] [busy loops] [sizes...]
+#
+# BEFORE=path/to/another/tarvo adds its default run beside (an earlier build, for the
+# ratio measured in the same minute); NEC2C_UP_TO=N runs nec2c up to N unknowns only
+# (default 2001: at 3999 it takes minutes).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -74,7 +78,9 @@ deck() {  # the antenna of $1 pulses for tarvo, of $1 unknowns for nec2c
 }
 
 echo "antenna: ${KIND:-dipole}; machine: $(nproc) cores; tarvo: $tarvo; nec2c: ${nec2c:-not installed}; best of $repeats"
-printf '%-7s %-6s %-15s %-15s %-15s  %s\n' pulses load "1 thread" "policy" "nec2c" "(wall s, cpu s)"
+before=${BEFORE:+$(realpath "$BEFORE")}
+printf '%-7s %-6s %-15s %-15s %-15s %-15s %s\n' pulses load "1 thread" "policy" \
+  "${before:+before}" "nec2c" "(wall s, cpu s)"
 for state in idle busy; do
   if [ "$state" = busy ]; then
     for ((k = 0; k < busy; k++)); do (while :; do :; done) & loops+=($!); done
@@ -88,11 +94,13 @@ for state in idle busy; do
     load=$(cut -d' ' -f1 /proc/loadavg)
     one=$(best "$tarvo" run --jobs=1 "d$n.vd")
     policy=$(best "$tarvo" run "d$n.vd")
+    old="-"
+    [ -n "$before" ] && old=$(best "$before" run "d$n.vd")
     nec="-"
     if [ -n "$nec2c" ] && [ "${NEC2C_UP_TO:-2001}" -ge "$n" ]; then
       nec=$(best "$nec2c" -i "n$n.nec" -o out.txt)
     fi
-    printf '%-7s %-6s %-15s %-15s %-15s\n' "$n" "$load" "$one" "$policy" "$nec"
+    printf '%-7s %-6s %-15s %-15s %-15s %-15s\n' "$n" "$load" "$one" "$policy" "$old" "$nec"
   done
   stop_loops
 done

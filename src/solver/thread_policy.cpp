@@ -20,14 +20,13 @@ int usableCores(const platform::CpuReadings& readings) {
 
 int freeCores(const platform::CpuReadings& readings) {
   const int usable = usableCores(readings);
-  // Other work: the larger of the load average and the threads running now (work that
-  // started in the last minute has not reached the average yet), less this process's
-  // own running threads.
+  // Other work: the larger of the load average and the threads running now, less this
+  // process's own running threads.
   double load = std::isfinite(readings.loadAverage) ? std::max(readings.loadAverage, 0.0) : 0.0;
   load = std::max(load, double(std::max(readings.runningNow, 0)));
   const double others = std::max(0.0, load - std::max(readings.ownRunningThreads, 0));
   const int busy = int(std::min(std::floor(others + 0.5), double(kMaxThreads)));
-  const int margin = (busy + 3) / 4;
+  const int margin = (busy + 7) / 8;
   const int online = std::clamp(readings.onlineCores, 1, 4096);
   return std::clamp(online - busy - margin, 1, usable);
 }

@@ -6,11 +6,14 @@
 //    waiting than they save); above that the useful threads grow with N (usefulThreads).
 //  - The process caps them: never more than the cores it may run on (its CPU affinity)
 //    nor its cgroup's CPU quota.
-//  - The machine's load caps them, with a margin: the load average less this process's
-//    own running threads is other work; the cores it leaves, less a quarter of the busy
-//    ones, are free. A BLAS thread more than the free cores is descheduled while the
-//    others wait for it, which makes a factorisation many times slower; one fewer costs
-//    only its share.
+//  - The machine's load caps them, with a margin: the load average (or the threads
+//    running now, when more: work started in the last minute has not reached the
+//    average) less this process's own running threads is other work; the cores it
+//    leaves, less one for every 8 busy ones, are free. A BLAS thread more than the free
+//    cores is descheduled while the others wait for it, which makes a factorisation many
+//    times slower; one fewer costs only its share. (Measured at load 10 on 15 cores, 3999
+//    pulses: a quarter of the busy cores as the margin, 2 threads, 1.14 s; 4 threads,
+//    0.73 s.)
 //  - Several frequencies of one antenna go on separate threads before any one of them
 //    gets more than one (planFrequencyRun).
 #include "platform/cpu_readings.h"

@@ -40,15 +40,15 @@ TEST(ThreadPolicy, TheFreeCoresLeaveTheOtherWorkAndAMargin) {
   } cases[] = {
       {machine(15, 0.0), 15, 15},                 // idle: every core
       {machine(15, 1.0, 1), 15, 15},              // the load is this process's own thread
-      {machine(15, 6.0, 1), 15, 8},               // 5 busy, 2 more spare
-      {machine(15, 9.4, 1), 15, 5},               // 8 busy (rounded), 2 spare
-      {machine(15, 15.0, 1), 15, 1},              // 14 busy: one thread, never none
+      {machine(15, 6.0, 1), 15, 9},               // 5 busy, 1 more spare
+      {machine(15, 9.4, 1), 15, 6},               // 8 busy (rounded), 1 spare
+      {machine(15, 15.0, 1), 15, 1},              // 14 busy, 2 spare: one thread, never none
       {machine(15, 40.0, 1), 15, 1},              // overloaded
       {machine(15, 0.0, 1, 4), 4, 4},             // taskset to 4 cores
-      {machine(15, 9.0, 1, 4), 4, 4},             // 8 busy, 2 spare: 5 left, 4 of them ours
+      {machine(15, 9.0, 1, 4), 4, 4},             // 8 busy, 1 spare: 6 left, 4 of them ours
       {machine(15, 0.0, 1, 0, 2.5), 2, 2},        // a cgroup quota of 2.5 cores
       {machine(15, 0.0, 1, 0, 0.5), 1, 1},        // below one core
-      {machine(15, 0.2, 1, 0, 0, 12), 15, 1},     // 11 busy loops started this minute
+      {machine(15, 0.2, 1, 0, 0, 12), 15, 2},     // 11 busy loops started this minute
       {machine(15, 12.0, 12, 0, 0, 12), 15, 15},  // the running threads are all ours
   };
   for (const auto& c : cases) {
@@ -62,18 +62,18 @@ TEST(ThreadPolicy, TheFreeCoresLeaveTheOtherWorkAndAMargin) {
 }
 
 // A busy machine simulated: 15 cores, load 10 of which this process runs 1: 9 other
-// busy cores, 3 more spare, 3 free.
+// busy cores, 2 more spare, 4 free.
 TEST(ThreadPolicy, ThreadsOfOneSystemOnABusyMachine) {
   const platform::CpuReadings busy = machine(15, 10.0, 1);
-  ASSERT_EQ(freeCores(busy), 3);
+  ASSERT_EQ(freeCores(busy), 4);
   const platform::CpuReadings idle = machine(15, 0.0, 1);
   const struct {
     int pulses;
     SystemThreads busy, idle;
   } cases[] = {
-      {100, {3, 1}, {5, 1}},
-      {1000, {3, 1}, {15, 1}},
-      {8000, {3, 3}, {15, 15}},
+      {100, {4, 1}, {5, 1}},
+      {1000, {4, 1}, {15, 1}},
+      {8000, {4, 4}, {15, 15}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pulses);
