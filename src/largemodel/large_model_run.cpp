@@ -118,8 +118,10 @@ class Run {
 
     if (!loadDescription()) return report_;
     report_.pulseCount = n_;
+    const platform::CpuReadings cpu = platform::readCpuReadings();
+    freeCores_ = solver::freeCores(cpu);
     threads_ = options_.threads > 0 ? solver::SystemThreads{options_.threads, options_.threads}
-                                    : solver::threadsForSystem(n_, platform::readCpuReadings());
+                                    : solver::threadsForSystem(n_, cpu);
     report_.fillThreads = threads_.fill;
     report_.factorThreads = threads_.factorisation;
     frequency_ = description::frequencyValues(record_.workingFrequency);
@@ -175,6 +177,14 @@ class Run {
         return refuse("The impedance matrix of this antenna is beyond single precision.");
       if (writeWhileFactorising(readings, memoryNeed)) {
         startWriting();
+        // The writer takes a core of its own: a BLAS thread without one would hold up
+        // the others at every step.
+        if (options_.threads == 0 && threads_.factorisation > 1 &&
+            threads_.factorisation >= freeCores_) {
+          threads_.factorisation = freeCores_ - 1;
+          report_.factorThreads = threads_.factorisation;
+          setBlasThreads(threads_.factorisation);
+        }
       } else {
         const auto written = Clock::now();
         std::vector<float> part;
@@ -548,6 +558,7 @@ class Run {
   bool matrixWritten_ = false;
   float checkParts_[4] = {0, 0, 0, 0};
   solver::SystemThreads threads_;
+  int freeCores_ = 1;
   // The matrix files written beside the factorisation.
   struct Writer {
     std::vector<std::vector<float>> parts;  // each block's real, then imaginary singles
