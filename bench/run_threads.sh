@@ -40,8 +40,8 @@ best() {
     { time "$@" > /dev/null 2>&1; } 2> t.txt || echo "failed: $*" >&2
     read -r wall user sys < t.txt
     local cpu
-    cpu=$(echo "$user + $sys" | bc)
-    if [ -z "$best_wall" ] || [ "$(echo "$wall < $best_wall" | bc)" = 1 ]; then
+    cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
+    if [ -z "$best_wall" ] || awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
       best_wall=$wall
       best_cpu=$cpu
     fi
@@ -59,9 +59,8 @@ geometry() {
   else
     local each=$((unknowns / 20))
     for ((e = 0; e < 20; e++)); do
-      printf 'GW %d %d %s 0 %s 0 %s\n' $((e + 1)) "$each" \
-        "$(echo "scale=4; -(5.35 - 0.05 * $e)" | bc) $(echo "scale=4; 2.57 * $e" | bc)" \
-        "$(echo "scale=4; 5.35 - 0.05 * $e" | bc) $(echo "scale=4; 2.57 * $e" | bc)" 0.01
+      awk -v tag=$((e + 1)) -v n="$each" -v e="$e" \
+        'BEGIN { h = 5.35 - 0.05 * e; y = 2.57 * e; printf "GW %d %d %.4f %.4f 0 %.4f %.4f 0 0.01\n", tag, n, -h, y, h, y }'
     done
     printf 'GE 0\nEX 0 2 %d 0 1 0\n' $((each / 2 + 1))
   fi

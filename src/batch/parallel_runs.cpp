@@ -26,7 +26,8 @@ RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std
   }
   // A large model holds its matrix in double precision, and its BLAS threads wait by
   // spinning, so more threads than free cores make it many times slower: as many
-  // frequencies at once as memory and the free cores take, the threads left to each.
+  // frequencies at once as the jobs and memory take (on one thread each they wait for
+  // nothing), the free cores left to the threads inside each.
   // The results do not depend on these counts (checked from 1 to 15 threads).
   if (memory < 0) memory = availableMemory();
   if (freeCores < 1) freeCores = largeModelFreeCores();

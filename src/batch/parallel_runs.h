@@ -28,10 +28,10 @@ struct RunShape {
 };
 
 // For the built-in solver every job calculates frequencies. A large model (above 127
-// pulses) uses at most `freeCores` of the jobs (0: the free cores of the thread policy
-// now, solver/thread_policy.h), runs as many frequencies at once as those and `memory`
-// bytes take (-1: the memory available now; 0: unknown, no limit) and gives each the
-// threads left, at most the policy's useful threads for its pulses.
+// pulses) runs as many frequencies at once as the jobs and `memory` bytes take (-1: the
+// memory available now; 0: unknown, no limit) and gives each the threads of
+// `freeCores` left (0: the free cores of the thread policy now,
+// solver/thread_policy.h), at most the policy's useful threads for its pulses.
 RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs,
                   std::int64_t memory = -1, int freeCores = 0);
 

@@ -45,11 +45,14 @@ SystemThreads threadsForSystem(int pulses, const platform::CpuReadings& readings
 
 FrequencyPlan planFrequencyRun(int pulses, int frequencies, int jobs, int memoryRoomFor, int free) {
   free = std::max(free, 1);
-  const int usable = jobs > 0 ? std::min(jobs, free) : free;
+  // Frequencies on one thread each share the cores with other work without waiting for
+  // each other: as many at once as the jobs, whatever the load; the free cores only
+  // decide the threads inside each.
+  const int usable = jobs > 0 ? jobs : free;
   FrequencyPlan plan;
   plan.concurrent = std::clamp(usable, 1, std::max(frequencies, 1));
   if (memoryRoomFor > 0) plan.concurrent = std::min(plan.concurrent, memoryRoomFor);
-  const int left = std::max(1, usable / plan.concurrent);
+  const int left = std::max(1, std::min(usable, free) / plan.concurrent);
   plan.each = {std::min(usefulFillThreads(pulses), left), std::min(usefulThreads(pulses), left)};
   return plan;
 }

@@ -15,7 +15,7 @@
 //    pulses: a quarter of the busy cores as the margin, 2 threads, 1.14 s; 4 threads,
 //    0.73 s.)
 //  - Several frequencies of one antenna go on separate threads before any one of them
-//    gets more than one (planFrequencyRun).
+//    gets more than one (planFrequencyRun), as many as the jobs whatever the load.
 #include "platform/cpu_readings.h"
 
 namespace tarvo::solver {
@@ -46,9 +46,10 @@ struct SystemThreads {
 };
 SystemThreads threadsForSystem(int pulses, const platform::CpuReadings& readings);
 
-// `frequencies` systems of `pulses` pulses within `jobs` threads (0: no limit) and
-// `free` cores (freeCores): as many at once as those and `memoryRoomFor` (how many fit
-// in memory; 0: no limit) allow, each with the useful threads of the cores left.
+// `frequencies` systems of `pulses` pulses within `jobs` threads (0: the free cores) and
+// `free` cores (freeCores): as many at once as the jobs and `memoryRoomFor` (how many fit
+// in memory; 0: no limit) allow, whatever the load (each on one thread waits for
+// nothing), each with the useful threads of the free cores left.
 struct FrequencyPlan {
   int concurrent = 1;
   SystemThreads each;

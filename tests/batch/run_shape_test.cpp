@@ -30,7 +30,8 @@ TEST(RunShape, JobsGoToFrequenciesThenIntoEachLargeModel) {
       {2400, 1, 8, 0, 8, {1, 8, 8, true}},    // one large frequency: all threads in it
       {2400, 100, 8, 0, 8, {8, 1, 1, true}},  // many: one thread each
       {2400, 2, 8, 0, 8, {2, 4, 4, true}},    // the threads left shared out
-      {2400, 100, 8, 0, 3, {3, 1, 1, true}},  // at most the free cores
+      {2400, 100, 8, 0, 3, {8, 1, 1, true}},  // one thread each: every job, whatever the load
+      {2400, 2, 8, 0, 3, {2, 1, 1, true}},    // the threads inside: of the free cores
       {2400, 100, 8, 3 * large, 8, {3, 2, 2, true}},   // as many matrices as memory holds
       {2400, 100, 8, large / 2, 8, {1, 8, 8, false}},  // not even one
       {2400, 1, 16, 0, 16, {1, 8, 16, true}},          // the useful threads at most

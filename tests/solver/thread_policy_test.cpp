@@ -100,6 +100,8 @@ TEST(ThreadPolicy, FrequenciesAtOnceBeforeThreadsInOne) {
       {3999, 1, 15, 0, 1, 1, {1, 1}},     // a full machine: one thread
       {8000, 1, 4, 0, 15, 1, {4, 4}},     // --jobs=4
       {8000, 3, 0, 0, 9, 3, {3, 3}},      // no jobs given: the free cores
+      {501, 100, 15, 0, 2, 15, {1, 1}},   // a busy machine: still every job a frequency
+      {3999, 4, 15, 0, 3, 4, {1, 1}},     // four at once, no threads inside
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
