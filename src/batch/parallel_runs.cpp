@@ -42,6 +42,12 @@ RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std
   shape.concurrent = plan.concurrent;
   shape.threadsEach = plan.each.factorisation;
   shape.fillThreadsEach = plan.each.fill;
+  // Each fill thread reserves address space (its stack and allocator arena): under an
+  // address-space limit only as many as it holds beside the matrices (else OpenBLAS's
+  // buffer finds no room later and waits for it for ever).
+  while (shape.fillThreadsEach > 1 &&
+         !largeModelMemoryCheck(antenna, shape.concurrent, shape.fillThreadsEach).fits)
+    --shape.fillThreadsEach;
   return shape;
 }
 

@@ -287,10 +287,10 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     // that fails later ends in a signal or an exception, not a message. Fewer
     // frequencies at once when all of them do not fit.
     platform::MemoryVerdict memory =
-        batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+        batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.fillThreadsEach);
     while (!memory.fits && shape.concurrent > 1) {
       --shape.concurrent;
-      memory = batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+      memory = batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.fillThreadsEach);
     }
     if (!memory.fits) {
       return refuse(err, o.antennaPath,

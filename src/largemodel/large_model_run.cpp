@@ -130,11 +130,19 @@ class Run {
     // Before OpenBLAS is loaded: its thread pool alone reserves more address space than
     // a tight limit leaves, and it cannot report that.
     const bool overGround = description_.groundType != description::GroundType::FreeSpace;
-    const platform::MemoryNeed memoryNeed =
-        largeModelMemoryNeed(n_, overGround, threads_.fill, blasLoaded());
     platform::MemoryReadings readings =
         options_.memory ? *options_.memory : platform::readMemoryLimits();
     if (options_.availableMemory >= 0) readings = {options_.availableMemory, {}, {}};
+    // The policy's fill threads within the address space: each reserves its stack and
+    // allocator arena.
+    while (options_.threads == 0 && threads_.fill > 1 &&
+           !platform::checkMemory(largeModelMemoryNeed(n_, overGround, threads_.fill, blasLoaded()),
+                                  readings)
+                .fits)
+      --threads_.fill;
+    report_.fillThreads = threads_.fill;
+    const platform::MemoryNeed memoryNeed =
+        largeModelMemoryNeed(n_, overGround, threads_.fill, blasLoaded());
     const platform::MemoryVerdict memory = platform::checkMemory(memoryNeed, readings);
     // Short enough for the 72 characters the restarted program shows of it.
     if (!memory.fits) return refuse(platform::memoryRefusal(memory));

@@ -43,6 +43,11 @@ SystemThreads threadsForSystem(int pulses, const platform::CpuReadings& readings
   return {std::min(usefulFillThreads(pulses), free), std::min(usefulThreads(pulses), free)};
 }
 
+int threadsUnderWay(int started, platform::CpuReadings readings) {
+  readings.loadAverage = 0;
+  return std::clamp(freeCores(readings), 1, std::max(started, 1));
+}
+
 FrequencyPlan planFrequencyRun(int pulses, int frequencies, int jobs, int memoryRoomFor, int free) {
   free = std::max(free, 1);
   // Frequencies on one thread each share the cores with other work without waiting for

@@ -46,6 +46,12 @@ struct SystemThreads {
 };
 SystemThreads threadsForSystem(int pulses, const platform::CpuReadings& readings);
 
+// The BLAS threads of a factorisation under way that started with `started` threads,
+// from the readings now: those the free cores leave, never more than it started with.
+// Only the threads running now count as the load (the load average holds this
+// factorisation's own threads of the last minute).
+int threadsUnderWay(int started, platform::CpuReadings readings);
+
 // `frequencies` systems of `pulses` pulses within `jobs` threads (0: the free cores) and
 // `free` cores (freeCores): as many at once as the jobs and `memoryRoomFor` (how many fit
 // in memory; 0: no limit) allow, whatever the load (each on one thread waits for

@@ -86,6 +86,29 @@ TEST(ThreadPolicy, ThreadsOfOneSystemOnABusyMachine) {
   }
 }
 
+// Work that starts beside a factorisation under way: its threads drop to the cores left
+// free by what runs now (the load average, which holds its own threads, is left out),
+// and never rise above those it started with.
+TEST(ThreadPolicy, AFactorisationUnderWayFollowsTheThreadsRunningNow) {
+  const struct {
+    int started;
+    platform::CpuReadings readings;
+    int threads;
+  } cases[] = {
+      {12, machine(15, 12.0, 12, 0, 0, 12), 12},  // only its own threads run
+      {12, machine(15, 12.0, 12, 0, 0, 27), 1},   // 15 busy loops started beside it
+      {12, machine(15, 14.0, 12, 0, 0, 16), 10},  // 4 others, 1 spare
+      {6, machine(15, 3.0, 1, 0, 0, 1), 6},       // the others ended: back to its start
+      {1, machine(15, 0.0, 1, 0, 0, 1), 1},       // one thread stays one
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.started << " started, " << c.readings.runningNow << " running, "
+                 << c.readings.ownRunningThreads << " of them its own");
+    EXPECT_EQ(threadsUnderWay(c.started, c.readings), c.threads);
+  }
+}
+
 TEST(ThreadPolicy, FrequenciesAtOnceBeforeThreadsInOne) {
   const struct {
     int pulses, frequencies, jobs, memoryRoomFor, free;
