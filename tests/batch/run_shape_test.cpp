@@ -1,6 +1,11 @@
 // How the jobs of a batch run are spent: frequencies at once, and threads in each
 // large-model calculation.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "batch/large_model_solve.h"
 #include "batch/parallel_runs.h"
@@ -50,6 +55,33 @@ TEST(RunShape, JobsGoToFrequenciesThenIntoEachLargeModel) {
     EXPECT_EQ(shape.fillThreadsEach, c.shape.fillThreadsEach);
     EXPECT_EQ(shape.fits, c.shape.fits);
   }
+}
+
+// Under an address-space limit the fill gets only the threads whose stacks and arenas it
+// holds beside the matrix and OpenBLAS (more would leave OpenBLAS's buffer no room, and
+// it waits for room for ever): as many as fit, one at least.
+TEST(RunShape, TheFillsThreadsFitTheAddressSpaceLimit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t size = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit limit{size + (rlim_t(600) << 20), size + (rlim_t(600) << 20)};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+    const PreparedAntenna antenna = antennaOf(400);
+    const RunShape shape = runShape(antenna, 1, 16, 0, 16);
+    if (shape.concurrent != 1) _exit(1);
+    if (shape.fillThreadsEach < 1 || shape.fillThreadsEach >= 16) _exit(2);
+    if (!largeModelMemoryCheck(antenna, 1, shape.fillThreadsEach).fits) _exit(3);
+    if (largeModelMemoryCheck(antenna, 1, shape.fillThreadsEach + 1).fits) _exit(4);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Without the limit, the fill's useful threads.
+  EXPECT_EQ(runShape(antennaOf(400), 1, 16, 0, 16).fillThreadsEach, 16);
 }
 
 }  // namespace
