@@ -2,7 +2,8 @@
 // (wires of different lengths: only the shifts along each wire can be copied): the fill
 // with its thread count, the factorisation against a bare zgetrf of a random complex
 // matrix of the same N in the same run (the counter "vs_zgetrf" is the ratio), and the
-// whole run on the exchange files. The thread count is the process's CPU affinity, so
+// whole run on the exchange files (with the matrix files written before the
+// factorisation and beside it). The thread count is the process's CPU affinity, so
 // `taskset -c 0,1` runs it on two cores.
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,9 @@ void BM_Factorisation(benchmark::State& state) {
   state.counters["vs_zgetrf"] = panels / bare;
 }
 
-void BM_WholeRun(benchmark::State& state) {
+// The whole run; `beside`: the matrix files written beside the factorisation (1), before
+// it (0), or as memory allows (-1).
+void wholeRun(benchmark::State& state, int beside) {
   const auto d = yagi(static_cast<int>(state.range(0)));
   const auto directory =
       std::filesystem::temp_directory_path() / ("tarvo-bench-" + std::to_string(state.range(0)));
@@ -119,7 +122,7 @@ void BM_WholeRun(benchmark::State& state) {
   const std::string stem = (directory / "$ZBTEMP").string();
   const int threads = solver::availableCores();
   solver::setBlasThreads(threads);
-  int pulses = 0;
+  int pulses = 0, fillThreads = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto copy = d;
@@ -135,7 +138,9 @@ void BM_WholeRun(benchmark::State& state) {
                std::streamsize(recordBytes.size()));
     state.ResumeTiming();
     largemodel::RunOptions options;
-    options.threads = threads;
+    // The whole runs of the matrix files' comparison on the thread policy's threads.
+    options.threads = beside >= 0 ? 0 : threads;
+    if (beside >= 0) options.writeWhileFactorising = beside == 1;
     const largemodel::RunReport report = largemodel::runLargeModel(stem, options);
     if (report.outcome != largemodel::RunOutcome::Solved)
       state.SkipWithError(report.message.c_str());
@@ -143,10 +148,17 @@ void BM_WholeRun(benchmark::State& state) {
     state.counters["fill_s"] = report.fillSeconds;
     state.counters["files_s"] = report.writeSeconds;
     state.counters["factor_s"] = report.factorSeconds;
+    state.counters["beside"] = report.filesOverlapped;
+    state.counters["factor_threads"] = report.factorThreads;
+    fillThreads = report.fillThreads;
   }
-  setCounters(state, pulses, threads);
+  setCounters(state, pulses, beside >= 0 ? fillThreads : threads);
   std::filesystem::remove_all(directory);
 }
+
+void BM_WholeRun(benchmark::State& state) { wholeRun(state, -1); }
+void BM_WholeRunFilesBefore(benchmark::State& state) { wholeRun(state, 0); }
+void BM_WholeRunFilesBeside(benchmark::State& state) { wholeRun(state, 1); }
 
 void sizes(benchmark::internal::Benchmark* b) {
   for (int n : {500, 1000, 2000, 4000, 8000}) b->Arg(n);
@@ -156,6 +168,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Fill)->Apply(sizes);
 BENCHMARK(BM_Factorisation)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_WholeRun)->Apply(sizes);
+BENCHMARK(BM_WholeRunFilesBefore)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRunFilesBeside)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,8 +13,8 @@ std::int64_t largeModelBytes(const PreparedAntenna& antenna);
 // The memory this process may touch in bytes: the machine's and its cgroup's room (-1
 // when unknown).
 std::int64_t availableMemory();
-// The large-model calculations of a run (`concurrent` at once on `threadsEach` threads)
-// against what this process may use: free memory, its cgroup and its address space.
+// The large-model calculations of a run (`concurrent` at once, each filled on `threadsEach`
+// threads) against what this process may use: free memory, its cgroup and its address space.
 platform::MemoryVerdict largeModelMemoryCheck(const PreparedAntenna& antenna, int concurrent,
                                               int threadsEach);
 // The cores not busy with other work (the large-model program's count), at least 1.

@@ -8,6 +8,7 @@
 #include "batch/large_model_solve.h"
 #include "solver/lapack.h"
 #include "solver/parallel_for.h"
+#include "solver/thread_policy.h"
 
 namespace tarvo::batch {
 
@@ -25,22 +26,28 @@ RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std
   }
   // A large model holds its matrix in double precision, and its BLAS threads wait by
   // spinning, so more threads than free cores make it many times slower: as many
-  // frequencies at once as memory and the free cores take, the threads left to each.
+  // frequencies at once as the jobs and memory take (on one thread each they wait for
+  // nothing), the free cores left to the threads inside each.
   // The results do not depend on these counts (checked from 1 to 15 threads).
   if (memory < 0) memory = availableMemory();
   if (freeCores < 1) freeCores = largeModelFreeCores();
-  const int usable = std::clamp(std::min(jobs, freeCores), 1, std::max(jobs, 1));
-  shape.concurrent = std::clamp(usable, 1, std::max(frequencies, 1));
+  int memoryRoomFor = 0;
   if (memory > 0) {
     const std::int64_t need = largeModelBytes(antenna);
     shape.fits = memory >= need;
-    shape.concurrent = int(std::clamp<std::int64_t>(memory / need, 1, shape.concurrent));
+    memoryRoomFor = int(std::clamp<std::int64_t>(memory / need, 1, 1 << 20));
   }
-  // Below some hundreds of pulses more threads cost more than they save (measured: 199
-  // pulses, 7 ms on one thread, 36 ms on six of a busy machine; 800 pulses, 54 ms on one,
-  // 35 ms on four).
-  shape.threadsEach =
-      std::clamp(usable / shape.concurrent, 1, std::max(1, antenna.layout.pulseCount / 200));
+  const solver::FrequencyPlan plan = solver::planFrequencyRun(
+      antenna.layout.pulseCount, frequencies, std::max(jobs, 1), memoryRoomFor, freeCores);
+  shape.concurrent = plan.concurrent;
+  shape.threadsEach = plan.each.factorisation;
+  shape.fillThreadsEach = plan.each.fill;
+  // Each fill thread reserves address space (its stack and allocator arena): under an
+  // address-space limit only as many as it holds beside the matrices (else OpenBLAS's
+  // buffer finds no room later and waits for it for ever).
+  while (shape.fillThreadsEach > 1 &&
+         !largeModelMemoryCheck(antenna, shape.concurrent, shape.fillThreadsEach).fits)
+    --shape.fillThreadsEach;
   return shape;
 }
 
@@ -49,7 +56,7 @@ std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
                                             RunSettings settings, const RunShape& shape,
                                             const RunProgress& progress) {
   const int total = static_cast<int>(frequencies.size());
-  settings.largeModelThreads = shape.threadsEach;
+  settings.largeModelThreads = shape.fillThreadsEach;
   // Small systems factorise on one thread: more only wait for each other.
   setLargeModelBlasThreads(shape.threadsEach);
   std::vector<FrequencyResult> results(frequencies.size());

@@ -22,15 +22,16 @@ int availableCores();
 // large-model calculation (1 for the built-in solver).
 struct RunShape {
   int concurrent = 1;
-  int threadsEach = 1;
-  bool fits = true;  // one large-model calculation fits in the memory available
+  int threadsEach = 1;      // the factorisation's (BLAS) threads of each
+  int fillThreadsEach = 1;  // the fill's threads of each
+  bool fits = true;         // one large-model calculation fits in the memory available
 };
 
 // For the built-in solver every job calculates frequencies. A large model (above 127
-// pulses) uses at most `freeCores` of the jobs (0: the cores not busy with other work
-// now), runs as many frequencies at once as those and `memory` bytes take (-1: the memory
-// available now; 0: unknown, no limit) and gives each the threads left, one per 200
-// pulses at most.
+// pulses) runs as many frequencies at once as the jobs and `memory` bytes take (-1: the
+// memory available now; 0: unknown, no limit) and gives each the threads of
+// `freeCores` left (0: the free cores of the thread policy now,
+// solver/thread_policy.h), at most the policy's useful threads for its pulses.
 RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs,
                   std::int64_t memory = -1, int freeCores = 0);
 

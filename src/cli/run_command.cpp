@@ -41,9 +41,9 @@ const char* const kRunHelp =
     "                      without --freq: the description's design frequency\n"
     "  -j, --jobs=N        calculate N frequencies at once (default: all the cores this\n"
     "                      process may use); the results are the same and in the\n"
-    "                      same order for any N. Above 127 pulses the large-model\n"
-    "                      calculation uses at most the cores not busy with other\n"
-    "                      work, shared between the frequencies it has memory for\n"
+    "                      same order for any N. Above 127 pulses as many at once\n"
+    "                      as memory holds, and each large-model calculation uses\n"
+    "                      threads of its own only on cores not busy with other work\n"
     "\n"
     "Output (results go to standard output):\n"
     "      --csv           CSV (RFC 4180: one header row, CR LF) of the one table chosen\n"
@@ -314,10 +314,10 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     // that fails later ends in a signal or an exception, not a message. Fewer
     // frequencies at once when all of them do not fit.
     platform::MemoryVerdict memory =
-        batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+        batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.fillThreadsEach);
     while (!memory.fits && shape.concurrent > 1) {
       --shape.concurrent;
-      memory = batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.threadsEach);
+      memory = batch::largeModelMemoryCheck(antenna, shape.concurrent, shape.fillThreadsEach);
     }
     if (!memory.fits) {
       return refuse(err, o.antennaPath,

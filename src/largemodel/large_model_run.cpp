@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "description/calc_state.h"
 #include "description/derived_values.h"
 #include "description/description_file.h"
 #include "largemodel/exchange_files.h"
 #include "largemodel/memory_need.h"
+#include "platform/cpu_readings.h"
 #include "platform/files.h"
 #include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
@@ -22,6 +24,7 @@
 #include "solver/pulse_layout.h"
 #include "solver/system_matrix.h"
 #include "solver/system_solution.h"
+#include "solver/thread_policy.h"
 
 namespace tarvo::largemodel {
 
@@ -77,6 +80,15 @@ class Run {
   // thousands of block files in one directory: names are taken exactly as given.
   Run(const std::string& stem, const RunOptions& options)
       : stem_(stem), options_(options), files_(startDirectory(), platform::Files::Names::Exact) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  // A writer still running (an exception on the way out) is stopped: it uses this run.
+  ~Run() {
+    if (writer_.thread.joinable()) {
+      writer_.abandon.store(true);
+      writer_.thread.join();
+    }
+  }
 
   // An allocation the memory check did not foresee failed: the matrix goes, and the
   // restarted program is told why.
@@ -93,6 +105,7 @@ class Run {
 
   RunReport outOfMemory() {
     matrix_ = ComplexMatrix{};
+    finishWriting(false);
     return refuse("Out of memory during the large-model calculation.");
   }
 
@@ -105,22 +118,36 @@ class Run {
 
     if (!loadDescription()) return report_;
     report_.pulseCount = n_;
+    const platform::CpuReadings cpu = platform::readCpuReadings();
+    freeCores_ = solver::freeCores(cpu);
+    threads_ = options_.threads > 0 ? solver::SystemThreads{options_.threads, options_.threads}
+                                    : solver::threadsForSystem(n_, cpu);
+    report_.fillThreads = threads_.fill;
+    report_.factorThreads = threads_.factorisation;
     frequency_ = description::frequencyValues(record_.workingFrequency);
     const solver::FillInputs fill{layout_, description_, frequency_, record_.closeWireConst};
 
     // Before OpenBLAS is loaded: its thread pool alone reserves more address space than
     // a tight limit leaves, and it cannot report that.
     const bool overGround = description_.groundType != description::GroundType::FreeSpace;
-    const platform::MemoryNeed memoryNeed =
-        largeModelMemoryNeed(n_, overGround, options_.threads, blasLoaded());
     platform::MemoryReadings readings =
         options_.memory ? *options_.memory : platform::readMemoryLimits();
     if (options_.availableMemory >= 0) readings = {options_.availableMemory, {}, {}};
+    // The policy's fill threads within the address space: each reserves its stack and
+    // allocator arena.
+    while (options_.threads == 0 && threads_.fill > 1 &&
+           !platform::checkMemory(largeModelMemoryNeed(n_, overGround, threads_.fill, blasLoaded()),
+                                  readings)
+                .fits)
+      --threads_.fill;
+    report_.fillThreads = threads_.fill;
+    const platform::MemoryNeed memoryNeed =
+        largeModelMemoryNeed(n_, overGround, threads_.fill, blasLoaded());
     const platform::MemoryVerdict memory = platform::checkMemory(memoryNeed, readings);
     // Short enough for the 72 characters the restarted program shows of it.
     if (!memory.fits) return refuse(platform::memoryRefusal(memory));
     if (const std::string problem = lapackProblem(); !problem.empty()) return refuse(problem + ".");
-    setBlasThreads(options_.threads);
+    setBlasThreads(threads_.factorisation);
     // Only the currents are stale: the matrix comes from its files when they are this
     // antenna's.
     report_.matrixReused = record_.calcState == storedCalcState(CalcState::MatrixValid) &&
@@ -148,8 +175,7 @@ class Run {
       removeMatrixFiles(files_, stem_);
       matrixRemoved_ = true;
       const auto start = Clock::now();
-      FillControl control{options_.threads, options_.stop,
-                          [this](double f) { progress("fill", f); }};
+      FillControl control{threads_.fill, options_.stop, [this](double f) { progress("fill", f); }};
       if (!fillDoubleMatrix(fill, control, matrix_)) return stopped();
       report_.fillSeconds = secondsSince(start);
       if (!allFinite(matrix_))
@@ -157,9 +183,29 @@ class Run {
             "The impedance matrix of this antenna is not finite (an impossible geometry).");
       if (!allWithin(matrix_, kMatrixLimit))
         return refuse("The impedance matrix of this antenna is beyond single precision.");
-      const auto written = Clock::now();
-      if (!writeMatrixFiles()) return stopped();
-      report_.writeSeconds = secondsSince(written);
+      if (writeWhileFactorising(readings, memoryNeed)) {
+        startWriting();
+        // The writer takes a core of its own: a BLAS thread without one would hold up
+        // the others at every step.
+        if (options_.threads == 0 && threads_.factorisation > 1 &&
+            threads_.factorisation >= freeCores_) {
+          threads_.factorisation = freeCores_ - 1;
+          report_.factorThreads = threads_.factorisation;
+          setBlasThreads(threads_.factorisation);
+        }
+      } else {
+        const auto written = Clock::now();
+        std::vector<float> part;
+        const WriteOutcome outcome = writeBlocks(
+            [this, &part](int k, bool imaginary) -> std::vector<float>& {
+              singlesOf(k, imaginary, part);
+              return part;
+            },
+            [this] { return stopRequested(); },
+            [this](int k) { progress("write", double(k) / arrays::blockCount(n_)); });
+        report_.writeSeconds = secondsSince(written);
+        if (!takeWriteOutcome(outcome)) return outcome.failure.empty() ? stopped() : report_;
+      }
     }
     if (stopRequested()) return stopped();
     return solve();
@@ -281,36 +327,141 @@ class Run {
     return true;
   }
 
-  // The matrix itself (no loads), block after block as singles; its check value is the
-  // sum of the singles written.
-  bool writeMatrixFiles() {
+  // What writing the matrix files came to.
+  struct WriteOutcome {
+    bool complete = false;
+    bool outOfMemory = false;
+    std::string failure;  // the refusal when a file cannot be written
+    float checkParts[4] = {0, 0, 0, 0};
+  };
+
+  // The singles of block `k`'s real or imaginary parts, from the matrix.
+  void singlesOf(int k, bool imaginary, std::vector<float>& part) const {
+    const arrays::BlockColumns columns = arrays::blockColumns(n_, k);
+    const Complex* first = matrix_.column(columns.first);
+    const std::size_t count = std::size_t(n_) * std::size_t(columns.count);
+    part.resize(count);
+    for (std::size_t e = 0; e < count; ++e)
+      part[e] = static_cast<float>(imaginary ? first[e].imag() : first[e].real());
+  }
+
+  // The matrix itself (no loads), block after block as singles (`part(k, imaginary)`
+  // gives them); its check value is the sum of the singles written. `stop` is looked at
+  // before each block, `done(k)` told after block k.
+  template <class Part, class Stop, class Done>
+  WriteOutcome writeBlocks(Part part, Stop stop, Done done) const {
+    WriteOutcome outcome;
     const int blocks = arrays::blockCount(n_);
-    std::vector<float> part;
     for (int k = 1; k <= blocks; ++k) {
-      if (stopRequested()) return false;
-      const arrays::BlockColumns columns = arrays::blockColumns(n_, k);
-      const Complex* first = matrix_.column(columns.first);
-      const std::size_t count = std::size_t(n_) * std::size_t(columns.count);
+      if (stop()) return outcome;
       for (bool imaginary : {false, true}) {
-        part.resize(count);
-        for (std::size_t e = 0; e < count; ++e)
-          part[e] = static_cast<float>(imaginary ? first[e].imag() : first[e].real());
-        if (k == 1 && !imaginary) checkParts_[0] = part[0];
+        const std::vector<float>& singles = part(k, imaginary);
+        if (k == 1 && !imaginary) outcome.checkParts[0] = singles[0];
         if (k == 1 && imaginary) {
-          checkParts_[1] = part[0];
-          checkParts_[3] = part[std::size_t(n_) - 1];
+          outcome.checkParts[1] = singles[0];
+          outcome.checkParts[3] = singles[std::size_t(n_) - 1];
         }
-        if (k == blocks && !imaginary) checkParts_[2] = part.back();
-        if (!writeFile(blockPath(stem_, k, imaginary), arrays::encodeSingles(part))) {
-          refuse("The matrix file " + blockPath(stem_, k, imaginary) + " cannot be written.");
-          return false;
+        if (k == blocks && !imaginary) outcome.checkParts[2] = singles.back();
+        if (!writeFile(blockPath(stem_, k, imaginary), arrays::encodeSingles(singles))) {
+          outcome.failure =
+              "The matrix file " + blockPath(stem_, k, imaginary) + " cannot be written.";
+          return outcome;
         }
       }
-      progress("write", double(k) / blocks);
+      done(k);
     }
-    matrixComplete_ = true;
-    matrixWritten_ = true;
-    return true;
+    outcome.complete = true;
+    return outcome;
+  }
+
+  // Takes in what the writing came to; false when it did not complete (refused here
+  // when a file could not be written or memory ran out).
+  bool takeWriteOutcome(const WriteOutcome& outcome) {
+    if (outcome.complete) {
+      std::copy(std::begin(outcome.checkParts), std::end(outcome.checkParts), checkParts_);
+      matrixComplete_ = true;
+      matrixWritten_ = true;
+      return true;
+    }
+    if (outcome.outOfMemory) {
+      refuse("Out of memory during the large-model calculation.");
+    } else if (!outcome.failure.empty()) {
+      refuse(outcome.failure);
+    }
+    return false;
+  }
+
+  // Whether the files are written beside the factorisation: the copy in singles (8 N^2
+  // bytes, freed block by block as it is written) must fit in what the memory leaves
+  // beyond the calculation, with room to spare.
+  bool writeWhileFactorising(const platform::MemoryReadings& readings,
+                             const platform::MemoryNeed& need) const {
+    if (options_.writeWhileFactorising) return *options_.writeWhileFactorising;
+    const std::int64_t copy = std::int64_t(8) * n_ * n_;
+    const std::int64_t spare = std::max<std::int64_t>(std::int64_t(64) << 20, copy / 8);
+    // Measured before the matrix was allocated: the calculation's need comes off.
+    const std::int64_t room = platform::memoryRoom(readings);
+    if (room < 0) return false;
+    return room - need.resident >= copy + spare;
+  }
+
+  // The singles of every block copied now, and written on a thread of their own.
+  void startWriting() {
+    const int blocks = arrays::blockCount(n_);
+    writer_.parts.assign(std::size_t(2 * blocks), {});
+    for (int k = 1; k <= blocks; ++k) {
+      singlesOf(k, false, writer_.parts[std::size_t(2 * (k - 1))]);
+      singlesOf(k, true, writer_.parts[std::size_t(2 * (k - 1) + 1)]);
+    }
+    report_.filesOverlapped = true;
+    writer_.thread = std::thread([this] {
+      const auto start = Clock::now();
+      WriteOutcome outcome;
+      try {
+        outcome = writeBlocks(
+            [this](int k, bool imaginary) -> std::vector<float>& {
+              // The block before is written: its singles go.
+              const std::size_t index = std::size_t(2 * (k - 1) + (imaginary ? 1 : 0));
+              if (index > 0) std::vector<float>().swap(writer_.parts[index - 1]);
+              return writer_.parts[index];
+            },
+            // A stop waits for the files: the matrix is kept for the next run.
+            [this] { return writer_.abandon.load(); },
+            [this](int k) { writer_.blocksDone.store(k); });
+      } catch (const std::bad_alloc&) {
+        outcome = {};
+        outcome.outOfMemory = true;
+      }
+      writer_.parts.clear();
+      writer_.outcome = outcome;
+      writer_.seconds = secondsSince(start);
+      writer_.finished.store(true);
+    });
+  }
+
+  // Waits for the writer (or, with `abandon`, stops it after the block it is writing)
+  // and takes in what it came to, once; false when the files were not completed. Nothing to do
+  // when the files were not written beside the factorisation.
+  bool finishWriting(bool abandon) {
+    if (!writer_.thread.joinable()) return true;
+    if (abandon) writer_.abandon.store(true);
+    const int blocks = arrays::blockCount(n_);
+    while (!abandon && !writer_.finished.load()) {
+      progress("write", double(writer_.blocksDone.load()) / blocks);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    writer_.thread.join();
+    report_.writeSeconds = writer_.seconds;
+    if (writer_.outcome.complete) progress("write", 1.0);
+    const WriteOutcome outcome = writer_.outcome;
+    writer_.outcome = {};
+    if (outcome.complete) return takeWriteOutcome(outcome);
+    // Not complete: refused for a file that cannot be written, else stopped.
+    if (!outcome.failure.empty() || outcome.outOfMemory) {
+      takeWriteOutcome(outcome);
+      writerRefused_ = true;
+    }
+    return false;
   }
 
   RunReport solve() {
@@ -322,6 +473,9 @@ class Run {
     report_.factorSeconds = solution.factorSeconds;
     report_.solveSeconds = solution.solveSeconds;
     if (outcome == SolveOutcome::Stopped) return stopped();
+    // The matrix files complete before any result is taken, as when they were written
+    // before the factorisation.
+    if (!finishWriting(false)) return writerRefused_ ? report_ : stopped();
     if (outcome == SolveOutcome::Singular) return refuse("The system of this antenna is singular.");
     matrix_.release();
     if (outcome == SolveOutcome::NotFinite) {
@@ -377,6 +531,8 @@ class Run {
   }
 
   RunReport stopped() {
+    finishWriting(false);
+    if (writerRefused_) return report_;
     if (report_.outcome == RunOutcome::Refused && !report_.message.empty()) return report_;
     report_.outcome = RunOutcome::Stopped;
     writeRecord(baseResult());
@@ -385,6 +541,13 @@ class Run {
 
   // Refused: the message, and (when the record was read) a return to the main menu.
   RunReport refuse(const std::string& message, bool recordRead = true) {
+    // The files complete first, as they were before the system was solved.
+    if (!inRefusal_) {
+      inRefusal_ = true;
+      finishWriting(false);
+      inRefusal_ = false;
+      if (writerRefused_) return report_;
+    }
     report_.outcome = RunOutcome::Refused;
     report_.message = message;
     if (recordRead) writeRecord(baseResult());
@@ -405,6 +568,20 @@ class Run {
   bool matrixRemoved_ = false;
   bool matrixWritten_ = false;
   float checkParts_[4] = {0, 0, 0, 0};
+  solver::SystemThreads threads_;
+  int freeCores_ = 1;
+  // The matrix files written beside the factorisation.
+  struct Writer {
+    std::vector<std::vector<float>> parts;  // each block's real, then imaginary singles
+    std::atomic<bool> abandon{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> blocksDone{0};
+    WriteOutcome outcome;  // read once `finished`
+    double seconds = 0;
+    std::thread thread;
+  } writer_;
+  bool writerRefused_ = false;
+  bool inRefusal_ = false;
 };
 
 }  // namespace

@@ -18,6 +18,8 @@ namespace tarvo::largemodel {
 inline constexpr int kMaxPulses = solver::kMaxPulses;
 
 struct RunOptions {
+  // Threads of the fill and the factorisation; 0: the thread policy's for the antenna's
+  // pulses and the machine's free cores (solver/thread_policy.h).
   int threads = 1;
   const std::atomic<bool>* stop = nullptr;  // SIGTERM: stop cleanly
   // "fill", "write", "factor" or "solve", and the fraction of that phase done; may be
@@ -29,6 +31,10 @@ struct RunOptions {
   std::int64_t availableMemory = -1;
   std::optional<platform::MemoryReadings> memory;
   std::int64_t freeDisk = -1;
+  // Whether the matrix files are written on a thread of their own while the system is
+  // factorised (from a copy of the matrix in singles, 8 N^2 bytes); nothing: when the
+  // memory holds the copy. Either way the files are the same.
+  std::optional<bool> writeWhileFactorising;
 };
 
 enum class RunOutcome { Solved, Stopped, Refused };
@@ -39,6 +45,8 @@ struct RunReport {
   int pulseCount = 0;
   bool matrixReused = false;
   bool recordWritten = false;
+  int fillThreads = 0, factorThreads = 0;
+  bool filesOverlapped = false;  // written while the system was factorised
   double fillSeconds = 0, writeSeconds = 0, factorSeconds = 0, solveSeconds = 0;
 };
 

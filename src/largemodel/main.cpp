@@ -69,10 +69,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   installStopHandlers();
-  const int cores = tarvo::largemodel::threadsForRun(std::getenv("TARVO_ZEBU_THREADS"));
   ProgressLines lines;
   tarvo::largemodel::RunOptions options;
-  options.threads = cores;
+  // As requested, else the thread policy's for the antenna (0).
+  options.threads =
+      tarvo::largemodel::requestedThreads(std::getenv("TARVO_ZEBU_THREADS")).value_or(0);
   options.stop = &stopSignalled;
   options.progress = [&lines](const char* phase, double f) { lines.show(phase, f); };
   options.sizeCheck = sizeCheckOn();
@@ -91,10 +92,12 @@ int main(int argc, char** argv) {
     case RunOutcome::Solved:
       std::fprintf(
           stderr,
-          "%d pulses on %d threads: fill %.3f s, matrix files %.3f s, factorisation %.3f s, "
-          "solution %.3f s%s\n",
-          report.pulseCount, cores, report.fillSeconds, report.writeSeconds, report.factorSeconds,
-          report.solveSeconds, report.matrixReused ? " (matrix from its files)" : "");
+          "%d pulses on %d threads: fill %.3f s, matrix files %.3f s%s, factorisation %.3f s "
+          "on %d threads, solution %.3f s%s\n",
+          report.pulseCount, report.fillThreads, report.fillSeconds, report.writeSeconds,
+          report.filesOverlapped ? " (beside the factorisation)" : "", report.factorSeconds,
+          report.factorThreads, report.solveSeconds,
+          report.matrixReused ? " (matrix from its files)" : "");
       return 0;
     case RunOutcome::Stopped: std::fprintf(stderr, "Stopped.\n"); return 3;
     case RunOutcome::Refused: break;

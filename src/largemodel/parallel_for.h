@@ -5,6 +5,7 @@
 namespace tarvo::largemodel {
 
 using solver::availableCores;
+using solver::requestedThreads;
 using solver::threadsForRun;
 
 }  // namespace tarvo::largemodel

@@ -230,7 +230,7 @@ std::string memoryRefusal(const MemoryVerdict& verdict) {
 }
 
 int blasPoolThreads() {
-  for (const char* name : {"OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS"}) {
+  for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"}) {
     const char* value = std::getenv(name);
     if (value == nullptr) continue;
     const auto count = parseCount(trimmed(value));

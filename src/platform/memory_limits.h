@@ -69,7 +69,7 @@ std::optional<std::int64_t> cgroupStatOf(const std::string& memoryStat, const st
 // The virtual size in bytes from /proc/self/statm.
 std::optional<std::int64_t> virtualSizeOf(const std::string& statm, std::int64_t pageSize);
 
-// The threads OpenBLAS starts when it is loaded: OPENBLAS_NUM_THREADS, else
+// The most threads OpenBLAS may run: OPENBLAS_NUM_THREADS, else GOTO_NUM_THREADS, else
 // OMP_NUM_THREADS, else the processors online.
 int blasPoolThreads();
 

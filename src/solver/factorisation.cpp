@@ -1,8 +1,11 @@
 #include "solver/factorisation.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/cpu_readings.h"
 #include "solver/lapack.h"
+#include "solver/thread_policy.h"
 
 namespace tarvo::solver {
 
@@ -12,17 +15,56 @@ namespace {
 // panel (factorised on fewer cores) stays a small part of the work.
 int defaultPanelColumns(int n) { return std::clamp(n / 16, 64, 256); }
 
+// The BLAS threads follow the machine while a factorisation runs: work that starts on the
+// other cores after its threads were counted would make them wait for each other at
+// every step (a collapse to many times the time), so between panels, a few times a
+// second, the threads drop to the cores left free, and come back (never above those it
+// started with) when the other work ends. The results do not depend on the count.
+class ThreadsFollowingTheLoad {
+ public:
+  ThreadsFollowingTheLoad() : started_(blasThreads()), now_(started_) {}
+  ThreadsFollowingTheLoad(const ThreadsFollowingTheLoad&) = delete;
+  ThreadsFollowingTheLoad& operator=(const ThreadsFollowingTheLoad&) = delete;
+  ~ThreadsFollowingTheLoad() {
+    if (now_ != started_) lapack().setNumThreads(started_);
+  }
+
+  bool following() const { return started_ > 1; }
+
+  void check() {
+    if (!following()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    const int threads = threadsUnderWay(started_, platform::readCpuReadings());
+    if (threads == now_) return;
+    lapack().setNumThreads(threads);
+    now_ = threads;
+  }
+
+ private:
+  int started_;
+  int now_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 std::string lapackProblem() { return lapack().error; }
 
-void setBlasThreads(int threads) {
-  // Never more than an address-space limit holds: more threads would not find room for
-  // their buffers.
-  if (!lapack().loaded()) return;
-  const int limit = lapack().threadLimit;
-  lapack().setNumThreads(std::clamp(threads, 1, limit > 0 ? limit : std::max(threads, 1)));
+int blasThreadsFor(int threads, int userThreads, int addressLimit) {
+  threads = std::max(threads, 1);
+  if (userThreads > 0) threads = std::min(threads, userThreads);
+  if (addressLimit > 0) threads = std::min(threads, addressLimit);
+  return threads;
 }
+
+void setBlasThreads(int threads) {
+  if (!lapack().loaded()) return;
+  lapack().setNumThreads(blasThreadsFor(threads, lapack().userThreads, lapack().threadLimit));
+}
+
+int blasThreads() { return lapack().loaded() ? lapack().getNumThreads() : 0; }
 
 FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atomic<bool>* stop,
                         const std::function<void(double)>& progress, int panelColumns) {
@@ -34,9 +76,11 @@ FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atom
   const Complex one(1, 0), minusOne(-1, 0);
   const int increment = 1;
   const double total = double(n) * n * n;
+  ThreadsFollowingTheLoad threads;
 
   for (int k = 0; k < n; k += nb) {
     if (stop && stop->load()) return FactorOutcome::Stopped;
+    threads.check();
     const int jb = std::min(nb, n - k);
     const int rows = n - k;
     const int rest = n - k - jb;
@@ -58,8 +102,18 @@ FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atom
       lapack().ztrsm("L", "L", "N", "U", &jb, &rest, &one, panel, &lda, u12, &lda, 1, 1, 1, 1);
       Complex* l21 = panel + jb;
       Complex* a22 = u12 + jb;
-      lapack().zgemm("N", "N", &rest, &rest, &jb, &minusOne, l21, &lda, u12, &lda, &one, a22, &lda,
-                     1, 1);
+      // On several threads, in slices of columns, so that the threads follow the load
+      // within a long update too (the slices move the elements by rounding only, as the
+      // thread count does; on one thread the update stays whole and the factors as
+      // they were).
+      const int slice = threads.following() ? std::max(512, nb) : rest;
+      for (int c = 0; c < rest; c += slice) {
+        const int columns = std::min(slice, rest - c);
+        const std::size_t offset = static_cast<std::size_t>(c) * lda;
+        lapack().zgemm("N", "N", &rest, &columns, &jb, &minusOne, l21, &lda, u12 + offset, &lda,
+                       &one, a22 + offset, &lda, 1, 1);
+        if (c + slice < rest) threads.check();
+      }
     }
     if (progress) {
       const double left = double(rest);

@@ -16,8 +16,14 @@ namespace tarvo::solver {
 // functions below need them.
 std::string lapackProblem();
 
-// Threads the BLAS routines use from now on.
+// Threads the BLAS routines use from now on: `threads`, but never more than the count
+// the user set for OpenBLAS (OPENBLAS_NUM_THREADS, GOTO_NUM_THREADS or OMP_NUM_THREADS)
+// nor than an address-space limit holds (more would not find room for their buffers).
 void setBlasThreads(int threads);
+// The count setBlasThreads gives OpenBLAS (0: no such bound).
+int blasThreadsFor(int threads, int userThreads, int addressLimit);
+// The threads the BLAS routines use now (0 when OpenBLAS cannot be loaded).
+int blasThreads();
 
 struct Factors {
   std::vector<int> pivots;  // LAPACK's: row i was exchanged with row pivots[i - 1]

@@ -20,26 +20,35 @@ constexpr const char* kLibraries[] = {"libopenblas.so.0", "libopenblas.so"};
 
 constexpr std::int64_t kMiB = 1 << 20;
 
-// OPENBLAS_NUM_THREADS set to `threads` while OpenBLAS is loaded (it reads the variable
-// when it starts its pool), and as it was afterwards, so that programs started later
-// (the large-model program) get their own pool.
-void* openWithThreads(std::optional<int> threads) {
-  const char* const kVariable = "OPENBLAS_NUM_THREADS";
-  std::optional<std::string> previous;
-  if (threads) {
-    if (const char* value = std::getenv(kVariable)) previous = value;
-    setenv(kVariable, std::to_string(*threads).c_str(), 1);
+// A thread count as OpenBLAS reads it (atoi: the leading number; 0 for none or below 1).
+int countOf(const char* text) {
+  if (text == nullptr) return 0;
+  const long value = std::strtol(text, nullptr, 10);
+  return value > 0 ? int(std::min(value, 1024L)) : 0;
+}
+
+const char* environmentValue(const char* name) { return std::getenv(name); }
+
+// `settings` in the environment while OpenBLAS is loaded (it reads them when it starts),
+// and as they were afterwards, so that programs started later (the large-model program)
+// see the user's environment.
+void* openWith(const std::vector<BlasVariable>& settings) {
+  std::vector<std::optional<std::string>> previous;
+  for (const BlasVariable& v : settings) {
+    const char* value = std::getenv(v.name.c_str());
+    previous.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    setenv(v.name.c_str(), v.value.c_str(), 1);
   }
   void* library = nullptr;
   for (const char* name : kLibraries) {
     library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
     if (library != nullptr) break;
   }
-  if (threads) {
-    if (previous) {
-      setenv(kVariable, previous->c_str(), 1);
+  for (std::size_t k = 0; k < settings.size(); ++k) {
+    if (previous[k]) {
+      setenv(settings[k].name.c_str(), previous[k]->c_str(), 1);
     } else {
-      unsetenv(kVariable);
+      unsetenv(settings[k].name.c_str());
     }
   }
   return library;
@@ -60,7 +69,6 @@ Lapack load() {
   // cannot hold them the threads retry the mapping for ever and the process never ends,
   // even for a dipole: start only the threads the limit leaves room for, and none when
   // not even one fits.
-  std::optional<int> threads;
   if (const auto room = platform::readMemoryLimits().addressLeft) {
     if (*room < blasThreadAddressBytes) {
       l.error = "OpenBLAS cannot be started: it needs about " +
@@ -69,9 +77,9 @@ Lapack load() {
       return l;
     }
     l.threadLimit = blasPoolThreadsWithin(*room);
-    if (l.threadLimit < platform::blasPoolThreads()) threads = l.threadLimit;
   }
-  void* library = openWithThreads(threads);
+  l.userThreads = userBlasThreads(environmentValue);
+  void* library = openWith(blasLoadSettings(environmentValue, l.threadLimit));
   if (library == nullptr) {
     const char* why = dlerror();
     l.error =
@@ -86,10 +94,36 @@ Lapack load() {
   take(library, "ztrsm_", l.ztrsm, l.error);
   take(library, "zgemm_", l.zgemm, l.error);
   take(library, "openblas_set_num_threads", l.setNumThreads, l.error);
+  take(library, "openblas_get_num_threads", l.getNumThreads, l.error);
+  take(library, "openblas_get_corename", l.coreName, l.error);
   return l;
 }
 
 }  // namespace
+
+int userBlasThreads(const std::function<const char*(const char*)>& read) {
+  for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"}) {
+    if (const int count = countOf(read(name)); count > 0) return count;
+  }
+  return 0;
+}
+
+std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const char*)>& read,
+                                           int threadLimit) {
+  std::vector<BlasVariable> settings;
+  const int user = userBlasThreads(read);
+  bool anySet = false;
+  for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
+    anySet = anySet || read(name) != nullptr;
+  if (!anySet) {
+    settings.push_back({"OPENBLAS_NUM_THREADS", "1"});
+  } else if (threadLimit > 0 && user > threadLimit) {
+    settings.push_back({"OPENBLAS_NUM_THREADS", std::to_string(threadLimit)});
+  }
+  if (read("OPENBLAS_THREAD_TIMEOUT") == nullptr)
+    settings.push_back({"OPENBLAS_THREAD_TIMEOUT", kBlasThreadTimeout});
+  return settings;
+}
 
 int blasPoolThreadsWithin(std::int64_t room) {
   const std::int64_t half = room / 2 / blasThreadAddressBytes;

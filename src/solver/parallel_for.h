@@ -3,19 +3,21 @@
 // one at a time, so uneven items balance themselves.
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace tarvo::solver {
 
-// The cores this process may run on (its CPU affinity, so `taskset` counts), at least 1.
+// The cores this process may run on (its CPU affinity, so `taskset` counts, and its
+// cgroup's CPU quota), at least 1.
 int availableCores();
 
 // Threads for a run: `requested` when it is a count above 0 (TARVO_ZEBU_THREADS), else
-// the machine's cores less the load of other work (the one-minute load average), at most
-// the available cores, at least 1. More threads than free cores make the BLAS threads, which wait
-// by spinning, many times slower.
+// the free cores of the thread policy (solver/thread_policy.h), at least 1.
 int threadsForRun(const char* requested);
+// `requested` when it is a count above 0, else nothing.
+std::optional<int> requestedThreads(const char* requested);
 
 // Runs work(item) for every item on `threads` threads (the caller's among them) until
 // `stop` turns true; items already started finish. `done` counts the finished items.

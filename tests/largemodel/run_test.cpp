@@ -221,6 +221,72 @@ TEST(LargeModelRun, MatrixBlocksOfALargeAntennaAreColumnsOfSingles) {
   EXPECT_EQ(handOver.readRecord().arrayCheckZ, filesCheckValue(handOver.stem, 200));
 }
 
+// The matrix files written beside the factorisation (from a copy in singles) or before
+// it: the same bytes in every file, the same record but for the times.
+TEST(LargeModelRun, MatrixFilesBesideTheFactorisationAreTheSameBytes) {
+  // 300 pulses over real ground: blocks of 54 columns, the last one of 30.
+  auto d = antenna('R', 14.0f,
+                   {wire({-5, 0, 8}, {5, 0, 8}, 151), wire({-5, 3, 8}, {5.2f, 3, 8.5f}, 151)},
+                   {source(1, 50)});
+  const auto files = [](const std::string& stem, int n) {
+    std::vector<Bytes> all;
+    for (int k = 1; k <= arrays::blockCount(n); ++k)
+      for (bool imaginary : {false, true})
+        all.push_back(readBytes(stem + "." + arrays::blockExtension(k, imaginary)));
+    all.push_back(readBytes(stem + ".I"));
+    all.push_back(readBytes(stem + ".V"));
+    return all;
+  };
+  HandOver before(d), beside(d);
+  RunOptions options;
+  options.writeWhileFactorising = false;
+  const RunReport first = before.run(options);
+  options.writeWhileFactorising = true;
+  const RunReport second = beside.run(options);
+  ASSERT_EQ(first.outcome, RunOutcome::Solved) << first.message;
+  ASSERT_EQ(second.outcome, RunOutcome::Solved) << second.message;
+  EXPECT_FALSE(first.filesOverlapped);
+  EXPECT_TRUE(second.filesOverlapped);
+  ASSERT_EQ(first.pulseCount, 300);
+  ASSERT_EQ(arrays::blockCount(300), 6);
+  const auto a = files(before.stem, 300), b = files(beside.stem, 300);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    EXPECT_GT(a[k].size(), 7u) << k;
+    EXPECT_TRUE(a[k] == b[k]) << "file " << k << " differs";
+  }
+  const records::HandOverRecord x = before.readRecord(), y = beside.readRecord();
+  EXPECT_EQ(x.arrayCheckZ, y.arrayCheckZ);
+  EXPECT_EQ(y.arrayCheckZ, filesCheckValue(beside.stem, 300));
+  EXPECT_EQ(x.calcState, y.calcState);
+  EXPECT_EQ(x.zebuReturn, y.zebuReturn);
+  for (const auto& entry : std::filesystem::directory_iterator(beside.dir.path()))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "no temporary file left";
+}
+
+// A matrix file that cannot be written is refused with its name, written beside the
+// factorisation or before it, and no currents are left.
+TEST(LargeModelRun, AMatrixFileThatCannotBeWrittenIsRefusedEitherWay) {
+  auto d = antenna('F', 14.0f, {wire({0, 0, -7.5f}, {0, 0, 7.5f}, 201)}, {source(1, 50)});
+  for (bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside the factorisation" : "before it");
+    HandOver handOver(d);
+    // A directory where the third block's imaginary parts go.
+    std::filesystem::create_directory(handOver.stem + ".ZI3");
+    std::filesystem::create_directory(handOver.stem + ".ZI3/x");
+    RunOptions options;
+    options.writeWhileFactorising = beside;
+    const RunReport report = handOver.run(options);
+    EXPECT_EQ(report.filesOverlapped, beside);
+    EXPECT_EQ(report.outcome, RunOutcome::Refused);
+    EXPECT_EQ(report.message, "The matrix file " + handOver.stem + ".ZI3 cannot be written.");
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".I"));
+    EXPECT_FALSE(std::filesystem::exists(handOver.stem + ".V"));
+    const records::HandOverRecord back = handOver.readRecord();
+    EXPECT_EQ(back.calcState, 4);
+  }
+}
+
 TEST(LargeModelRun, ASinglePulseIsOneElementInOneBlock) {
   HandOver handOver(antenna('F', 14.0f, {wire({0, 0, -5}, {0, 0, 5}, 2)}, {source(1, 50)}));
   const RunReport report = handOver.run();
