@@ -164,7 +164,7 @@ class Reader {
       reading.model.geometryEndLine = c.line;
     }
     Fields f;
-    if (!parse(c, *shape, f)) return;
+    if (!parse(withTouchingNumbersSplit(c), *shape, f)) return;
     if (c.name == "GW") return wire(c, f);
     if (c.name == "GC") return taper(c, f);
     if (c.name == "GA") return arc(c, f);
@@ -272,6 +272,27 @@ class Reader {
     if (afterRun_) return;
     afterRun_ = true;
     reading.model.ground = ground_;
+  }
+
+  // Numbers that touch ("0.00000-2.65000") are separate fields, as the fixed columns they
+  // were written in make them. In a deck with symbols such a field is an expression.
+  Card withTouchingNumbersSplit(const Card& c) {
+    if (symbols_.userDefined()) return c;
+    Card split = c;
+    split.fields.clear();
+    bool touching = false;
+    for (const std::string& field : c.fields) {
+      if (const auto pieces = splitTouchingNumbers(field)) {
+        split.fields.insert(split.fields.end(), pieces->begin(), pieces->end());
+        touching = true;
+      } else {
+        split.fields.push_back(field);
+      }
+    }
+    if (!touching) return c;
+    note(c, "numbers written without a blank between them (fixed columns) are read as "
+            "separate fields");
+    return split;
   }
 
   // A field as a whole number or a real: a plain number, or an expression of the symbols.

@@ -75,6 +75,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "0\nEX 0 1 seg 0 cos(60)*2 0\nEN\n",
                   ""}));
 
+TEST(DeckImport, NumbersTouchingInFixedColumnsAreSeparateFields) {
+  // A negative number after a full field touches it; each is a field of its own.
+  const std::string fixed =
+      "CM fixed columns\nCE\n"
+      "GW    1   21 0.00000-2.65000 0.00000 0.00000 2.65000-0.10000 0.00100\n"
+      "GE    0\nEX    0    1   11    0 1.00000-0.50000\nFR    0    1    0    0 28.0000 0.00000\n"
+      "EN\n";
+  const DeckImport r = importDeck(fixed);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.wires.size(), 1u);
+  const description::Wire& w = r.description.wires[0];
+  EXPECT_FLOAT_EQ(w.end1.y, -2.65f);
+  EXPECT_FLOAT_EQ(w.end2.y, 2.65f);
+  EXPECT_FLOAT_EQ(w.end2.z, -0.1f);
+  EXPECT_FLOAT_EQ(w.diameter, 0.002f);
+  ASSERT_EQ(r.description.sources.size(), 1u);
+  // 1 - j0.5 V, not the difference of the two fields.
+  EXPECT_NEAR(r.description.sources[0].amplitude, std::sqrt(1.25f), 1e-5);
+  EXPECT_NEAR(r.description.sources[0].phaseDeg, -26.5651f, 1e-3);
+  EXPECT_TRUE(hasNote(r, "without a blank between them"));
+
+  // With symbols, a field is an expression: "1.5-0.5" is one value.
+  const DeckImport sy = importDeck(
+      "CE\nSY h=0.25\nGW 1 11 0 0 -h 0 0 h 0.0005\nGE 0\nEX 0 1 6 0 1.5-0.5 0\nEN\n");
+  ASSERT_TRUE(sy.ok()) << sy.refusals[0].text;
+  EXPECT_FLOAT_EQ(sy.description.sources[0].amplitude, 1.0f);
+}
+
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
