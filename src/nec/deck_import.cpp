@@ -356,8 +356,15 @@ class Importer {
   }
 
   // One note for all the ends moved, since a deck written with rounded coordinates may
-  // have hundreds.
-  void noteMoves(const std::vector<EndMove>& moves) {
+  // have hundreds. Ends that the generators' arithmetic left apart by its rounding (a
+  // rotated copy's end at 6E-17 m from the next wire's) are joined without a note: the
+  // deck had them meet.
+  void noteMoves(const std::vector<EndMove>& allMoves) {
+    constexpr double kArithmeticRounding = 1e-9;  // metres
+    std::vector<EndMove> moves;
+    for (const EndMove& m : allMoves) {
+      if (m.distance > kArithmeticRounding) moves.push_back(m);
+    }
     if (moves.empty()) return;
     double largest = 0;
     int toGround = 0;
@@ -453,7 +460,9 @@ class Importer {
   }
 
   // The geometry check's wire faults (below or on the ground, the same as an earlier wire),
-  // found by sorting, since a deck may hold thousands of wires.
+  // found by sorting, since a deck may hold thousands of wires. A wire with the ends of an
+  // earlier one swapped (a generator's copy turned end over end) lies on it just the same,
+  // and its matrix could not be solved.
   void markWireFaults() {
     AntennaDescription& d = result_.description;
     const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
@@ -461,7 +470,10 @@ class Importer {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     auto key = [&](std::size_t i) {
       const description::Wire& w = d.wires[i];
-      return std::array<float, 6>{w.end1.x, w.end1.y, w.end1.z, w.end2.x, w.end2.y, w.end2.z};
+      const std::array<float, 3> a{w.end1.x, w.end1.y, w.end1.z}, b{w.end2.x, w.end2.y, w.end2.z};
+      const std::array<float, 3>& low = std::min(a, b);
+      const std::array<float, 3>& high = std::max(a, b);
+      return std::array<float, 6>{low[0], low[1], low[2], high[0], high[1], high[2]};
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return key(a) < key(b); });

@@ -534,6 +534,7 @@ class Reader {
     m.tagIncrement = static_cast<int>(f.integers[0]);
     m.copies = static_cast<int>(f.integers[1]) - 1;
     m.rotationDeg[2] = 360.0 / static_cast<double>(f.integers[1]);
+    m.card = "GR";
     if (!roomForCopies(c, 0, m.copies)) return;
     std::string why;
     if (m.copies > 0 && !moveStructure(reading.model.wires, m, c.line, why)) refuse(c, why);

@@ -112,7 +112,7 @@ bool moveStructure(std::vector<DeckWire>& wires, const Move& move, int line, std
       copy.end2 = transformed(r, move.translation, copy.end2);
       copy.tag = raisedTag(copy.tag, move.tagIncrement);
       copy.line = line;
-      copy.card = "GM";
+      copy.card = move.card;
       wires.push_back(copy);
     }
     previous = start;

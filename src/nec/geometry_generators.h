@@ -32,6 +32,7 @@ struct Move {
   double rotationDeg[3] = {0, 0, 0};  // about X, then Y, then Z
   double translation[3] = {0, 0, 0};
   int startTag = 0;  // ITS: from the first wire of this tag to the end; 0: everything
+  const char* card = "GM";  // the card the copies are told by (GM or GR)
 };
 
 // GM (and GR as rotations about Z). Copy k (1..NRPT) is the transformation applied k times,

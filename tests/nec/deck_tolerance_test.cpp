@@ -236,6 +236,30 @@ TEST(DeckImport, EndsJoinedWithinRoundingGiveOneNote) {
   for (const Diagnostic& n : r.notes) joinNotes += n.text.find("joined") != std::string::npos;
   EXPECT_EQ(joinNotes, 1);
   EXPECT_TRUE(hasNote(r, "3 wire ends are joined"));
+
+  // A square loop made by GR: each copy's end meets the next wire's but for the rounding
+  // of the rotation (6E-17 m), which is no news to the deck's writer.
+  const DeckImport rotated =
+      importDeck("CE\nGW 1 5 1 0 1 0 1 1 .001\nGR 1 4\nGE 0\nEX 0 1 3 0 1 0\nEN\n");
+  ASSERT_TRUE(rotated.ok()) << rotated.refusals[0].text;
+  for (const Diagnostic& n : rotated.notes) EXPECT_EQ(n.text.find("joined"), std::string::npos);
+  const auto& loop = rotated.description.wires;
+  ASSERT_EQ(loop.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(loop[i].end2, loop[(i + 1) % 4].end1) << i;
+}
+
+TEST(DeckImport, AGeneratedWireOnAnEarlierOneReversedIsRefused) {
+  // GR 2 of a wire through the Z axis turns it end over end onto itself; a GW written
+  // reversed lies on its wire the same way. Either would leave a matrix without solution.
+  for (const std::string geometry :
+       {"GW 1 21 0 -2.6 0 0 2.6 0 .001\nGR 0 2\n",
+        "GW 1 21 0 -2.6 0 0 2.6 0 .001\nGW 2 21 0 2.6 0 0 -2.6 0 .001\n"}) {
+    const DeckImport r = importDeck("CE\n" + geometry + "GE 0\nEX 0 1 11 0 1 0\nEN\n");
+    ASSERT_EQ(r.refusals.size(), 1u) << geometry;
+    EXPECT_EQ(r.refusals[0].line, 3) << geometry;
+    EXPECT_EQ(r.refusals[0].card, geometry.find("GR") != std::string::npos ? "GR" : "GW");
+    EXPECT_EQ(r.refusals[0].text, "the wire is the same as an earlier one");
+  }
 }
 
 TEST(DeckImport, RefusedCardsBringNoMisleadingFollowUp) {
