@@ -157,7 +157,12 @@ class Importer {
   std::vector<std::vector<Piece>> pieces_;
   std::vector<int> wireLines_;  // description wire (0-based) to deck wire
 
+  // One card that made several faulty wires (a GR copying a wire onto itself) is refused
+  // once for the same reason.
   void refuse(int line, const char* card, std::string text) {
+    for (const Diagnostic& r : result_.refusals) {
+      if (r.line == line && r.card == card && r.text == text) return;
+    }
     result_.refusals.push_back({line, card, std::move(text)});
   }
   void note(int line, const char* card, std::string text) {

@@ -260,6 +260,12 @@ TEST(DeckImport, AGeneratedWireOnAnEarlierOneReversedIsRefused) {
     EXPECT_EQ(r.refusals[0].card, geometry.find("GR") != std::string::npos ? "GR" : "GW");
     EXPECT_EQ(r.refusals[0].text, "the wire is the same as an earlier one");
   }
+  // A vertical on the axis copied by GR 4 with its radial: one refusal of the card.
+  const DeckImport copies = importDeck(
+      "CE\nGW 1 17 0 0 3 0 0 8 .001\nGW 2 10 0 0 3 5 0 2 .001\nGR 1 4\nGE 0\nEX 0 1 1 0 1 "
+      "0\nEN\n");
+  ASSERT_EQ(copies.refusals.size(), 1u);
+  EXPECT_EQ(copies.refusals[0].card, "GR");
 }
 
 TEST(DeckImport, RefusedCardsBringNoMisleadingFollowUp) {
