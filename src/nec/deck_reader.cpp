@@ -319,6 +319,12 @@ class Reader {
                          std::abs(*evaluated - std::nearbyint(*evaluated)) <=
                              1e-6 * std::max(1.0, std::abs(*evaluated)) &&
                          std::abs(*evaluated) <= 2147483647.0;
+      if (numeric && std::nearbyint(*parseReal(text)) == *parseReal(text)) {
+        // "21.0": NEC-2 reads integer fields as digits only.
+        refuse(c, which + " has a decimal point or an exponent; NEC-2 reads this field as a " +
+                      "whole number written in digits only");
+        return false;
+      }
       if (!whole) {
         refuse(c, which + " is not a whole number" +
                       (evaluated || numeric || why.empty() ? "" : " (" + why + ")"));
