@@ -290,8 +290,9 @@ class Reader {
       }
     }
     if (!touching) return c;
-    note(c, "numbers written without a blank between them (fixed columns) are read as "
-            "separate fields");
+    note(c,
+         "numbers written without a blank between them (fixed columns) are read as "
+         "separate fields");
     return split;
   }
 

@@ -31,7 +31,7 @@ struct Move {
   int copies = 0;                     // NRPT; 0 moves the structure itself
   double rotationDeg[3] = {0, 0, 0};  // about X, then Y, then Z
   double translation[3] = {0, 0, 0};
-  int startTag = 0;  // ITS: from the first wire of this tag to the end; 0: everything
+  int startTag = 0;         // ITS: from the first wire of this tag to the end; 0: everything
   const char* card = "GM";  // the card the copies are told by (GM or GR)
 };
 

@@ -97,8 +97,8 @@ TEST(DeckImport, NumbersTouchingInFixedColumnsAreSeparateFields) {
   EXPECT_TRUE(hasNote(r, "without a blank between them"));
 
   // With symbols, a field is an expression: "1.5-0.5" is one value.
-  const DeckImport sy = importDeck(
-      "CE\nSY h=0.25\nGW 1 11 0 0 -h 0 0 h 0.0005\nGE 0\nEX 0 1 6 0 1.5-0.5 0\nEN\n");
+  const DeckImport sy =
+      importDeck("CE\nSY h=0.25\nGW 1 11 0 0 -h 0 0 h 0.0005\nGE 0\nEX 0 1 6 0 1.5-0.5 0\nEN\n");
   ASSERT_TRUE(sy.ok()) << sy.refusals[0].text;
   EXPECT_FLOAT_EQ(sy.description.sources[0].amplitude, 1.0f);
 }

@@ -117,23 +117,22 @@ TEST_P(GeneratorCards, GiveTheSegmentsNec2cPrints) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Decks, GeneratorCards,
-                         ::testing::Values(GeneratorDeck{"gen_gm.nec", "gen_gm.nec", 29},
-                                           GeneratorDeck{"gen_gr.nec", "gen_gr.nec", 42},
-                                           GeneratorDeck{"gen_gx.nec", "gen_gx.nec", 54},
-                                           GeneratorDeck{"gen_ga.nec", "gen_ga.nec", 32},
-                                           GeneratorDeck{"gen_gh.nec", "gen_gh.nec", 90},
-                                           GeneratorDeck{"gen_gs.nec", "gen_gs.nec", 20},
-                                           GeneratorDeck{"gen_gc.nec", "gen_gc.nec", 12},
-                                           GeneratorDeck{"gen_sy.nec", "gen_sy_plain.nec", 89},
-                                           GeneratorDeck{"gen_gx110.nec", "gen_gx110.nec", 32},
-                                           GeneratorDeck{"gen_gx011.nec", "gen_gx011.nec", 32},
-                                           GeneratorDeck{"gen_gh_negative.nec",
-                                                         "gen_gh_negative.nec", 40},
-                                           GeneratorDeck{"gen_ga_ranges.nec", "gen_ga_ranges.nec",
-                                                         32},
-                                           GeneratorDeck{"gen_gr_ge.nec", "gen_gr_ge.nec", 40},
-                                           GeneratorDeck{"gen_gm_its.nec", "gen_gm_its.nec", 44}));
+INSTANTIATE_TEST_SUITE_P(
+    Decks, GeneratorCards,
+    ::testing::Values(GeneratorDeck{"gen_gm.nec", "gen_gm.nec", 29},
+                      GeneratorDeck{"gen_gr.nec", "gen_gr.nec", 42},
+                      GeneratorDeck{"gen_gx.nec", "gen_gx.nec", 54},
+                      GeneratorDeck{"gen_ga.nec", "gen_ga.nec", 32},
+                      GeneratorDeck{"gen_gh.nec", "gen_gh.nec", 90},
+                      GeneratorDeck{"gen_gs.nec", "gen_gs.nec", 20},
+                      GeneratorDeck{"gen_gc.nec", "gen_gc.nec", 12},
+                      GeneratorDeck{"gen_sy.nec", "gen_sy_plain.nec", 89},
+                      GeneratorDeck{"gen_gx110.nec", "gen_gx110.nec", 32},
+                      GeneratorDeck{"gen_gx011.nec", "gen_gx011.nec", 32},
+                      GeneratorDeck{"gen_gh_negative.nec", "gen_gh_negative.nec", 40},
+                      GeneratorDeck{"gen_ga_ranges.nec", "gen_ga_ranges.nec", 32},
+                      GeneratorDeck{"gen_gr_ge.nec", "gen_gr_ge.nec", 40},
+                      GeneratorDeck{"gen_gm_its.nec", "gen_gm_its.nec", 44}));
 
 }  // namespace
 }  // namespace tarvo::nec

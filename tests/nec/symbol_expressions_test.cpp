@@ -1,11 +1,11 @@
 // SY expressions: the functions and operators front ends write, angles in degrees (NEC-2
 // itself reads no SY card, so the front ends' convention is the one), names defined in
 // turn and redefined by later cards.
+#include "nec/symbol_expressions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "nec/symbol_expressions.h"
 
 namespace tarvo::nec {
 namespace {
@@ -28,12 +28,11 @@ TEST_P(SymbolExpression, HasItsValue) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SymbolExpression,
     ::testing::Values(Expression{"sin(30)", 0.5}, Expression{"cos(60)", 0.5},
-                      Expression{"tan(45)", 1}, Expression{"atan(1)", 45},
-                      Expression{"atn(1)", 45}, Expression{"atan2(1, -1)", 135},
-                      Expression{"asin(0.5)", 30}, Expression{"acos(0)", 90},
-                      Expression{"sin(pi)", 0.054803665148789}, Expression{"sqr(2.25)", 1.5},
-                      Expression{"2^3^2", 512}, Expression{"-2^2", -4},
-                      Expression{"10/4*2", 5}, Expression{"1-2-3", -4},
+                      Expression{"tan(45)", 1}, Expression{"atan(1)", 45}, Expression{"atn(1)", 45},
+                      Expression{"atan2(1, -1)", 135}, Expression{"asin(0.5)", 30},
+                      Expression{"acos(0)", 90}, Expression{"sin(pi)", 0.054803665148789},
+                      Expression{"sqr(2.25)", 1.5}, Expression{"2^3^2", 512},
+                      Expression{"-2^2", -4}, Expression{"10/4*2", 5}, Expression{"1-2-3", -4},
                       Expression{"int(-2.7)+sgn(-3)", -3}, Expression{"3*MM+2*cm", 0.023},
                       Expression{"log10(1000)+log(exp(2))", 5}, Expression{"1.5e-3*2", 0.003}));
 
