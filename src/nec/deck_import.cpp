@@ -50,6 +50,11 @@ class SegmentIndex {
     }
   }
   int total() const { return static_cast<int>(all_.size()); }
+  // The segments of all the wires of the tag (0 for a tag no wire has).
+  int segmentsOfTag(int tag) const {
+    const auto it = byTag_.find(tag);
+    return it == byTag_.end() ? 0 : static_cast<int>(it->second.size());
+  }
   // The segment's place in deck order, from 0.
   std::size_t absolute(const WireSegment& ws) const {
     return static_cast<std::size_t>(firstOfWire_[static_cast<std::size_t>(ws.wire - 1)] +
@@ -572,7 +577,17 @@ class Importer {
     std::optional<double> conductivity;
     std::vector<bool> conducting(static_cast<std::size_t>(index_.total()), false);
     int conductivityLine = 0;
-    for (const DeckLoad& l : m_.loads) {
+    for (DeckLoad l : m_.loads) {
+      // NEC-2 loads the tag's segments from LDTAGF on and stops at its last one, however
+      // far LDTAGT reaches ("LD 4 1 5 40" on a tag of 21 segments loads 5 to 21).
+      if (const int count = index_.segmentsOfTag(l.tag);
+          l.tag != 0 && l.first >= 1 && l.first <= count && l.last > count) {
+        note(l.line, "LD",
+             "LDTAGT " + std::to_string(l.last) + " is past the " + std::to_string(count) +
+                 " segments of tag " + std::to_string(l.tag) +
+                 ": the loads end at its last segment, as NEC-2 ends them");
+        l.last = count;
+      }
       std::string why;
       const std::vector<WireSegment> segments = index_.range(l, why);
       if (segments.empty()) {

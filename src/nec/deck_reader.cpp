@@ -708,10 +708,12 @@ class Reader {
     } else if (type == 5 && !(l.zlr > 0)) {
       return refuse(c, "the conductivity must be above 0");
     }
-    // One load per segment of the range; an empty range (0, 0) loads at most every segment.
+    // One load per segment of the range, at most every segment (an empty range 0, 0, or
+    // an LDTAGT past the tag's last segment, where NEC-2 stops).
     if (type != 5) {
-      loadedSegments_ +=
-          l.first == 0 ? wiresPlusSegments_ : static_cast<long>(l.last) - l.first + 1;
+      loadedSegments_ += l.first == 0 ? wiresPlusSegments_
+                                      : std::min(static_cast<long>(l.last) - l.first + 1,
+                                                 wiresPlusSegments_);
       if (loadedSegments_ > kMaxDeckItems) return refuse(c, "more loads than a description holds");
     }
     reading.model.loads.push_back(l);

@@ -103,6 +103,24 @@ TEST(DeckImport, NumbersTouchingInFixedColumnsAreSeparateFields) {
   EXPECT_FLOAT_EQ(sy.description.sources[0].amplitude, 1.0f);
 }
 
+TEST(DeckImport, ALoadRangePastTheTagsLastSegmentEndsThere) {
+  // NEC-2 loads segments 5 to 11 of the 11-segment tag; nec2c runs the deck.
+  for (const char* range : {"5 40", "5 99999"}) {
+    const std::string deck =
+        kDipole + "GE 0\nLD 4 1 " + range + " 50 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\nXQ\nEN\n";
+    const DeckImport r = importDeck(deck);
+    ASSERT_TRUE(r.ok()) << range << ": " << r.refusals[0].text;
+    EXPECT_EQ(r.description.loads.size(), 7u) << range;
+    EXPECT_TRUE(hasNote(r, "the loads end at its last segment")) << range;
+    EXPECT_TRUE(testing::nec2cImpedance(deck).has_value()) << "nec2c runs it";
+  }
+  // A range that starts past the tag's segments loads nothing, and is refused.
+  const DeckImport past =
+      importDeck(kDipole + "GE 0\nLD 4 1 12 20 50 0\nEX 0 1 6 0 1 0\nEN\n");
+  ASSERT_FALSE(past.ok());
+  EXPECT_EQ(past.refusals[0].text, "tag 1 has 11 segments, not 12");
+}
+
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
