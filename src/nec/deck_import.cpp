@@ -320,7 +320,13 @@ class Importer {
       // single that half is subnormal and does not give the diameter back.
       if (!x1 || !y1 || !z1 || !x2 || !y2 || !z2 || !diameter ||
           *diameter < 2 * std::numeric_limits<float>::min()) {
-        refuse(w.line, w.card, "a coordinate or the radius is out of single precision");
+        refuse(w.line, w.card,
+               "a coordinate or the radius is out of single precision" +
+                   (w.movedLine == 0
+                        ? std::string()
+                        : std::string(" once the ") + w.movedCard + " card on line " +
+                              std::to_string(w.movedLine) +
+                              (std::string(w.movedCard) == "GS" ? " scaled it" : " moved it")));
         continue;
       }
       wire.end1 = {*x1, *y1, *z1};

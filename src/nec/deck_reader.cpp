@@ -560,7 +560,7 @@ class Reader {
   void scale(const Card& c, const Fields& f) {
     const double factor = f.reals[0];
     if (!(factor > 0)) return refuse(c, "the scale factor must be above 0");
-    scaleStructure(reading.model.wires, factor);
+    scaleStructure(reading.model.wires, factor, c.line);
   }
 
   void geometryEnd(const Card& c, const Fields& f) {
@@ -711,9 +711,9 @@ class Reader {
     // One load per segment of the range, at most every segment (an empty range 0, 0, or
     // an LDTAGT past the tag's last segment, where NEC-2 stops).
     if (type != 5) {
-      loadedSegments_ += l.first == 0 ? wiresPlusSegments_
-                                      : std::min(static_cast<long>(l.last) - l.first + 1,
-                                                 wiresPlusSegments_);
+      loadedSegments_ +=
+          l.first == 0 ? wiresPlusSegments_
+                       : std::min(static_cast<long>(l.last) - l.first + 1, wiresPlusSegments_);
       if (loadedSegments_ > kMaxDeckItems) return refuse(c, "more loads than a description holds");
     }
     reading.model.loads.push_back(l);

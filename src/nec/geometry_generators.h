@@ -48,6 +48,6 @@ void reflectStructure(std::vector<DeckWire>& wires, int tagIncrement, bool x, bo
                       int line);
 
 // GS: every coordinate and radius so far multiplied by `factor`.
-void scaleStructure(std::vector<DeckWire>& wires, double factor);
+void scaleStructure(std::vector<DeckWire>& wires, double factor, int line);
 
 }  // namespace tarvo::nec

@@ -388,6 +388,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"beyond a single", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 1e300 0.0005"), 3, "GW",
                 "out of single precision"},
         // Its diameter would be a subnormal single, whose half a written deck cannot hold.
+        Damaged{"scaled beyond a single", dipoleWith(4, "GS 0 0 1e300\nGE 0"), 3, "GW",
+                "out of single precision once the GS card on line 4 scaled it"},
+        Damaged{"moved beyond a single", dipoleWith(4, "GM 0 0 0 0 0 1e300 0 0 0\nGE 0"), 3, "GW",
+                "out of single precision once the GM card on line 4 moved it"},
         Damaged{"a radius below the singles", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 6e-46"), 3,
                 "GW", "out of single precision"},
         // A normal diameter whose half (the radius a written deck holds) is subnormal.

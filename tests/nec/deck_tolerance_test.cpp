@@ -115,8 +115,7 @@ TEST(DeckImport, ALoadRangePastTheTagsLastSegmentEndsThere) {
     EXPECT_TRUE(testing::nec2cImpedance(deck).has_value()) << "nec2c runs it";
   }
   // A range that starts past the tag's segments loads nothing, and is refused.
-  const DeckImport past =
-      importDeck(kDipole + "GE 0\nLD 4 1 12 20 50 0\nEX 0 1 6 0 1 0\nEN\n");
+  const DeckImport past = importDeck(kDipole + "GE 0\nLD 4 1 12 20 50 0\nEX 0 1 6 0 1 0\nEN\n");
   ASSERT_FALSE(past.ok());
   EXPECT_EQ(past.refusals[0].text, "tag 1 has 11 segments, not 12");
 }
