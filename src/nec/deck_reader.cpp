@@ -147,7 +147,7 @@ class Reader {
         return refuse(c, "this card comes before the GE card that ends the geometry");
       }
       note(c, l.what);
-      if (isRunCard(c.name)) runCard();
+      if (isRunCard(c.name)) runCard(c);
       return;
     }
     const CardShape* shape = shapeOf(c.name);
@@ -174,11 +174,11 @@ class Reader {
     if (c.name == "GX") return reflect(c, f);
     if (c.name == "GS") return scale(c, f);
     if (c.name == "GE") return geometryEnd(c, f);
-    if (c.name == "XQ") return runCard();
+    if (c.name == "XQ") return runCard(c);
     if (c.name == "EK") return kernel(c, f);
     if (c.name == "RP") {
       pattern(c, f);
-      return runCard();
+      return runCard(c);
     }
     if (afterRun_) {
       // NEC-2 would use the card in a later run; the model is the first run's.
@@ -267,9 +267,16 @@ class Reader {
   }
   void refuseDeck(std::string text) { reading.refusals.push_back({0, "", std::move(text)}); }
 
-  // The model takes the ground, frequency, sources, loads and networks in force now.
-  void runCard() {
+  // The model takes the ground, frequency, sources, loads and networks in force now. A run
+  // card before any EX card runs NEC-2 without an excitation (nec2c prints a pattern of
+  // NaN), so the model is the one of the next run card, where the deck's source is.
+  void runCard(const Card& c) {
     if (afterRun_) return;
+    if (!sourceCardSeen_) {
+      return note(c,
+                  "no EX card comes before this run card, so NEC-2 runs it without an "
+                  "excitation; the model is the one in force at the next run card");
+    }
     afterRun_ = true;
     reading.model.ground = ground_;
   }

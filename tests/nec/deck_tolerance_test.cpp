@@ -120,6 +120,22 @@ TEST(DeckImport, ALoadRangePastTheTagsLastSegmentEndsThere) {
   EXPECT_EQ(past.refusals[0].text, "tag 1 has 11 segments, not 12");
 }
 
+TEST(DeckImport, ARunCardBeforeAnySourceLeavesTheModelToTheNextRun) {
+  // RP before EX: NEC-2's first run has no excitation, its second (XQ) gives the impedance.
+  const std::string deck =
+      "CM d\nCE\nGW 1 11 0 -0.25 1 0 0.25 1 0.0005\n"
+      "GE 0\nFR 0 1 0 0 300 0\nRP 0 19 1 1000 0 0 5 0\nGN 1\nEX 0 1 6 0 1 "
+      "0\nXQ\nLD 4 1 6 6 50 0\nEN\n";
+  const DeckImport r = importDeck(deck);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.sources.size(), 1u);
+  EXPECT_TRUE(hasNote(r, "without an excitation"));
+  EXPECT_EQ(r.description.groundType, description::GroundType::Perfect) << "the ground at XQ";
+  EXPECT_TRUE(r.description.loads.empty()) << "the load after XQ belongs to a later run";
+  EXPECT_EQ(r.description.pattern.stepSize, 5.0f) << "the RP card's pattern is kept";
+  EXPECT_TRUE(testing::nec2cImpedance(deck).has_value()) << "nec2c runs the deck";
+}
+
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
