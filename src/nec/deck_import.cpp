@@ -241,8 +241,18 @@ class Importer {
     if (!m_.ground) {
       d.groundType = description::GroundType::FreeSpace;
       if (m_.geometryEndFlag != 0) {
+        int endsOnPlane = 0;
+        for (const DeckWire& w : m_.wires) endsOnPlane += (w.end1[2] == 0) + (w.end2[2] == 0);
+        // NEC-2 calculates in free space, but with GE 1 it still runs the current of an end
+        // at z = 0 on into its image; TARVO's free space has no image, so the end is open.
         note(m_.geometryEndLine, "GE",
-             "GE marks a ground plane but no GN card follows: free space, as NEC reads it");
+             "GE marks a ground plane but no GN card follows: free space, as NEC reads it" +
+                 (m_.geometryEndFlag == 1 && endsOnPlane > 0
+                      ? "; NEC-2 lets the current of the " + std::to_string(endsOnPlane) +
+                            (endsOnPlane == 1 ? " wire end" : " wire ends") +
+                            " at z = 0 run on into an image, TARVO leaves them open, so the "
+                            "results differ"
+                      : std::string()));
       }
       return;
     }

@@ -136,6 +136,20 @@ TEST(DeckImport, ARunCardBeforeAnySourceLeavesTheModelToTheNextRun) {
   EXPECT_TRUE(testing::nec2cImpedance(deck).has_value()) << "nec2c runs the deck";
 }
 
+TEST(DeckImport, GroundPlaneFlagWithoutGroundSaysWhatDiffersFromNec) {
+  const std::string onPlane = "CE\nGW 1 8 0.2 0.2 0 1.5 1.5 1.2 .001\nGX 1 110\nGE 1\n";
+  const DeckImport r = importDeck(onPlane + "EX 0 1 2 0 1 0\nEN\n");
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  EXPECT_EQ(r.description.groundType, description::GroundType::FreeSpace);
+  EXPECT_TRUE(hasNote(r, "the 4 wire ends at z = 0 run on into an image"));
+  // Nothing at z = 0: free space is all there is to say.
+  const DeckImport raised =
+      importDeck("CE\nGW 1 11 0 -0.25 1 0 0.25 1 .001\nGE 1\nEX 0 1 6 0 1 0\nEN\n");
+  ASSERT_TRUE(raised.ok());
+  EXPECT_TRUE(hasNote(raised, "free space, as NEC reads it"));
+  EXPECT_FALSE(hasNote(raised, "image"));
+}
+
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
