@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <map>
 #include <string>
@@ -542,7 +543,20 @@ class Importer {
 
   void sources() {
     AntennaDescription& d = result_.description;
-    bool anyVoltage = false;
+    // The voltage on each pulse driven, in the pulse's sense. A deck fed symmetrically (a
+    // half dipole and its GX reflection, a source on the segment each side of the centre)
+    // puts two NEC sources in series across one junction, which is one pulse here: they
+    // are one source of their summed voltage.
+    struct Driven {
+      int pulse = 0;
+      description::Source source;
+      std::complex<double> voltage;
+      std::vector<int> lines;
+      bool given = false;                 // a source of a voltage other than 0
+      std::vector<std::size_t> segments;  // the deck segments driven, in deck order
+    };
+    std::vector<Driven> driven;
+    std::map<int, std::size_t> drivenOfPulse;
     for (const DeckSource& s : m_.sources) {
       std::string why;
       const auto deckSegment = index_.find(s.tag, s.segment, why);
@@ -558,23 +572,71 @@ class Importer {
       }
       // The source drives the pulse in NEC's sense along its segment's wire.
       const double sense = pulseSense(layout_, placed.pulse, ws->wire);
-      const double real = sense * s.real, imaginary = sense * s.imaginary;
-      const auto amplitude = single(std::hypot(real, imaginary));
+      const std::complex<double> voltage(sense * s.real, sense * s.imaginary);
+      const std::size_t segment = index_.absolute(*deckSegment);
+      if (const auto same = drivenOfPulse.find(placed.pulse); same != drivenOfPulse.end()) {
+        Driven& k = driven[same->second];
+        // Two cards on one segment are no series feed (nec2c keeps one of the voltages):
+        // the placement check refuses them as sources sharing a pulse.
+        if (std::find(k.segments.begin(), k.segments.end(), segment) == k.segments.end()) {
+          k.voltage += voltage;
+          k.lines.push_back(s.line);
+          k.given = k.given || voltage != 0.0;
+          k.segments.push_back(segment);
+          continue;
+        }
+      } else {
+        drivenOfPulse[placed.pulse] = driven.size();
+      }
+      Driven k;
+      k.given = voltage != 0.0;
+      k.segments = {segment};
+      k.pulse = placed.pulse;
+      k.source.wireNumber = ws->wire;
+      k.source.position = placed.position;
+      k.source.type = 'V';
+      k.voltage = voltage;
+      k.lines = {s.line};
+      driven.push_back(k);
+    }
+    bool anyVoltage = false;
+    bool cancelled = false;
+    for (Driven& k : driven) {
+      const auto amplitude = single(std::abs(k.voltage));
       if (!amplitude) {
-        refuse(s.line, "EX", "the voltage is out of single precision");
+        refuse(k.lines.back(), "EX", "the voltage is out of single precision");
         continue;
       }
-      description::Source source;
-      source.wireNumber = ws->wire;
-      source.position = placed.position;
-      source.amplitude = *amplitude;
-      source.phaseDeg = static_cast<float>(std::atan2(imaginary, real) * kRadiansToDegrees);
-      source.type = 'V';
-      anyVoltage = anyVoltage || source.amplitude != 0;
-      d.sources.push_back(source);
-      sourceLines_.push_back(s.line);
+      if (k.lines.size() > 1) {
+        std::string lines;
+        for (std::size_t i = 0; i < k.lines.size(); ++i) {
+          lines += (i == 0                    ? ""
+                    : i + 1 == k.lines.size() ? " and "
+                                              : ", ") +
+                   std::to_string(k.lines[i]);
+        }
+        if (*amplitude == 0 && k.given) {
+          cancelled = true;
+          refuse(k.lines.back(), "EX",
+                 "the sources of lines " + lines +
+                     " drive the same pulse (the segments on both sides of one junction) "
+                     "with voltages that cancel");
+          continue;
+        }
+        note(k.lines.front(), "EX",
+             "the sources of lines " + lines +
+                 " drive the segments on both sides of one junction, which is one pulse "
+                 "here: they are one source of their summed voltage (NEC-2 prints each its "
+                 "share of the impedance)");
+      }
+      k.source.amplitude = *amplitude;
+      k.source.phaseDeg =
+          static_cast<float>(std::atan2(k.voltage.imag(), k.voltage.real()) * kRadiansToDegrees);
+      anyVoltage = anyVoltage || k.source.amplitude != 0;
+      d.sources.push_back(k.source);
+      sourceLines_.push_back(k.lines.front());
     }
-    if (result_.ok() && !anyVoltage && !d.sources.empty()) {
+    if (result_.ok() && !cancelled && !anyVoltage && !d.sources.empty()) {
       // NEC-2 drives a source given no voltage with 1 V.
       for (description::Source& source : d.sources) {
         source.amplitude = 1;

@@ -150,6 +150,32 @@ TEST(DeckImport, GroundPlaneFlagWithoutGroundSaysWhatDiffersFromNec) {
   EXPECT_FALSE(hasNote(raised, "image"));
 }
 
+TEST(DeckImport, SourcesEachSideOfAJunctionAreOneSourceOfTheirSum) {
+  // A half dipole and its reflection, fed on the segment each side of the centre in
+  // series, as NEC decks feed a symmetric structure: one source of 2 V at the centre.
+  const std::string deck =
+      "CE\nGW 1 10 0 0 10 0 2.6 10 .001\nGX 1 010\nGE 0\nEX 0 1 1 0 1 0\nEX 0 2 1 0 -1 0\nFR "
+      "0 1 0 0 28 0\nXQ\nEN\n";
+  const DeckImport r = importDeck(deck);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.sources.size(), 1u);
+  EXPECT_FLOAT_EQ(r.description.sources[0].amplitude, 2.0f);
+  EXPECT_TRUE(hasNote(r, "one source of their summed voltage"));
+  // Its impedance is that of the two NEC sources in series.
+  const auto nec = testing::nec2cImpedance(deck);
+  ASSERT_TRUE(nec.has_value());
+  const std::complex<float> z = testing::tarvoImpedance(r.description);
+  EXPECT_NEAR(z.real(), 2 * nec->real(), 0.05 * 2 * nec->real());
+  EXPECT_NEAR(z.imag(), 2 * nec->imag(), 5.0);
+  // Voltages that cancel across the junction drive nothing: refused.
+  std::string common = deck;
+  common.replace(common.find("EX 0 2 1 0 -1 0"), 15, "EX 0 2 1 0 1 0");
+  const DeckImport cancelled = importDeck(common);
+  ASSERT_FALSE(cancelled.ok());
+  EXPECT_EQ(cancelled.refusals[0].line, 6);
+  EXPECT_NE(cancelled.refusals[0].text.find("cancel"), std::string::npos);
+}
+
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
