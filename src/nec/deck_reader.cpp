@@ -16,6 +16,9 @@ namespace tarvo::nec {
 
 namespace {
 
+// The conductivity (S/m) a lossless NEC ground (SIG 0) is held with.
+constexpr double kLosslessGroundConductivity = 1e-9;
+
 // Integers come first on every card, then reals. `used` are the fields the card uses;
 // NEC's fixed layout gives every geometry card 2 whole numbers and 7 reals and every other
 // card 4 and 6. A missing field reads as 0, as NEC-2 reads a blank one; `required` fields
@@ -595,7 +598,16 @@ class Reader {
       g.dielectricConstant = f.reals[0];
       g.conductivity = f.reals[1];
       if (!(g.dielectricConstant >= 1)) return refuse(c, "EPSE must be at least 1");
-      if (!(g.conductivity > 0)) return refuse(c, "SIG must be above 0");
+      if (g.conductivity == 0) {
+        // NEC-2 takes SIG 0 as a ground without losses; a description's ground has a
+        // conductivity above 0, and this one changes the permittivity by less than 2E-5
+        // at any frequency above 1 MHz.
+        g.conductivity = kLosslessGroundConductivity;
+        note(c,
+             "SIG 0 (a ground without losses) is held as a conductivity of 1E-9 S/m, "
+             "which a description's ground needs above 0");
+      }
+      if (!(g.conductivity > 0)) return refuse(c, "SIG must not be negative");
       g.radialCount = static_cast<int>(f.integers[1]);
       if (g.radialCount > 0) {
         g.screenRadius = f.reals[2];

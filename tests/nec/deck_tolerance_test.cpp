@@ -176,6 +176,25 @@ TEST(DeckImport, SourcesEachSideOfAJunctionAreOneSourceOfTheirSum) {
   EXPECT_NE(cancelled.refusals[0].text.find("cancel"), std::string::npos);
 }
 
+TEST(DeckImport, ALosslessGroundIsHeldWithATinyConductivity) {
+  // SIG 0: a dielectric ground without losses, which NEC-2 (and nec2c) calculate.
+  const std::string deck =
+      "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\nGN 0 0 0 0 4 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 14 "
+      "0\nXQ\nEN\n";
+  const DeckImport r = importDeck(deck);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.media.size(), 1u);
+  EXPECT_FLOAT_EQ(r.description.media[0].conductivity, 1e-9f);
+  EXPECT_FLOAT_EQ(r.description.media[0].dielectricConstant, 4.0f);
+  EXPECT_TRUE(hasNote(r, "SIG 0 (a ground without losses)"));
+  EXPECT_TRUE(testing::nec2cImpedance(deck).has_value());
+  std::string negative = deck;
+  negative.replace(negative.find("GN 0 0 0 0 4 0"), 14, "GN 0 0 0 0 4 -1");
+  const DeckImport refused = importDeck(negative);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.refusals[0].text, "SIG must not be negative");
+}
+
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
