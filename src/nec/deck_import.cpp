@@ -310,6 +310,13 @@ class Importer {
              "the radial screen ends " + number(g.screenRadius) +
                  " m from the origin: held as medium 1 with the screen and the same ground as "
                  "medium 2 beyond it");
+      } else if (g.cliffDistance < g.screenRadius) {
+        note(g.line, "GN",
+             "the radial screen of " + number(g.screenRadius) +
+                 " m ends where the second "
+                 "medium begins, " +
+                 number(g.cliffDistance) +
+                 " m from the origin: TARVO's screen covers the innermost medium only");
       }
     }
     if (cliffUsed) {

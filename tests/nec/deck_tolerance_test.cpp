@@ -275,6 +275,10 @@ TEST(DeckImport, ScreensAndCliffsAreWrittenBackAsNecHoldsThem) {
         std::string("GN 0 0 0 0 13 .005 5 .001 80 3\n") + run + "RP 2 19 1 1000 0 0 5 0\n",
         std::string("GN 0 0 0 0 13 .005 5 .001 80 3\n") + run + "RP 3 19 1 1000 0 0 5 0\n",
         std::string("GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 .001 60 2\n") + run +
+            "RP 6 19 1 1000 0 0 5 0\n",
+        // The cliff inside the screen's radius (found by the fuzz target): the screen ends
+        // at the cliff, and is written so.
+        std::string("GN 0 16 0 0 69 .005 6 .001\nGD 0 0 0 0 80 40 4\n") + run +
             "RP 6 19 1 1000 0 0 5 0\n"}) {
     const DeckImport first = importDeck(vertical + ground + "EN\n");
     ASSERT_TRUE(first.ok()) << ground << first.refusals[0].text;
