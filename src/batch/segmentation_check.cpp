@@ -22,25 +22,31 @@ std::string metres(double value) { return standardNumberTrimmed(static_cast<floa
 
 std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna,
                                            float highestFrequencyMHz) {
-  std::vector<std::string> notes;
+  // A finding on one wire: "wire N: its segments" and `rest`, or a whole text (`joined`).
+  struct Finding {
+    int wire = 0;
+    std::string rest;
+    bool joined = false;
+  };
+  std::vector<Finding> findings;
   const auto& d = antenna.description;
   const auto& layout = antenna.layout;
   const double wavelength = description::frequencyValues(highestFrequencyMHz).wavelength;
   const std::size_t wires = d.wires.size();
-  if (layout.segmentLength.size() <= wires || layout.connection.size() <= wires) return notes;
+  if (layout.segmentLength.size() <= wires || layout.connection.size() <= wires) return {};
   for (std::size_t w = 1; w <= wires; ++w) {
-    const std::string name = "wire " + std::to_string(w);
+    const int wire = static_cast<int>(w);
     const double segment = layout.segmentLength[w];
     const double diameter = d.wires[w - 1].diameter;
     if (wavelength > 0 && segment > kLongestSegmentWavelengths * wavelength) {
-      notes.push_back(name + ": its segments of " + metres(segment) +
-                      " are longer than 0.1 wavelength (" +
-                      metres(kLongestSegmentWavelengths * wavelength) + " at " +
-                      standardNumberTrimmed(highestFrequencyMHz) + " MHz)");
+      findings.push_back({wire, " of " + metres(segment) + " are longer than 0.1 wavelength (" +
+                                    metres(kLongestSegmentWavelengths * wavelength) + " at " +
+                                    standardNumberTrimmed(highestFrequencyMHz) + " MHz)"});
     }
     if (segment < kShortestSegmentDiameters * diameter) {
-      notes.push_back(name + ": its segments of " + metres(segment) +
-                      " are shorter than twice its diameter (" + metres(diameter) + ")");
+      findings.push_back({wire, " of " + metres(segment) +
+                                    " are shorter than twice its diameter (" + metres(diameter) +
+                                    ")"});
     }
     for (const int joined : layout.connection[w]) {
       const int other = std::abs(joined);
@@ -50,11 +56,37 @@ std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna,
       const double longer = std::max(segment, otherSegment),
                    shorter = std::min(segment, otherSegment);
       if (shorter > 0 && longer > kLargestJoinedRatio * shorter) {
-        notes.push_back(name + " joins wire " + std::to_string(other) + " with segments of " +
-                        metres(segment) + " against " + metres(otherSegment) +
-                        " (more than 5 : 1)");
+        findings.push_back({wire,
+                            "wire " + std::to_string(w) + " joins wire " + std::to_string(other) +
+                                " with segments of " + metres(segment) + " against " +
+                                metres(otherSegment) + " (more than 5 : 1)",
+                            true});
       }
     }
+  }
+  // Consecutive wires with the same finding (the wires of a helix or an arc) as one note.
+  std::vector<std::string> notes;
+  for (std::size_t i = 0; i < findings.size();) {
+    const Finding& f = findings[i];
+    if (f.joined) {
+      notes.push_back(f.rest);
+      ++i;
+      continue;
+    }
+    std::size_t last = i;
+    while (last + 1 < findings.size() && !findings[last + 1].joined &&
+           findings[last + 1].wire == findings[last].wire + 1 && findings[last + 1].rest == f.rest)
+      ++last;
+    if (last == i) {
+      notes.push_back("wire " + std::to_string(f.wire) + ": its segments" + f.rest);
+    } else {
+      std::string rest = f.rest;
+      if (const std::size_t its = rest.find("its diameter"); its != std::string::npos)
+        rest.replace(its, 3, "their");
+      notes.push_back("wires " + std::to_string(f.wire) + (last == i + 1 ? " and " : " to ") +
+                      std::to_string(findings[last].wire) + ": their segments" + rest);
+    }
+    i = last + 1;
   }
   return notes;
 }

@@ -12,7 +12,8 @@ namespace tarvo::batch {
 
 // One note per finding, in wire order: a segment longer than 0.1 wavelength at the
 // highest frequency, a segment shorter than twice its wire's diameter, and wires joined
-// end to end whose segment lengths differ by more than 5 : 1.
+// end to end whose segment lengths differ by more than 5 : 1. Consecutive wires with the
+// same segments and finding give one note ("wires 1 to 40: their segments of ...").
 std::vector<std::string> segmentationNotes(const PreparedAntenna& antenna,
                                            float highestFrequencyMHz);
 

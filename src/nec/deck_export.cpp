@@ -141,14 +141,21 @@ class Exporter {
       const bool screenEnds = m.size() > 1 && m[1].conductivity == m[0].conductivity &&
                               m[1].dielectricConstant == m[0].dielectricConstant &&
                               m[1].height == 0 && m[1].boundaryCoord > 0;
-      if (!screenEnds) {
+      // TARVO's screen covers the innermost medium: where a different one begins, the
+      // screen ends and NEC-2's cliff begins at the same distance.
+      const bool endsAtCliff = m.size() == 2 && !screenEnds && m[1].boundaryCoord > 0;
+      if (endsAtCliff) {
+        screenRadius_ = m[1].boundaryCoord;
+        next = 1;
+      } else if (!screenEnds) {
         refuse(
             "a radial ground screen is written to a deck only where it ends: medium 2 must be "
-            "the same ground as medium 1, beginning where the screen ends");
+            "the same ground as medium 1, or NEC-2's cliff, beginning where the screen ends");
         return;
+      } else {
+        screenRadius_ = m[1].boundaryCoord;
+        next = 2;
       }
-      screenRadius_ = m[1].boundaryCoord;
-      next = 2;
     }
     if (m[0].height != 0) refuse("medium 1 must lie at height 0 to be written to a deck");
     if (m.size() > next + 1) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <map>
 #include <string>
@@ -50,6 +51,11 @@ class SegmentIndex {
     }
   }
   int total() const { return static_cast<int>(all_.size()); }
+  // The segments of all the wires of the tag (0 for a tag no wire has).
+  int segmentsOfTag(int tag) const {
+    const auto it = byTag_.find(tag);
+    return it == byTag_.end() ? 0 : static_cast<int>(it->second.size());
+  }
   // The segment's place in deck order, from 0.
   std::size_t absolute(const WireSegment& ws) const {
     return static_cast<std::size_t>(firstOfWire_[static_cast<std::size_t>(ws.wire - 1)] +
@@ -157,7 +163,12 @@ class Importer {
   std::vector<std::vector<Piece>> pieces_;
   std::vector<int> wireLines_;  // description wire (0-based) to deck wire
 
+  // One card that made several faulty wires (a GR copying a wire onto itself) is refused
+  // once for the same reason.
   void refuse(int line, const char* card, std::string text) {
+    for (const Diagnostic& r : result_.refusals) {
+      if (r.line == line && r.card == card && r.text == text) return;
+    }
     result_.refusals.push_back({line, card, std::move(text)});
   }
   void note(int line, const char* card, std::string text) {
@@ -231,8 +242,18 @@ class Importer {
     if (!m_.ground) {
       d.groundType = description::GroundType::FreeSpace;
       if (m_.geometryEndFlag != 0) {
+        int endsOnPlane = 0;
+        for (const DeckWire& w : m_.wires) endsOnPlane += (w.end1[2] == 0) + (w.end2[2] == 0);
+        // NEC-2 calculates in free space, but with GE 1 it still runs the current of an end
+        // at z = 0 on into its image; TARVO's free space has no image, so the end is open.
         note(m_.geometryEndLine, "GE",
-             "GE marks a ground plane but no GN card follows: free space, as NEC reads it");
+             "GE marks a ground plane but no GN card follows: free space, as NEC reads it" +
+                 (m_.geometryEndFlag == 1 && endsOnPlane > 0
+                      ? "; NEC-2 lets the current of the " + std::to_string(endsOnPlane) +
+                            (endsOnPlane == 1 ? " wire end" : " wire ends") +
+                            " at z = 0 run on into an image, TARVO leaves them open, so the "
+                            "results differ"
+                      : std::string()));
       }
       return;
     }
@@ -289,6 +310,13 @@ class Importer {
              "the radial screen ends " + number(g.screenRadius) +
                  " m from the origin: held as medium 1 with the screen and the same ground as "
                  "medium 2 beyond it");
+      } else if (g.cliffDistance < g.screenRadius) {
+        note(g.line, "GN",
+             "the radial screen of " + number(g.screenRadius) +
+                 " m ends where the second "
+                 "medium begins, " +
+                 number(g.cliffDistance) +
+                 " m from the origin: TARVO's screen covers the innermost medium only");
       }
     }
     if (cliffUsed) {
@@ -310,7 +338,13 @@ class Importer {
       // single that half is subnormal and does not give the diameter back.
       if (!x1 || !y1 || !z1 || !x2 || !y2 || !z2 || !diameter ||
           *diameter < 2 * std::numeric_limits<float>::min()) {
-        refuse(w.line, w.card, "a coordinate or the radius is out of single precision");
+        refuse(w.line, w.card,
+               "a coordinate or the radius is out of single precision" +
+                   (w.movedLine == 0
+                        ? std::string()
+                        : std::string(" once the ") + w.movedCard + " card on line " +
+                              std::to_string(w.movedLine) +
+                              (std::string(w.movedCard) == "GS" ? " scaled it" : " moved it")));
         continue;
       }
       wire.end1 = {*x1, *y1, *z1};
@@ -356,8 +390,15 @@ class Importer {
   }
 
   // One note for all the ends moved, since a deck written with rounded coordinates may
-  // have hundreds.
-  void noteMoves(const std::vector<EndMove>& moves) {
+  // have hundreds. Ends that the generators' arithmetic left apart by its rounding (a
+  // rotated copy's end at 6E-17 m from the next wire's) are joined without a note: the
+  // deck had them meet.
+  void noteMoves(const std::vector<EndMove>& allMoves) {
+    constexpr double kArithmeticRounding = 1e-9;  // metres
+    std::vector<EndMove> moves;
+    for (const EndMove& m : allMoves) {
+      if (m.distance > kArithmeticRounding) moves.push_back(m);
+    }
     if (moves.empty()) return;
     double largest = 0;
     int toGround = 0;
@@ -453,7 +494,9 @@ class Importer {
   }
 
   // The geometry check's wire faults (below or on the ground, the same as an earlier wire),
-  // found by sorting, since a deck may hold thousands of wires.
+  // found by sorting, since a deck may hold thousands of wires. A wire with the ends of an
+  // earlier one swapped (a generator's copy turned end over end) lies on it just the same,
+  // and its matrix could not be solved.
   void markWireFaults() {
     AntennaDescription& d = result_.description;
     const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
@@ -461,7 +504,10 @@ class Importer {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     auto key = [&](std::size_t i) {
       const description::Wire& w = d.wires[i];
-      return std::array<float, 6>{w.end1.x, w.end1.y, w.end1.z, w.end2.x, w.end2.y, w.end2.z};
+      const std::array<float, 3> a{w.end1.x, w.end1.y, w.end1.z}, b{w.end2.x, w.end2.y, w.end2.z};
+      const std::array<float, 3>& low = std::min(a, b);
+      const std::array<float, 3>& high = std::max(a, b);
+      return std::array<float, 6>{low[0], low[1], low[2], high[0], high[1], high[2]};
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
@@ -504,7 +550,20 @@ class Importer {
 
   void sources() {
     AntennaDescription& d = result_.description;
-    bool anyVoltage = false;
+    // The voltage on each pulse driven, in the pulse's sense. A deck fed symmetrically (a
+    // half dipole and its GX reflection, a source on the segment each side of the centre)
+    // puts two NEC sources in series across one junction, which is one pulse here: they
+    // are one source of their summed voltage.
+    struct Driven {
+      int pulse = 0;
+      description::Source source;
+      std::complex<double> voltage;
+      std::vector<int> lines;
+      bool given = false;                 // a source of a voltage other than 0
+      std::vector<std::size_t> segments;  // the deck segments driven, in deck order
+    };
+    std::vector<Driven> driven;
+    std::map<int, std::size_t> drivenOfPulse;
     for (const DeckSource& s : m_.sources) {
       std::string why;
       const auto deckSegment = index_.find(s.tag, s.segment, why);
@@ -520,23 +579,71 @@ class Importer {
       }
       // The source drives the pulse in NEC's sense along its segment's wire.
       const double sense = pulseSense(layout_, placed.pulse, ws->wire);
-      const double real = sense * s.real, imaginary = sense * s.imaginary;
-      const auto amplitude = single(std::hypot(real, imaginary));
+      const std::complex<double> voltage(sense * s.real, sense * s.imaginary);
+      const std::size_t segment = index_.absolute(*deckSegment);
+      if (const auto same = drivenOfPulse.find(placed.pulse); same != drivenOfPulse.end()) {
+        Driven& k = driven[same->second];
+        // Two cards on one segment are no series feed (nec2c keeps one of the voltages):
+        // the placement check refuses them as sources sharing a pulse.
+        if (std::find(k.segments.begin(), k.segments.end(), segment) == k.segments.end()) {
+          k.voltage += voltage;
+          k.lines.push_back(s.line);
+          k.given = k.given || voltage != 0.0;
+          k.segments.push_back(segment);
+          continue;
+        }
+      } else {
+        drivenOfPulse[placed.pulse] = driven.size();
+      }
+      Driven k;
+      k.given = voltage != 0.0;
+      k.segments = {segment};
+      k.pulse = placed.pulse;
+      k.source.wireNumber = ws->wire;
+      k.source.position = placed.position;
+      k.source.type = 'V';
+      k.voltage = voltage;
+      k.lines = {s.line};
+      driven.push_back(k);
+    }
+    bool anyVoltage = false;
+    bool cancelled = false;
+    for (Driven& k : driven) {
+      const auto amplitude = single(std::abs(k.voltage));
       if (!amplitude) {
-        refuse(s.line, "EX", "the voltage is out of single precision");
+        refuse(k.lines.back(), "EX", "the voltage is out of single precision");
         continue;
       }
-      description::Source source;
-      source.wireNumber = ws->wire;
-      source.position = placed.position;
-      source.amplitude = *amplitude;
-      source.phaseDeg = static_cast<float>(std::atan2(imaginary, real) * kRadiansToDegrees);
-      source.type = 'V';
-      anyVoltage = anyVoltage || source.amplitude != 0;
-      d.sources.push_back(source);
-      sourceLines_.push_back(s.line);
+      if (k.lines.size() > 1) {
+        std::string lines;
+        for (std::size_t i = 0; i < k.lines.size(); ++i) {
+          lines += (i == 0                    ? ""
+                    : i + 1 == k.lines.size() ? " and "
+                                              : ", ") +
+                   std::to_string(k.lines[i]);
+        }
+        if (*amplitude == 0 && k.given) {
+          cancelled = true;
+          refuse(k.lines.back(), "EX",
+                 "the sources of lines " + lines +
+                     " drive the same pulse (the segments on both sides of one junction) "
+                     "with voltages that cancel");
+          continue;
+        }
+        note(k.lines.front(), "EX",
+             "the sources of lines " + lines +
+                 " drive the segments on both sides of one junction, which is one pulse "
+                 "here: they are one source of their summed voltage (NEC-2 prints each its "
+                 "share of the impedance)");
+      }
+      k.source.amplitude = *amplitude;
+      k.source.phaseDeg =
+          static_cast<float>(std::atan2(k.voltage.imag(), k.voltage.real()) * kRadiansToDegrees);
+      anyVoltage = anyVoltage || k.source.amplitude != 0;
+      d.sources.push_back(k.source);
+      sourceLines_.push_back(k.lines.front());
     }
-    if (result_.ok() && !anyVoltage && !d.sources.empty()) {
+    if (result_.ok() && !cancelled && !anyVoltage && !d.sources.empty()) {
       // NEC-2 drives a source given no voltage with 1 V.
       for (description::Source& source : d.sources) {
         source.amplitude = 1;
@@ -555,7 +662,17 @@ class Importer {
     std::optional<double> conductivity;
     std::vector<bool> conducting(static_cast<std::size_t>(index_.total()), false);
     int conductivityLine = 0;
-    for (const DeckLoad& l : m_.loads) {
+    for (DeckLoad l : m_.loads) {
+      // NEC-2 loads the tag's segments from LDTAGF on and stops at its last one, however
+      // far LDTAGT reaches ("LD 4 1 5 40" on a tag of 21 segments loads 5 to 21).
+      if (const int count = index_.segmentsOfTag(l.tag);
+          l.tag != 0 && l.first >= 1 && l.first <= count && l.last > count) {
+        note(l.line, "LD",
+             "LDTAGT " + std::to_string(l.last) + " is past the " + std::to_string(count) +
+                 " segments of tag " + std::to_string(l.tag) +
+                 ": the loads end at its last segment, as NEC-2 ends them");
+        l.last = count;
+      }
       std::string why;
       const std::vector<WireSegment> segments = index_.range(l, why);
       if (segments.empty()) {

@@ -18,6 +18,10 @@ struct DeckWire {
   int segments = 0;
   std::array<double, 3> end1{}, end2{};
   double radius = 0;
+  // The last card that moved or scaled the wire where it stands (GM with NRPT 0, GS);
+  // 0 when none did.
+  int movedLine = 0;
+  const char* movedCard = "";
 };
 
 struct DeckSource {  // EX 0 and EX 5: a voltage on one segment

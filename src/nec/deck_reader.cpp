@@ -16,6 +16,9 @@ namespace tarvo::nec {
 
 namespace {
 
+// The conductivity (S/m) a lossless NEC ground (SIG 0) is held with.
+constexpr double kLosslessGroundConductivity = 1e-9;
+
 // Integers come first on every card, then reals. `used` are the fields the card uses;
 // NEC's fixed layout gives every geometry card 2 whole numbers and 7 reals and every other
 // card 4 and 6. A missing field reads as 0, as NEC-2 reads a blank one; `required` fields
@@ -147,7 +150,7 @@ class Reader {
         return refuse(c, "this card comes before the GE card that ends the geometry");
       }
       note(c, l.what);
-      if (isRunCard(c.name)) runCard();
+      if (isRunCard(c.name)) runCard(c);
       return;
     }
     const CardShape* shape = shapeOf(c.name);
@@ -164,7 +167,7 @@ class Reader {
       reading.model.geometryEndLine = c.line;
     }
     Fields f;
-    if (!parse(c, *shape, f)) return;
+    if (!parse(withTouchingNumbersSplit(c), *shape, f)) return;
     if (c.name == "GW") return wire(c, f);
     if (c.name == "GC") return taper(c, f);
     if (c.name == "GA") return arc(c, f);
@@ -174,11 +177,11 @@ class Reader {
     if (c.name == "GX") return reflect(c, f);
     if (c.name == "GS") return scale(c, f);
     if (c.name == "GE") return geometryEnd(c, f);
-    if (c.name == "XQ") return runCard();
+    if (c.name == "XQ") return runCard(c);
     if (c.name == "EK") return kernel(c, f);
     if (c.name == "RP") {
       pattern(c, f);
-      return runCard();
+      return runCard(c);
     }
     if (afterRun_) {
       // NEC-2 would use the card in a later run; the model is the first run's.
@@ -267,11 +270,40 @@ class Reader {
   }
   void refuseDeck(std::string text) { reading.refusals.push_back({0, "", std::move(text)}); }
 
-  // The model takes the ground, frequency, sources, loads and networks in force now.
-  void runCard() {
+  // The model takes the ground, frequency, sources, loads and networks in force now. A run
+  // card before any EX card runs NEC-2 without an excitation (nec2c prints a pattern of
+  // NaN), so the model is the one of the next run card, where the deck's source is.
+  void runCard(const Card& c) {
     if (afterRun_) return;
+    if (!sourceCardSeen_) {
+      return note(c,
+                  "no EX card comes before this run card, so NEC-2 runs it without an "
+                  "excitation; the model is the one in force at the next run card");
+    }
     afterRun_ = true;
     reading.model.ground = ground_;
+  }
+
+  // Numbers that touch ("0.00000-2.65000") are separate fields, as the fixed columns they
+  // were written in make them. In a deck with symbols such a field is an expression.
+  Card withTouchingNumbersSplit(const Card& c) {
+    if (symbols_.userDefined()) return c;
+    Card split = c;
+    split.fields.clear();
+    bool touching = false;
+    for (const std::string& field : c.fields) {
+      if (const auto pieces = splitTouchingNumbers(field)) {
+        split.fields.insert(split.fields.end(), pieces->begin(), pieces->end());
+        touching = true;
+      } else {
+        split.fields.push_back(field);
+      }
+    }
+    if (!touching) return c;
+    note(c,
+         "numbers written without a blank between them (fixed columns) are read as "
+         "separate fields");
+    return split;
   }
 
   // A field as a whole number or a real: a plain number, or an expression of the symbols.
@@ -298,6 +330,12 @@ class Reader {
                          std::abs(*evaluated - std::nearbyint(*evaluated)) <=
                              1e-6 * std::max(1.0, std::abs(*evaluated)) &&
                          std::abs(*evaluated) <= 2147483647.0;
+      if (numeric && std::nearbyint(*parseReal(text)) == *parseReal(text)) {
+        // "21.0": NEC-2 reads integer fields as digits only.
+        refuse(c, which + " has a decimal point or an exponent; NEC-2 reads this field as a " +
+                      "whole number written in digits only");
+        return false;
+      }
       if (!whole) {
         refuse(c, which + " is not a whole number" +
                       (evaluated || numeric || why.empty() ? "" : " (" + why + ")"));
@@ -513,6 +551,7 @@ class Reader {
     m.tagIncrement = static_cast<int>(f.integers[0]);
     m.copies = static_cast<int>(f.integers[1]) - 1;
     m.rotationDeg[2] = 360.0 / static_cast<double>(f.integers[1]);
+    m.card = "GR";
     if (!roomForCopies(c, 0, m.copies)) return;
     std::string why;
     if (m.copies > 0 && !moveStructure(reading.model.wires, m, c.line, why)) refuse(c, why);
@@ -531,7 +570,7 @@ class Reader {
   void scale(const Card& c, const Fields& f) {
     const double factor = f.reals[0];
     if (!(factor > 0)) return refuse(c, "the scale factor must be above 0");
-    scaleStructure(reading.model.wires, factor);
+    scaleStructure(reading.model.wires, factor, c.line);
   }
 
   void geometryEnd(const Card& c, const Fields& f) {
@@ -559,7 +598,16 @@ class Reader {
       g.dielectricConstant = f.reals[0];
       g.conductivity = f.reals[1];
       if (!(g.dielectricConstant >= 1)) return refuse(c, "EPSE must be at least 1");
-      if (!(g.conductivity > 0)) return refuse(c, "SIG must be above 0");
+      if (g.conductivity == 0) {
+        // NEC-2 takes SIG 0 as a ground without losses; a description's ground has a
+        // conductivity above 0, and this one changes the permittivity by less than 2E-5
+        // at any frequency above 1 MHz.
+        g.conductivity = kLosslessGroundConductivity;
+        note(c,
+             "SIG 0 (a ground without losses) is held as a conductivity of 1E-9 S/m, "
+             "which a description's ground needs above 0");
+      }
+      if (!(g.conductivity > 0)) return refuse(c, "SIG must not be negative");
       g.radialCount = static_cast<int>(f.integers[1]);
       if (g.radialCount > 0) {
         g.screenRadius = f.reals[2];
@@ -679,10 +727,12 @@ class Reader {
     } else if (type == 5 && !(l.zlr > 0)) {
       return refuse(c, "the conductivity must be above 0");
     }
-    // One load per segment of the range; an empty range (0, 0) loads at most every segment.
+    // One load per segment of the range, at most every segment (an empty range 0, 0, or
+    // an LDTAGT past the tag's last segment, where NEC-2 stops).
     if (type != 5) {
       loadedSegments_ +=
-          l.first == 0 ? wiresPlusSegments_ : static_cast<long>(l.last) - l.first + 1;
+          l.first == 0 ? wiresPlusSegments_
+                       : std::min(static_cast<long>(l.last) - l.first + 1, wiresPlusSegments_);
       if (loadedSegments_ > kMaxDeckItems) return refuse(c, "more loads than a description holds");
     }
     reading.model.loads.push_back(l);

@@ -99,6 +99,8 @@ bool moveStructure(std::vector<DeckWire>& wires, const Move& move, int line, std
       w.end1 = transformed(r, move.translation, w.end1);
       w.end2 = transformed(r, move.translation, w.end2);
       w.tag = raisedTag(w.tag, move.tagIncrement);
+      w.movedLine = line;
+      w.movedCard = move.card;
     }
     return true;
   }
@@ -112,7 +114,8 @@ bool moveStructure(std::vector<DeckWire>& wires, const Move& move, int line, std
       copy.end2 = transformed(r, move.translation, copy.end2);
       copy.tag = raisedTag(copy.tag, move.tagIncrement);
       copy.line = line;
-      copy.card = "GM";
+      copy.card = move.card;
+      copy.movedLine = 0;
       wires.push_back(copy);
     }
     previous = start;
@@ -133,14 +136,17 @@ void reflectStructure(std::vector<DeckWire>& wires, int tagIncrement, bool x, bo
       copy.tag = raisedTag(copy.tag, increment);
       copy.line = line;
       copy.card = "GX";
+      copy.movedLine = 0;
       wires.push_back(copy);
     }
     increment *= 2;
   }
 }
 
-void scaleStructure(std::vector<DeckWire>& wires, double factor) {
+void scaleStructure(std::vector<DeckWire>& wires, double factor, int line) {
   for (DeckWire& w : wires) {
+    w.movedLine = line;
+    w.movedCard = "GS";
     for (std::size_t i = 0; i < 3; ++i) {
       w.end1[i] *= factor;
       w.end2[i] *= factor;

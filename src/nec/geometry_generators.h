@@ -31,7 +31,8 @@ struct Move {
   int copies = 0;                     // NRPT; 0 moves the structure itself
   double rotationDeg[3] = {0, 0, 0};  // about X, then Y, then Z
   double translation[3] = {0, 0, 0};
-  int startTag = 0;  // ITS: from the first wire of this tag to the end; 0: everything
+  int startTag = 0;         // ITS: from the first wire of this tag to the end; 0: everything
+  const char* card = "GM";  // the card the copies are told by (GM or GR)
 };
 
 // GM (and GR as rotations about Z). Copy k (1..NRPT) is the transformation applied k times,
@@ -47,6 +48,6 @@ void reflectStructure(std::vector<DeckWire>& wires, int tagIncrement, bool x, bo
                       int line);
 
 // GS: every coordinate and radius so far multiplied by `factor`.
-void scaleStructure(std::vector<DeckWire>& wires, double factor);
+void scaleStructure(std::vector<DeckWire>& wires, double factor, int line);
 
 }  // namespace tarvo::nec

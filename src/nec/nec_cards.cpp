@@ -114,4 +114,24 @@ std::optional<double> parseReal(const std::string& field) {
   return value;
 }
 
+std::optional<std::vector<std::string>> splitTouchingNumbers(const std::string& field) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= field.size(); ++i) {
+    const bool end = i == field.size();
+    if (!end && field[i] != '+' && field[i] != '-') continue;
+    const char before = field[i - 1];
+    if (!end && !(std::isdigit(static_cast<unsigned char>(before)) || before == '.')) continue;
+    pieces.push_back(field.substr(start, i - start));
+    start = i;
+  }
+  if (pieces.size() < 2) return std::nullopt;
+  for (const std::string& piece : pieces) {
+    const std::size_t exponent = piece.find_first_of("eE");
+    if (piece.substr(0, exponent).find('.') == std::string::npos || !parseReal(piece))
+      return std::nullopt;
+  }
+  return pieces;
+}
+
 }  // namespace tarvo::nec

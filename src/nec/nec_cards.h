@@ -24,4 +24,10 @@ std::optional<long> parseInteger(const std::string& field);
 // A whole field as a finite decimal number ("1", "-.5", "2.", "1e-6", "+3.0E2").
 std::optional<double> parseReal(const std::string& field);
 
+// A field of two or more decimal numbers written without a blank between them, as
+// fixed-column front ends write a negative number after a full field ("0.00000-2.65000"):
+// the numbers, split before each sign that does not belong to an exponent. Each must hold
+// a decimal point; anything else (a single number, an expression) gives nothing.
+std::optional<std::vector<std::string>> splitTouchingNumbers(const std::string& field);
+
 }  // namespace tarvo::nec

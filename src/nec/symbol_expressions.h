@@ -5,9 +5,11 @@
 // Expressions: numbers, names, + - * / ^ (power, right-associative), unary signs,
 // parentheses and the functions sqrt (also sqr), sin, cos, tan, atan (also atn), asin,
 // acos, abs, exp, log (natural), log10, int (towards zero), sgn. The trigonometric
-// functions take and give degrees, as the front ends that write SY cards do; atan2(y, x)
-// gives degrees too. Predefined names: pi, and the length units mm, cm, in, ft (in metres),
-// which a deck may redefine. Names ignore case.
+// functions take and give degrees, as the front ends that write SY cards do (sin(30) is
+// 0.5); atan2(y, x) gives degrees too. NEC-2 itself has no SY card (nec2c stops at one
+// with a data card error), so the front ends' convention is the only one there is. Predefined
+// names: pi, and the length units mm, cm, in, ft (in metres), which a deck may redefine. Names
+// ignore case.
 #include <map>
 #include <optional>
 #include <set>

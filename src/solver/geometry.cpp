@@ -1,7 +1,13 @@
 #include "solver/geometry.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "solver/end_point_key.h"
 
 namespace tarvo::solver {
 
@@ -40,6 +46,16 @@ std::string fitEndText(const std::string& text) {
 std::vector<EndConnections> checkGeometry(AntennaDescription& d) {
   const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
   std::vector<EndConnections> ends(d.wires.size(), EndConnections{"", ""});
+  // Looked up rather than searched, so a deck of thousands of wires is checked quickly:
+  // the ends at each point in wire then end order, and the wires seen so far by their
+  // two ends.
+  std::map<EndPointKey, std::vector<std::pair<std::size_t, int>>> endsAt;
+  for (std::size_t o = 0; o < d.wires.size(); ++o) {
+    for (int r = 1; r <= 2; ++r) {
+      if (const auto key = endPointKey(endOf(d.wires[o], r))) endsAt[*key].push_back({o, r});
+    }
+  }
+  std::set<std::pair<EndPointKey, EndPointKey>> earlierWires;
 
   for (std::size_t w = 0; w < d.wires.size(); ++w) {
     Wire& wire = d.wires[w];
@@ -53,14 +69,13 @@ std::vector<EndConnections> checkGeometry(AntennaDescription& d) {
       ends[w] = {"In GP", "In GP"};
     }
 
-    if (wire.status != WireStatus::ZeroLength) {
-      for (std::size_t g = 0; g < w; ++g) {
-        if (d.wires[g].end1 == wire.end1 && d.wires[g].end2 == wire.end2) {
-          wire.status = WireStatus::Duplicate;
-          ends[w] = {" DUP ", " DUP "};
-        }
-      }
+    const auto key1 = endPointKey(wire.end1), key2 = endPointKey(wire.end2);
+    if (wire.status != WireStatus::ZeroLength && key1 && key2 &&
+        earlierWires.count({*key1, *key2}) != 0) {
+      wire.status = WireStatus::Duplicate;
+      ends[w] = {" DUP ", " DUP "};
     }
+    if (key1 && key2) earlierWires.insert({*key1, *key2});
 
     for (int b = 1; b <= 2; ++b) {
       if (!textOf(ends, w, b).empty()) continue;
@@ -69,15 +84,14 @@ std::vector<EndConnections> checkGeometry(AntennaDescription& d) {
         textOf(ends, w, b) = "    G";
         continue;
       }
-      bool found = false;
-      for (std::size_t o = 0; o < d.wires.size() && !found; ++o) {
+      const auto key = endPointKey(end);
+      if (!key) continue;
+      // The first end of another wire at this point.
+      for (const auto& [o, r] : endsAt[*key]) {
         if (o == w) continue;
-        for (int r = 1; r <= 2 && !found; ++r) {
-          if (endOf(d.wires[o], r) != end) continue;
-          found = true;
-          textOf(ends, w, b) = connectionText(o + 1, r);
-          if (textOf(ends, o, r).empty()) textOf(ends, o, r) = connectionText(w + 1, b);
-        }
+        textOf(ends, w, b) = connectionText(o + 1, r);
+        if (textOf(ends, o, r).empty()) textOf(ends, o, r) = connectionText(w + 1, b);
+        break;
       }
     }
   }

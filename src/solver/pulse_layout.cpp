@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "solver/end_point_key.h"
 
 namespace tarvo::solver {
 
@@ -20,7 +25,12 @@ struct EndConnections {
   std::array<int, 2> value{0, 0};
 };
 
-EndConnections connectEnds(const AntennaDescription& d, int e, PulseLayout& layout) {
+// The first end of an earlier wire at each point, in wire then end order: the end NEC's
+// and the layout's search over the earlier wires finds.
+using FirstEnds = std::map<EndPointKey, std::pair<int, int>>;
+
+EndConnections connectEnds(const AntennaDescription& d, int e, PulseLayout& layout,
+                           FirstEnds& firstEnds) {
   const bool freeSpace = d.groundType == description::GroundType::FreeSpace;
   const Wire& wire = d.wires[static_cast<std::size_t>(e - 1)];
   EndConnections c;
@@ -31,16 +41,18 @@ EndConnections connectEnds(const AntennaDescription& d, int e, PulseLayout& layo
       c.value[static_cast<std::size_t>(f - 1)] = -e;
       continue;
     }
-    bool found = false;
-    for (int g = 1; g < e && !found; ++g) {
-      for (int h = 1; h <= 2 && !found; ++h) {
-        if (endOf(d.wires[static_cast<std::size_t>(g - 1)], h) != end) continue;
-        found = true;
-        c.value[static_cast<std::size_t>(f - 1)] = h == f ? -g : g;
-        layout.junctionOwner[static_cast<std::size_t>(e)][static_cast<std::size_t>(f - 1)] = g;
-        layout.junctionOwner[static_cast<std::size_t>(g)][static_cast<std::size_t>(h - 1)] = g;
-      }
-    }
+    const std::optional<EndPointKey> key = endPointKey(end);
+    const auto found = key ? firstEnds.find(*key) : firstEnds.end();
+    if (found == firstEnds.end()) continue;
+    const auto [g, h] = found->second;
+    c.value[static_cast<std::size_t>(f - 1)] = h == f ? -g : g;
+    layout.junctionOwner[static_cast<std::size_t>(e)][static_cast<std::size_t>(f - 1)] = g;
+    layout.junctionOwner[static_cast<std::size_t>(g)][static_cast<std::size_t>(h - 1)] = g;
+  }
+  // Kept after the search: a wire's own ends are not among the earlier wires'.
+  for (int f = 1; f <= 2; ++f) {
+    if (const std::optional<EndPointKey> key = endPointKey(endOf(wire, f)))
+      firstEnds.emplace(*key, std::make_pair(e, f));
   }
   return c;
 }
@@ -130,10 +142,11 @@ PulseLayout buildPulseLayout(AntennaDescription& d) {
   layout.pulses.assign(1, Pulse{});
 
   int lastPulse = 0;
+  FirstEnds firstEnds;
   for (int e = 1; e <= wireCount; ++e) {
     const Wire& wire = d.wires[static_cast<std::size_t>(e - 1)];
     const auto we = static_cast<std::size_t>(e);
-    const EndConnections c = connectEnds(d, e, layout);
+    const EndConnections c = connectEnds(d, e, layout, firstEnds);
     const int c1 = c.value[0];
     const int c2 = c.value[1];
 

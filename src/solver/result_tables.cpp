@@ -317,8 +317,8 @@ std::vector<std::string> sourceTableLines(const AntennaDescription& description,
     const std::size_t k = description.networks.size();
     setLine(lines, last + (count > 1 ? 3 : 2),
             kItemIndent + "The antenna has " + countText(static_cast<int>(k)) +
-                (k == 1 ? " network" : " networks") + ", taking" +
-                formatSci(solution.networkPower, 4) + " watts");
+                (k == 1 ? " network" : " networks") + ", taking " +
+                trimText(formatSci(solution.networkPower, 4)) + " watts");
   }
   return lines;
 }

@@ -117,6 +117,18 @@ TEST_F(Convergence, NotesNameSegmentationsOutsideTheThinWireRange) {
        "wire 1: its segments of 1.88 m are longer than 0.1 wavelength"},
       // 2 cm thick, 1 m in 101 segments: about 1 cm each.
       {"short", dipoleDeck(101, 1.0, 0.01, 140), "are shorter than twice its diameter (.02 m)"},
+      // A helix of 40 one-segment wires, each too long at 300 MHz: one note for them all.
+      {"helix",
+       "CM\nCE\nGH 1 40 -0.1 -0.8 0.12 0.12 0.12 0.12 0.002\nGE 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 "
+       "300\nEN\n",
+       "wires 1 to 40: their segments of .1424792 m are longer than 0.1 wavelength "
+       "(9.993084E-02 m at 300 MHz)"},
+      // Two thick wires of equal segments, then a thin one: the first two in one note.
+      {"thick pair",
+       "CM\nCE\nGW 1 50 0 0 1 0 0 1.5 0.005\nGW 2 50 1 0 1 1 0 1.5 0.005\nGW 3 50 2 0 1 2 0 1.5 "
+       "0.001\nGE 0\nEX 0 3 25 0 1 0\nFR 0 1 0 0 14\nEN\n",
+       "wires 1 and 2: their segments of .01 m are shorter than twice their diameter "
+       "(.01 m)"},
       {"joined 10 : 1",
        "CM\nCE\nGW 1 4 0 0 1 0 2 1 0.001\nGW 2 40 0 2 1 0 4 1 0.001\nGE 0\nEX 0 1 2 0 1 0\nFR 0 1 "
        "0 0 14\nEN\n",

@@ -376,7 +376,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"letter in a count", dipoleWith(3, "GW 1 1l 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW",
                 "is not a whole number"},
         Damaged{"a real as a count", dipoleWith(3, "GW 1 11.0 0 0 -0.25 0 0 0.25 0.0005"), 3, "GW",
-                "is not a whole number"},
+                "(NS) \"11.0\" has a decimal point or an exponent; NEC-2 reads this field as a "
+                "whole number written in digits only"},
+        Damaged{"a fraction as a count", dipoleWith(3, "GW 1 11.5 0 0 -0.25 0 0 0.25 0.0005"), 3,
+                "GW", "(NS) \"11.5\" is not a whole number"},
         Damaged{"infinity", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 inf 0.0005"), 3, "GW",
                 "not a finite number"},
         Damaged{"not a number", dipoleWith(5, "EX 0 1 6 0 nan 0"), 5, "EX", "not a finite number"},
@@ -385,6 +388,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"beyond a single", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 1e300 0.0005"), 3, "GW",
                 "out of single precision"},
         // Its diameter would be a subnormal single, whose half a written deck cannot hold.
+        Damaged{"scaled beyond a single", dipoleWith(4, "GS 0 0 1e300\nGE 0"), 3, "GW",
+                "out of single precision once the GS card on line 4 scaled it"},
+        Damaged{"moved beyond a single", dipoleWith(4, "GM 0 0 0 0 0 1e300 0 0 0\nGE 0"), 3, "GW",
+                "out of single precision once the GM card on line 4 moved it"},
         Damaged{"a radius below the singles", dipoleWith(3, "GW 1 11 0 0 -0.25 0 0 0.25 6e-46"), 3,
                 "GW", "out of single precision"},
         // A normal diameter whose half (the radius a written deck holds) is subnormal.

@@ -75,6 +75,126 @@ INSTANTIATE_TEST_SUITE_P(
                   "0\nEX 0 1 seg 0 cos(60)*2 0\nEN\n",
                   ""}));
 
+TEST(DeckImport, NumbersTouchingInFixedColumnsAreSeparateFields) {
+  // A negative number after a full field touches it; each is a field of its own.
+  const std::string fixed =
+      "CM fixed columns\nCE\n"
+      "GW    1   21 0.00000-2.65000 0.00000 0.00000 2.65000-0.10000 0.00100\n"
+      "GE    0\nEX    0    1   11    0 1.00000-0.50000\nFR    0    1    0    0 28.0000 0.00000\n"
+      "EN\n";
+  const DeckImport r = importDeck(fixed);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.wires.size(), 1u);
+  const description::Wire& w = r.description.wires[0];
+  EXPECT_FLOAT_EQ(w.end1.y, -2.65f);
+  EXPECT_FLOAT_EQ(w.end2.y, 2.65f);
+  EXPECT_FLOAT_EQ(w.end2.z, -0.1f);
+  EXPECT_FLOAT_EQ(w.diameter, 0.002f);
+  ASSERT_EQ(r.description.sources.size(), 1u);
+  // 1 - j0.5 V, not the difference of the two fields.
+  EXPECT_NEAR(r.description.sources[0].amplitude, std::sqrt(1.25f), 1e-5);
+  EXPECT_NEAR(r.description.sources[0].phaseDeg, -26.5651f, 1e-3);
+  EXPECT_TRUE(hasNote(r, "without a blank between them"));
+
+  // With symbols, a field is an expression: "1.5-0.5" is one value.
+  const DeckImport sy =
+      importDeck("CE\nSY h=0.25\nGW 1 11 0 0 -h 0 0 h 0.0005\nGE 0\nEX 0 1 6 0 1.5-0.5 0\nEN\n");
+  ASSERT_TRUE(sy.ok()) << sy.refusals[0].text;
+  EXPECT_FLOAT_EQ(sy.description.sources[0].amplitude, 1.0f);
+}
+
+TEST(DeckImport, ALoadRangePastTheTagsLastSegmentEndsThere) {
+  // NEC-2 loads segments 5 to 11 of the 11-segment tag; nec2c runs the deck.
+  for (const char* range : {"5 40", "5 99999"}) {
+    const std::string deck =
+        kDipole + "GE 0\nLD 4 1 " + range + " 50 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 300 0\nXQ\nEN\n";
+    const DeckImport r = importDeck(deck);
+    ASSERT_TRUE(r.ok()) << range << ": " << r.refusals[0].text;
+    EXPECT_EQ(r.description.loads.size(), 7u) << range;
+    EXPECT_TRUE(hasNote(r, "the loads end at its last segment")) << range;
+    EXPECT_TRUE(testing::nec2cImpedance(deck).has_value()) << "nec2c runs it";
+  }
+  // A range that starts past the tag's segments loads nothing, and is refused.
+  const DeckImport past = importDeck(kDipole + "GE 0\nLD 4 1 12 20 50 0\nEX 0 1 6 0 1 0\nEN\n");
+  ASSERT_FALSE(past.ok());
+  EXPECT_EQ(past.refusals[0].text, "tag 1 has 11 segments, not 12");
+}
+
+TEST(DeckImport, ARunCardBeforeAnySourceLeavesTheModelToTheNextRun) {
+  // RP before EX: NEC-2's first run has no excitation, its second (XQ) gives the impedance.
+  const std::string deck =
+      "CM d\nCE\nGW 1 11 0 -0.25 1 0 0.25 1 0.0005\n"
+      "GE 0\nFR 0 1 0 0 300 0\nRP 0 19 1 1000 0 0 5 0\nGN 1\nEX 0 1 6 0 1 "
+      "0\nXQ\nLD 4 1 6 6 50 0\nEN\n";
+  const DeckImport r = importDeck(deck);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.sources.size(), 1u);
+  EXPECT_TRUE(hasNote(r, "without an excitation"));
+  EXPECT_EQ(r.description.groundType, description::GroundType::Perfect) << "the ground at XQ";
+  EXPECT_TRUE(r.description.loads.empty()) << "the load after XQ belongs to a later run";
+  EXPECT_EQ(r.description.pattern.stepSize, 5.0f) << "the RP card's pattern is kept";
+  EXPECT_TRUE(testing::nec2cImpedance(deck).has_value()) << "nec2c runs the deck";
+}
+
+TEST(DeckImport, GroundPlaneFlagWithoutGroundSaysWhatDiffersFromNec) {
+  const std::string onPlane = "CE\nGW 1 8 0.2 0.2 0 1.5 1.5 1.2 .001\nGX 1 110\nGE 1\n";
+  const DeckImport r = importDeck(onPlane + "EX 0 1 2 0 1 0\nEN\n");
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  EXPECT_EQ(r.description.groundType, description::GroundType::FreeSpace);
+  EXPECT_TRUE(hasNote(r, "the 4 wire ends at z = 0 run on into an image"));
+  // Nothing at z = 0: free space is all there is to say.
+  const DeckImport raised =
+      importDeck("CE\nGW 1 11 0 -0.25 1 0 0.25 1 .001\nGE 1\nEX 0 1 6 0 1 0\nEN\n");
+  ASSERT_TRUE(raised.ok());
+  EXPECT_TRUE(hasNote(raised, "free space, as NEC reads it"));
+  EXPECT_FALSE(hasNote(raised, "image"));
+}
+
+TEST(DeckImport, SourcesEachSideOfAJunctionAreOneSourceOfTheirSum) {
+  // A half dipole and its reflection, fed on the segment each side of the centre in
+  // series, as NEC decks feed a symmetric structure: one source of 2 V at the centre.
+  const std::string deck =
+      "CE\nGW 1 10 0 0 10 0 2.6 10 .001\nGX 1 010\nGE 0\nEX 0 1 1 0 1 0\nEX 0 2 1 0 -1 0\nFR "
+      "0 1 0 0 28 0\nXQ\nEN\n";
+  const DeckImport r = importDeck(deck);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.sources.size(), 1u);
+  EXPECT_FLOAT_EQ(r.description.sources[0].amplitude, 2.0f);
+  EXPECT_TRUE(hasNote(r, "one source of their summed voltage"));
+  // Its impedance is that of the two NEC sources in series.
+  const auto nec = testing::nec2cImpedance(deck);
+  ASSERT_TRUE(nec.has_value());
+  const std::complex<float> z = testing::tarvoImpedance(r.description);
+  EXPECT_NEAR(z.real(), 2 * nec->real(), 0.05 * 2 * nec->real());
+  EXPECT_NEAR(z.imag(), 2 * nec->imag(), 5.0);
+  // Voltages that cancel across the junction drive nothing: refused.
+  std::string common = deck;
+  common.replace(common.find("EX 0 2 1 0 -1 0"), 15, "EX 0 2 1 0 1 0");
+  const DeckImport cancelled = importDeck(common);
+  ASSERT_FALSE(cancelled.ok());
+  EXPECT_EQ(cancelled.refusals[0].line, 6);
+  EXPECT_NE(cancelled.refusals[0].text.find("cancel"), std::string::npos);
+}
+
+TEST(DeckImport, ALosslessGroundIsHeldWithATinyConductivity) {
+  // SIG 0: a dielectric ground without losses, which NEC-2 (and nec2c) calculate.
+  const std::string deck =
+      "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\nGN 0 0 0 0 4 0\nEX 0 1 1 0 1 0\nFR 0 1 0 0 14 "
+      "0\nXQ\nEN\n";
+  const DeckImport r = importDeck(deck);
+  ASSERT_TRUE(r.ok()) << r.refusals[0].text;
+  ASSERT_EQ(r.description.media.size(), 1u);
+  EXPECT_FLOAT_EQ(r.description.media[0].conductivity, 1e-9f);
+  EXPECT_FLOAT_EQ(r.description.media[0].dielectricConstant, 4.0f);
+  EXPECT_TRUE(hasNote(r, "SIG 0 (a ground without losses)"));
+  EXPECT_TRUE(testing::nec2cImpedance(deck).has_value());
+  std::string negative = deck;
+  negative.replace(negative.find("GN 0 0 0 0 4 0"), 14, "GN 0 0 0 0 4 -1");
+  const DeckImport refused = importDeck(negative);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.refusals[0].text, "SIG must not be negative");
+}
+
 TEST(DeckImport, TheGroundInForceAtTheFirstRunCardIsUsed) {
   // A radial ground replaced by a perfect ground before RP: NEC-2 runs over the perfect one.
   const std::string vertical = "CE\nGW 1 20 0 0 0 0 0 5.2 .001\nGE 1\n";
@@ -155,6 +275,10 @@ TEST(DeckImport, ScreensAndCliffsAreWrittenBackAsNecHoldsThem) {
         std::string("GN 0 0 0 0 13 .005 5 .001 80 3\n") + run + "RP 2 19 1 1000 0 0 5 0\n",
         std::string("GN 0 0 0 0 13 .005 5 .001 80 3\n") + run + "RP 3 19 1 1000 0 0 5 0\n",
         std::string("GN 0 8 0 0 13 .005 10 .001\nGD 0 0 0 0 5 .001 60 2\n") + run +
+            "RP 6 19 1 1000 0 0 5 0\n",
+        // The cliff inside the screen's radius (found by the fuzz target): the screen ends
+        // at the cliff, and is written so.
+        std::string("GN 0 16 0 0 69 .005 6 .001\nGD 0 0 0 0 80 40 4\n") + run +
             "RP 6 19 1 1000 0 0 5 0\n"}) {
     const DeckImport first = importDeck(vertical + ground + "EN\n");
     ASSERT_TRUE(first.ok()) << ground << first.refusals[0].text;
@@ -208,6 +332,36 @@ TEST(DeckImport, EndsJoinedWithinRoundingGiveOneNote) {
   for (const Diagnostic& n : r.notes) joinNotes += n.text.find("joined") != std::string::npos;
   EXPECT_EQ(joinNotes, 1);
   EXPECT_TRUE(hasNote(r, "3 wire ends are joined"));
+
+  // A square loop made by GR: each copy's end meets the next wire's but for the rounding
+  // of the rotation (6E-17 m), which is no news to the deck's writer.
+  const DeckImport rotated =
+      importDeck("CE\nGW 1 5 1 0 1 0 1 1 .001\nGR 1 4\nGE 0\nEX 0 1 3 0 1 0\nEN\n");
+  ASSERT_TRUE(rotated.ok()) << rotated.refusals[0].text;
+  for (const Diagnostic& n : rotated.notes) EXPECT_EQ(n.text.find("joined"), std::string::npos);
+  const auto& loop = rotated.description.wires;
+  ASSERT_EQ(loop.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(loop[i].end2, loop[(i + 1) % 4].end1) << i;
+}
+
+TEST(DeckImport, AGeneratedWireOnAnEarlierOneReversedIsRefused) {
+  // GR 2 of a wire through the Z axis turns it end over end onto itself; a GW written
+  // reversed lies on its wire the same way. Either would leave a matrix without solution.
+  for (const std::string geometry :
+       {"GW 1 21 0 -2.6 0 0 2.6 0 .001\nGR 0 2\n",
+        "GW 1 21 0 -2.6 0 0 2.6 0 .001\nGW 2 21 0 2.6 0 0 -2.6 0 .001\n"}) {
+    const DeckImport r = importDeck("CE\n" + geometry + "GE 0\nEX 0 1 11 0 1 0\nEN\n");
+    ASSERT_EQ(r.refusals.size(), 1u) << geometry;
+    EXPECT_EQ(r.refusals[0].line, 3) << geometry;
+    EXPECT_EQ(r.refusals[0].card, geometry.find("GR") != std::string::npos ? "GR" : "GW");
+    EXPECT_EQ(r.refusals[0].text, "the wire is the same as an earlier one");
+  }
+  // A vertical on the axis copied by GR 4 with its radial: one refusal of the card.
+  const DeckImport copies = importDeck(
+      "CE\nGW 1 17 0 0 3 0 0 8 .001\nGW 2 10 0 0 3 5 0 2 .001\nGR 1 4\nGE 0\nEX 0 1 1 0 1 "
+      "0\nEN\n");
+  ASSERT_EQ(copies.refusals.size(), 1u);
+  EXPECT_EQ(copies.refusals[0].card, "GR");
 }
 
 TEST(DeckImport, RefusedCardsBringNoMisleadingFollowUp) {

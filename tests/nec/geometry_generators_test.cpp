@@ -64,7 +64,10 @@ std::vector<Segment> tarvoSegments(const std::string& deck) {
   EXPECT_TRUE(imported.ok()) << (imported.refusals.empty() ? "" : imported.refusals[0].text);
   const auto& wires = imported.description.wires;
   EXPECT_EQ(wires.size(), reading.model.wires.size());
+  // nec2c prints an end on the ground as joined (to its image).
+  const bool overGround = imported.description.groundType != description::GroundType::FreeSpace;
   auto joined = [&](std::size_t w, const description::Point3& p) {
+    if (overGround && p.z == 0) return true;
     for (std::size_t o = 0; o < wires.size(); ++o) {
       if (o != w && (wires[o].end1 == p || wires[o].end2 == p)) return true;
     }
@@ -114,15 +117,22 @@ TEST_P(GeneratorCards, GiveTheSegmentsNec2cPrints) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Decks, GeneratorCards,
-                         ::testing::Values(GeneratorDeck{"gen_gm.nec", "gen_gm.nec", 29},
-                                           GeneratorDeck{"gen_gr.nec", "gen_gr.nec", 42},
-                                           GeneratorDeck{"gen_gx.nec", "gen_gx.nec", 54},
-                                           GeneratorDeck{"gen_ga.nec", "gen_ga.nec", 32},
-                                           GeneratorDeck{"gen_gh.nec", "gen_gh.nec", 90},
-                                           GeneratorDeck{"gen_gs.nec", "gen_gs.nec", 20},
-                                           GeneratorDeck{"gen_gc.nec", "gen_gc.nec", 12},
-                                           GeneratorDeck{"gen_sy.nec", "gen_sy_plain.nec", 89}));
+INSTANTIATE_TEST_SUITE_P(
+    Decks, GeneratorCards,
+    ::testing::Values(GeneratorDeck{"gen_gm.nec", "gen_gm.nec", 29},
+                      GeneratorDeck{"gen_gr.nec", "gen_gr.nec", 42},
+                      GeneratorDeck{"gen_gx.nec", "gen_gx.nec", 54},
+                      GeneratorDeck{"gen_ga.nec", "gen_ga.nec", 32},
+                      GeneratorDeck{"gen_gh.nec", "gen_gh.nec", 90},
+                      GeneratorDeck{"gen_gs.nec", "gen_gs.nec", 20},
+                      GeneratorDeck{"gen_gc.nec", "gen_gc.nec", 12},
+                      GeneratorDeck{"gen_sy.nec", "gen_sy_plain.nec", 89},
+                      GeneratorDeck{"gen_gx110.nec", "gen_gx110.nec", 32},
+                      GeneratorDeck{"gen_gx011.nec", "gen_gx011.nec", 32},
+                      GeneratorDeck{"gen_gh_negative.nec", "gen_gh_negative.nec", 40},
+                      GeneratorDeck{"gen_ga_ranges.nec", "gen_ga_ranges.nec", 32},
+                      GeneratorDeck{"gen_gr_ge.nec", "gen_gr_ge.nec", 40},
+                      GeneratorDeck{"gen_gm_its.nec", "gen_gm_its.nec", 44}));
 
 }  // namespace
 }  // namespace tarvo::nec

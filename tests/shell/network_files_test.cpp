@@ -164,6 +164,43 @@ TEST(NetworkFiles, SavedArraysBringBackTheMatrixAndTheCurrentsAreSolvedAgain) {
   EXPECT_TRUE(screenHas(s, "Impedance = 79.0"));
 }
 
+// Deleting wires in the wires editor: a network keeps its wires under their new numbers
+// and calculates as before; with its wire gone it goes, and SA then leaves no companion.
+TEST(NetworkFiles, DeletingWiresKeepsTheNetworksOnTheirWires) {
+  auto d = dipoleWithDummy();
+  d.wires.insert(d.wires.begin(), straightWire({40, 0, -0.2f}, {40, 0, 0.2f}, 4));
+  d.sources[0].wireNumber = 3;
+  auto dir = directoryWith(d);
+  auto line = quarterWaveLine();
+  line[0].end1.wireNumber = 2;
+  line[0].end2.wireNumber = 3;
+  writeBytes(dir->file("LAST.VDN"), records::encodeNetworkFile(line));
+  Session s(dir, {});
+  ASSERT_EQ(s.program().description.networks.size(), 1u);
+  s.type("WID1\r" + kEsc + kEsc);
+  ASSERT_EQ(s.program().description.wires.size(), 2u);
+  ASSERT_EQ(s.program().description.networks.size(), 1u);
+  EXPECT_EQ(s.program().description.networks[0].end1.wireNumber, 1);
+  EXPECT_EQ(s.program().description.networks[0].end2.wireNumber, 2);
+  s.type("SDS");
+  EXPECT_TRUE(screenHas(s, "Impedance = 79.0")) << "the line still feeds the dipole";
+  s.type(kEsc + "SAkept\r");
+  if (screenHas(s, "save the calculated arrays")) s.type("n");
+  const records::DecodedNetworks kept = networksIn(s, "KEPT.VDN");
+  ASSERT_TRUE(kept.ok()) << kept.error;
+  ASSERT_EQ(kept.networks.size(), 1u);
+  EXPECT_EQ(kept.networks[0].end1.wireNumber, 1);
+  EXPECT_EQ(kept.networks[0].end2.wireNumber, 2);
+
+  // The dipole deleted: the line has lost a port and is gone with it.
+  s.type("WID1\r" + kEsc + kEsc);
+  EXPECT_TRUE(s.program().description.networks.empty());
+  s.type("SAkept\r");
+  if (screenHas(s, "already exists")) s.type("y");
+  EXPECT_TRUE(exists(s, "KEPT.VD"));
+  EXPECT_FALSE(exists(s, "KEPT.VDN"));
+}
+
 TEST(NetworkFiles, ANewDescriptionHasNoNetworks) {
   description::AntennaDescription d = dipoleWithDummy();
   d.networks = quarterWaveLine();

@@ -507,7 +507,7 @@ TEST(Networks, NetworksThatCannotBeCalculatedAreRefusedWithTheReason) {
 TEST(Networks, SourceTableSaysTheAntennaHasNetworks) {
   AntennaDescription d = dipoleWithDummy();
   d.networks = {line(1, 50, 2, 50, 75, 0.25)};
-  const NetworkRun run = runWithNetworks(d);
+  NetworkRun run = runWithNetworks(d);
   ASSERT_TRUE(run.solved());
   const std::vector<std::string> lines = sourceTableLines(run.d, run.solution, 299.7925f);
   const auto has = [&lines](const std::string& text) {
@@ -515,6 +515,15 @@ TEST(Networks, SourceTableSaysTheAntennaHasNetworks) {
                        [&text](const std::string& l) { return l.find(text) != std::string::npos; });
   };
   EXPECT_TRUE(has("The antenna has 1 network, taking"));
+  // A lossless line takes nothing but rounding, of either sign: a blank before it.
+  for (const float power : {-6.5052e-19f, 2.7105e-20f}) {
+    run.solution.networkPower = power;
+    const std::vector<std::string> rounded = sourceTableLines(run.d, run.solution, 299.7925f);
+    EXPECT_TRUE(std::any_of(rounded.begin(), rounded.end(), [power](const std::string& l) {
+      return l.find(power < 0 ? ", taking -6.5052E-19 watts" : ", taking 2.7105E-20 watts") !=
+             std::string::npos;
+    })) << power;
+  }
   d.networks.clear();
   const NetworkRun bare = runWithNetworks(d);
   EXPECT_FALSE(
