@@ -22,6 +22,7 @@
 #include "description/number_text.h"
 #include "optimize/plan_reader.h"
 #include "optimize/search.h"
+#include "records/network_file.h"
 
 namespace tarvo::cli {
 
@@ -319,20 +320,31 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
     streams.out << kOptimizeHelp << std::flush;
     return streams.out ? 0 : 1;
   }
-  const std::string input = outputIdentity(files, o.antennaPath);
-  const std::string plan = outputIdentity(files, o.planPath);
-  const std::string output = outputIdentity(files, o.outputPath);
-  const std::string log = outputIdentity(files, o.logPath);
   if (o.outputPath == kStandardOutputName || o.logPath == kStandardOutputName)
     return usageError(err, "the description and the log are written to files, not to \"-\"");
+  // The files written (the description, its networks' companion, the log) are none of
+  // those read (the description, its companion, the plan), nor one another.
+  const std::string input = outputIdentity(files, o.antennaPath);
+  const std::string inputCompanion =
+      outputIdentity(files, records::networkCompanionPath(o.antennaPath));
+  const std::string plan = outputIdentity(files, o.planPath);
+  const std::string output = outputIdentity(files, o.outputPath);
+  const std::string outputCompanion =
+      outputIdentity(files, records::networkCompanionPath(o.outputPath));
+  const std::string log = outputIdentity(files, o.logPath);
   if (output == input)
     return usageError(err,
                       "the output " + printable(o.outputPath) + " is the description file itself");
-  if (log == input || log == plan || output == plan)
-    return usageError(err, "an output names the plan or the description file");
-  if (log == output)
-    return usageError(err,
-                      "the description and the log name the same file " + printable(o.outputPath));
+  for (const std::string& written : {output, outputCompanion, log}) {
+    if (written == input || written == plan)
+      return usageError(err, "an output names the plan or the description file");
+    if (written == inputCompanion)
+      return usageError(err, "an output names the description's networks file " +
+                                 printable(records::networkCompanionPath(o.antennaPath)));
+  }
+  if (log == output || log == outputCompanion)
+    return usageError(err, "the description and the log name the same file " +
+                               printable(o.logPath));
 
   std::vector<std::uint8_t> planBytes;
   if (!readBoundedFile(files, o.planPath, optimize::kMaxPlanBytes, "plan", planBytes, err))
@@ -414,13 +426,21 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
     err << "tarvo: " << printable(o.outputPath) << ": " << statusText(s) << "\n";
     status = 1;
   }
+  // The networks (transmission lines) go into the companion beside it, as `tarvo run`
+  // reads them; a stale companion there is removed.
+  if (!writeNetworkCompanionFile(files, o.outputPath, written, err)) status = 1;
   if (!writeWholeFile(files, o.logPath, logText(p, result), streams.out, err)) status = 1;
 
-  // The goals of the file as written, read back as `tarvo run` reads it.
+  // The goals of the files as written, read back as `tarvo run` reads them.
   description::AntennaDescription readBack;
   description::setNewDescriptionDefaults(readBack);
   optimize::Evaluation after = *best;
-  if (description::decodeDescription(bytes, readBack) == description::DecodeResult::Loaded) {
+  records::DecodedNetworks networks;
+  if (!written.networks.empty())
+    networks = records::decodeNetworkFile(records::encodeNetworkFile(written.networks));
+  if (description::decodeDescription(bytes, readBack) == description::DecodeResult::Loaded &&
+      networks.ok()) {
+    readBack.networks = std::move(networks.networks);
     after = evaluator.evaluateDescription(readBack, best->variables);
   }
   if (after.goals != best->goals && after.failure.empty() == best->failure.empty()) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "description/description_file.h"
+#include "records/network_file.h"
 #include "run_support.h"
 #include "support/temp_directory.h"
 
@@ -357,6 +358,44 @@ TEST(OptimizeCommand, AnImpossibleAntennaIsAPenaltyInTheLogNotAFailure) {
   EXPECT_NE(log.find("\n1,1,0,,1e+09,wires 1 and 2 cross or touch (0 m apart)\r\n"),
             std::string::npos)
       << log;
+}
+
+// A dipole fed through a quarter-wave 75-ohm line from a short dummy wire: without its
+// networks' companion the source sees the dummy wire alone.
+TEST(OptimizeCommand, TheNetworksGoWithTheWrittenDescription) {
+  testing::TempDirectory dir;
+  description::AntennaDescription d = beam(
+      {wire(0, 0.24f, 19), description::Wire{{1, -0.01f, 0}, {1, 0.01f, 0}, 0.001f, -1, 2}}, 2);
+  d.frequencyMHz = 299.7925f;
+  writeAntenna(dir.file("D.VD"), d);
+  description::Network line;
+  line.end1 = {1, 50};
+  line.end2 = {2, 50};
+  line.characteristicImpedance = 75;
+  line.lengthMetres = 0.25;
+  const std::vector<std::uint8_t> companion = records::encodeNetworkFile({line});
+  std::ofstream(dir.file("D.VDN"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(companion.data()), std::streamsize(companion.size()));
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 0.4, "max": 0.52}],
+    "goals": [{"type": "r", "frequency": 299.7925, "target": 80}], "budget": 40})");
+  // An output over the input's companion is refused.
+  const RunOutcome over = optimizeIn(dir.path(), {"-o", "D.VDN", "P.json", "D.VD"});
+  EXPECT_EQ(over.status, 2) << over.err;
+  EXPECT_EQ(over.err.substr(0, over.err.find('\n')),
+            "tarvo optimize: an output names the description's networks file D.VDN");
+  EXPECT_EQ(fileText(dir.file("D.VDN")), std::string(companion.begin(), companion.end()));
+  const RunOutcome overLog = optimizeIn(dir.path(), {"--log=D.VDN", "P.json", "D.VD"});
+  EXPECT_EQ(overLog.status, 2) << overLog.err;
+
+  const RunOutcome r = optimizeIn(dir.path(), {"P.json", "D.VD"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("other than those evaluated"), std::string::npos) << r.err;
+  ASSERT_TRUE(std::filesystem::exists(dir.file("D-opt.VDN")));
+  const RunOutcome run = runIn(dir.path(), {"--freq=299.7925", "--csv", "D-opt.VD"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(reported(r.out, "r 299.7925 MHz"), csvColumn(run.out, "resistance_ohm").at(0));
+  EXPECT_NEAR(reported(r.out, "r 299.7925 MHz"), 80, 0.1);
 }
 
 }  // namespace
