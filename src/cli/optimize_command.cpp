@@ -369,10 +369,12 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
   if (!before.failure.empty()) {
     const int line = before.failedGoal >= 0          ? p.goals[std::size_t(before.failedGoal)].line
                      : before.failedFrequencyMHz > 0 ? goalLineAt(p, before.failedFrequencyMHz)
-                                                     : 0;
-    return refusePlan(
-        err, o.planPath,
-        {{line, "the antenna at the plan's start cannot be calculated: " + before.failure}});
+                                                     : before.failedLine;
+    // A search cannot find its way out of a broken constraint: every point near the start
+    // has the same penalty.
+    const char* why = before.brokeConstraint ? "the antenna at the plan's start breaks a constraint: "
+                                             : "the antenna at the plan's start cannot be calculated: ";
+    return refusePlan(err, o.planPath, {{line, why + before.failure}});
   }
   {
     // The notes `tarvo run` gives on the antenna at the start.

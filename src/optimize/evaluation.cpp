@@ -60,14 +60,18 @@ std::vector<double> Evaluator::rounded(const std::vector<double>& x) {
 }
 
 description::AntennaDescription Evaluator::describe(const std::vector<double>& x,
-                                                    std::string& problem) const {
+                                                    std::string& problem, int* problemLine) const {
   problem.clear();
+  int lineHere = 0;
+  if (!problemLine) problemLine = &lineHere;
+  *problemLine = 0;
   description::AntennaDescription d = base_;
   for (std::size_t k = 0; k < plan_.variables.size() && k < x.size(); ++k) {
     const Variable& v = plan_.variables[k];
     if (!v.quantity) continue;
     if (const std::string p = setQuantity(*v.quantity, x[k], d); !p.empty()) {
       problem = v.name + ": " + p;
+      *problemLine = v.line;
       return d;
     }
   }
@@ -84,10 +88,12 @@ description::AntennaDescription Evaluator::describe(const std::vector<double>& x
     const double value = tie.expression.evaluate(lookup);
     if (!std::isfinite(value)) {
       problem = "the tie " + tie.text + " gives no finite number";
+      *problemLine = tie.line;
       return d;
     }
     if (const std::string p = setQuantity(tie.quantity, value, d); !p.empty()) {
       problem = tie.name + ": " + p;
+      *problemLine = tie.line;
       return d;
     }
   }
@@ -96,13 +102,15 @@ description::AntennaDescription Evaluator::describe(const std::vector<double>& x
 
 Evaluation Evaluator::evaluate(const std::vector<double>& x) const {
   std::string problem;
+  int line = 0;
   const std::vector<double> values = rounded(x);
-  const description::AntennaDescription d = describe(values, problem);
+  const description::AntennaDescription d = describe(values, problem, &line);
   if (!problem.empty()) {
     Evaluation e;
     e.variables = values;
     e.goals.assign(plan_.goals.size(), std::numeric_limits<float>::quiet_NaN());
     e.failure = problem;
+    e.failedLine = line;
     return e;
   }
   return evaluateDescription(d, values);
@@ -113,8 +121,14 @@ Evaluation Evaluator::evaluateDescription(const description::AntennaDescription&
   Evaluation e;
   e.variables = std::move(variables);
   e.goals.assign(plan_.goals.size(), std::numeric_limits<float>::quiet_NaN());
-  if (const std::string p = wireProblem(d, plan_.constraints, alreadyTouching_); !p.empty()) {
+  int broken = -1;
+  if (const std::string p = wireProblem(d, plan_.constraints, alreadyTouching_, &broken);
+      !p.empty()) {
     e.failure = p;
+    if (broken >= 0) {
+      e.failedLine = plan_.constraints[std::size_t(broken)].line;
+      e.brokeConstraint = true;
+    }
     return e;
   }
   batch::PreparedAntenna antenna;

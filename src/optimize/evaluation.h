@@ -26,6 +26,9 @@ struct Evaluation {
   std::string failure;           // "" when calculated; else why the penalty
   float failedFrequencyMHz = 0;  // the frequency that could not be calculated, if that was why
   int failedGoal = -1;           // the goal (from 0) that has no value, if that was why
+  int failedLine = 0;            // the plan's line of the variable, tie or constraint that
+                                 // made the antenna impossible, if one did
+  bool brokeConstraint = false;  // calculable, but a constraint is broken
 };
 
 class Evaluator {
@@ -44,9 +47,10 @@ class Evaluator {
   static std::vector<double> rounded(const std::vector<double>& x);
 
   // The description of the variables `x` (already rounded), or "" in `problem` and
-  // the description; else why it cannot be made.
-  description::AntennaDescription describe(const std::vector<double>& x,
-                                           std::string& problem) const;
+  // the description; else why it cannot be made, and in `problemLine` (if given) the
+  // plan's line of the variable or tie that could not be set.
+  description::AntennaDescription describe(const std::vector<double>& x, std::string& problem,
+                                           int* problemLine = nullptr) const;
 
   // Any thread may call this, several at once.
   Evaluation evaluate(const std::vector<double>& x) const;

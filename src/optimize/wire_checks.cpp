@@ -77,7 +77,10 @@ std::vector<std::pair<int, int>> touchingWires(const description::AntennaDescrip
 
 std::string wireProblem(const description::AntennaDescription& d,
                         const std::vector<Constraint>& constraints,
-                        const std::vector<std::pair<int, int>>& alreadyTouching) {
+                        const std::vector<std::pair<int, int>>& alreadyTouching, int* broken) {
+  int brokenHere = -1;
+  if (!broken) broken = &brokenHere;
+  *broken = -1;
   const int count = int(d.wires.size());
   double leastSpacing = 0;
   for (const Constraint& c : constraints)
@@ -93,16 +96,19 @@ std::string wireProblem(const description::AntennaDescription& d,
               alreadyTouching.end())
         return pair(i, j) + " cross or touch (" + metres(distance) + " apart)";
       if (distance >= leastSpacing) continue;
-      for (const Constraint& c : constraints) {
+      for (std::size_t k = 0; k < constraints.size(); ++k) {
+        const Constraint& c = constraints[k];
         if (c.kind == ConstraintKind::MinSpacing && distance < c.limit && concerned(c, i) &&
             concerned(c, j)) {
+          *broken = int(k);
           return pair(i, j) + " are " + metres(distance) + " apart, less than the " +
                  metres(c.limit) + " of the min_spacing constraint";
         }
       }
     }
   }
-  for (const Constraint& c : constraints) {
+  for (std::size_t k = 0; k < constraints.size(); ++k) {
+    const Constraint& c = constraints[k];
     if (c.kind != ConstraintKind::MaxBoom) continue;
     double low = INFINITY, high = -INFINITY;
     for (int i = 1; i <= count; ++i) {
@@ -115,6 +121,7 @@ std::string wireProblem(const description::AntennaDescription& d,
       }
     }
     if (high - low > c.limit) {
+      *broken = int(k);
       return "the boom is " + metres(high - low) + " long, more than the " + metres(c.limit) +
              " of the max_boom constraint";
     }

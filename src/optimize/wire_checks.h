@@ -22,9 +22,11 @@ std::vector<std::pair<int, int>> touchingWires(const description::AntennaDescrip
 
 // Why the wires cannot be calculated or break a constraint ("wires 1 and 3 cross"), or ""
 // when they can and keep every constraint. The pairs `alreadyTouching` (those of the
-// antenna as it was given, which its own calculation accepts) may touch.
+// antenna as it was given, which its own calculation accepts) may touch. When a
+// constraint is broken, `broken` (if given) is set to its index, else to -1.
 std::string wireProblem(const description::AntennaDescription& d,
                         const std::vector<Constraint>& constraints,
-                        const std::vector<std::pair<int, int>>& alreadyTouching = {});
+                        const std::vector<std::pair<int, int>>& alreadyTouching = {},
+                        int* broken = nullptr);
 
 }  // namespace tarvo::optimize

@@ -310,6 +310,38 @@ TEST(OptimizeCommand, BadPlansAreRefusedWithTheLineAndTheReason) {
   }
 }
 
+// A start the plan's own ties or constraints make impossible: the line of that tie or
+// constraint, and a broken constraint called so.
+TEST(OptimizeCommand, AStartMadeImpossibleByThePlanIsRefusedWithTheLineOfItsCause) {
+  testing::TempDirectory dir;
+  writeAntenna(dir.file("Y.VD"), beam({wire(-2, 5.4f, 11), wire(0, 5.1f, 11)}, 2));
+  const std::string head =
+      "{\"variables\": [{\"name\": \"spacing\", \"min\": 1, \"max\": 3, \"start\": 2}],\n"
+      "\"goals\": [{\"type\": \"fb\", \"frequency\": 14.2}],\n";
+  const struct {
+    const char* rest;
+    const char* message;
+  } cases[] = {
+      {"\"ties\": [\"W1E1.x = -spacing\",\n\"W1E2.x = sqrt(-spacing)\"]}",
+       "tarvo: P.json:4: the antenna at the plan's start cannot be calculated: the tie W1E2.x = "
+       "sqrt(-spacing) gives no finite number\n"},
+      {"\"ties\": [\"W1E1.x = -spacing\", \"W1E2.x = -spacing\"],\n\"constraints\": [\n"
+       "{\"type\": \"min_spacing\", \"distance\": 0.5},\n{\"type\": \"max_boom\", \"length\": 1.5}]}",
+       "tarvo: P.json:6: the antenna at the plan's start breaks a constraint: the boom is 2 m long, "
+       "more than the 1.5 m of the max_boom constraint\n"},
+      {"\"ties\": [\"W1E1.x = -spacing\", \"W1E2.x = -spacing\"],\n\"constraints\": [\n"
+       "{\"type\": \"min_spacing\", \"distance\": 2.5}]}",
+       "tarvo: P.json:5: the antenna at the plan's start breaks a constraint: wires 1 and 2 are 2 m "
+       "apart, less than the 2.5 m of the min_spacing constraint\n"},
+  };
+  for (const auto& c : cases) {
+    writeText(dir.file("P.json"), head + c.rest);
+    const RunOutcome r = optimizeIn(dir.path(), {"P.json", "Y.VD"});
+    EXPECT_EQ(r.status, 1) << c.rest;
+    EXPECT_EQ(r.err, c.message) << c.rest;
+  }
+}
+
 TEST(OptimizeCommand, TheInputIsNeverWrittenOver) {
   testing::TempDirectory dir;
   writeAntenna(dir.file("D.VD"), beam({wire(0, 5.2f)}, 1));
