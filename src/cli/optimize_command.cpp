@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -299,6 +300,10 @@ int refusePlan(std::ostream& err, const std::string& path,
   return 1;
 }
 
+// The most calculations at once: each start's search thread works on the frequencies of
+// its point beside the pool's workers.
+int calculationsAtOnce(int jobs, int starts) { return jobs - 1 + std::clamp(starts, 1, jobs); }
+
 // The line of the first goal at `frequency`, or 0.
 int goalLineAt(const optimize::Plan& plan, float frequency) {
   for (const optimize::Goal& g : plan.goals) {
@@ -360,10 +365,39 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
   std::atomic<bool> stop{false};
   std::optional<InterruptWatch> interrupts;
   if (streams.catchInterrupt) interrupts.emplace(stop);
-  const int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
+  int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
   batch::setLargeModelBlasThreads(1);
+  // An antenna of more pulses than the built-in limit is calculated as `tarvo run` does it,
+  // after the same check of memory for the calculations held at once; the search then
+  // takes antennas of up to the start's pulses.
+  int maxPulses = batch::kMaxBuiltInPulses;
+  {
+    optimize::TaskPool none(1);
+    const optimize::Evaluator probe(p, d, none);
+    std::string problem;
+    const description::AntennaDescription start =
+        probe.describe(optimize::Evaluator::rounded(probe.starts()), problem);
+    batch::PreparedAntenna prepared;
+    if (problem.empty() && batch::prepareAntenna(start, {}, prepared).empty() &&
+        prepared.layout.pulseCount > maxPulses) {
+      platform::MemoryVerdict memory =
+          batch::largeModelMemoryCheck(prepared, calculationsAtOnce(jobs, p.starts), 1);
+      while (!memory.fits && jobs > 1) {
+        --jobs;
+        memory = batch::largeModelMemoryCheck(prepared, calculationsAtOnce(jobs, p.starts), 1);
+      }
+      if (!memory.fits) {
+        err << "tarvo: " << printable(o.antennaPath) << ": not enough memory for "
+            << prepared.layout.pulseCount << " pulses: " << ((memory.needed + (1 << 20) - 1) >> 20)
+            << " MB needed, " << (memory.available >> 20) << " MB left (" << memory.limit
+            << ")\n";
+        return 1;
+      }
+      maxPulses = prepared.layout.pulseCount;
+    }
+  }
   optimize::TaskPool pool(jobs);
-  const optimize::Evaluator evaluator(p, d, pool);
+  const optimize::Evaluator evaluator(p, d, pool, maxPulses);
 
   const optimize::Evaluation before = evaluator.evaluate(evaluator.starts());
   if (!before.failure.empty()) {

@@ -19,8 +19,9 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-Evaluator::Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool)
-    : plan_(plan), base_(std::move(base)), pool_(pool) {
+Evaluator::Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool,
+                     int maxPulses)
+    : plan_(plan), base_(std::move(base)), pool_(pool), maxPulses_(maxPulses) {
   for (const Goal& g : plan_.goals) {
     frequencies_.insert(frequencies_.end(), g.frequencies.begin(), g.frequencies.end());
     if (g.kind == GoalKind::Gain || g.kind == GoalKind::FrontBack) settings_.tables.analysis = true;
@@ -136,9 +137,11 @@ Evaluation Evaluator::evaluateDescription(const description::AntennaDescription&
     e.failure = p;
     return e;
   }
-  if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
+  if (antenna.layout.pulseCount > maxPulses_) {
     e.failure = "the antenna has " + std::to_string(antenna.layout.pulseCount) +
-                " pulses; at most " + std::to_string(batch::kMaxBuiltInPulses) + " are optimised";
+                " pulses; at most " + std::to_string(maxPulses_) +
+                " are optimised (those of the start, or " +
+                std::to_string(batch::kMaxBuiltInPulses) + ")";
     return e;
   }
   std::vector<batch::FrequencyResult> results(frequencies_.size());

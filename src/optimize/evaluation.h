@@ -34,8 +34,10 @@ struct Evaluation {
 class Evaluator {
  public:
   // `base` is the description as read from its file; `pool` runs the frequencies of one
-  // evaluation at once.
-  Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool);
+  // evaluation at once; an antenna of more than `maxPulses` pulses is a penalty (the
+  // memory of the calculations at once was checked for that many).
+  Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool,
+            int maxPulses = batch::kMaxBuiltInPulses);
 
   const Plan& plan() const { return plan_; }
   std::vector<double> starts() const;
@@ -65,6 +67,7 @@ class Evaluator {
   Plan plan_;
   description::AntennaDescription base_;
   TaskPool& pool_;
+  int maxPulses_ = batch::kMaxBuiltInPulses;
   batch::RunSettings settings_;
   std::vector<float> frequencies_;
   std::vector<std::pair<int, int>> alreadyTouching_;

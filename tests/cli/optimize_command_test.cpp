@@ -392,6 +392,22 @@ TEST(OptimizeCommand, AnImpossibleAntennaIsAPenaltyInTheLogNotAFailure) {
       << log;
 }
 
+// More pulses than the built-in calculation takes: calculated as `tarvo run` does it.
+TEST(OptimizeCommand, AnAntennaOfMorePulsesThanTheBuiltInLimitIsOptimised) {
+  testing::TempDirectory dir;
+  writeAntenna(dir.file("D.VD"), beam({wire(0, 5.2f, 131)}, 1));
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 9.8, "max": 10.8}],
+    "goals": [{"type": "x", "frequency": 14.2, "target": 0}], "budget": 60})");
+  const RunOutcome r = optimizeIn(dir.path(), {"-j2", "P.json", "D.VD"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(std::fabs(reported(r.out, "x 14.2 MHz")), 0.05f) << r.out;
+  const RunOutcome run = runIn(dir.path(), {"--freq=14.2", "--csv", "D-opt.VD"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(reported(r.out, "x 14.2 MHz"), csvColumn(run.out, "reactance_ohm").at(0));
+  EXPECT_EQ(fileText(dir.file("D-opt.csv")).find("pulses"), std::string::npos);
+}
+
 // A dipole fed through a quarter-wave 75-ohm line from a short dummy wire: without its
 // networks' companion the source sees the dummy wire alone.
 TEST(OptimizeCommand, TheNetworksGoWithTheWrittenDescription) {
