@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -70,7 +71,7 @@ const char* const kOptimizeHelp =
     "Each evaluation rounds the variables to the singles the description file holds, so\n"
     "`tarvo run` of the written file gives exactly the goals reported. A progress line\n"
     "is shown on standard error when it is a terminal. Ctrl-C ends the search; the best\n"
-    "found so far is written.\n"
+    "found so far is written. A second Ctrl-C ends it at once, writing nothing.\n"
     "\n"
     "Exit status: 0 done, 1 the plan or the description was refused or a file failed,\n"
     "2 wrong usage, 130 ended by Ctrl-C (the best so far written).\n";
@@ -174,9 +175,11 @@ OptimizeOptions parseOptions(const std::vector<std::string>& arguments, std::str
   return o;
 }
 
-// Ctrl-C and SIGTERM taken by a thread of their own while the search runs: they set the
-// stop flag instead of ending the process. The signals are blocked in this thread and so
-// in every thread started after it.
+// Ctrl-C and SIGTERM taken by a thread of their own while the search runs: the first sets
+// the stop flag instead of ending the process; a second ends it at once, as the signal
+// would have (the user will not wait for the evaluation under way, which may take long
+// for a large antenna). The signals are blocked in this thread and so in every thread
+// started after it.
 class InterruptWatch {
  public:
   explicit InterruptWatch(std::atomic<bool>& stop) {
@@ -187,7 +190,18 @@ class InterruptWatch {
     watcher_ = std::thread([this, &stop] {
       while (!done_) {
         const timespec wait{0, 50'000'000};
-        if (sigtimedwait(&signals_, nullptr, &wait) > 0) stop = true;
+        const int caught = sigtimedwait(&signals_, nullptr, &wait);
+        if (caught <= 0) continue;
+        if (!stop) {
+          stop = true;
+          continue;
+        }
+        std::signal(caught, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, caught);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        std::raise(caught);
       }
     });
   }
