@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <csignal>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <iomanip>
 #include <ostream>
@@ -362,8 +362,8 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
                                  printable(records::networkCompanionPath(o.antennaPath)));
   }
   if (log == output || log == outputCompanion)
-    return usageError(err, "the description and the log name the same file " +
-                               printable(o.logPath));
+    return usageError(err,
+                      "the description and the log name the same file " + printable(o.logPath));
 
   std::vector<std::uint8_t> planBytes;
   if (!readBoundedFile(files, o.planPath, optimize::kMaxPlanBytes, "plan", planBytes, err))
@@ -403,8 +403,7 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
       if (!memory.fits) {
         err << "tarvo: " << printable(o.antennaPath) << ": not enough memory for "
             << prepared.layout.pulseCount << " pulses: " << ((memory.needed + (1 << 20) - 1) >> 20)
-            << " MB needed, " << (memory.available >> 20) << " MB left (" << memory.limit
-            << ")\n";
+            << " MB needed, " << (memory.available >> 20) << " MB left (" << memory.limit << ")\n";
         return 1;
       }
       maxPulses = prepared.layout.pulseCount;
@@ -420,8 +419,9 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
                                                      : before.failedLine;
     // A search cannot find its way out of a broken constraint: every point near the start
     // has the same penalty.
-    const char* why = before.brokeConstraint ? "the antenna at the plan's start breaks a constraint: "
-                                             : "the antenna at the plan's start cannot be calculated: ";
+    const char* why = before.brokeConstraint
+                          ? "the antenna at the plan's start breaks a constraint: "
+                          : "the antenna at the plan's start cannot be calculated: ";
     return refusePlan(err, o.planPath, {{line, why + before.failure}});
   }
   {

@@ -326,12 +326,15 @@ TEST(OptimizeCommand, AStartMadeImpossibleByThePlanIsRefusedWithTheLineOfItsCaus
        "tarvo: P.json:4: the antenna at the plan's start cannot be calculated: the tie W1E2.x = "
        "sqrt(-spacing) gives no finite number\n"},
       {"\"ties\": [\"W1E1.x = -spacing\", \"W1E2.x = -spacing\"],\n\"constraints\": [\n"
-       "{\"type\": \"min_spacing\", \"distance\": 0.5},\n{\"type\": \"max_boom\", \"length\": 1.5}]}",
-       "tarvo: P.json:6: the antenna at the plan's start breaks a constraint: the boom is 2 m long, "
+       "{\"type\": \"min_spacing\", \"distance\": 0.5},\n{\"type\": \"max_boom\", \"length\": "
+       "1.5}]}",
+       "tarvo: P.json:6: the antenna at the plan's start breaks a constraint: the boom is 2 m "
+       "long, "
        "more than the 1.5 m of the max_boom constraint\n"},
       {"\"ties\": [\"W1E1.x = -spacing\", \"W1E2.x = -spacing\"],\n\"constraints\": [\n"
        "{\"type\": \"min_spacing\", \"distance\": 2.5}]}",
-       "tarvo: P.json:5: the antenna at the plan's start breaks a constraint: wires 1 and 2 are 2 m "
+       "tarvo: P.json:5: the antenna at the plan's start breaks a constraint: wires 1 and 2 are 2 "
+       "m "
        "apart, less than the 2.5 m of the min_spacing constraint\n"},
   };
   for (const auto& c : cases) {
