@@ -461,6 +461,24 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
     err << "\n";
   }
   for (const std::string& note : result.notes) err << "tarvo: note: " << note << "\n";
+  {
+    // A search that found nothing calculable besides the start has most likely been led
+    // astray by the plan: its first reason, which the log repeats.
+    const optimize::Evaluation* firstPenalty = nullptr;
+    bool otherCalculated = false;
+    for (const optimize::SearchRecord& r : result.records) {
+      if (!r.evaluation.failure.empty()) {
+        if (!firstPenalty) firstPenalty = &r.evaluation;
+      } else if (r.evaluation.variables != before.variables) {
+        otherCalculated = true;
+      }
+    }
+    if (firstPenalty && !otherCalculated) {
+      err << "tarvo: note: no antenna of the search but the start could be calculated; the "
+             "first reason: "
+          << firstPenalty->failure << "\n";
+    }
+  }
 
   // The best of the search, or the start when the search found nothing better.
   const optimize::Evaluation* best = &before;

@@ -30,6 +30,7 @@ Evaluator::Evaluator(const Plan& plan, description::AntennaDescription base, Tas
   std::sort(frequencies_.begin(), frequencies_.end());
   frequencies_.erase(std::unique(frequencies_.begin(), frequencies_.end()), frequencies_.end());
   alreadyTouching_ = touchingWires(base_);
+  joints_ = endJoints(base_);
 }
 
 std::vector<double> Evaluator::starts() const {
@@ -122,6 +123,12 @@ Evaluation Evaluator::evaluateDescription(const description::AntennaDescription&
   Evaluation e;
   e.variables = std::move(variables);
   e.goals.assign(plan_.goals.size(), std::numeric_limits<float>::quiet_NaN());
+  // A joint lost is a changed antenna, not a variation of it: a wire's length moved the
+  // end it shares with another wire or with the ground.
+  if (const std::string p = lostJoint(d, joints_); !p.empty()) {
+    e.failure = p;
+    return e;
+  }
   int broken = -1;
   if (const std::string p = wireProblem(d, plan_.constraints, alreadyTouching_, &broken);
       !p.empty()) {

@@ -13,6 +13,7 @@
 #include "optimize/goal_values.h"
 #include "optimize/plan.h"
 #include "optimize/task_pool.h"
+#include "optimize/wire_checks.h"
 
 namespace tarvo::optimize {
 
@@ -71,6 +72,7 @@ class Evaluator {
   batch::RunSettings settings_;
   std::vector<float> frequencies_;
   std::vector<std::pair<int, int>> alreadyTouching_;
+  std::vector<EndJoint> joints_;  // the antenna's end connections, which every variation keeps
 };
 
 }  // namespace tarvo::optimize

@@ -395,6 +395,43 @@ TEST(OptimizeCommand, AnImpossibleAntennaIsAPenaltyInTheLogNotAFailure) {
       << log;
 }
 
+// A vertical on a perfect ground fed at its base: its symmetric length lifts it off the
+// ground, which the log says; the length of its top end tunes it.
+TEST(OptimizeCommand, AVariableThatLiftsAGroundedEndIsAPenaltyThatSaysSo) {
+  testing::TempDirectory dir;
+  description::AntennaDescription d = beam({}, 1);
+  d.groundType = description::GroundType::Perfect;
+  description::Wire w;
+  w.end1 = {0, 0, 0};
+  w.end2 = {0, 0, 5};
+  w.diameter = 0.02f;
+  w.segments = 20;
+  d.wires = {w};
+  d.sources[0].position = 0;
+  writeAntenna(dir.file("V.VD"), d);
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 4, "max": 6}],
+    "goals": [{"type": "x", "frequency": 14.2, "target": 0}], "budget": 20})");
+  const RunOutcome lifted = optimizeIn(dir.path(), {"P.json", "V.VD"});
+  ASSERT_EQ(lifted.status, 0) << lifted.err;
+  const std::string log = fileText(dir.file("V-opt.csv"));
+  EXPECT_NE(log.find(",1e+09,\"end 1 of wire 1, on the ground in the antenna as given, is "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(lifted.err.find("tarvo: note: no antenna of the search but the start could be "
+                            "calculated; the first reason: end 1 of wire 1, on the ground"),
+            std::string::npos)
+      << lifted.err;
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1E2.length", "min": 4, "max": 6}],
+    "goals": [{"type": "x", "frequency": 14.2, "target": 0}], "budget": 40})");
+  const RunOutcome tuned = optimizeIn(dir.path(), {"P.json", "V.VD"});
+  ASSERT_EQ(tuned.status, 0) << tuned.err;
+  EXPECT_LT(std::fabs(reported(tuned.out, "x 14.2 MHz")), 0.05f) << tuned.out;
+  EXPECT_EQ(readAntenna(dir.file("V-opt.VD")).wires[0].end1.z, 0.0f);
+  EXPECT_EQ(tuned.err.find("no antenna of the search"), std::string::npos) << tuned.err;
+}
+
 // More pulses than the built-in calculation takes: calculated as `tarvo run` does it.
 TEST(OptimizeCommand, AnAntennaOfMorePulsesThanTheBuiltInLimitIsOptimised) {
   testing::TempDirectory dir;
