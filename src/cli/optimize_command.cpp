@@ -247,7 +247,12 @@ std::string csvField(const std::string& text) {
 std::string logText(const optimize::Plan& plan, const optimize::SearchResult& result) {
   std::string text = "evaluation,start";
   for (const optimize::Variable& v : plan.variables) text += "," + csvField(v.name);
-  for (const optimize::Goal& g : plan.goals) text += "," + csvField(g.text);
+  for (const optimize::Goal& g : plan.goals) {
+    // Goals of one kind are told apart by their frequencies, as the table has them.
+    const auto sameText = [&g](const optimize::Goal& other) { return other.text == g.text; };
+    const bool shared = std::count_if(plan.goals.begin(), plan.goals.end(), sameText) > 1;
+    text += "," + csvField(shared ? g.text + " " + frequencyText(g.frequencies) : g.text);
+  }
   text += ",objective,note\r\n";
   for (std::size_t k = 0; k < result.records.size(); ++k) {
     const optimize::Evaluation& e = result.records[k].evaluation;

@@ -395,6 +395,24 @@ TEST(OptimizeCommand, AnImpossibleAntennaIsAPenaltyInTheLogNotAFailure) {
       << log;
 }
 
+// Two goals of one kind: the log's columns name their frequencies, as the table does.
+TEST(OptimizeCommand, TheLogTellsGoalsOfOneKindApart) {
+  testing::TempDirectory dir;
+  writeAntenna(dir.file("D.VD"), beam({wire(0, 5.2f)}, 1));
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 9.8, "max": 10.8}],
+    "goals": [{"type": "x", "frequency": 14.0, "target": -20},
+              {"type": "x", "frequency": 14.35, "target": 20},
+              {"type": "swr", "frequencies": [14.0, 14.35]}], "budget": 10})");
+  const RunOutcome r = optimizeIn(dir.path(), {"P.json", "D.VD"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = fileText(dir.file("D-opt.csv"));
+  EXPECT_EQ(log.substr(0, log.find("\r\n")),
+            "evaluation,start,W1.length,x 14 MHz,x 14.35 MHz,swr max,objective,note");
+  EXPECT_EQ(csvColumn(log, "x 14.35 MHz").size(),
+            std::size_t(std::count(log.begin(), log.end(), '\n') - 1));
+}
+
 // A vertical on a perfect ground fed at its base: its symmetric length lifts it off the
 // ground, which the log says; the length of its top end tunes it.
 TEST(OptimizeCommand, AVariableThatLiftsAGroundedEndIsAPenaltyThatSaysSo) {
