@@ -386,6 +386,10 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
   if (streams.catchInterrupt) interrupts.emplace(stop);
   int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
   batch::setLargeModelBlasThreads(1);
+  // Under an address-space limit no more calculations at once than have room for their
+  // buffers (as `tarvo run` does): the others would wait for ever. The result is the same.
+  const int withinLimit = batch::calculationsWithinAddressLimit();
+  while (jobs > 1 && calculationsAtOnce(jobs, p.starts) > withinLimit) --jobs;
   // An antenna of more pulses than the built-in limit is calculated as `tarvo run` does it,
   // after the same check of memory for the calculations held at once; the search then
   // takes antennas of up to the start's pulses.
