@@ -14,6 +14,8 @@ namespace tarvo::batch {
 
 int availableCores() { return solver::availableCores(); }
 
+int calculationsWithinAddressLimit() { return solver::blasCallersWithinAddressLimit(); }
+
 RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std::int64_t memory,
                   int freeCores) {
   RunShape shape;

@@ -18,6 +18,11 @@ using RunProgress = std::function<void(int done, int total)>;
 // the default number of jobs.
 int availableCores();
 
+// How many calculations may run at once under the address-space limit, each mapping a
+// BLAS buffer of its own (the largest int without a limit): more would wait for room for
+// ever.
+int calculationsWithinAddressLimit();
+
 // How `jobs` threads are spent: frequencies calculated at once, and the threads of each
 // large-model calculation (1 for the built-in solver).
 struct RunShape {

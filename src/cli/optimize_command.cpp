@@ -3,10 +3,12 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <iomanip>
 #include <ostream>
@@ -22,6 +24,7 @@
 #include "description/number_text.h"
 #include "optimize/plan_reader.h"
 #include "optimize/search.h"
+#include "records/network_file.h"
 
 namespace tarvo::cli {
 
@@ -68,7 +71,7 @@ const char* const kOptimizeHelp =
     "Each evaluation rounds the variables to the singles the description file holds, so\n"
     "`tarvo run` of the written file gives exactly the goals reported. A progress line\n"
     "is shown on standard error when it is a terminal. Ctrl-C ends the search; the best\n"
-    "found so far is written.\n"
+    "found so far is written. A second Ctrl-C ends it at once, writing nothing.\n"
     "\n"
     "Exit status: 0 done, 1 the plan or the description was refused or a file failed,\n"
     "2 wrong usage, 130 ended by Ctrl-C (the best so far written).\n";
@@ -172,9 +175,11 @@ OptimizeOptions parseOptions(const std::vector<std::string>& arguments, std::str
   return o;
 }
 
-// Ctrl-C and SIGTERM taken by a thread of their own while the search runs: they set the
-// stop flag instead of ending the process. The signals are blocked in this thread and so
-// in every thread started after it.
+// Ctrl-C and SIGTERM taken by a thread of their own while the search runs: the first sets
+// the stop flag instead of ending the process; a second ends it at once, as the signal
+// would have (the user will not wait for the evaluation under way, which may take long
+// for a large antenna). The signals are blocked in this thread and so in every thread
+// started after it.
 class InterruptWatch {
  public:
   explicit InterruptWatch(std::atomic<bool>& stop) {
@@ -185,7 +190,18 @@ class InterruptWatch {
     watcher_ = std::thread([this, &stop] {
       while (!done_) {
         const timespec wait{0, 50'000'000};
-        if (sigtimedwait(&signals_, nullptr, &wait) > 0) stop = true;
+        const int caught = sigtimedwait(&signals_, nullptr, &wait);
+        if (caught <= 0) continue;
+        if (!stop) {
+          stop = true;
+          continue;
+        }
+        std::signal(caught, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, caught);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        std::raise(caught);
       }
     });
   }
@@ -231,7 +247,12 @@ std::string csvField(const std::string& text) {
 std::string logText(const optimize::Plan& plan, const optimize::SearchResult& result) {
   std::string text = "evaluation,start";
   for (const optimize::Variable& v : plan.variables) text += "," + csvField(v.name);
-  for (const optimize::Goal& g : plan.goals) text += "," + csvField(g.text);
+  for (const optimize::Goal& g : plan.goals) {
+    // Goals of one kind are told apart by their frequencies, as the table has them.
+    const auto sameText = [&g](const optimize::Goal& other) { return other.text == g.text; };
+    const bool shared = std::count_if(plan.goals.begin(), plan.goals.end(), sameText) > 1;
+    text += "," + csvField(shared ? g.text + " " + frequencyText(g.frequencies) : g.text);
+  }
   text += ",objective,note\r\n";
   for (std::size_t k = 0; k < result.records.size(); ++k) {
     const optimize::Evaluation& e = result.records[k].evaluation;
@@ -298,6 +319,10 @@ int refusePlan(std::ostream& err, const std::string& path,
   return 1;
 }
 
+// The most calculations at once: each start's search thread works on the frequencies of
+// its point beside the pool's workers.
+int calculationsAtOnce(int jobs, int starts) { return jobs - 1 + std::clamp(starts, 1, jobs); }
+
 // The line of the first goal at `frequency`, or 0.
 int goalLineAt(const optimize::Plan& plan, float frequency) {
   for (const optimize::Goal& g : plan.goals) {
@@ -319,20 +344,31 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
     streams.out << kOptimizeHelp << std::flush;
     return streams.out ? 0 : 1;
   }
-  const std::string input = outputIdentity(files, o.antennaPath);
-  const std::string plan = outputIdentity(files, o.planPath);
-  const std::string output = outputIdentity(files, o.outputPath);
-  const std::string log = outputIdentity(files, o.logPath);
   if (o.outputPath == kStandardOutputName || o.logPath == kStandardOutputName)
     return usageError(err, "the description and the log are written to files, not to \"-\"");
+  // The files written (the description, its networks' companion, the log) are none of
+  // those read (the description, its companion, the plan), nor one another.
+  const std::string input = outputIdentity(files, o.antennaPath);
+  const std::string inputCompanion =
+      outputIdentity(files, records::networkCompanionPath(o.antennaPath));
+  const std::string plan = outputIdentity(files, o.planPath);
+  const std::string output = outputIdentity(files, o.outputPath);
+  const std::string outputCompanion =
+      outputIdentity(files, records::networkCompanionPath(o.outputPath));
+  const std::string log = outputIdentity(files, o.logPath);
   if (output == input)
     return usageError(err,
                       "the output " + printable(o.outputPath) + " is the description file itself");
-  if (log == input || log == plan || output == plan)
-    return usageError(err, "an output names the plan or the description file");
-  if (log == output)
+  for (const std::string& written : {output, outputCompanion, log}) {
+    if (written == input || written == plan)
+      return usageError(err, "an output names the plan or the description file");
+    if (written == inputCompanion)
+      return usageError(err, "an output names the description's networks file " +
+                                 printable(records::networkCompanionPath(o.antennaPath)));
+  }
+  if (log == output || log == outputCompanion)
     return usageError(err,
-                      "the description and the log name the same file " + printable(o.outputPath));
+                      "the description and the log name the same file " + printable(o.logPath));
 
   std::vector<std::uint8_t> planBytes;
   if (!readBoundedFile(files, o.planPath, optimize::kMaxPlanBytes, "plan", planBytes, err))
@@ -348,19 +384,54 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
   std::atomic<bool> stop{false};
   std::optional<InterruptWatch> interrupts;
   if (streams.catchInterrupt) interrupts.emplace(stop);
-  const int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
+  int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
   batch::setLargeModelBlasThreads(1);
+  // Under an address-space limit no more calculations at once than have room for their
+  // buffers (as `tarvo run` does): the others would wait for ever. The result is the same.
+  const int withinLimit = batch::calculationsWithinAddressLimit();
+  while (jobs > 1 && calculationsAtOnce(jobs, p.starts) > withinLimit) --jobs;
+  // An antenna of more pulses than the built-in limit is calculated as `tarvo run` does it,
+  // after the same check of memory for the calculations held at once; the search then
+  // takes antennas of up to the start's pulses.
+  int maxPulses = batch::kMaxBuiltInPulses;
+  {
+    optimize::TaskPool none(1);
+    const optimize::Evaluator probe(p, d, none);
+    std::string problem;
+    const description::AntennaDescription start =
+        probe.describe(optimize::Evaluator::rounded(probe.starts()), problem);
+    batch::PreparedAntenna prepared;
+    if (problem.empty() && batch::prepareAntenna(start, {}, prepared).empty() &&
+        prepared.layout.pulseCount > maxPulses) {
+      platform::MemoryVerdict memory =
+          batch::largeModelMemoryCheck(prepared, calculationsAtOnce(jobs, p.starts), 1);
+      while (!memory.fits && jobs > 1) {
+        --jobs;
+        memory = batch::largeModelMemoryCheck(prepared, calculationsAtOnce(jobs, p.starts), 1);
+      }
+      if (!memory.fits) {
+        err << "tarvo: " << printable(o.antennaPath) << ": not enough memory for "
+            << prepared.layout.pulseCount << " pulses: " << ((memory.needed + (1 << 20) - 1) >> 20)
+            << " MB needed, " << (memory.available >> 20) << " MB left (" << memory.limit << ")\n";
+        return 1;
+      }
+      maxPulses = prepared.layout.pulseCount;
+    }
+  }
   optimize::TaskPool pool(jobs);
-  const optimize::Evaluator evaluator(p, d, pool);
+  const optimize::Evaluator evaluator(p, d, pool, maxPulses);
 
   const optimize::Evaluation before = evaluator.evaluate(evaluator.starts());
   if (!before.failure.empty()) {
     const int line = before.failedGoal >= 0          ? p.goals[std::size_t(before.failedGoal)].line
                      : before.failedFrequencyMHz > 0 ? goalLineAt(p, before.failedFrequencyMHz)
-                                                     : 0;
-    return refusePlan(
-        err, o.planPath,
-        {{line, "the antenna at the plan's start cannot be calculated: " + before.failure}});
+                                                     : before.failedLine;
+    // A search cannot find its way out of a broken constraint: every point near the start
+    // has the same penalty.
+    const char* why = before.brokeConstraint
+                          ? "the antenna at the plan's start breaks a constraint: "
+                          : "the antenna at the plan's start cannot be calculated: ";
+    return refusePlan(err, o.planPath, {{line, why + before.failure}});
   }
   {
     // The notes `tarvo run` gives on the antenna at the start.
@@ -399,6 +470,24 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
     err << "\n";
   }
   for (const std::string& note : result.notes) err << "tarvo: note: " << note << "\n";
+  {
+    // A search that found nothing calculable besides the start has most likely been led
+    // astray by the plan: its first reason, which the log repeats.
+    const optimize::Evaluation* firstPenalty = nullptr;
+    bool otherCalculated = false;
+    for (const optimize::SearchRecord& r : result.records) {
+      if (!r.evaluation.failure.empty()) {
+        if (!firstPenalty) firstPenalty = &r.evaluation;
+      } else if (r.evaluation.variables != before.variables) {
+        otherCalculated = true;
+      }
+    }
+    if (firstPenalty && !otherCalculated) {
+      err << "tarvo: note: no antenna of the search but the start could be calculated; the "
+             "first reason: "
+          << firstPenalty->failure << "\n";
+    }
+  }
 
   // The best of the search, or the start when the search found nothing better.
   const optimize::Evaluation* best = &before;
@@ -414,13 +503,21 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
     err << "tarvo: " << printable(o.outputPath) << ": " << statusText(s) << "\n";
     status = 1;
   }
+  // The networks (transmission lines) go into the companion beside it, as `tarvo run`
+  // reads them; a stale companion there is removed.
+  if (!writeNetworkCompanionFile(files, o.outputPath, written, err)) status = 1;
   if (!writeWholeFile(files, o.logPath, logText(p, result), streams.out, err)) status = 1;
 
-  // The goals of the file as written, read back as `tarvo run` reads it.
+  // The goals of the files as written, read back as `tarvo run` reads them.
   description::AntennaDescription readBack;
   description::setNewDescriptionDefaults(readBack);
   optimize::Evaluation after = *best;
-  if (description::decodeDescription(bytes, readBack) == description::DecodeResult::Loaded) {
+  records::DecodedNetworks networks;
+  if (!written.networks.empty())
+    networks = records::decodeNetworkFile(records::encodeNetworkFile(written.networks));
+  if (description::decodeDescription(bytes, readBack) == description::DecodeResult::Loaded &&
+      networks.ok()) {
+    readBack.networks = std::move(networks.networks);
     after = evaluator.evaluateDescription(readBack, best->variables);
   }
   if (after.goals != best->goals && after.failure.empty() == best->failure.empty()) {

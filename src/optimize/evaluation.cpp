@@ -19,8 +19,9 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-Evaluator::Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool)
-    : plan_(plan), base_(std::move(base)), pool_(pool) {
+Evaluator::Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool,
+                     int maxPulses)
+    : plan_(plan), base_(std::move(base)), pool_(pool), maxPulses_(maxPulses) {
   for (const Goal& g : plan_.goals) {
     frequencies_.insert(frequencies_.end(), g.frequencies.begin(), g.frequencies.end());
     if (g.kind == GoalKind::Gain || g.kind == GoalKind::FrontBack) settings_.tables.analysis = true;
@@ -29,6 +30,7 @@ Evaluator::Evaluator(const Plan& plan, description::AntennaDescription base, Tas
   std::sort(frequencies_.begin(), frequencies_.end());
   frequencies_.erase(std::unique(frequencies_.begin(), frequencies_.end()), frequencies_.end());
   alreadyTouching_ = touchingWires(base_);
+  joints_ = endJoints(base_);
 }
 
 std::vector<double> Evaluator::starts() const {
@@ -60,14 +62,18 @@ std::vector<double> Evaluator::rounded(const std::vector<double>& x) {
 }
 
 description::AntennaDescription Evaluator::describe(const std::vector<double>& x,
-                                                    std::string& problem) const {
+                                                    std::string& problem, int* problemLine) const {
   problem.clear();
+  int lineHere = 0;
+  if (!problemLine) problemLine = &lineHere;
+  *problemLine = 0;
   description::AntennaDescription d = base_;
   for (std::size_t k = 0; k < plan_.variables.size() && k < x.size(); ++k) {
     const Variable& v = plan_.variables[k];
     if (!v.quantity) continue;
     if (const std::string p = setQuantity(*v.quantity, x[k], d); !p.empty()) {
       problem = v.name + ": " + p;
+      *problemLine = v.line;
       return d;
     }
   }
@@ -84,10 +90,12 @@ description::AntennaDescription Evaluator::describe(const std::vector<double>& x
     const double value = tie.expression.evaluate(lookup);
     if (!std::isfinite(value)) {
       problem = "the tie " + tie.text + " gives no finite number";
+      *problemLine = tie.line;
       return d;
     }
     if (const std::string p = setQuantity(tie.quantity, value, d); !p.empty()) {
       problem = tie.name + ": " + p;
+      *problemLine = tie.line;
       return d;
     }
   }
@@ -96,13 +104,15 @@ description::AntennaDescription Evaluator::describe(const std::vector<double>& x
 
 Evaluation Evaluator::evaluate(const std::vector<double>& x) const {
   std::string problem;
+  int line = 0;
   const std::vector<double> values = rounded(x);
-  const description::AntennaDescription d = describe(values, problem);
+  const description::AntennaDescription d = describe(values, problem, &line);
   if (!problem.empty()) {
     Evaluation e;
     e.variables = values;
     e.goals.assign(plan_.goals.size(), std::numeric_limits<float>::quiet_NaN());
     e.failure = problem;
+    e.failedLine = line;
     return e;
   }
   return evaluateDescription(d, values);
@@ -113,8 +123,20 @@ Evaluation Evaluator::evaluateDescription(const description::AntennaDescription&
   Evaluation e;
   e.variables = std::move(variables);
   e.goals.assign(plan_.goals.size(), std::numeric_limits<float>::quiet_NaN());
-  if (const std::string p = wireProblem(d, plan_.constraints, alreadyTouching_); !p.empty()) {
+  // A joint lost is a changed antenna, not a variation of it: a wire's length moved the
+  // end it shares with another wire or with the ground.
+  if (const std::string p = lostJoint(d, joints_); !p.empty()) {
     e.failure = p;
+    return e;
+  }
+  int broken = -1;
+  if (const std::string p = wireProblem(d, plan_.constraints, alreadyTouching_, &broken);
+      !p.empty()) {
+    e.failure = p;
+    if (broken >= 0) {
+      e.failedLine = plan_.constraints[std::size_t(broken)].line;
+      e.brokeConstraint = true;
+    }
     return e;
   }
   batch::PreparedAntenna antenna;
@@ -122,9 +144,11 @@ Evaluation Evaluator::evaluateDescription(const description::AntennaDescription&
     e.failure = p;
     return e;
   }
-  if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
+  if (antenna.layout.pulseCount > maxPulses_) {
     e.failure = "the antenna has " + std::to_string(antenna.layout.pulseCount) +
-                " pulses; at most " + std::to_string(batch::kMaxBuiltInPulses) + " are optimised";
+                " pulses; at most " + std::to_string(maxPulses_) +
+                " are optimised (those of the start, or " +
+                std::to_string(batch::kMaxBuiltInPulses) + ")";
     return e;
   }
   std::vector<batch::FrequencyResult> results(frequencies_.size());

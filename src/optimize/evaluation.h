@@ -13,6 +13,7 @@
 #include "optimize/goal_values.h"
 #include "optimize/plan.h"
 #include "optimize/task_pool.h"
+#include "optimize/wire_checks.h"
 
 namespace tarvo::optimize {
 
@@ -26,13 +27,18 @@ struct Evaluation {
   std::string failure;           // "" when calculated; else why the penalty
   float failedFrequencyMHz = 0;  // the frequency that could not be calculated, if that was why
   int failedGoal = -1;           // the goal (from 0) that has no value, if that was why
+  int failedLine = 0;            // the plan's line of the variable, tie or constraint that
+                                 // made the antenna impossible, if one did
+  bool brokeConstraint = false;  // calculable, but a constraint is broken
 };
 
 class Evaluator {
  public:
   // `base` is the description as read from its file; `pool` runs the frequencies of one
-  // evaluation at once.
-  Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool);
+  // evaluation at once; an antenna of more than `maxPulses` pulses is a penalty (the
+  // memory of the calculations at once was checked for that many).
+  Evaluator(const Plan& plan, description::AntennaDescription base, TaskPool& pool,
+            int maxPulses = batch::kMaxBuiltInPulses);
 
   const Plan& plan() const { return plan_; }
   std::vector<double> starts() const;
@@ -44,9 +50,10 @@ class Evaluator {
   static std::vector<double> rounded(const std::vector<double>& x);
 
   // The description of the variables `x` (already rounded), or "" in `problem` and
-  // the description; else why it cannot be made.
-  description::AntennaDescription describe(const std::vector<double>& x,
-                                           std::string& problem) const;
+  // the description; else why it cannot be made, and in `problemLine` (if given) the
+  // plan's line of the variable or tie that could not be set.
+  description::AntennaDescription describe(const std::vector<double>& x, std::string& problem,
+                                           int* problemLine = nullptr) const;
 
   // Any thread may call this, several at once.
   Evaluation evaluate(const std::vector<double>& x) const;
@@ -61,9 +68,11 @@ class Evaluator {
   Plan plan_;
   description::AntennaDescription base_;
   TaskPool& pool_;
+  int maxPulses_ = batch::kMaxBuiltInPulses;
   batch::RunSettings settings_;
   std::vector<float> frequencies_;
   std::vector<std::pair<int, int>> alreadyTouching_;
+  std::vector<EndJoint> joints_;  // the antenna's end connections, which every variation keeps
 };
 
 }  // namespace tarvo::optimize

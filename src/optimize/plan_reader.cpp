@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -452,6 +453,12 @@ std::string syntaxReason(const std::string& what) {
   return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
+// A number as a single, those beyond a single's range at its ends.
+float single(double x) {
+  constexpr double most = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(x, -most, most));
+}
+
 int lineAtByte(const std::vector<std::uint8_t>& bytes, std::size_t byte) {
   const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, bytes.size());
   return 1 + int(std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(end), '\n'));
@@ -551,14 +558,17 @@ std::vector<PlanProblem> checkPlan(Plan& plan, const description::AntennaDescrip
     }
     const double value = quantityValue(*v.quantity, d);
     if (!v.start) {
-      if (value < v.lower || value > v.upper || !std::isfinite(value)) {
+      // The antenna holds singles: a bound written as its value ("min": 10.7 for ends at
+      // -5.35 and 5.35) takes the value the single stands for.
+      if (!std::isfinite(value) || single(value) < single(v.lower) ||
+          single(value) > single(v.upper)) {
         problems.push_back({v.line, "the start of " + v.name + " (the antenna's " +
                                         exactText(static_cast<float>(value)) +
                                         ") lies outside its bounds " + exactText(v.lower) + " to " +
                                         exactText(v.upper)});
         continue;
       }
-      v.start = value;
+      v.start = std::clamp(value, v.lower, v.upper);
     }
   }
   for (const Tie& tie : plan.ties) {

@@ -75,9 +75,68 @@ std::vector<std::pair<int, int>> touchingWires(const description::AntennaDescrip
   return pairs;
 }
 
+namespace {
+
+const description::Point3& endOf(const description::Wire& w, int end) {
+  return end == 1 ? w.end1 : w.end2;
+}
+
+bool overGround(const description::AntennaDescription& d) {
+  return d.groundType != description::GroundType::FreeSpace;
+}
+
+std::string endName(int wire, int end) {
+  return "end " + std::to_string(end) + " of wire " + std::to_string(wire);
+}
+
+}  // namespace
+
+std::vector<EndJoint> endJoints(const description::AntennaDescription& d) {
+  std::vector<EndJoint> joints;
+  const int count = int(d.wires.size());
+  for (int i = 1; i <= count; ++i) {
+    for (int a = 1; a <= 2; ++a) {
+      const description::Point3& p = endOf(d.wires[std::size_t(i - 1)], a);
+      if (overGround(d) && p.z == 0) {
+        joints.push_back({i, a, 0, 0});
+        continue;
+      }
+      for (int j = i + 1; j <= count; ++j) {
+        for (int b = 1; b <= 2; ++b)
+          if (endOf(d.wires[std::size_t(j - 1)], b) == p) joints.push_back({i, a, j, b});
+      }
+    }
+  }
+  return joints;
+}
+
+std::string lostJoint(const description::AntennaDescription& d,
+                      const std::vector<EndJoint>& joints) {
+  for (const EndJoint& j : joints) {
+    if (j.wire > int(d.wires.size()) || j.otherWire > int(d.wires.size())) continue;
+    const description::Point3& p = endOf(d.wires[std::size_t(j.wire - 1)], j.end);
+    const std::string lengthHint = "; Wn.length moves both ends of wire n, WnEk.length only end k";
+    if (j.otherWire == 0) {
+      if (p.z == 0) continue;
+      return endName(j.wire, j.end) + ", on the ground in the antenna as given, is " +
+             metres(std::fabs(p.z)) + (p.z > 0 ? " above it" : " below it") + lengthHint;
+    }
+    const description::Point3& q = endOf(d.wires[std::size_t(j.otherWire - 1)], j.otherEnd);
+    if (p == q) continue;
+    const double dx = double(p.x) - q.x, dy = double(p.y) - q.y, dz = double(p.z) - q.z;
+    return endName(j.wire, j.end) + " and " + endName(j.otherWire, j.otherEnd) +
+           ", joined in the antenna as given, are " +
+           metres(std::sqrt(dx * dx + dy * dy + dz * dz)) + " apart" + lengthHint;
+  }
+  return {};
+}
+
 std::string wireProblem(const description::AntennaDescription& d,
                         const std::vector<Constraint>& constraints,
-                        const std::vector<std::pair<int, int>>& alreadyTouching) {
+                        const std::vector<std::pair<int, int>>& alreadyTouching, int* broken) {
+  int brokenHere = -1;
+  if (!broken) broken = &brokenHere;
+  *broken = -1;
   const int count = int(d.wires.size());
   double leastSpacing = 0;
   for (const Constraint& c : constraints)
@@ -93,16 +152,19 @@ std::string wireProblem(const description::AntennaDescription& d,
               alreadyTouching.end())
         return pair(i, j) + " cross or touch (" + metres(distance) + " apart)";
       if (distance >= leastSpacing) continue;
-      for (const Constraint& c : constraints) {
+      for (std::size_t k = 0; k < constraints.size(); ++k) {
+        const Constraint& c = constraints[k];
         if (c.kind == ConstraintKind::MinSpacing && distance < c.limit && concerned(c, i) &&
             concerned(c, j)) {
+          *broken = int(k);
           return pair(i, j) + " are " + metres(distance) + " apart, less than the " +
                  metres(c.limit) + " of the min_spacing constraint";
         }
       }
     }
   }
-  for (const Constraint& c : constraints) {
+  for (std::size_t k = 0; k < constraints.size(); ++k) {
+    const Constraint& c = constraints[k];
     if (c.kind != ConstraintKind::MaxBoom) continue;
     double low = INFINITY, high = -INFINITY;
     for (int i = 1; i <= count; ++i) {
@@ -115,6 +177,7 @@ std::string wireProblem(const description::AntennaDescription& d,
       }
     }
     if (high - low > c.limit) {
+      *broken = int(k);
       return "the boom is " + metres(high - low) + " long, more than the " + metres(c.limit) +
              " of the max_boom constraint";
     }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "description/description_file.h"
+#include "records/network_file.h"
 #include "run_support.h"
 #include "support/temp_directory.h"
 
@@ -309,6 +310,41 @@ TEST(OptimizeCommand, BadPlansAreRefusedWithTheLineAndTheReason) {
   }
 }
 
+// A start the plan's own ties or constraints make impossible: the line of that tie or
+// constraint, and a broken constraint called so.
+TEST(OptimizeCommand, AStartMadeImpossibleByThePlanIsRefusedWithTheLineOfItsCause) {
+  testing::TempDirectory dir;
+  writeAntenna(dir.file("Y.VD"), beam({wire(-2, 5.4f, 11), wire(0, 5.1f, 11)}, 2));
+  const std::string head =
+      "{\"variables\": [{\"name\": \"spacing\", \"min\": 1, \"max\": 3, \"start\": 2}],\n"
+      "\"goals\": [{\"type\": \"fb\", \"frequency\": 14.2}],\n";
+  const struct {
+    const char* rest;
+    const char* message;
+  } cases[] = {
+      {"\"ties\": [\"W1E1.x = -spacing\",\n\"W1E2.x = sqrt(-spacing)\"]}",
+       "tarvo: P.json:4: the antenna at the plan's start cannot be calculated: the tie W1E2.x = "
+       "sqrt(-spacing) gives no finite number\n"},
+      {"\"ties\": [\"W1E1.x = -spacing\", \"W1E2.x = -spacing\"],\n\"constraints\": [\n"
+       "{\"type\": \"min_spacing\", \"distance\": 0.5},\n{\"type\": \"max_boom\", \"length\": "
+       "1.5}]}",
+       "tarvo: P.json:6: the antenna at the plan's start breaks a constraint: the boom is 2 m "
+       "long, "
+       "more than the 1.5 m of the max_boom constraint\n"},
+      {"\"ties\": [\"W1E1.x = -spacing\", \"W1E2.x = -spacing\"],\n\"constraints\": [\n"
+       "{\"type\": \"min_spacing\", \"distance\": 2.5}]}",
+       "tarvo: P.json:5: the antenna at the plan's start breaks a constraint: wires 1 and 2 are 2 "
+       "m "
+       "apart, less than the 2.5 m of the min_spacing constraint\n"},
+  };
+  for (const auto& c : cases) {
+    writeText(dir.file("P.json"), head + c.rest);
+    const RunOutcome r = optimizeIn(dir.path(), {"P.json", "Y.VD"});
+    EXPECT_EQ(r.status, 1) << c.rest;
+    EXPECT_EQ(r.err, c.message) << c.rest;
+  }
+}
+
 TEST(OptimizeCommand, TheInputIsNeverWrittenOver) {
   testing::TempDirectory dir;
   writeAntenna(dir.file("D.VD"), beam({wire(0, 5.2f)}, 1));
@@ -357,6 +393,115 @@ TEST(OptimizeCommand, AnImpossibleAntennaIsAPenaltyInTheLogNotAFailure) {
   EXPECT_NE(log.find("\n1,1,0,,1e+09,wires 1 and 2 cross or touch (0 m apart)\r\n"),
             std::string::npos)
       << log;
+}
+
+// Two goals of one kind: the log's columns name their frequencies, as the table does.
+TEST(OptimizeCommand, TheLogTellsGoalsOfOneKindApart) {
+  testing::TempDirectory dir;
+  writeAntenna(dir.file("D.VD"), beam({wire(0, 5.2f)}, 1));
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 9.8, "max": 10.8}],
+    "goals": [{"type": "x", "frequency": 14.0, "target": -20},
+              {"type": "x", "frequency": 14.35, "target": 20},
+              {"type": "swr", "frequencies": [14.0, 14.35]}], "budget": 10})");
+  const RunOutcome r = optimizeIn(dir.path(), {"P.json", "D.VD"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = fileText(dir.file("D-opt.csv"));
+  EXPECT_EQ(log.substr(0, log.find("\r\n")),
+            "evaluation,start,W1.length,x 14 MHz,x 14.35 MHz,swr max,objective,note");
+  EXPECT_EQ(csvColumn(log, "x 14.35 MHz").size(),
+            std::size_t(std::count(log.begin(), log.end(), '\n') - 1));
+}
+
+// A vertical on a perfect ground fed at its base: its symmetric length lifts it off the
+// ground, which the log says; the length of its top end tunes it.
+TEST(OptimizeCommand, AVariableThatLiftsAGroundedEndIsAPenaltyThatSaysSo) {
+  testing::TempDirectory dir;
+  description::AntennaDescription d = beam({}, 1);
+  d.groundType = description::GroundType::Perfect;
+  description::Wire w;
+  w.end1 = {0, 0, 0};
+  w.end2 = {0, 0, 5};
+  w.diameter = 0.02f;
+  w.segments = 20;
+  d.wires = {w};
+  d.sources[0].position = 0;
+  writeAntenna(dir.file("V.VD"), d);
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 4, "max": 6}],
+    "goals": [{"type": "x", "frequency": 14.2, "target": 0}], "budget": 20})");
+  const RunOutcome lifted = optimizeIn(dir.path(), {"P.json", "V.VD"});
+  ASSERT_EQ(lifted.status, 0) << lifted.err;
+  const std::string log = fileText(dir.file("V-opt.csv"));
+  EXPECT_NE(log.find(",1e+09,\"end 1 of wire 1, on the ground in the antenna as given, is "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(lifted.err.find("tarvo: note: no antenna of the search but the start could be "
+                            "calculated; the first reason: end 1 of wire 1, on the ground"),
+            std::string::npos)
+      << lifted.err;
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1E2.length", "min": 4, "max": 6}],
+    "goals": [{"type": "x", "frequency": 14.2, "target": 0}], "budget": 40})");
+  const RunOutcome tuned = optimizeIn(dir.path(), {"P.json", "V.VD"});
+  ASSERT_EQ(tuned.status, 0) << tuned.err;
+  EXPECT_LT(std::fabs(reported(tuned.out, "x 14.2 MHz")), 0.05f) << tuned.out;
+  EXPECT_EQ(readAntenna(dir.file("V-opt.VD")).wires[0].end1.z, 0.0f);
+  EXPECT_EQ(tuned.err.find("no antenna of the search"), std::string::npos) << tuned.err;
+}
+
+// More pulses than the built-in calculation takes: calculated as `tarvo run` does it.
+TEST(OptimizeCommand, AnAntennaOfMorePulsesThanTheBuiltInLimitIsOptimised) {
+  testing::TempDirectory dir;
+  writeAntenna(dir.file("D.VD"), beam({wire(0, 5.2f, 131)}, 1));
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 9.8, "max": 10.8}],
+    "goals": [{"type": "x", "frequency": 14.2, "target": 0}], "budget": 60})");
+  const RunOutcome r = optimizeIn(dir.path(), {"-j2", "P.json", "D.VD"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(std::fabs(reported(r.out, "x 14.2 MHz")), 0.05f) << r.out;
+  const RunOutcome run = runIn(dir.path(), {"--freq=14.2", "--csv", "D-opt.VD"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(reported(r.out, "x 14.2 MHz"), csvColumn(run.out, "reactance_ohm").at(0));
+  EXPECT_EQ(fileText(dir.file("D-opt.csv")).find("pulses"), std::string::npos);
+}
+
+// A dipole fed through a quarter-wave 75-ohm line from a short dummy wire: without its
+// networks' companion the source sees the dummy wire alone.
+TEST(OptimizeCommand, TheNetworksGoWithTheWrittenDescription) {
+  testing::TempDirectory dir;
+  description::AntennaDescription d = beam(
+      {wire(0, 0.24f, 19), description::Wire{{1, -0.01f, 0}, {1, 0.01f, 0}, 0.001f, -1, 2}}, 2);
+  d.frequencyMHz = 299.7925f;
+  writeAntenna(dir.file("D.VD"), d);
+  description::Network line;
+  line.end1 = {1, 50};
+  line.end2 = {2, 50};
+  line.characteristicImpedance = 75;
+  line.lengthMetres = 0.25;
+  const std::vector<std::uint8_t> companion = records::encodeNetworkFile({line});
+  std::ofstream(dir.file("D.VDN"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(companion.data()), std::streamsize(companion.size()));
+  writeText(dir.file("P.json"), R"({
+    "variables": [{"name": "W1.length", "min": 0.4, "max": 0.52}],
+    "goals": [{"type": "r", "frequency": 299.7925, "target": 80}], "budget": 40})");
+  // An output over the input's companion is refused.
+  const RunOutcome over = optimizeIn(dir.path(), {"-o", "D.VDN", "P.json", "D.VD"});
+  EXPECT_EQ(over.status, 2) << over.err;
+  EXPECT_EQ(over.err.substr(0, over.err.find('\n')),
+            "tarvo optimize: an output names the description's networks file D.VDN");
+  EXPECT_EQ(fileText(dir.file("D.VDN")), std::string(companion.begin(), companion.end()));
+  const RunOutcome overLog = optimizeIn(dir.path(), {"--log=D.VDN", "P.json", "D.VD"});
+  EXPECT_EQ(overLog.status, 2) << overLog.err;
+
+  const RunOutcome r = optimizeIn(dir.path(), {"P.json", "D.VD"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("other than those evaluated"), std::string::npos) << r.err;
+  ASSERT_TRUE(std::filesystem::exists(dir.file("D-opt.VDN")));
+  const RunOutcome run = runIn(dir.path(), {"--freq=299.7925", "--csv", "D-opt.VD"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(reported(r.out, "r 299.7925 MHz"), csvColumn(run.out, "resistance_ohm").at(0));
+  EXPECT_NEAR(reported(r.out, "r 299.7925 MHz"), 80, 0.1);
 }
 
 }  // namespace

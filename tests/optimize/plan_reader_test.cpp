@@ -194,6 +194,32 @@ TEST(PlanReader, TheChecksAgainstTheAntennaNameTheLine) {
   }
 }
 
+// A bound written as the antenna's value holds it: 10.7 m of ends at -5.35 and 5.35 (singles
+// a little below) is within "min": 10.7, and so is 0.3 within "max": 0.3.
+TEST(PlanReader, ABoundAtTheAntennasValueAsWrittenTakesItsStart) {
+  description::AntennaDescription d = threeWires();
+  d.wires[0].end1.y = -5.35f;
+  d.wires[0].end2.y = 5.35f;
+  d.wires[1].end1.x = 0.3f;
+  d.wires[1].end2.x = 0.3f;
+  d.wires[2].diameter = 0.0125f;
+  PlanReading r = read(R"({"frequencies": 14.2, "goals": [{"type": "swr"}], "variables": [
+      {"name": "W1.length", "min": 10.7, "max": 11.2},
+      {"name": "W2E1.x", "min": 0, "max": 0.3},
+      {"name": "W3.diameter", "min": 0.001, "max": 0.0125}]})");
+  ASSERT_TRUE(r.problems.empty());
+  const std::vector<PlanProblem> problems = checkPlan(r.plan, d);
+  EXPECT_TRUE(problems.empty()) << problems.front().reason;
+  for (const Variable& v : r.plan.variables) {
+    ASSERT_TRUE(v.start) << v.name;
+    EXPECT_GE(*v.start, v.lower) << v.name;
+    EXPECT_LE(*v.start, v.upper) << v.name;
+  }
+  EXPECT_EQ(static_cast<float>(*r.plan.variables[0].start), 10.7f);
+  EXPECT_EQ(static_cast<float>(*r.plan.variables[1].start), 0.3f);
+  EXPECT_EQ(static_cast<float>(*r.plan.variables[2].start), 0.0125f);
+}
+
 TEST(PlanReader, ALargerPlanThanTheLimitIsRefused) {
   const PlanReading r =
       readPlan(std::vector<std::uint8_t>(kMaxPlanBytes + 1, ' '), cli::parseFrequencies);

@@ -71,5 +71,40 @@ TEST(WireChecks, TheConstraintsOfSpacingAndBoom) {
   EXPECT_EQ(wireProblem(d, {boom}), "");
 }
 
+// The end connections of the antenna as given, and a variation that loses one: an
+// inverted V's legs joined at the apex, one leg standing on the ground.
+TEST(WireChecks, AVariationThatLosesAJointOfTheAntennaIsNamed) {
+  description::AntennaDescription d = antenna(
+      {wire({-3, 0, 4}, {0, 0, 6}), wire({0, 0, 6}, {3, 0, 4}), wire({5, 0, 0}, {5, 0, 3})});
+  d.groundType = description::GroundType::Perfect;
+  const std::vector<EndJoint> joints = endJoints(d);
+  ASSERT_EQ(joints.size(), 2u);
+  EXPECT_EQ(joints[0].wire, 1);
+  EXPECT_EQ(joints[0].end, 2);
+  EXPECT_EQ(joints[0].otherWire, 2);
+  EXPECT_EQ(joints[0].otherEnd, 1);
+  EXPECT_EQ(joints[1].wire, 3);
+  EXPECT_EQ(joints[1].end, 1);
+  EXPECT_EQ(joints[1].otherWire, 0);
+  EXPECT_EQ(lostJoint(d, joints), "");
+
+  description::AntennaDescription moved = d;  // both apex ends moved alike: kept
+  moved.wires[0].end2.z = moved.wires[1].end1.z = 7;
+  moved.wires[2].end2.z = 9;
+  EXPECT_EQ(lostJoint(moved, joints), "");
+  moved.wires[0].end2.z = 6.5f;
+  EXPECT_EQ(lostJoint(moved, joints),
+            "end 2 of wire 1 and end 1 of wire 2, joined in the antenna as given, are 0.5 m apart; "
+            "Wn.length moves both ends of wire n, WnEk.length only end k");
+  moved = d;
+  moved.wires[2].end1.z = 0.25f;
+  EXPECT_EQ(lostJoint(moved, joints),
+            "end 1 of wire 3, on the ground in the antenna as given, is 0.25 m above it; Wn.length "
+            "moves both ends of wire n, WnEk.length only end k");
+  // In free space an end at z = 0 stands on nothing.
+  d.groundType = description::GroundType::FreeSpace;
+  EXPECT_EQ(endJoints(d).size(), 1u);
+}
+
 }  // namespace
 }  // namespace tarvo::optimize

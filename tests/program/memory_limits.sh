@@ -73,6 +73,20 @@ for run in "300000000 run SMALL.VD" "400000000 run --jobs=8 --freq=14:14.5:0.05 
   "$tarvo" $arguments >free.txt
   cmp -s out.txt free.txt || { echo "$arguments under $limit bytes: other results"; exit 1; }
 done
+# `tarvo optimize` under the same limit with more jobs than buffers fit: fewer calculations
+# at once, the same result, and it ends.
+cat >plan.json <<'PLAN'
+{"variables": [{"name": "W1.length", "min": 9.8, "max": 10.8}],
+ "frequencies": "14:14.5:0.05",
+ "goals": [{"type": "swr", "over": "mean", "z0": 50}], "budget": 20}
+PLAN
+status=0
+timeout -s KILL 120 prlimit --as=400000000 "$tarvo" optimize --jobs=8 -o LIMITED.VD \
+  --log=limited.csv plan.json SMALL.VD >out.txt 2>err.txt || status=$?
+[ "$status" -eq 0 ] || { echo "optimize under 400 MB: status $status (137 a hang)"; cat err.txt; exit 1; }
+"$tarvo" optimize --jobs=1 -o FREE.VD --log=free.csv plan.json SMALL.VD >free.txt
+cmp -s LIMITED.VD FREE.VD || { echo "optimize under 400 MB: another antenna"; exit 1; }
+cmp -s limited.csv free.csv || { echo "optimize under 400 MB: another log"; exit 1; }
 # A 400-pulse antenna (a matrix of 2.5 MB) under 500 MB: OpenBLAS starts the pool
 # threads that fit, so the check counts those, not one per core, and it is calculated.
 cp "$fixtures/FOUR400.VD" .
@@ -81,4 +95,4 @@ timeout 120 prlimit --as=500000000 "$tarvo" run FOUR400.VD >out.txt 2>err.txt ||
 [ "$status" -eq 0 ] || { echo "400 pulses under 500 MB: status $status"; cat err.txt; exit 1; }
 "$tarvo" run FOUR400.VD >free.txt
 cmp -s out.txt free.txt || { echo "400 pulses under 500 MB: other results"; exit 1; }
-echo "memory limits: refused with the figures, allocation failures are messages, small antennas calculated"
+echo "memory limits: refused with the figures, allocation failures are messages, small antennas calculated and optimised"

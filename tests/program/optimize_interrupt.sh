@@ -34,4 +34,20 @@ for signal in INT TERM; do
   env -u DISPLAY "$tarvo" run --freq=14.2 YAGI-opt.VD >run.txt
   grep -q "Impedance" run.txt
 done
+# A second Ctrl-C ends it at once, writing nothing: here while the start of an antenna of
+# 2100 pulses is still being calculated, which takes seconds.
+sed -e 's/^GW \([123]\) 21 /GW \1 701 /' "$examples/yagi20.nec" >big.nec
+grep -q '^GW 3 701 ' big.nec
+env -u DISPLAY "$tarvo" import-nec big.nec BIG.VD
+env -u DISPLAY "$tarvo" optimize --jobs=1 plan.json BIG.VD >out.txt 2>err.txt &
+pid=$!
+sleep 1.5
+kill -s INT "$pid"
+sleep 0.5
+kill -s INT "$pid"
+started=$SECONDS
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 130 ] || { echo "a second SIGINT gave status $status"; cat err.txt; exit 1; }
+[ ! -e BIG-opt.VD ] || { echo "a second SIGINT still wrote BIG-opt.VD ($((SECONDS - started)) s later)"; exit 1; }
 echo "optimize interrupt passed"
