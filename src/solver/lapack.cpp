@@ -135,7 +135,13 @@ int blasCallersWithinAddressLimit() {
   if (!room) return std::numeric_limits<int>::max();
   const std::int64_t pool =
       lapackLoaded() ? 0 : blasPoolThreadsWithin(*room) * blasThreadAddressBytes;
-  return int(std::clamp<std::int64_t>((*room - pool) / blasThreadAddressBytes, 1, 1024));
+  // Every caller beyond the first is a thread of ours whose allocations go to an arena of
+  // its own, for which glibc reserves 64 MB of address space (twice that while it makes it).
+  constexpr std::int64_t kThreadArenaBytes = std::int64_t(128) << 20;
+  const std::int64_t left = *room - pool - blasThreadAddressBytes;
+  if (left <= 0) return 1;
+  return int(std::clamp<std::int64_t>(1 + left / (blasThreadAddressBytes + kThreadArenaBytes), 1,
+                                      1024));
 }
 
 const Lapack& lapack() {
