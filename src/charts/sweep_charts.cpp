@@ -190,7 +190,10 @@ Label resonanceLabel(const SweepData& data, const Resonance& res, ChartPoint at)
   const double width = labelWidth(text);
   const bool roomRight = at.x + kGap + width <= a.right;
   const bool roomLeft = at.x - kGap - width >= a.left;
-  const bool roomBelow = at.y + 30 <= a.bottom;
+  // On the screen a label takes the text row around its baseline, up to 30 chart units
+  // above or below it in the modes of 25 rows: it keeps that far from the line.
+  constexpr double kBelow = 36, kAbove = 30;
+  const bool roomBelow = at.y + kBelow + 4 <= a.bottom;
   bool below = roomBelow && (rising ? roomRight : roomLeft);
   // Below the line the free side is X's positive one; above it, its negative one.
   bool right = below ? rising : !rising;
@@ -198,7 +201,7 @@ Label resonanceLabel(const SweepData& data, const Resonance& res, ChartPoint at)
     right = !right;
     below = roomBelow;
   }
-  const ChartPoint place{right ? at.x + kGap : at.x - kGap, below ? at.y + 26 : at.y - 10};
+  const ChartPoint place{right ? at.x + kGap : at.x - kGap, below ? at.y + kBelow : at.y - kAbove};
   return {place, text, Ink::Marker, right ? Anchor::Left : Anchor::Right};
 }
 
