@@ -317,7 +317,10 @@ Chart swrChart(const SweepData& data, const SweepSummary& summary) {
     const ChartPoint at{frequencyX(data, data.points[k].frequencyMHz), swrY(summary.swrZ0[k])};
     chart.markers.push_back({at, Ink::Marker});
     const Anchor anchor = at.x > (a.left + a.right) / 2 ? Anchor::Right : Anchor::Left;
-    chart.labels.push_back({{at.x + (anchor == Anchor::Left ? 12 : -12), at.y - 14},
+    // Below the mark no part of the curve can be (it is the least SWR), once the label is
+    // a screen text row clear of it; without that room, above it.
+    const double y = at.y + 40 + 4 <= a.bottom ? at.y + 40 : at.y - 14;
+    chart.labels.push_back({{at.x + (anchor == Anchor::Left ? 12 : -12), y},
                             "min " + fixedText(summary.swrZ0[k], 3) + " at " +
                                 numberText(data.points[k].frequencyMHz) + " MHz",
                             Ink::Marker,

@@ -202,5 +202,22 @@ TEST(ChartLayout, ThePatternCaptionsAreClearOfTheAngleLabels) {
   }
 }
 
+// A broad minimum, as a beam's SWR has: the curve runs nearly level on both sides of the
+// least SWR, where a label beside or above the mark would lie on it.
+TEST(ChartLayout, TheLeastSwrLabelOfABroadMinimumStaysOffTheCurve) {
+  for (const float least : {20.0f, 28.7f, 29.8f}) {
+    const SweepData data = sweepFrom(27, 0.05f, 61, [&](float f) {
+      SweepPoint p;
+      p.resistance = 40;
+      p.reactance = 12 * (f - least);
+      return p;
+    });
+    const Chart chart = swrChart(data, summarise(data));
+    const Label* minimum = labelStarting(chart, "min ");
+    ASSERT_NE(minimum, nullptr);
+    EXPECT_FALSE(overCurve(chart, *minimum)) << least;
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::charts
