@@ -447,14 +447,18 @@ Chart smithChart(const SweepData& data, const SweepSummary& summary) {
   if (curve.points.size() >= 2) chart.lines.push_back(curve);
   if (!curve.points.empty()) {
     const ChartPoint start = curve.points.front(), end = curve.points.back();
+    // The higher point's label above it, the lower one's below it: more than a screen
+    // text row apart however close the two ends of the sweep are.
+    const bool startAbove = curve.points.size() < 2 || start.y <= end.y;
+    const auto offset = [](bool above) { return above ? -10.0 : 40.0; };
     chart.markers.push_back({start, Ink::Marker});
-    chart.labels.push_back({{start.x + 10, start.y - 10},
+    chart.labels.push_back({{start.x + 10, start.y + offset(startAbove)},
                             "start " + numberText(data.points.front().frequencyMHz) + " MHz",
                             Ink::Marker,
                             Anchor::Left});
     if (curve.points.size() >= 2) {
       chart.markers.push_back({end, Ink::Curve2});
-      chart.labels.push_back({{end.x + 10, end.y + 24},
+      chart.labels.push_back({{end.x + 10, end.y + offset(!startAbove)},
                               "end " + numberText(data.points.back().frequencyMHz) + " MHz",
                               Ink::Curve2,
                               Anchor::Left});

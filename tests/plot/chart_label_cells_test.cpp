@@ -102,5 +102,26 @@ TEST(ChartLabelCells, TheMarksOfLeastSwrAndResonanceKeepClearInEveryMode) {
   }
 }
 
+// The two ends of a sweep whose impedance comes back near where it began (X large at
+// both ends): the start and end labels of the Smith chart keep to rows of their own.
+TEST(ChartLabelCells, TheSmithChartsStartAndEndLabelsNeverShareARow) {
+  for (const float resonance : {225.0f, 295.0f, 310.0f, 360.0f}) {
+    for (const float slope : {8.0f, -8.0f, 40.0f, -40.0f}) {
+      const charts::SweepData data = dipoleSweep(resonance, slope);
+      const charts::Chart smith = charts::smithChart(data, charts::summarise(data));
+      const charts::Label* start = labelStarting(smith, "start ");
+      const charts::Label* end = labelStarting(smith, "end ");
+      ASSERT_NE(start, nullptr);
+      ASSERT_NE(end, nullptr);
+      for (const int mode : kModes) {
+        const PlotGeometry g = plotGeometry(mode);
+        const PixelBox a = cellBox(g, *start), b = cellBox(g, *end);
+        EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+            << resonance << " " << slope << " in mode " << mode;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::plot
