@@ -92,10 +92,14 @@ Chart patternChart(const PatternChartInput& input) {
     const ChartPoint at = polarPoint(ringRadius(-10.0f * float(i), input.style), 90);
     chart.labels.push_back({{at.x + 6, at.y + 18}, ringLabels[i], Ink::Text, Anchor::Left});
   }
+  // Short lines in the lower left corner, clear of the angle labels at 210 and 240.
+  chart.labels.push_back(
+      {{20, kChartHeight - 96},
+       std::string(input.style == GridStyle::Arrl ? "ARRL" : "Linear dB") + " grid",
+       Ink::Text,
+       Anchor::Left});
   chart.labels.push_back({{20, kChartHeight - 70},
-                          std::string(input.style == GridStyle::Arrl ? "ARRL" : "Linear dB") +
-                              " grid, outer ring = " + numberText(outerRing) + " " +
-                              input.unitLabel,
+                          "Outer ring = " + numberText(outerRing) + " " + input.unitLabel,
                           Ink::Text,
                           Anchor::Left});
   if (any) {

@@ -42,11 +42,13 @@ std::vector<double> niceTicks(Range range, int wanted) {
     step = m * power;
     if (step >= rough) break;
   }
+  // The ends are single-precision frequencies: a tick within a thousandth of a step of
+  // an end is that end (14.1f lies above 14.1, 14.4f below 14.4).
+  constexpr double kEndTolerance = 1e-3;
+  const double first = std::ceil(range.low / step - kEndTolerance);
+  const double last = std::floor(range.high / step + kEndTolerance);
   std::vector<double> ticks;
-  for (double t = std::ceil(range.low / step - 1e-9) * step; t <= range.high + step * 1e-9;
-       t += step) {
-    ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
-  }
+  for (double i = first; i <= last; i += 1) ticks.push_back(i == 0 ? 0.0 : i * step);
   return ticks;
 }
 
@@ -120,7 +122,8 @@ void addFrequencyAxes(Chart& chart, const SweepData& data, const std::string& va
     chart.lines.push_back({{{x, a.top}, {x, a.bottom}}, Ink::Grid, Stroke::Dotted});
     chart.labels.push_back({{x, a.bottom + 28}, numberText(f), Ink::Text, Anchor::Centre});
   }
-  chart.labels.push_back({{a.right + 14, a.bottom + 28}, "MHz", Ink::Text, Anchor::Left});
+  // Level with the axis, a row above the tick labels: clear of the one at the right end.
+  chart.labels.push_back({{a.right + 14, a.bottom + 5}, "MHz", Ink::Text, Anchor::Left});
   chart.labels.push_back({{a.left, a.top - 30}, valueName, Ink::Text, Anchor::Left});
 }
 
@@ -166,13 +169,44 @@ void addLegend(Chart& chart, const std::vector<std::pair<std::string, Ink>>& ent
   }
 }
 
-void noteOneFrequency(Chart& chart, const SweepData& data) {
-  if (data.points.size() == 1) addNote(chart, "One frequency: a point, no curve.");
+// The width a label may take: that of the graphics screen's text cells, wider than the
+// files' font.
+double labelWidth(const std::string& text) { return kChartWidth / 80 * double(text.size()); }
+
+// Where X = 0 is marked: below the zero line on the side where X is positive, which the
+// X curve leaves free (R, never negative here, runs above the line); where that side or
+// the room below the line is short, above the line on the other side.
+Label resonanceLabel(const SweepData& data, const Resonance& res, ChartPoint at) {
+  const PlotArea& a = kPlotArea;
+  const std::size_t k = static_cast<std::size_t>(res.below);
+  bool rising = true;
+  if (k + 1 < data.points.size()) {
+    rising = data.points[k + 1].reactance > data.points[k].reactance;
+  } else if (k > 0) {
+    rising = data.points[k].reactance > data.points[k - 1].reactance;
+  }
+  const std::string text = "X=0 " + numberText(res.frequencyMHz);
+  constexpr double kGap = 10;
+  const double width = labelWidth(text);
+  const bool roomRight = at.x + kGap + width <= a.right;
+  const bool roomLeft = at.x - kGap - width >= a.left;
+  // On the screen a label takes the text row around its baseline, up to 30 chart units
+  // above or below it in the modes of 25 rows: it keeps that far from the line.
+  constexpr double kBelow = 36, kAbove = 30;
+  const bool roomBelow = at.y + kBelow + 4 <= a.bottom;
+  bool below = roomBelow && (rising ? roomRight : roomLeft);
+  // Below the line the free side is X's positive one; above it, its negative one.
+  bool right = below ? rising : !rising;
+  if (!below && !(right ? roomRight : roomLeft)) {
+    right = !right;
+    below = roomBelow;
+  }
+  const ChartPoint place{right ? at.x + kGap : at.x - kGap, below ? at.y + kBelow : at.y - kAbove};
+  return {place, text, Ink::Marker, right ? Anchor::Left : Anchor::Right};
 }
 
-int infiniteCount(const std::vector<double>& swr) {
-  return static_cast<int>(
-      std::count_if(swr.begin(), swr.end(), [](double s) { return !std::isfinite(s); }));
+void noteOneFrequency(Chart& chart, const SweepData& data) {
+  if (data.points.size() == 1) addNote(chart, "One frequency: a point, no curve.");
 }
 
 std::complex<double> reflection(const SweepPoint& p, double z0) {
@@ -261,11 +295,21 @@ Chart swrChart(const SweepData& data, const SweepSummary& summary) {
       chart.labels.push_back({{a.left - 8, y + 7}, numberText(s), Ink::Text, Anchor::Right});
   }
   chart.lines.push_back({{{a.left, swrY(2)}, {a.right, swrY(2)}}, Ink::Reference, Stroke::Dashed});
+  // An SWR too large to count (a tiny R beside a large X) is still finite: it is drawn at
+  // the top. Only an open circuit or a negative R has no SWR to draw.
   Values values;
   bool above = false;
-  for (const double s : summary.swrZ0) {
-    values.push_back(std::isfinite(s) ? std::optional<double>(s) : std::nullopt);
-    above = above || (std::isfinite(s) && s > kSwrTop);
+  int infinite = 0;
+  for (std::size_t k = 0; k < data.points.size(); ++k) {
+    const SweepPoint& p = data.points[k];
+    const double s = summary.swrZ0[k];
+    if (infiniteImpedance(p) || p.resistance < 0) {
+      values.push_back(std::nullopt);
+      infinite += 1;
+      continue;
+    }
+    values.push_back(std::isfinite(s) ? s : kSwrTop);
+    above = above || !std::isfinite(s) || s > kSwrTop;
   }
   addCurve(chart, data, values, Ink::Curve1, swrY);
   if (summary.minimum) {
@@ -273,7 +317,10 @@ Chart swrChart(const SweepData& data, const SweepSummary& summary) {
     const ChartPoint at{frequencyX(data, data.points[k].frequencyMHz), swrY(summary.swrZ0[k])};
     chart.markers.push_back({at, Ink::Marker});
     const Anchor anchor = at.x > (a.left + a.right) / 2 ? Anchor::Right : Anchor::Left;
-    chart.labels.push_back({{at.x + (anchor == Anchor::Left ? 12 : -12), at.y - 14},
+    // Below the mark no part of the curve can be (it is the least SWR), once the label is
+    // a screen text row clear of it; without that room, above it.
+    const double y = at.y + 40 + 4 <= a.bottom ? at.y + 40 : at.y - 14;
+    chart.labels.push_back({{at.x + (anchor == Anchor::Left ? 12 : -12), y},
                             "min " + fixedText(summary.swrZ0[k], 3) + " at " +
                                 numberText(data.points[k].frequencyMHz) + " MHz",
                             Ink::Marker,
@@ -282,8 +329,9 @@ Chart swrChart(const SweepData& data, const SweepSummary& summary) {
     addNote(chart, "No finite SWR: no minimum.");
   }
   if (above) addNote(chart, "SWR above 10 is drawn at 10.");
-  if (const int n = infiniteCount(summary.swrZ0); n > 0) {
-    addNote(chart, "SWR infinite (open circuit or R < 0) at " + frequencies(n) + ": not drawn.");
+  if (infinite > 0) {
+    addNote(chart,
+            "SWR infinite (open circuit or R < 0) at " + frequencies(infinite) + ": not drawn.");
   }
   noteOneFrequency(chart, data);
   return chart;
@@ -316,8 +364,7 @@ Chart impedanceChart(const SweepData& data, const SweepSummary& summary) {
   for (const Resonance& res : summary.resonances) {
     const ChartPoint at{frequencyX(data, res.frequencyMHz), valueY(range, 0)};
     chart.markers.push_back({at, Ink::Marker});
-    chart.labels.push_back(
-        {{at.x, at.y + 26}, "X=0 " + numberText(res.frequencyMHz), Ink::Marker, Anchor::Centre});
+    chart.labels.push_back(resonanceLabel(data, res, at));
   }
   if (summary.resonances.empty()) {
     addNote(chart, data.points.size() < 2 ? "One frequency: no X = 0 crossing can be found."
@@ -400,14 +447,18 @@ Chart smithChart(const SweepData& data, const SweepSummary& summary) {
   if (curve.points.size() >= 2) chart.lines.push_back(curve);
   if (!curve.points.empty()) {
     const ChartPoint start = curve.points.front(), end = curve.points.back();
+    // The higher point's label above it, the lower one's below it: more than a screen
+    // text row apart however close the two ends of the sweep are.
+    const bool startAbove = curve.points.size() < 2 || start.y <= end.y;
+    const auto offset = [](bool above) { return above ? -10.0 : 40.0; };
     chart.markers.push_back({start, Ink::Marker});
-    chart.labels.push_back({{start.x + 10, start.y - 10},
+    chart.labels.push_back({{start.x + 10, start.y + offset(startAbove)},
                             "start " + numberText(data.points.front().frequencyMHz) + " MHz",
                             Ink::Marker,
                             Anchor::Left});
     if (curve.points.size() >= 2) {
       chart.markers.push_back({end, Ink::Curve2});
-      chart.labels.push_back({{end.x + 10, end.y + 24},
+      chart.labels.push_back({{end.x + 10, end.y + offset(!startAbove)},
                               "end " + numberText(data.points.back().frequencyMHz) + " MHz",
                               Ink::Curve2,
                               Anchor::Left});

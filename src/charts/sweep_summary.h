@@ -12,8 +12,9 @@
 namespace tarvo::charts {
 
 // The largest SWR the summary counts as finite; above it (and for an open circuit or a
-// negative R) it is infinite.
-inline constexpr double kLargestFiniteSwr = 1e6;
+// negative R) it is infinite. The source table's SWR of R = 0 is 1e12; a tiny R beside
+// a large X (a short antenna far below resonance) gives millions, which are finite.
+inline constexpr double kLargestFiniteSwr = 1e11;
 
 struct Resonance {
   double frequencyMHz = 0;

@@ -54,22 +54,12 @@ void drawCircle(PlotCanvas& canvas, const charts::Circle& circle, int colour) {
 }
 
 void drawLabel(PlotCanvas& canvas, const charts::Label& label, int colour) {
-  const PlotGeometry& g = canvas.geometry;
-  const ScreenPoint at = chartToScreen(g, label.at);
-  const int cellHeight = platform::modeSize(g.mode).cellHeight;
-  const double cellWidth = g.width / double(platform::kScreenColumns);
-  const int length = static_cast<int>(label.text.size());
-  double left = at.x / cellWidth;
-  if (label.anchor == charts::Anchor::Centre) left -= length / 2.0;
-  if (label.anchor == charts::Anchor::Right) left -= length;
-  const int column =
-      std::clamp(static_cast<int>(std::lround(left)) + 1, 1, platform::kScreenColumns);
-  const int row = std::clamp((at.y - 2) / std::max(cellHeight, 1) + 1, 1, canvas.text.rows() - 1);
-  canvas.graphics.drawText(row, column, label.text.substr(0, std::size_t(std::max(0, 81 - column))),
-                           canvas.textColour(colour), true);
+  const LabelCells cells = labelCells(canvas.geometry, canvas.text.rows(), label);
+  const std::string text = label.text.substr(0, std::size_t(cells.length));
+  canvas.graphics.drawText(cells.row, cells.column, text, canvas.textColour(colour), true);
   canvas.text.setColour(canvas.textColour(colour), 0);
-  canvas.text.locate(row, column);
-  canvas.text.print(std::string_view(label.text).substr(0, std::size_t(std::max(0, 81 - column))));
+  canvas.text.locate(cells.row, cells.column);
+  canvas.text.print(text);
 }
 
 }  // namespace
@@ -100,6 +90,21 @@ ScreenPoint chartToScreen(const PlotGeometry& geometry, charts::ChartPoint point
   const double y = point.y * geometry.height / charts::kChartHeight;
   return {static_cast<int>(std::lround(std::clamp(x, -1e6, 1e6))),
           static_cast<int>(std::lround(std::clamp(y, -1e6, 1e6)))};
+}
+
+LabelCells labelCells(const PlotGeometry& g, int textRows, const charts::Label& label) {
+  const ScreenPoint at = chartToScreen(g, label.at);
+  const int cellHeight = platform::modeSize(g.mode).cellHeight;
+  const double cellWidth = g.width / double(platform::kScreenColumns);
+  const int length = static_cast<int>(label.text.size());
+  double left = at.x / cellWidth;
+  if (label.anchor == charts::Anchor::Centre) left -= length / 2.0;
+  if (label.anchor == charts::Anchor::Right) left -= length;
+  LabelCells cells;
+  cells.column = std::clamp(static_cast<int>(std::lround(left)) + 1, 1, platform::kScreenColumns);
+  cells.row = std::clamp((at.y - 2) / std::max(cellHeight, 1) + 1, 1, textRows - 1);
+  cells.length = std::min(length, platform::kScreenColumns + 1 - cells.column);
+  return cells;
 }
 
 bool drawChart(PlotCanvas& canvas, const charts::Chart& chart, const ChartColours& colours) {

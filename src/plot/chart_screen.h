@@ -21,6 +21,13 @@ ChartColours chartColours(const PlotSettings& settings);
 // Chart coordinates to the pixels of the canvas's mode.
 ScreenPoint chartToScreen(const PlotGeometry& geometry, charts::ChartPoint point);
 
+// The text cells a label takes on the screen of `textRows` rows: its row, its first
+// column and its length (cut at column 80).
+struct LabelCells {
+  int row = 1, column = 1, length = 0;
+};
+LabelCells labelCells(const PlotGeometry& geometry, int textRows, const charts::Label& label);
+
 // Starts the canvas's mode and draws the chart with "Any key to return" on the bottom
 // row. False when the mode cannot be set.
 bool drawChart(PlotCanvas& canvas, const charts::Chart& chart, const ChartColours& colours);

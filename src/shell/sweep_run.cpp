@@ -109,6 +109,10 @@ void finishDatFile(SweepRun& run) {
 // The sweep ends early: back to the design frequency, nothing calculated is valid.
 After endSweep(SweepRun& run, After after) {
   auto& s = run.program.state;
+  // The summary of a sweep stopped part way says so: it lacks the frequencies from here.
+  run.program.lastSweep.notes.push_back(
+      "The sweep stopped at frequency " + countText(s.sweep.index) + " of " + countText(run.count) +
+      " (" + standardNumberTrimmed(s.workingFrequency) + " MHz).");
   run.program.setWorkingFrequency(run.program.description.frequencyMHz);
   s.calcState = CalcState::NothingValid;
   if (run.datBegun) finishDatFile(run);

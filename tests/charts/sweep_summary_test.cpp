@@ -129,5 +129,26 @@ TEST(SweepSummary, TheLeastSwrLineIsMarkedAndTheResonanceFollowsItsFrequency) {
   EXPECT_NE(lines[2].find("14.10909"), std::string::npos) << lines[2];
 }
 
+// A short dipole far below resonance (R a fraction of an ohm, X thousands of ohms) has
+// SWRs in the millions: finite, as the source table's "> 100" says, so the summary names
+// the least of them and the charts mark it; only R = 0 has no SWR.
+TEST(SweepSummary, SwrsInTheMillionsAreFiniteAndTheLeastIsMarked) {
+  const SweepData data = sweep({{1, 0.2163f, -8438.6f},
+                                {1.5f, 0.4878f, -5597.7f},
+                                {2, 0.8704f, -4168.8f},
+                                {2.5f, 0, -3300}});
+  const SweepSummary s = summarise(data);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_TRUE(std::isfinite(s.swrZ0[k])) << k;
+    EXPECT_GT(s.swrZ0[k], 1e5) << k;
+  }
+  EXPECT_TRUE(std::isinf(s.swrZ0[3]));
+  ASSERT_TRUE(s.minimum);
+  EXPECT_EQ(*s.minimum, 2);
+  const auto lines = summaryLines(data, s);
+  EXPECT_FALSE(anyLineHas(lines, "No frequency of this sweep has a finite SWR."));
+  EXPECT_TRUE(anyLineHas(lines, "> Least SWR (50 ohms) > 100 at 2 MHz"));
+}
+
 }  // namespace
 }  // namespace tarvo::charts

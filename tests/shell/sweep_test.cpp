@@ -552,6 +552,38 @@ TEST(Sweep, AFailedSweepFileWriteKeepsWholeFrequenciesAndNamesTheLastOne) {
   EXPECT_EQ(s.fileBytes("OUT.TXT"), twoSteps) << "cut back to the end of the second frequency";
 }
 
+// A sweep stopped part way (here by a sweep file that cannot grow): the summary of the
+// FS menu has the frequencies before it and says where the sweep stopped.
+TEST(Sweep, TheSummaryOfAStoppedSweepSaysWhereItStopped) {
+  Session s;
+  setRange(s, "14,14.35,.05");
+  choosePlots(s);
+  s.type("FN");
+  s.type("out.txt\r");
+  s.type("SF");
+  s.type(std::string(" ") + kEscape);
+  s.type(kEscape);
+  s.type("\r");
+  s.type(keys(2, "X"));
+  ASSERT_EQ(s.text(3, 62, 14), "Trace: C,D,S,R") << "the plot of step 3";
+  const rlim_t limit = s.fileBytes("OUT.TXT").size() + 100;
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit lowered{limit, saved.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  s.type("X");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+  ASSERT_TRUE(screenHas(s, "Press any key to continue"));
+  s.type(" ");
+  ASSERT_TRUE(atMainMenu(s));
+  s.type("FS");
+  s.type("SU");
+  ASSERT_NE(s.text(1, 1, 80).find("SWEEP SUMMARY"), std::string::npos);
+  EXPECT_TRUE(screenHas(s, "  The sweep stopped at frequency 3 of 8 (14.1 MHz)."));
+}
+
 TEST(Sweep, OutputsThatDoNotFitAreReportedBeforeAnything) {
   Session s;
   setRange(s, "14,14.35,.05");
