@@ -95,6 +95,11 @@ int leadCommand(const mpi::RankWorld& world, std::vector<std::string> arguments)
       a = arguments.erase(a);
     }
   }
+  if (helpAsked(arguments)) {
+    std::cout << "tarvo-mpi " << command << " takes the arguments of tarvo " << command
+              << (command == "run" ? ", and --distribute=WHEN" : "")
+              << " (see tarvo-mpi --help).\n\n";
+  }
   // The threads of each rank, unless the command line names them.
   if (!jobsGiven(arguments) && !helpAsked(arguments))
     arguments.insert(arguments.begin(), "--jobs=" + std::to_string(world.jobs));
