@@ -194,7 +194,8 @@ std::vector<batch::FrequencyResult> calculateFrequencies(
     const batch::PreparedAntenna& antenna, const std::vector<float>& frequencies,
     const batch::RunSettings& settings, const batch::RunShape& shape,
     const batch::RunProgress& progress) {
-  if (streams.calculate) return streams.calculate(given, antenna, frequencies, settings, shape, progress);
+  if (streams.calculate)
+    return streams.calculate(given, antenna, frequencies, settings, shape, progress);
   return batch::runFrequencies(antenna, frequencies, settings, shape, progress);
 }
 

@@ -7,10 +7,14 @@
 namespace tarvo::mpi {
 
 bool readDistribute(const std::string& text, Distribute& when) {
-  if (text == "auto") when = Distribute::Auto;
-  else if (text == "always") when = Distribute::Always;
-  else if (text == "never") when = Distribute::Never;
-  else return false;
+  if (text == "auto")
+    when = Distribute::Auto;
+  else if (text == "always")
+    when = Distribute::Always;
+  else if (text == "never")
+    when = Distribute::Never;
+  else
+    return false;
   return true;
 }
 

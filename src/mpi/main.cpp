@@ -91,7 +91,8 @@ int leadCommand(const mpi::RankWorld& world, std::vector<std::string> arguments)
         continue;
       }
       if (!mpi::readDistribute(a->substr(13), when))
-        return usage("invalid argument '" + a->substr(13) + "' for '--distribute': auto, always or never");
+        return usage("invalid argument '" + a->substr(13) +
+                     "' for '--distribute': auto, always or never");
       a = arguments.erase(a);
     }
   }
@@ -152,9 +153,13 @@ int main(int argc, char** argv) {
       status = serveCommands(world);
     }
   } catch (const std::bad_alloc&) {
-    mpi::abortAll(world, (world.rank == 0 ? std::string() : "rank " + std::to_string(world.rank) + ": ") + "out of memory");
+    mpi::abortAll(world,
+                  (world.rank == 0 ? std::string() : "rank " + std::to_string(world.rank) + ": ") +
+                      "out of memory");
   } catch (const std::exception& e) {
-    mpi::abortAll(world, (world.rank == 0 ? std::string() : "rank " + std::to_string(world.rank) + ": ") + e.what());
+    mpi::abortAll(
+        world,
+        (world.rank == 0 ? std::string() : "rank " + std::to_string(world.rank) + ": ") + e.what());
   }
   MPI_Finalize();
   return status;

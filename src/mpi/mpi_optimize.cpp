@@ -45,8 +45,8 @@ cli::StartSpreader startsOverRanks(const RankWorld& world) {
     for (std::size_t r = 0; r < shares.size(); ++r) {
       StartsShare received = r == 0 ? std::move(share) : readStartsShare(shares[r]);
       if (!received.failure.empty()) {
-        abortAll(world, (r == 0 ? std::string() : "rank " + std::to_string(r) + ": ") +
-                            received.failure);
+        abortAll(world,
+                 (r == 0 ? std::string() : "rank " + std::to_string(r) + ": ") + received.failure);
       }
       for (std::size_t k = 0; k < received.starts.size(); ++k) {
         const int s = received.starts[k];

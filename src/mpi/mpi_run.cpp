@@ -51,9 +51,9 @@ std::vector<batch::FrequencyResult> solveEachTogether(const RankWorld& world, co
 
 cli::FrequencyCalculator sweepOverRanks(const RankWorld& world, Distribute when) {
   return [world, when](const description::AntennaDescription& given,
-                       const batch::PreparedAntenna& antenna,
-                       const std::vector<float>& frequencies, const batch::RunSettings& settings,
-                       const batch::RunShape& shape, const batch::RunProgress& progress) {
+                       const batch::PreparedAntenna& antenna, const std::vector<float>& frequencies,
+                       const batch::RunSettings& settings, const batch::RunShape& shape,
+                       const batch::RunProgress& progress) {
     SweepJob job;
     description::AntennaDescription copy = given;
     job.description = description::encodeDescription(copy, {});
@@ -89,8 +89,8 @@ cli::FrequencyCalculator sweepOverRanks(const RankWorld& world, Distribute when)
     for (std::size_t r = 0; r < shares.size(); ++r) {
       SweepShare received = r == 0 ? std::move(share) : readSweepShare(shares[r]);
       if (!received.failure.empty()) {
-        abortAll(world, (r == 0 ? std::string() : "rank " + std::to_string(r) + ": ") +
-                            received.failure);
+        abortAll(world,
+                 (r == 0 ? std::string() : "rank " + std::to_string(r) + ": ") + received.failure);
       }
       for (std::size_t k = 0; k < received.indices.size(); ++k) {
         const int index = received.indices[k];

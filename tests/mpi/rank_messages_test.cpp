@@ -1,11 +1,12 @@
 #include "mpi/rank_messages.h"
-#include "mpi/rank_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "mpi/rank_world.h"
 
 namespace tarvo::mpi {
 namespace {
@@ -184,7 +185,7 @@ TEST(RankWorld, ThreadsPerRank) {
   };
   for (const Case c : {Case{16, 16, 4, 4},  // unbound: the machine shared out
                        Case{15, 15, 4, 3}, Case{2, 2, 4, 1}, Case{16, 16, 1, 16},
-                       Case{2, 16, 4, 2},   // bound to 2 cores: those
+                       Case{2, 16, 4, 2},  // bound to 2 cores: those
                        Case{1, 16, 4, 1}, Case{0, 0, 0, 1}}) {
     EXPECT_EQ(threadsPerRank(c.usable, c.machine, c.ranksOnNode), c.threads)
         << c.usable << " " << c.machine << " " << c.ranksOnNode;
