@@ -23,6 +23,12 @@ bool readDistribute(const std::string& text, Distribute& when);
 
 bool solvedTogether(Distribute when, int pulses);
 
+// Why the ranks of this machine (`ranksOnNode` of them, each holding its part at once)
+// cannot hold their parts of the antenna's matrix spread over `ranks` ranks, or "" when
+// they can: the bytes each rank needs against what this process may still take.
+std::string distributedMemoryProblem(const batch::PreparedAntenna& antenna, int ranks,
+                                     int ranksOnNode, int threadsPerRank);
+
 // Collective: one frequency solved by all ranks of `comm` (the distributed solve of
 // distributed_solve.h); on rank 0 the result of batch::runAtFrequency for the same call.
 batch::FrequencyResult solveTogether(MPI_Comm comm, const batch::PreparedAntenna& antenna,

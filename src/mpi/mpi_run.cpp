@@ -63,8 +63,11 @@ cli::FrequencyCalculator sweepOverRanks(const RankWorld& world, Distribute when)
     job.jobs = world.jobs;
     job.distribute = solvedTogether(when, antenna.layout.pulseCount);
     sendCommand(world, Command::Sweep, sweepJobMessage(job));
-    // Every rank has its antenna before any starts.
-    if (const std::string failure = agreedFailure(world, {}); !failure.empty())
+    // Every rank has its antenna (and room for its part of it) before any starts.
+    const std::string noRoom =
+        job.distribute ? distributedMemoryProblem(antenna, world.ranks, world.ranksOnNode, job.jobs)
+                       : std::string();
+    if (const std::string failure = agreedFailure(world, noRoom); !failure.empty())
       abortAll(world, failure);
     if (job.distribute) return solveEachTogether(world, job, antenna, progress);
 
@@ -119,6 +122,8 @@ void serveSweep(const RankWorld& world, const Bytes& message) {
   } catch (const std::exception& e) {
     failure = e.what();
   }
+  if (failure.empty() && job.distribute)
+    failure = distributedMemoryProblem(antenna, world.ranks, world.ranksOnNode, job.jobs);
   if (!agreedFailure(world, failure).empty()) return;  // rank 0 ends every rank
   if (job.distribute) {
     solveEachTogether(world, job, antenna, {});
