@@ -39,6 +39,18 @@ cp "$here/../program/fixtures/FOUR400.VD" .
 mpi 4 run --freq=10:11:0.25 --currents FOUR400.VD >many400.txt
 cmp one400.txt many400.txt || { echo "the 400-pulse sweep differs"; exit 1; }
 
+# The convergence check calculates both segmentations over the ranks.
+"$TARVO" run --jobs=1 --convergence --freq=28:29:0.5 YAGI.VD >one-conv.txt
+mpi 2 run --convergence --freq=28:29:0.5 YAGI.VD >many-conv.txt
+cmp one-conv.txt many-conv.txt || { echo "the convergence check differs"; exit 1; }
+grep -q "converged" one-conv.txt
+
+mpi 2 --help >help.txt
+grep -q "^Usage: mpirun -np P tarvo-mpi run" help.txt && grep -q -- "--distribute=WHEN" help.txt ||
+  { echo "no help"; cat help.txt; exit 1; }
+mpi 2 run --help >run-help.txt
+grep -q "^Usage: tarvo run" run-help.txt || { echo "no help of run"; exit 1; }
+
 # Wrong usage ends every rank with rank 0's message and status 2.
 status=0
 mpi 2 run --distribute=sometimes YAGI.VD >usage.out 2>usage.err || status=$?
