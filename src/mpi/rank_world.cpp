@@ -37,12 +37,27 @@ int threadsPerRank(int usableCores, int machineCores, int ranksOnNode) {
 
 namespace {
 
+// Waits for a collective begun without blocking, sleeping between looks: a rank waiting
+// for the others (for rank 0's next command, or for the results of a slower rank) gives
+// its core to the ranks still calculating rather than spinning on it as the blocking
+// calls of MPI do.
+void waitGently(MPI_Request& request) {
+  int done = 0;
+  for (MPI_Test(&request, &done, MPI_STATUS_IGNORE); !done;
+       MPI_Test(&request, &done, MPI_STATUS_IGNORE)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void broadcastBytes(const RankWorld& world, Bytes& bytes) {
   std::int64_t size = std::int64_t(bytes.size());
-  MPI_Bcast(&size, 1, MPI_INT64_T, 0, world.comm);
+  MPI_Request request = MPI_REQUEST_NULL;
+  MPI_Ibcast(&size, 1, MPI_INT64_T, 0, world.comm, &request);
+  waitGently(request);
   if (size > std::numeric_limits<int>::max())
     throw std::length_error("a message between ranks is above 2 GB");
   bytes.resize(std::size_t(size));
+  // Every rank is here now: the bytes follow at once.
   MPI_Bcast(bytes.data(), int(size), MPI_BYTE, 0, world.comm);
 }
 
@@ -50,14 +65,18 @@ void broadcastBytes(const RankWorld& world, Bytes& bytes) {
 
 void sendCommand(const RankWorld& world, Command command, const Bytes& message) {
   int code = int(command);
-  MPI_Bcast(&code, 1, MPI_INT, 0, world.comm);
+  MPI_Request request = MPI_REQUEST_NULL;
+  MPI_Ibcast(&code, 1, MPI_INT, 0, world.comm, &request);
+  waitGently(request);
   Bytes copy = message;
   broadcastBytes(world, copy);
 }
 
 Command receiveCommand(const RankWorld& world, Bytes& message) {
   int code = 0;
-  MPI_Bcast(&code, 1, MPI_INT, 0, world.comm);
+  MPI_Request request = MPI_REQUEST_NULL;
+  MPI_Ibcast(&code, 1, MPI_INT, 0, world.comm, &request);
+  waitGently(request);
   broadcastBytes(world, message);
   if (code < 0 || code > int(Command::Optimize)) throw std::runtime_error("an unknown command");
   return Command(code);
@@ -68,7 +87,9 @@ std::vector<Bytes> gatherBytes(const RankWorld& world, const Bytes& mine) {
     throw std::length_error("a message between ranks is above 2 GB");
   const int size = int(mine.size());
   std::vector<int> sizes(world.rank == 0 ? std::size_t(world.ranks) : 0);
-  MPI_Gather(&size, 1, MPI_INT, sizes.data(), 1, MPI_INT, 0, world.comm);
+  MPI_Request request = MPI_REQUEST_NULL;
+  MPI_Igather(&size, 1, MPI_INT, sizes.data(), 1, MPI_INT, 0, world.comm, &request);
+  waitGently(request);
   std::vector<int> offsets;
   std::int64_t total = 0;
   for (const int s : sizes) {
@@ -77,6 +98,7 @@ std::vector<Bytes> gatherBytes(const RankWorld& world, const Bytes& mine) {
   }
   if (total > std::numeric_limits<int>::max())
     throw std::length_error("the results gathered are above 2 GB");
+  // Every rank is here now: the bytes follow at once.
   Bytes all(std::size_t(world.rank == 0 ? total : 0));
   MPI_Gatherv(mine.data(), size, MPI_BYTE, all.data(), sizes.data(), offsets.data(), MPI_BYTE, 0,
               world.comm);
