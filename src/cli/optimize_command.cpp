@@ -19,6 +19,7 @@
 #include "batch/parallel_runs.h"
 #include "batch/segmentation_check.h"
 #include "cli/file_messages.h"
+#include "cli/interrupt_watch.h"
 #include "cli/run_options.h"
 #include "description/description_file.h"
 #include "description/number_text.h"
@@ -174,50 +175,6 @@ OptimizeOptions parseOptions(const std::vector<std::string>& arguments, std::str
   if (o.logPath.empty()) o.logPath = stem + ".csv";
   return o;
 }
-
-// Ctrl-C and SIGTERM taken by a thread of their own while the search runs: the first sets
-// the stop flag instead of ending the process; a second ends it at once, as the signal
-// would have (the user will not wait for the evaluation under way, which may take long
-// for a large antenna). The signals are blocked in this thread and so in every thread
-// started after it.
-class InterruptWatch {
- public:
-  explicit InterruptWatch(std::atomic<bool>& stop) {
-    sigemptyset(&signals_);
-    sigaddset(&signals_, SIGINT);
-    sigaddset(&signals_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
-    watcher_ = std::thread([this, &stop] {
-      while (!done_) {
-        const timespec wait{0, 50'000'000};
-        const int caught = sigtimedwait(&signals_, nullptr, &wait);
-        if (caught <= 0) continue;
-        if (!stop) {
-          stop = true;
-          continue;
-        }
-        std::signal(caught, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, caught);
-        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-        std::raise(caught);
-      }
-    });
-  }
-  ~InterruptWatch() {
-    done_ = true;
-    watcher_.join();
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
-
- private:
-  sigset_t signals_{}, previous_{};
-  std::atomic<bool> done_{false};
-  std::thread watcher_;
-};
 
 std::string number(double value) {
   if (!std::isfinite(value)) return "-";
@@ -457,6 +414,11 @@ int optimizeAntenna(const platform::Files& files, const std::vector<std::string>
         return;
       drawn = now;
       drawProgress(err, p, progress);
+    };
+  }
+  if (streams.spreadStarts) {
+    options.spreadStarts = [&streams, &planBytes, &d, jobs, &evaluator, &options](int starts) {
+      return streams.spreadStarts({planBytes, d, jobs}, evaluator, options, starts);
     };
   }
   const optimize::SearchResult result = optimize::search(evaluator, options);

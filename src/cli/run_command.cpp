@@ -189,6 +189,16 @@ std::vector<std::string> noteSegmentation(const batch::PreparedAntenna& antenna,
   return notes;
 }
 
+std::vector<batch::FrequencyResult> calculateFrequencies(
+    const RunStreams& streams, const description::AntennaDescription& given,
+    const batch::PreparedAntenna& antenna, const std::vector<float>& frequencies,
+    const batch::RunSettings& settings, const batch::RunShape& shape,
+    const batch::RunProgress& progress) {
+  if (streams.calculate)
+    return streams.calculate(given, antenna, frequencies, settings, shape, progress);
+  return batch::runFrequencies(antenna, frequencies, settings, shape, progress);
+}
+
 bool patternUsable(const description::PatternSpec& pattern) {
   return pattern.stepSize >= description::kSmallestAngleStep &&
          pattern.analysisResolution >= description::kSmallestAngleStep;
@@ -218,13 +228,15 @@ int runConvergence(const platform::Files& files, const RunOptions& o,
   const int jobs = o.jobs > 0 ? o.jobs : batch::availableCores();
   std::vector<std::vector<batch::FrequencyResult>> runs;
   for (const batch::PreparedAntenna* antenna : {&given, &refined}) {
+    const description::AntennaDescription& described = antenna == &given ? d : doubled;
     const batch::RunShape shape = batch::runShape(*antenna, int(frequencies.size()), jobs);
     if (!shape.fits) {
       return refuse(err, o.antennaPath,
                     "not enough memory for " + std::to_string(antenna->description.pulseCount) +
                         " pulses (" + std::to_string(batch::largeModelBytes(*antenna)) + " bytes)");
     }
-    runs.push_back(batch::runFrequencies(*antenna, frequencies, settings, shape, {}));
+    runs.push_back(
+        calculateFrequencies(streams, described, *antenna, frequencies, settings, shape, {}));
   }
   const batch::ConvergenceReport report = batch::compareSegmentations(
       runs[0], runs[1], given.layout.pulseCount, refined.layout.pulseCount, o.convergencePercent);
@@ -327,7 +339,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     }
   }
   const std::vector<batch::FrequencyResult> results =
-      batch::runFrequencies(antenna, frequencies, settings, shape, progress);
+      calculateFrequencies(streams, d, antenna, frequencies, settings, shape, progress);
 
   bool allCalculated = true;
   for (const batch::FrequencyResult& r : results) {

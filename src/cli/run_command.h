@@ -2,15 +2,25 @@
 // `tarvo run [OPTION]... ANTENNA.VD`: the antenna calculated without a screen, at its
 // design frequency or over a sweep, its tables printed as text, CSV or JSON, and the
 // reflection coefficient of source 1 written as Touchstone data.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "batch/parallel_runs.h"
 #include "platform/files.h"
 
 namespace tarvo::cli {
 
 extern const char* const kRunHelp;
+
+// Calculates the frequencies of a run in place of batch::runFrequencies, with the same
+// results in the same order (tarvo-mpi spreads them over its ranks). `given` is the
+// description as read, before `antenna` was prepared from it with `settings`.
+using FrequencyCalculator = std::function<std::vector<batch::FrequencyResult>(
+    const description::AntennaDescription& given, const batch::PreparedAntenna& antenna,
+    const std::vector<float>& frequencies, const batch::RunSettings& settings,
+    const batch::RunShape& shape, const batch::RunProgress& progress)>;
 
 struct RunStreams {
   std::ostream& out;
@@ -22,6 +32,8 @@ struct RunStreams {
   std::string outIdentity;
   // Standard input, for `tarvo run -` (a NEC-2 deck); none: "-" cannot be read.
   std::istream* in = nullptr;
+  // None: this process calculates the frequencies.
+  FrequencyCalculator calculate = {};
 };
 
 // `arguments` are those after "run" (--help already handled). Exit status 0, 1 (bad

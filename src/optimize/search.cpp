@@ -120,39 +120,61 @@ std::vector<std::vector<double>> startingPoints(const Evaluator& evaluator) {
   return points;
 }
 
-SearchResult search(const Evaluator& evaluator, const SearchOptions& options) {
+std::vector<StartOutcome> searchStarts(const Evaluator& evaluator, const SearchOptions& options,
+                                       const std::vector<int>& starts) {
   const Plan& plan = evaluator.plan();
   Shared shared(evaluator, options, plan.budget);
   const std::vector<std::vector<double>> points = startingPoints(evaluator);
   std::vector<StartSearch> searches;
-  for (int s = 0; s < int(points.size()); ++s) {
+  for (const int s : starts) {
     // The budget shared out, the first starts taking what does not divide.
     const int budget = plan.budget / plan.starts + (s < plan.budget % plan.starts ? 1 : 0);
     searches.push_back(StartSearch{shared, s, budget, {}, nullptr, false});
   }
-  std::vector<std::string> notes(points.size());
+  std::vector<std::string> notes(starts.size());
   std::atomic<int> next{0};
   const auto work = [&] {
-    for (int s = next++; s < int(points.size()); s = next++)
-      notes[std::size_t(s)] = runStart(searches[std::size_t(s)], points[std::size_t(s)]);
+    for (int k = next++; k < int(starts.size()); k = next++) {
+      notes[std::size_t(k)] =
+          runStart(searches[std::size_t(k)], points[std::size_t(starts[std::size_t(k)])]);
+    }
   };
-  const int threads = std::clamp(options.threads, 1, int(points.size()));
+  const int threads = std::clamp(options.threads, 1, std::max(int(starts.size()), 1));
   std::vector<std::thread> pool;
   for (int t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
 
+  std::vector<StartOutcome> outcomes;
+  for (std::size_t k = 0; k < searches.size(); ++k) {
+    outcomes.push_back(
+        {std::move(searches[k].evaluations), searches[k].stopped, std::move(notes[k])});
+  }
+  return outcomes;
+}
+
+SearchResult search(const Evaluator& evaluator, const SearchOptions& options) {
+  const int starts = int(startingPoints(evaluator).size());
+  std::vector<StartOutcome> outcomes;
+  if (options.spreadStarts) {
+    outcomes = options.spreadStarts(starts);
+  } else {
+    std::vector<int> all;
+    for (int s = 0; s < starts; ++s) all.push_back(s);
+    outcomes = searchStarts(evaluator, options, all);
+  }
+
   SearchResult result;
-  for (StartSearch& s : searches) {
-    result.stopped = result.stopped || s.stopped;
-    for (Evaluation& e : s.evaluations) result.records.push_back({s.start, std::move(e)});
+  for (std::size_t s = 0; s < outcomes.size(); ++s) {
+    result.stopped = result.stopped || outcomes[s].stopped;
+    for (Evaluation& e : outcomes[s].evaluations) result.records.push_back({int(s), std::move(e)});
   }
   for (std::size_t k = 0; k < result.records.size(); ++k) {
     if (result.records[k].evaluation.cost < result.records[result.best].evaluation.cost)
       result.best = k;
   }
-  for (const std::string& note : notes)
-    if (!note.empty()) result.notes.push_back(note);
+  for (const StartOutcome& outcome : outcomes)
+    if (!outcome.note.empty()) result.notes.push_back(outcome.note);
   if (options.stop && *options.stop) result.stopped = true;
   return result;
 }

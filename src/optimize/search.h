@@ -28,11 +28,22 @@ struct SearchProgress {
   const Evaluation* best = nullptr;  // nullptr until one was calculated
 };
 
+// What the search from one start found.
+struct StartOutcome {
+  std::vector<Evaluation> evaluations;  // in the order evaluated
+  bool stopped = false;                 // ended by `stop`
+  std::string note;                     // NLopt's note when it ended in a failure
+};
+
 struct SearchOptions {
   int threads = 1;                          // starts searched at once
   const std::atomic<bool>* stop = nullptr;  // set (by Ctrl-C) to end the search early
   // Called after every evaluation, never from two threads at once.
   std::function<void(const SearchProgress&)> progress;
+  // Runs the searches of starts 0 .. `starts` - 1 elsewhere (tarvo-mpi spreads them over
+  // its ranks) and returns their outcomes in the order of the starts; none: here, on
+  // `threads` threads.
+  std::function<std::vector<StartOutcome>(int starts)> spreadStarts = {};
 };
 
 struct SearchResult {
@@ -43,6 +54,12 @@ struct SearchResult {
 };
 
 SearchResult search(const Evaluator& evaluator, const SearchOptions& options);
+
+// The searches of the starts `starts` (numbers from 0, of those startingPoints gives) on
+// `options.threads` threads, side by side; their outcomes in the order of `starts`. Each
+// start's search is the one `search` runs for it, whatever the others.
+std::vector<StartOutcome> searchStarts(const Evaluator& evaluator, const SearchOptions& options,
+                                       const std::vector<int>& starts);
 
 // The starting points of a restarted search: the plan's start first, then points drawn
 // uniformly within the bounds from the seed.

@@ -15,6 +15,15 @@ for file in ./usr/bin/tarvo ./usr/bin/tarvo-screen ./usr/bin/tarvo-zebu ./usr/sh
             ./usr/share/applications/tarvo.desktop; do
   grep -qx -- "$file" "$work/contents.txt" || { echo "the package lacks $file:"; cat "$work/contents.txt"; exit 1; }
 done
+# tarvo-mpi and its manual page exactly when the build made it, with OpenMPI's library.
+if [ -x "$build/tarvo-mpi" ]; then
+  grep -qx -- ./usr/bin/tarvo-mpi "$work/contents.txt" || { echo "the package lacks tarvo-mpi"; exit 1; }
+  grep -q -- "man1/tarvo-mpi.1" "$work/contents.txt" || { echo "the package lacks tarvo-mpi's manual page"; exit 1; }
+  grep -qw libopenmpi3 <<<"$(dpkg-deb -f "$package" Depends)" ||
+    { echo "the package with tarvo-mpi does not depend on libopenmpi3"; exit 1; }
+elif grep -q -- "tarvo-mpi" "$work/contents.txt"; then
+  echo "the package holds tarvo-mpi, which this build did not make"; exit 1
+fi
 [ "$(dpkg-deb -f "$package" Package)" = tarvo ] || { echo "the package is not named tarvo"; exit 1; }
 depends="$(dpkg-deb -f "$package" Depends)"
 for needed in libsdl2-2.0-0 zlib1g libopenblas0 libnlopt0 console-data libstdc++6 libcairo2; do
