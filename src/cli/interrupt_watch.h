@@ -51,22 +51,5 @@ class InterruptWatch {
   std::atomic<bool> done_{false};
   std::thread watcher_;
 };
-        if (sigtimedwait(&signals_, nullptr, &wait) > 0) stop = true;
-      }
-    });
-  }
-  ~InterruptWatch() {
-    done_ = true;
-    watcher_.join();
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
-
- private:
-  sigset_t signals_{}, previous_{};
-  std::atomic<bool> done_{false};
-  std::thread watcher_;
-};
 
 }  // namespace tarvo::cli
