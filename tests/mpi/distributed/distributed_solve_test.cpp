@@ -96,7 +96,7 @@ TEST(DistributedSolve, FreeSpaceAntennaOf3000PulsesHasTheOneProcessCurrents) {
 }
 
 TEST(DistributedSolve, AntennaOf3000PulsesOverGroundHasTheOneProcessCurrents) {
-  expectSameCurrents(groundArray(857), 3000);
+  expectSameCurrents(groundArray(858), 3000);
 }
 
 TEST(DistributedSolveSmall, FreeSpaceAntennaHasTheOneProcessCurrents) {
