@@ -15,7 +15,7 @@ install_missing() {
 }
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev console-data libopenblas-dev libcairo2-dev
-  nlohmann-json3-dev libnlopt-cxx-dev)
+  nlohmann-json3-dev libnlopt-cxx-dev libopenmpi-dev openmpi-bin libscalapack-openmpi-dev)
 TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool tmux python3 nec2c groff-base poppler-utils)
 # The fuzz targets (tools/fuzz.sh): Debian's clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -9,7 +9,7 @@
 #include "mpi/scalapack.h"
 #include "platform/memory_limits.h"
 #include "solver/current_solution.h"
-#include "solver/lapack.h"
+#include "solver/factorisation.h"
 #include "solver/owned_fill.h"
 #include "solver/system_matrix.h"
 #include "solver/system_solution.h"
@@ -92,7 +92,8 @@ LocalPart localPart(int n, int block, const GridShape& grid, int gridRow, int gr
   LocalPart part{gridRow, gridColumn, {}};
   const int rows = localCount(n, block, gridRow, grid.rows);
   const int columns = localCount(n, block, gridColumn, grid.columns);
-  for (int r = 0; r < rows; ++r) part.owned.rows.push_back(globalIndex(r, block, gridRow, grid.rows));
+  for (int r = 0; r < rows; ++r)
+    part.owned.rows.push_back(globalIndex(r, block, gridRow, grid.rows));
   for (int c = 0; c < columns; ++c)
     part.owned.columns.push_back(globalIndex(c, block, gridColumn, grid.columns));
   return part;
@@ -140,7 +141,8 @@ solver::SystemSources applySources(MPI_Comm comm, const solver::PulseLayout& lay
     MPI_Allreduce(held.data(), column.data(), n, MPI_C_DOUBLE_COMPLEX, MPI_SUM, comm);
     sources.selfZ[s + 1] = column[static_cast<std::size_t>(e - 1)];
     for (int f = 1; f <= n; ++f)
-      sources.excitation[static_cast<std::size_t>(f)] -= value * column[static_cast<std::size_t>(f - 1)];
+      sources.excitation[static_cast<std::size_t>(f)] -=
+          value * column[static_cast<std::size_t>(f - 1)];
     for (int f = 1; f <= n; ++f) {
       const long long at = localPosition(part, f, e);
       if (f != e && at >= 0) local[static_cast<std::size_t>(at)] = Complex{};
@@ -157,7 +159,8 @@ std::vector<Complex> gatherUnknowns(MPI_Comm comm, int n, int block, const GridS
   const int place[2] = {part.gridRow, count};
   std::vector<int> places(2 * static_cast<std::size_t>(ranks));
   MPI_Gather(place, 2, MPI_INT, places.data(), 2, MPI_INT, 0, comm);
-  std::vector<int> counts(static_cast<std::size_t>(ranks)), offsets(static_cast<std::size_t>(ranks));
+  std::vector<int> counts(static_cast<std::size_t>(ranks)),
+      offsets(static_cast<std::size_t>(ranks));
   int total = 0;
   for (int r = 0; r < ranks; ++r) {
     counts[static_cast<std::size_t>(r)] = places[2 * static_cast<std::size_t>(r) + 1];
@@ -242,8 +245,9 @@ DistributedCurrents solveCurrentsDistributed(MPI_Comm comm, const batch::Prepare
               " pulses; the antenna has " + std::to_string(n);
   }
   if (problem.empty() && !d.networks.empty()) {
-    problem = "the distributed solve does not take networks (transmission lines, two-ports): "
-              "calculate this antenna on one machine";
+    problem =
+        "the distributed solve does not take networks (transmission lines, two-ports): "
+        "calculate this antenna on one machine";
   }
   if (problem.empty()) {
     problem = memoryProblem(comm, n, distributedBytesPerRank(n, overGround, ranks, distributed));
@@ -253,15 +257,15 @@ DistributedCurrents solveCurrentsDistributed(MPI_Comm comm, const batch::Prepare
     return result;
   }
   // ScaLAPACK calls the BLAS this process has loaded (OpenBLAS through libblas.so.3 when
-  // it is the system's choice): its threads are this rank's.
-  if (const solver::Lapack& blas = solver::lapack(); blas.loaded() && blas.setNumThreads)
-    blas.setNumThreads(threads);
+  // it is the system's choice, the same library the solver loads): its threads are this
+  // rank's.
+  solver::setBlasThreads(threads);
 
   const Grid grid(comm, gridShapeFor(ranks));
   LocalPart part;
   if (grid.row >= 0) part = localPart(n, block, grid.shape, grid.row, grid.column);
-  std::vector<Complex> local(std::max<std::size_t>(
-      std::size_t(part.rows()) * std::size_t(part.columns()), 1));
+  std::vector<Complex> local(
+      std::max<std::size_t>(std::size_t(part.rows()) * std::size_t(part.columns()), 1));
   solver::FillControl control;
   control.threads = threads;
   bool filled = grid.row >= 0;
@@ -269,8 +273,9 @@ DistributedCurrents solveCurrentsDistributed(MPI_Comm comm, const batch::Prepare
     filled = solver::fillOwnedElements({antenna.layout, d, frequency, settings.closeWireConst},
                                        part.owned, control, local.data());
   }
-  problem = sharedFailure(comm, filled ? "" : "the impedance matrix could not be filled on rank " +
-                                                  std::to_string(rank));
+  problem = sharedFailure(
+      comm,
+      filled ? "" : "the impedance matrix could not be filled on rank " + std::to_string(rank));
   if (!problem.empty()) {
     result.failure = problem;
     return result;

@@ -30,9 +30,9 @@ std::uint64_t distributedBytesPerRank(int pulses, bool overGround, int ranks,
 struct DistributedCurrents {
   std::string failure;  // "" when solved, the same on every rank
   bool singular = false;
-  std::vector<std::complex<double>> unknowns;  // the solved system, 0-based
-  std::vector<std::complex<double>> selfZ;     // per source 1..S, current sources only
-  solver::DoubleSolution solution;             // currents 1..N, voltages, power
+  std::vector<std::complex<double>> unknowns;   // the solved system, 0-based
+  std::vector<std::complex<double>> selfZ;      // per source 1..S, current sources only
+  solver::DoubleSolution solution;              // currents 1..N, voltages, power
   description::AntennaDescription description;  // with the loads at this frequency
 };
 

@@ -262,9 +262,9 @@ void computeRowsVectorised(const ColumnFillSetup& s, int j, int sign, ColumnWork
       in.mm = integrals.result(r.mm);
     }
     if (r.state != ElementState::SelfTerm) in.mp = integrals.result(r.mp);
-    store(r.row, rules.combineElement(j, sign, r.state,
-                                      s.pulseVectors[static_cast<std::size_t>(r.row)],
-                                      s.waveNumber, in));
+    store(r.row,
+          rules.combineElement(j, sign, r.state, s.pulseVectors[static_cast<std::size_t>(r.row)],
+                               s.waveNumber, in));
   }
 }
 

@@ -46,7 +46,8 @@ void findSources(const FillRules& rules, const PartIndex& part, int sign, bool s
         case ElementSource::Zero: carried = 0; break;
         default: break;  // a shift copy: the value carried along the diagonal
       }
-      if (const long long at = part.at(i, j); at >= 0) sources[static_cast<std::size_t>(at)] = carried;
+      if (const long long at = part.at(i, j); at >= 0)
+        sources[static_cast<std::size_t>(at)] = carried;
       if (d == 0) continue;
       const long long below = part.at(j, i);
       if (below < 0) continue;

@@ -30,7 +30,7 @@ void addWireLoss(const PulseLayout& layout, const AntennaDescription& d, double 
   for (int p = 1; p <= n; ++p) {
     const Pulse& pulse = pulseOf(layout, p);
     add(p, (segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire1))] +
-                segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire2))]) /
+            segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire2))]) /
                2.0);
   }
 }

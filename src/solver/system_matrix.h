@@ -52,9 +52,8 @@ struct SystemSources {
 // The wire loss and the loads of the diagonal, handed one by one to `add(p, ohms)` in the
 // order buildSystem adds them (several to one pulse possibly), for a matrix of n pulses.
 using DiagonalAdd = std::function<void(int pulse, Complex ohms)>;
-void addDiagonalTerms(const PulseLayout& layout,
-                      const description::AntennaDescription& description, double omega, int n,
-                      const DiagonalAdd& add);
+void addDiagonalTerms(const PulseLayout& layout, const description::AntennaDescription& description,
+                      double omega, int n, const DiagonalAdd& add);
 
 // Adds wire loss and loads to the diagonal of `matrix` and applies the sources. With
 // load form "S" the loads are taken at j omega (omega in rad/s).

@@ -35,8 +35,8 @@ std::vector<int> cyclic(int n, int block, int process, int processes) {
 // Every part of a grid of rows x columns processes, against the whole matrix.
 void expectPartsEqualTheWhole(const Prepared& p, bool shortcuts, bool vectorKernel, int block,
                               int gridRows, int gridColumns) {
-  FillInputs inputs{p.layout, p.d, description::frequencyValues(p.d.frequencyMHz), 1.0001f,
-                    shortcuts, vectorKernel};
+  FillInputs inputs{p.layout, p.d,       description::frequencyValues(p.d.frequencyMHz),
+                    1.0001f,  shortcuts, vectorKernel};
   ComplexMatrix whole;
   FillControl control;
   control.threads = 2;
@@ -81,10 +81,11 @@ TEST(OwnedFill, PartsEqualTheWholeFillForEveryKernelAndGrid) {
   using largemodel::testing::source;
   using largemodel::testing::wire;
   // Long straight runs (long chains of shift copies) over a ground, with ground pulses.
-  const Prepared p = prepare(antenna('P', 14.0f,
-                                     {wire({0, 0, 0}, {0, 0, 8}, 60), wire({4, 0, 0}, {4, 0, 8}, 60),
-                                      wire({0, 0, 8}, {4, 0, 8}, 30), wire({-3, 2, 6}, {7, 2, 6}, 50)},
-                                     {source(1, 0)}));
+  const Prepared p =
+      prepare(antenna('P', 14.0f,
+                      {wire({0, 0, 0}, {0, 0, 8}, 60), wire({4, 0, 0}, {4, 0, 8}, 60),
+                       wire({0, 0, 8}, {4, 0, 8}, 30), wire({-3, 2, 6}, {7, 2, 6}, 50)},
+                      {source(1, 0)}));
   for (const FillCase& c : {FillCase{"vector kernel, 2 x 2", true, true, 16, 2, 2},
                             FillCase{"vector kernel, 1 x 3, block 1", true, true, 1, 1, 3},
                             FillCase{"reference kernel, 3 x 1", true, false, 7, 3, 1},

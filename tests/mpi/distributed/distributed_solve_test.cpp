@@ -2,6 +2,8 @@
 // against the one-process double solution, the results against runAtFrequency, the
 // refusal of an antenna the ranks' memory cannot hold, and a rank killed during the fill.
 // Every test is collective: each rank runs it, and its checks hold on every rank.
+#include "mpi/distributed_solve.h"
+
 #include <gtest/gtest.h>
 #include <mpi.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 
 #include "largemodel/double_solve.h"
 #include "largemodel/test_antennas.h"
-#include "mpi/distributed_solve.h"
 
 namespace tarvo::mpi {
 namespace {
@@ -68,8 +69,8 @@ void expectSameCurrents(const description::AntennaDescription& d, int leastPulse
   DistributedSolveSettings distributed;
   distributed.blockSize = 64;
   distributed.threadsPerRank = 1;
-  const DistributedCurrents solved = solveCurrentsDistributed(
-      MPI_COMM_WORLD, prepared(reference), kFrequencyMHz, {}, distributed);
+  const DistributedCurrents solved =
+      solveCurrentsDistributed(MPI_COMM_WORLD, prepared(reference), kFrequencyMHz, {}, distributed);
   ASSERT_EQ(solved.failure, "");
   if (worldRank() != 0) return;
   ASSERT_FALSE(solved.singular);
@@ -77,7 +78,8 @@ void expectSameCurrents(const description::AntennaDescription& d, int leastPulse
   const auto& currents = solved.solution.currents;
   ASSERT_EQ(currents.size(), expected.size());
   double largest = 0, worst = 0;
-  for (std::size_t p = 1; p < expected.size(); ++p) largest = std::max(largest, std::abs(expected[p]));
+  for (std::size_t p = 1; p < expected.size(); ++p)
+    largest = std::max(largest, std::abs(expected[p]));
   for (std::size_t p = 1; p < expected.size(); ++p)
     worst = std::max(worst, std::abs(currents[p] - expected[p]) / largest);
   EXPECT_LT(worst, 1e-10);
@@ -113,8 +115,8 @@ TEST(DistributedSolveSmall, OddBlockSizeGivesTheSameCurrents) {
   DistributedSolveSettings distributed;
   distributed.blockSize = 7;
   distributed.threadsPerRank = 2;
-  const DistributedCurrents solved = solveCurrentsDistributed(
-      MPI_COMM_WORLD, prepared(reference), kFrequencyMHz, {}, distributed);
+  const DistributedCurrents solved =
+      solveCurrentsDistributed(MPI_COMM_WORLD, prepared(reference), kFrequencyMHz, {}, distributed);
   ASSERT_EQ(solved.failure, "");
   if (worldRank() != 0) return;
   for (std::size_t p = 1; p < reference.solution.currents.size(); ++p) {
