@@ -85,7 +85,15 @@ int main(int argc, char** argv) {
       result = batch::runAtFrequency(antenna, 14.0f, settings);
     }
   } else {
-    result = mpi::runAtFrequencyDistributed(MPI_COMM_WORLD, antenna, 14.0f, settings, distributed);
+    const mpi::DistributedCurrents solved =
+        mpi::solveCurrentsDistributed(MPI_COMM_WORLD, antenna, 14.0f, settings, distributed);
+    result.failure = solved.failure;
+    if (rank == 0 && solved.failure.empty() && !solved.singular) {
+      const auto pulse = std::size_t(antenna.description.sources[0].pulse);
+      const auto z = solved.solution.excitation[pulse] / solved.solution.currents[pulse];
+      std::printf("  rank 0: fill %.2f s, pzgetrf + pzgetrs %.2f s, feed %.6g %+.6gj ohm\n",
+                  solved.fillSeconds, solved.solveSeconds, z.real(), z.imag());
+    }
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

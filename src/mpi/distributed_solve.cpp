@@ -1,6 +1,7 @@
 #include "mpi/distributed_solve.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -268,11 +269,16 @@ DistributedCurrents solveCurrentsDistributed(MPI_Comm comm, const batch::Prepare
       std::max<std::size_t>(std::size_t(part.rows()) * std::size_t(part.columns()), 1));
   solver::FillControl control;
   control.threads = threads;
+  auto start = std::chrono::steady_clock::now();
+  const auto secondsSince = [](std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  };
   bool filled = grid.row >= 0;
   if (filled) {
     filled = solver::fillOwnedElements({antenna.layout, d, frequency, settings.closeWireConst},
                                        part.owned, control, local.data());
   }
+  result.fillSeconds = secondsSince(start);
   problem = sharedFailure(
       comm,
       filled ? "" : "the impedance matrix could not be filled on rank " + std::to_string(rank));
@@ -304,12 +310,14 @@ DistributedCurrents solveCurrentsDistributed(MPI_Comm comm, const batch::Prepare
       b[std::size_t(r)] = sources.excitation[std::size_t(part.owned.rows[std::size_t(r)])];
   }
   std::vector<int> pivots(std::size_t(part.rows() + block));
+  start = std::chrono::steady_clock::now();
   pzgetrf_(&n, &n, local.data(), &one, &one, descriptorA, pivots.data(), &info);
   const bool singular = info != 0;
   if (!singular) {
     pzgetrs_("N", &n, &one, local.data(), &one, &one, descriptorA, pivots.data(), b.data(), &one,
              &one, descriptorB, &info, 1);
   }
+  result.solveSeconds = secondsSince(start);
   std::vector<Complex> unknowns = gatherUnknowns(comm, n, block, grid.shape, part, b);
   if (rank != 0) return result;
   result.singular = singular;

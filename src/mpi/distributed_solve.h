@@ -34,6 +34,7 @@ struct DistributedCurrents {
   std::vector<std::complex<double>> selfZ;      // per source 1..S, current sources only
   solver::DoubleSolution solution;              // currents 1..N, voltages, power
   description::AntennaDescription description;  // with the loads at this frequency
+  double fillSeconds = 0, solveSeconds = 0;     // this rank's fill; pzgetrf and pzgetrs
 };
 
 // Collective, as runAtFrequencyDistributed; the currents before they are rounded.
