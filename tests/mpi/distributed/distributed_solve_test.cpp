@@ -16,6 +16,7 @@
 
 #include "largemodel/double_solve.h"
 #include "largemodel/test_antennas.h"
+#include "platform/memory_limits.h"
 
 namespace tarvo::mpi {
 namespace {
@@ -173,6 +174,11 @@ TEST(DistributedSolveSmall, AntennaBeyondTheRanksMemoryIsRefusedWithTheNeed) {
   const DistributedSolveSettings distributed{64, 1};
   const std::uint64_t perRank = distributedBytesPerRank(60000, false, ranks, distributed);
   EXPECT_GT(perRank * std::uint64_t(ranks), std::uint64_t(57'600'000'000));
+  // A machine that holds it (every rank decides alike: they share its memory).
+  const auto available = platform::readMemoryLimits().available;
+  int fits = available && std::uint64_t(*available) >= perRank * std::uint64_t(ranks);
+  MPI_Bcast(&fits, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  if (fits) GTEST_SKIP() << "this machine holds 60000 pulses";
   const std::string need = std::to_string((perRank + (1u << 20) - 1) >> 20) + " MB on each of " +
                            std::to_string(ranks) + " ranks";
   const batch::FrequencyResult result =
