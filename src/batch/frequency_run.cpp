@@ -124,6 +124,17 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
                                 workspace.work, {}, settings.largeModelThreads);
     solver::solveCurrentsInPlace(antenna.layout, frequency, d, solution, workspace);
   }
+  return resultsFromSolution(antenna, d, solution, frequencyMHz, settings);
+}
+
+FrequencyResult resultsFromSolution(const PreparedAntenna& antenna,
+                                    description::AntennaDescription& d,
+                                    const solver::CurrentSolution& solution, float frequencyMHz,
+                                    const RunSettings& settings) {
+  FrequencyResult result;
+  result.frequencyMHz = frequencyMHz;
+  result.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
+  const description::FrequencyValues frequency = description::frequencyValues(frequencyMHz);
   if (!solver::solutionFinite(solution)) {
     if (const std::string cause = solver::largeSourceCause(d); !cause.empty()) {
       result.failure = "the results do not fit the numbers the calculation uses: " + cause;

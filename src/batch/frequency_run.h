@@ -10,6 +10,7 @@
 
 #include "description/antenna_description.h"
 #include "farfield/pattern_analysis.h"
+#include "solver/current_solution.h"
 #include "solver/preparation.h"
 #include "solver/pulse_layout.h"
 #include "solver/result_tables.h"
@@ -67,5 +68,12 @@ struct FrequencyResult {
 
 FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMHz,
                                const RunSettings& settings);
+
+// The results runAtFrequency gives from the solution of the antenna at that frequency:
+// `d` is the description as the solution left it (its loads at this frequency).
+FrequencyResult resultsFromSolution(const PreparedAntenna& antenna,
+                                    description::AntennaDescription& d,
+                                    const solver::CurrentSolution& solution, float frequencyMHz,
+                                    const RunSettings& settings);
 
 }  // namespace tarvo::batch

@@ -173,13 +173,17 @@ CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::Frequen
   // A request to stop during the last panel counts as well.
   if (outcome == SolveOutcome::Stopped || stop) return CalcOutcome::Aborted;
   if (outcome != SolveOutcome::Solved) return CalcOutcome::Done;
+  takeSingleSolution(std::move(single), solution);
+  return CalcOutcome::Done;
+}
+
+void takeSingleSolution(SingleSolution&& single, CurrentSolution& solution) {
   solution.currents = std::move(single.currents);
   solution.excitation = std::move(single.excitation);
   solution.sourceSelfZ = std::move(single.sourceSelfZ);
   solution.networkCurrents = std::move(single.networkCurrents);
   solution.networkPower = single.networkPower;
   solution.totalPower = single.totalPower == 0.0f ? kSmallestTotalPower : single.totalPower;
-  return CalcOutcome::Done;
 }
 
 std::string solutionRangeProblem(const AntennaDescription& description,

@@ -104,4 +104,9 @@ CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::Frequen
                                  CurrentSolution& solution, SolverWorkspace& workspace,
                                  const CalcProgress& progress = {});
 
+// The solution of solveSystem as the current solution holds it (a total power of exactly
+// 0 held as the smallest one).
+struct SingleSolution;
+void takeSingleSolution(SingleSolution&& single, CurrentSolution& solution);
+
 }  // namespace tarvo::solver

@@ -15,18 +15,6 @@ namespace {
 // sampledDeviation.
 constexpr double kSmallElement = 1e-4;
 
-// Wave number and angular frequency from the working frequency with the program's
-// constants (2 pi 1e6 = 6283186, c = 299792512), in double.
-struct DoubleFrequency {
-  double omega = 0;
-  double waveNumber = 0;
-};
-
-DoubleFrequency doubleFrequency(float frequencyMHz) {
-  const double omega = static_cast<double>(frequencyMHz) * double(description::kTwoPiMega);
-  return {omega, omega / double(description::kSpeedOfLight)};
-}
-
 // Copies of one pass after its computed elements are in place: the shifts above the
 // diagonal column by column (each comes from the column before), then the mirrors below
 // it, which come from above.
@@ -54,6 +42,11 @@ void applyCopies(const FillRules& rules, int sign, bool shortcuts, int threads,
 }
 
 }  // namespace
+
+DoubleFrequency doubleFrequency(float frequencyMHz) {
+  const double omega = static_cast<double>(frequencyMHz) * double(description::kTwoPiMega);
+  return {omega, omega / double(description::kSpeedOfLight)};
+}
 
 ElementSource elementSource(const FillRules& rules, int i, int j, int sign, bool useCopyShortcuts) {
   const ElementSource own =

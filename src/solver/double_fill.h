@@ -16,6 +16,14 @@
 
 namespace tarvo::solver {
 
+// Wave number and angular frequency from the working frequency with the program's
+// constants (2 pi 1e6 = 6283186, c = 299792512), in double.
+struct DoubleFrequency {
+  double omega = 0;
+  double waveNumber = 0;
+};
+DoubleFrequency doubleFrequency(float frequencyMHz);
+
 // How an element of one pass gets its value.
 enum class ElementSource : std::uint8_t { Zero, Computed, Mirror, Shift };
 

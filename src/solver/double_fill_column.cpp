@@ -214,15 +214,20 @@ struct ColumnWorkspace {
 
 namespace {
 
-void computeColumnVectorised(const ColumnFillSetup& s, int j, int sign, Complex* column,
-                             ColumnWorkspace& workspace) {
+// The computed elements of column j at the rows `visit(add)` hands to `add` in
+// ascending order, each written to `store(row, value)`. Each element's integrals are the
+// same whichever other rows are computed with it (every lane of the vector loop is
+// computed alone, without contracted products), so a part of a column equals the same
+// rows of the whole column bit for bit.
+template <class Visit, class Store>
+void computeRowsVectorised(const ColumnFillSetup& s, int j, int sign, ColumnWorkspace& workspace,
+                           const Visit& visit, const Store& store) {
   const FillRules& rules = s.rules;
   ColumnIntegrals& integrals = workspace.integrals;
   integrals.begin(j, sign);
   std::vector<RowSlots>& rows = workspace.rows;
   rows.clear();
-  for (int i = 1; i <= rules.pulseCount(); ++i) {
-    if (elementSource(rules, i, j, sign, s.useCopyShortcuts) != ElementSource::Computed) continue;
+  visit([&](int i) {
     RowSlots r;
     r.row = i;
     r.state = rules.elementState(i, j, sign);
@@ -242,7 +247,7 @@ void computeColumnVectorised(const ColumnFillSetup& s, int j, int sign, Complex*
       r.mp = integrals.request(i, SourceStretch::ChargeBefore, K + 0.5, false);
     }
     rows.push_back(r);
-  }
+  });
   integrals.evaluate();
   for (const RowSlots& r : rows) {
     ElementIntegrals<double> in;
@@ -257,9 +262,24 @@ void computeColumnVectorised(const ColumnFillSetup& s, int j, int sign, Complex*
       in.mm = integrals.result(r.mm);
     }
     if (r.state != ElementState::SelfTerm) in.mp = integrals.result(r.mp);
-    column[r.row - 1] = rules.combineElement(
-        j, sign, r.state, s.pulseVectors[static_cast<std::size_t>(r.row)], s.waveNumber, in);
+    store(r.row,
+          rules.combineElement(j, sign, r.state, s.pulseVectors[static_cast<std::size_t>(r.row)],
+                               s.waveNumber, in));
   }
+}
+
+void computeColumnVectorised(const ColumnFillSetup& s, int j, int sign, Complex* column,
+                             ColumnWorkspace& workspace) {
+  const FillRules& rules = s.rules;
+  computeRowsVectorised(
+      s, j, sign, workspace,
+      [&](const auto& add) {
+        for (int i = 1; i <= rules.pulseCount(); ++i) {
+          if (elementSource(rules, i, j, sign, s.useCopyShortcuts) == ElementSource::Computed)
+            add(i);
+        }
+      },
+      [column](int row, const Complex& value) { column[row - 1] = value; });
 }
 
 }  // namespace
@@ -307,6 +327,27 @@ void computeColumn(const ColumnFillSetup& setup, int j, int sign, Complex* colum
   } else {
     computeColumnByElement(setup, j, sign, column);
   }
+}
+
+void computeColumnRows(const ColumnFillSetup& setup, int j, int sign, const std::vector<int>& rows,
+                       std::complex<double>* values, ColumnWorkspaces& workspaces) {
+  if (!setup.vectorKernel) {
+    // The reference hands integrals from row to row: the whole column, then the rows.
+    std::vector<Complex> column(static_cast<std::size_t>(setup.rules.pulseCount()));
+    computeColumnByElement(setup, j, sign, column.data());
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      values[k] = column[static_cast<std::size_t>(rows[k] - 1)];
+    return;
+  }
+  std::unique_ptr<ColumnWorkspace> workspace = workspaces.take();
+  std::size_t next = 0;
+  computeRowsVectorised(
+      setup, j, sign, *workspace,
+      [&rows](const auto& add) {
+        for (int i : rows) add(i);
+      },
+      [&](int, const Complex& value) { values[next++] = value; });
+  workspaces.give(std::move(workspace));
 }
 
 }  // namespace tarvo::solver

@@ -69,4 +69,10 @@ class ColumnWorkspaces {
 void computeColumn(const ColumnFillSetup& setup, int j, int sign, std::complex<double>* column,
                    ColumnWorkspaces& workspaces);
 
+// The elements of pass `sign` of column j at `rows` (ascending, each one whose
+// elementSource is Computed) into values[0..rows.size()-1], equal bit for bit to the
+// same rows of computeColumn.
+void computeColumnRows(const ColumnFillSetup& setup, int j, int sign, const std::vector<int>& rows,
+                       std::complex<double>* values, ColumnWorkspaces& workspaces);
+
 }  // namespace tarvo::solver

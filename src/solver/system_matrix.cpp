@@ -17,8 +17,8 @@ const Pulse& pulseOf(const PulseLayout& layout, int p) {
   return layout.pulses[static_cast<std::size_t>(p)];
 }
 
-void addWireLoss(const PulseLayout& layout, const AntennaDescription& d, double omega,
-                 ComplexMatrix& m) {
+void addWireLoss(const PulseLayout& layout, const AntennaDescription& d, double omega, int n,
+                 const DiagonalAdd& add) {
   if (d.resistivity == 0.0f) return;
   const double frequencyMHz = omega / double(description::kTwoPiMega);
   std::vector<double> segmentLoss(d.wires.size() + 1, 0.0);
@@ -27,32 +27,37 @@ void addWireLoss(const PulseLayout& layout, const AntennaDescription& d, double 
                                         d.wires[w - 1].diameter) *
                      double(layout.segmentLength[w]);
   }
-  for (int p = 1; p <= m.size; ++p) {
+  for (int p = 1; p <= n; ++p) {
     const Pulse& pulse = pulseOf(layout, p);
-    m(p, p) += (segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire1))] +
-                segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire2))]) /
-               2.0;
+    add(p, (segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire1))] +
+            segmentLoss[static_cast<std::size_t>(std::abs(pulse.halfWire2))]) /
+               2.0);
   }
 }
 
-void addLoads(const PulseLayout& layout, const AntennaDescription& d, double omega,
-              ComplexMatrix& m) {
+void addLoads(const PulseLayout& layout, const AntennaDescription& d, double omega, int n,
+              const DiagonalAdd& add) {
   for (const Load& load : d.loads) {
     const int p = load.pulse;
-    if (p < 1 || p > m.size) continue;  // the program refuses these before a hand-over
+    if (p < 1 || p > n) continue;  // the program refuses these before a hand-over
     const Complex ohms = description::laplaceLoads(d) ? laplaceLoadOhms(load, omega)
                                                       : Complex(load.resistance, load.reactance);
     // A load on a ground pulse sits in the gap of the pulse and of its image.
-    m(p, p) += (isGroundPulse(pulseOf(layout, p)) ? 2.0 : 1.0) * ohms;
+    add(p, (isGroundPulse(pulseOf(layout, p)) ? 2.0 : 1.0) * ohms);
   }
 }
 
 }  // namespace
 
+void addDiagonalTerms(const PulseLayout& layout, const AntennaDescription& d, double omega, int n,
+                      const DiagonalAdd& add) {
+  addWireLoss(layout, d, omega, n, add);
+  addLoads(layout, d, omega, n, add);
+}
+
 SystemSources buildSystem(const PulseLayout& layout, const AntennaDescription& d, double omega,
                           ComplexMatrix& m) {
-  addWireLoss(layout, d, omega, m);
-  addLoads(layout, d, omega, m);
+  addDiagonalTerms(layout, d, omega, m.size, [&m](int p, Complex ohms) { m(p, p) += ohms; });
   const int n = m.size;
   SystemSources sources;
   sources.excitation.assign(static_cast<std::size_t>(n) + 1, Complex{});

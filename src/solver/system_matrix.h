@@ -34,6 +34,7 @@
 //   J              the 2.0 : 1.0 of a ground pulse
 //   P              DoubleSolution::totalPower
 #include <complex>
+#include <functional>
 #include <vector>
 
 #include "description/antenna_description.h"
@@ -47,6 +48,12 @@ struct SystemSources {
   std::vector<Complex> excitation;  // 1..N (index 0 unused)
   std::vector<Complex> selfZ;       // per source 1..S, current sources only
 };
+
+// The wire loss and the loads of the diagonal, handed one by one to `add(p, ohms)` in the
+// order buildSystem adds them (several to one pulse possibly), for a matrix of n pulses.
+using DiagonalAdd = std::function<void(int pulse, Complex ohms)>;
+void addDiagonalTerms(const PulseLayout& layout, const description::AntennaDescription& description,
+                      double omega, int n, const DiagonalAdd& add);
 
 // Adds wire loss and loads to the diagonal of `matrix` and applies the sources. With
 // load form "S" the loads are taken at j omega (omega in rad/s).

@@ -52,8 +52,12 @@ SolveOutcome solveSystem(const PulseLayout& layout,
       postProcess(layout, description, unknowns, std::move(sources), std::move(networks));
   solution.solveSeconds = secondsSince(start);
   report("solve", 1);
+  return roundSolution(result, selfZ, layout.pulseCount, solution);
+}
 
-  const std::size_t n = std::size_t(layout.pulseCount);
+SolveOutcome roundSolution(const DoubleSolution& result, const std::vector<Complex>& selfZ,
+                           int pulseCount, SingleSolution& solution) {
+  const std::size_t n = std::size_t(pulseCount);
   solution.currents.assign(n + 1, {});
   solution.excitation.assign(n + 1, {});
   // The currents go on as singles: a value beyond their range (at absurd frequencies or

@@ -20,6 +20,7 @@
 #include "solver/complex_matrix.h"
 #include "solver/factorisation.h"
 #include "solver/pulse_layout.h"
+#include "solver/system_matrix.h"
 
 namespace tarvo::solver {
 
@@ -46,5 +47,10 @@ SolveOutcome solveSystem(const PulseLayout& layout,
                          ComplexMatrix& matrix, const std::atomic<bool>* stop,
                          const std::function<void(const char* phase, double fraction)>& progress,
                          SingleSolution& solution, Factors* factors = nullptr);
+
+// The double solution as singles into `solution` (currents, voltages, the current
+// sources' self terms, the powers); NotFinite when a value lies beyond a single's range.
+SolveOutcome roundSolution(const DoubleSolution& result, const std::vector<Complex>& selfZ,
+                           int pulseCount, SingleSolution& solution);
 
 }  // namespace tarvo::solver
