@@ -140,8 +140,8 @@ int blasCallersWithinAddressLimit() {
   constexpr std::int64_t kThreadArenaBytes = std::int64_t(128) << 20;
   const std::int64_t left = *room - pool - blasThreadAddressBytes;
   if (left <= 0) return 1;
-  return int(std::clamp<std::int64_t>(1 + left / (blasThreadAddressBytes + kThreadArenaBytes), 1,
-                                      1024));
+  return int(
+      std::clamp<std::int64_t>(1 + left / (blasThreadAddressBytes + kThreadArenaBytes), 1, 1024));
 }
 
 const Lapack& lapack() {
