@@ -1,7 +1,7 @@
 #pragma once
 // LU factorisation with partial pivoting and its solution for small systems, in this
 // program's own loops: a system of up to kSmallSystemSize unknowns factorises in under a
-// millisecond (measured: 0.04 ms at 60, 0.4 ms at 127, 1.5 ms at 200),
+// millisecond (measured: 0.04 ms at 60, 0.4 ms at 127, 0.8 ms at 160, 1.5 ms at 200),
 // less than loading OpenBLAS takes (its load and start-up are about 1.5 ms, most of a
 // one-frequency run of a small antenna). The factors and pivots are
 // those LAPACK's zgetrf gives (L unit lower, U upper, in place; pivots from 1, the pivot
@@ -13,9 +13,9 @@
 
 namespace tarvo::solver {
 
-// The systems of the built-in calculation (up to 127 pulses; larger ones are factorised
-// in panels by OpenBLAS).
-inline constexpr int kSmallSystemSize = 127;
+// Up to here the own loops take less time than OpenBLAS's load (measured on 15 cores with
+// AVX-512: 0.8 ms at 160); above, OpenBLAS factorises in panels, with progress between.
+inline constexpr int kSmallSystemSize = 160;
 
 // Whether a system of `n` unknowns is factorised and solved without OpenBLAS.
 constexpr bool solvedWithoutBlas(int n) { return n <= kSmallSystemSize; }
