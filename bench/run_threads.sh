@@ -8,6 +8,7 @@
 #
 #   bash bench/run_threads.sh [path/to/tarvo] [repeats] [busy loops] [sizes...]
 #
+# With 0 busy loops only the machine as it is.
 # BEFORE=path/to/another/tarvo adds its default run beside (an earlier build, for the
 # ratio measured in the same minute); NEC2C_UP_TO=N runs nec2c up to N unknowns only
 # (default 2001: at 3999 it takes minutes).
@@ -80,7 +81,9 @@ echo "antenna: ${KIND:-dipole}; machine: $(nproc) cores; tarvo: $tarvo; nec2c: $
 before=${BEFORE:+$(realpath "$BEFORE")}
 printf '%-7s %-6s %-15s %-15s %-15s %-15s %s\n' pulses load "1 thread" "policy" \
   "${before:+before}" "nec2c" "(wall s, cpu s)"
-for state in idle busy; do
+states=(idle busy)
+[ "$busy" -gt 0 ] || states=(idle)  # no busy loops: the machine as it is only
+for state in "${states[@]}"; do
   if [ "$state" = busy ]; then
     for ((k = 0; k < busy; k++)); do (while :; do :; done) & loops+=($!); done
     sleep 2

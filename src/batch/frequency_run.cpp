@@ -43,13 +43,14 @@ void computePattern(const PreparedAntenna& antenna, description::AntennaDescript
   traces.recreate(
       static_cast<int>(std::nearbyint((range.stop - range.start) / d.pattern.stepSize + 1)));
   const farfield::FieldInputs inputs{antenna.layout, solution, d, frequency.waveNumber};
+  farfield::FieldPattern field(inputs);
   const farfield::FieldTableRequest request{
       d.pattern,
       range,
       settings.tableUnits,
       result.frequencyMHz,
       true,
-      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle); },
+      [&field](float angle) { return field.inDirection(angle); },
       {}};
   farfield::FieldTable table = farfield::buildFieldTable(request, traces);
   if (settings.tables.pattern) result.fieldLines = std::move(table.lines);
@@ -62,8 +63,7 @@ void computePattern(const PreparedAntenna& antenna, description::AntennaDescript
   }
   if (!settings.tables.analysis) return;
   const farfield::AnalysisInputs analysisInputs{
-      traces, d.pattern, range,
-      [&inputs](float angle) { return farfield::fieldInDirection(inputs, angle).totalDb; }};
+      traces, d.pattern, range, [&field](float angle) { return field.inDirection(angle).totalDb; }};
   result.analysis = farfield::analysePattern(analysisInputs);
   const farfield::AnalysisReportInputs report{result.analysis, d.pattern, d.groundType,
                                               result.frequencyMHz, result.referenceLabel};
@@ -112,7 +112,8 @@ FrequencyResult runAtFrequency(const PreparedAntenna& antenna, float frequencyMH
   result.referenceLabel = d.pattern.referenceDb != 0 ? "dBref" : "dBi";
   const description::FrequencyValues frequency = description::frequencyValues(frequencyMHz);
 
-  if (const std::string problem = solver::lapackProblem(); !problem.empty()) {
+  if (const std::string problem = solver::factorisationProblem(antenna.layout.pulseCount);
+      !problem.empty()) {
     result.failure = problem;
     return result;
   }

@@ -8,6 +8,7 @@
 #include "batch/large_model_solve.h"
 #include "solver/lapack.h"
 #include "solver/parallel_for.h"
+#include "solver/small_factorisation.h"
 #include "solver/thread_policy.h"
 
 namespace tarvo::batch {
@@ -23,7 +24,9 @@ RunShape runShape(const PreparedAntenna& antenna, int frequencies, int jobs, std
   if (antenna.layout.pulseCount <= kMaxBuiltInPulses) {
     // Each frequency's thread maps a BLAS buffer of its own: under an address-space limit
     // as many at once as it holds (one at least), so that none waits for room for ever.
-    shape.concurrent = std::min(shape.concurrent, solver::blasCallersWithinAddressLimit());
+    // The smallest systems are solved without OpenBLAS, and map no such buffer.
+    if (!solver::solvedWithoutBlas(antenna.layout.pulseCount))
+      shape.concurrent = std::min(shape.concurrent, solver::blasCallersWithinAddressLimit());
     return shape;
   }
   // A large model holds its matrix in double precision, and its BLAS threads wait by
@@ -59,8 +62,10 @@ std::vector<FrequencyResult> runFrequencies(const PreparedAntenna& antenna,
                                             const RunProgress& progress) {
   const int total = static_cast<int>(frequencies.size());
   settings.largeModelThreads = shape.fillThreadsEach;
-  // Small systems factorise on one thread: more only wait for each other.
-  setLargeModelBlasThreads(shape.threadsEach);
+  // Small systems factorise on one thread: more only wait for each other. The smallest
+  // need no OpenBLAS at all (it is not loaded for them).
+  if (!solver::solvedWithoutBlas(antenna.layout.pulseCount))
+    setLargeModelBlasThreads(shape.threadsEach);
   std::vector<FrequencyResult> results(frequencies.size());
   std::atomic<int> next{0};
   std::mutex progressLock;

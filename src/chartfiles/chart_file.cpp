@@ -1,9 +1,5 @@
 #include "chartfiles/chart_file.h"
 
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,12 +7,16 @@
 #include <memory>
 #include <numbers>
 
+#include "chartfiles/cairo_routines.h"
+
 namespace tarvo::chartfiles {
 
 namespace {
 
 using charts::Ink;
 using charts::Stroke;
+
+const CairoRoutines& cairo() { return cairoRoutines(); }
 
 struct Rgb {
   double r, g, b;
@@ -46,17 +46,17 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 void setInk(cairo_t* cr, Ink ink) {
   const Rgb c = inkColour(ink);
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+  cairo().cairo_set_source_rgb(cr, c.r, c.g, c.b);
 }
 
 void setStroke(cairo_t* cr, Stroke stroke, double width) {
-  cairo_set_line_width(cr, width);
+  cairo().cairo_set_line_width(cr, width);
   if (stroke == Stroke::Solid) {
-    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo().cairo_set_dash(cr, nullptr, 0, 0);
   } else {
     const std::array<double, 2> dashes =
         stroke == Stroke::Dashed ? std::array<double, 2>{10, 6} : std::array<double, 2>{2, 4};
-    cairo_set_dash(cr, dashes.data(), 2, 0);
+    cairo().cairo_set_dash(cr, dashes.data(), 2, 0);
   }
 }
 
@@ -66,56 +66,57 @@ double strokeWidth(Ink ink, bool curve) {
 }
 
 void draw(cairo_t* cr, const charts::Chart& chart) {
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo().cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (const charts::ChartPoint& dot : chart.dots) {
     setInk(cr, Ink::Axis);
-    cairo_arc(cr, dot.x, dot.y, 2, 0, 2 * std::numbers::pi);
-    cairo_fill(cr);
+    cairo().cairo_arc(cr, dot.x, dot.y, 2, 0, 2 * std::numbers::pi);
+    cairo().cairo_fill(cr);
   }
   for (const charts::Circle& circle : chart.circles) {
     setInk(cr, circle.ink);
     setStroke(cr, circle.stroke, strokeWidth(circle.ink, false));
-    cairo_new_path(cr);
-    cairo_arc(cr, circle.centre.x, circle.centre.y, circle.radius, 0, 2 * std::numbers::pi);
-    cairo_stroke(cr);
+    cairo().cairo_new_path(cr);
+    cairo().cairo_arc(cr, circle.centre.x, circle.centre.y, circle.radius, 0, 2 * std::numbers::pi);
+    cairo().cairo_stroke(cr);
   }
   for (const charts::DrawingLayer layer : charts::kDrawingLayers) {
     for (const charts::Polyline& line : chart.lines) {
       if (charts::layerOf(line) != layer || line.points.size() < 2) continue;
       setInk(cr, line.ink);
       setStroke(cr, line.stroke, strokeWidth(line.ink, line.curve));
-      cairo_new_path(cr);
-      cairo_move_to(cr, line.points.front().x, line.points.front().y);
+      cairo().cairo_new_path(cr);
+      cairo().cairo_move_to(cr, line.points.front().x, line.points.front().y);
       for (std::size_t k = 1; k < line.points.size(); ++k)
-        cairo_line_to(cr, line.points[k].x, line.points[k].y);
-      cairo_stroke(cr);
+        cairo().cairo_line_to(cr, line.points[k].x, line.points[k].y);
+      cairo().cairo_stroke(cr);
     }
   }
   for (const charts::Marker& marker : chart.markers) {
     setInk(cr, marker.ink);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, marker.at.x - 5, marker.at.y - 5, 10, 10);
-    cairo_fill(cr);
+    cairo().cairo_new_path(cr);
+    cairo().cairo_rectangle(cr, marker.at.x - 5, marker.at.y - 5, 10, 10);
+    cairo().cairo_fill(cr);
   }
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 19);
+  cairo().cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                                 CAIRO_FONT_WEIGHT_NORMAL);
+  cairo().cairo_set_font_size(cr, 19);
   for (const charts::Label& label : chart.labels) {
     setInk(cr, label.ink);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, label.text.c_str(), &extents);
+    cairo().cairo_text_extents(cr, label.text.c_str(), &extents);
     double x = label.at.x;
     if (label.anchor == charts::Anchor::Centre) x -= extents.x_advance / 2;
     if (label.anchor == charts::Anchor::Right) x -= extents.x_advance;
-    cairo_move_to(cr, x, label.at.y);
-    cairo_show_text(cr, label.text.c_str());
+    cairo().cairo_move_to(cr, x, label.at.y);
+    cairo().cairo_show_text(cr, label.text.c_str());
   }
 }
 
 struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  void operator()(cairo_surface_t* s) const { cairo().cairo_surface_destroy(s); }
 };
 struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
+  void operator()(cairo_t* c) const { cairo().cairo_destroy(c); }
 };
 
 }  // namespace
@@ -140,47 +141,52 @@ RenderedChart renderChart(const charts::Chart& chart, ChartFileFormat format, Ch
                   std::to_string(kLargestChartSide);
     return out;
   }
+  if (!cairo().loaded()) {
+    out.failure = cairo().error;
+    return out;
+  }
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
   switch (format) {
     case ChartFileFormat::Svg:
-      surface.reset(
-          cairo_svg_surface_create_for_stream(appendBytes, &out.bytes, size.width, size.height));
+      surface.reset(cairo().cairo_svg_surface_create_for_stream(appendBytes, &out.bytes, size.width,
+                                                                size.height));
       break;
     case ChartFileFormat::Pdf:
-      surface.reset(
-          cairo_pdf_surface_create_for_stream(appendBytes, &out.bytes, size.width, size.height));
+      surface.reset(cairo().cairo_pdf_surface_create_for_stream(appendBytes, &out.bytes, size.width,
+                                                                size.height));
       break;
     case ChartFileFormat::Png:
-      surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
+      surface.reset(
+          cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
       break;
   }
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    out.failure = cairo_status_to_string(cairo_surface_status(surface.get()));
+  if (cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    out.failure = cairo().cairo_status_to_string(cairo().cairo_surface_status(surface.get()));
     out.bytes.clear();
     return out;
   }
   {
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-    cairo_set_source_rgb(cr.get(), 1, 1, 1);
-    cairo_paint(cr.get());
+    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo().cairo_create(surface.get()));
+    cairo().cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo().cairo_paint(cr.get());
     const double scale =
         std::min(size.width / charts::kChartWidth, size.height / charts::kChartHeight);
-    cairo_translate(cr.get(), (size.width - scale * charts::kChartWidth) / 2,
-                    (size.height - scale * charts::kChartHeight) / 2);
-    cairo_scale(cr.get(), scale, scale);
+    cairo().cairo_translate(cr.get(), (size.width - scale * charts::kChartWidth) / 2,
+                            (size.height - scale * charts::kChartHeight) / 2);
+    cairo().cairo_scale(cr.get(), scale, scale);
     draw(cr.get(), chart);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-      out.failure = cairo_status_to_string(cairo_status(cr.get()));
+    if (cairo().cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      out.failure = cairo().cairo_status_to_string(cairo().cairo_status(cr.get()));
     }
   }
   if (format == ChartFileFormat::Png && out.failure.empty()) {
     const cairo_status_t status =
-        cairo_surface_write_to_png_stream(surface.get(), appendBytes, &out.bytes);
-    if (status != CAIRO_STATUS_SUCCESS) out.failure = cairo_status_to_string(status);
+        cairo().cairo_surface_write_to_png_stream(surface.get(), appendBytes, &out.bytes);
+    if (status != CAIRO_STATUS_SUCCESS) out.failure = cairo().cairo_status_to_string(status);
   }
-  cairo_surface_finish(surface.get());
-  if (out.failure.empty() && cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    out.failure = cairo_status_to_string(cairo_surface_status(surface.get()));
+  cairo().cairo_surface_finish(surface.get());
+  if (out.failure.empty() && cairo().cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    out.failure = cairo().cairo_status_to_string(cairo().cairo_surface_status(surface.get()));
   }
   if (!out.failure.empty()) out.bytes.clear();
   return out;

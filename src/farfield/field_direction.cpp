@@ -299,7 +299,8 @@ PulseReflection reflectionUnder(const GroundView& ground,
 constexpr std::size_t kLanes = 8;
 
 // What a pass needs of each pulse, in arrays: its number, centre (z mirrored), current
-// and, in free space and over perfect ground, its halves' weights.
+// and, in free space and over perfect ground, its halves' weights; and, per direction,
+// the phase factors (and over real ground the image's z and reflection).
 struct PulseArrays {
   std::vector<int> pulse;
   std::vector<float> x, y, z, currentRe, currentIm;
@@ -432,60 +433,84 @@ void addReflected(const FieldInputs& inputs, const Direction& d, const PulseArra
 // sigma' (sum over halves of u s) (sigma' = sigma on x and y, 1 on z; a ground pulse
 // 2 u.z s of its upper half), and the pulses' terms I e^(j psi) W add in lanes; over real
 // ground the image pass adds them pulse by pulse with the reflection of each.
-Sums sumInVectors(const FieldInputs& inputs, const Direction& d) {
-  const solver::PulseLayout& layout = inputs.layout;
-  const description::AntennaDescription& desc = inputs.description;
-  const float k = inputs.waveNumber;
-  const description::GroundType groundType = desc.groundType;
-  const bool realGround = groundType == description::GroundType::Real && !desc.media.empty();
-  const GroundView ground{desc.media, desc.boundaryType == 'X', hasRadialScreen(desc)};
-  ReflectionCache cache(realGround ? ground.mediaCount() : 0);
-  const int passes = groundType == description::GroundType::FreeSpace ? 1 : 2;
+bool overRealGround(const description::AntennaDescription& desc) {
+  return desc.groundType == description::GroundType::Real && !desc.media.empty();
+}
 
-  PulseArrays pass(static_cast<std::size_t>(layout.pulseCount));
+int passCount(const description::AntennaDescription& desc) {
+  return desc.groundType == description::GroundType::FreeSpace ? 1 : 2;
+}
+
+// The direction's part of a pass: over real ground the image's z and the reflection under
+// each pulse.
+void reflectIn(const FieldInputs& inputs, const Direction& d, PulseArrays& pass) {
+  const description::AntennaDescription& desc = inputs.description;
+  const GroundView ground{desc.media, desc.boundaryType == 'X', hasRadialScreen(desc)};
+  ReflectionCache cache(ground.mediaCount());
+  pass.reflections.clear();
+  for (std::size_t n = 0; n < pass.count; ++n) {
+    const Point3& c =
+        inputs.layout.points[static_cast<std::size_t>(inputs.layout.centrePoint(pass.pulse[n]))];
+    const PulseReflection r = reflectionUnder(ground, desc, c, d, inputs.waveNumber, cache);
+    pass.reflections.push_back(r.reflection);
+    pass.z[n] = 2.0f * ground.medium(r.medium).height - c.z;
+  }
+}
+
+// The sum of the passes, each prepared by preparePass, in the direction d.
+Sums sumOfPasses(const FieldInputs& inputs, const Direction& d, std::vector<PulseArrays>& passes) {
+  const bool realGround = overRealGround(inputs.description);
   Sums a;
-  for (int image = 0; image < passes; ++image) {
+  for (std::size_t image = 0; image < passes.size(); ++image) {
+    PulseArrays& pass = passes[image];
     const bool reflected = image == 1 && realGround;
-    const float sigma = image == 1 ? -1.0f : 1.0f;
-    pass.count = 0;
-    pass.reflections.clear();
-    for (int p = 1; p <= layout.pulseCount; ++p) {
-      const auto at = static_cast<std::size_t>(p);
-      if (image == 1 && solver::isGroundPulse(layout.pulses[at])) continue;
-      const Point3& c = layout.points[static_cast<std::size_t>(layout.centrePoint(p))];
-      const std::size_t n = pass.count++;
-      pass.pulse[n] = p;
-      pass.x[n] = c.x;
-      pass.y[n] = c.y;
-      pass.z[n] = sigma * c.z;
-      if (reflected) {
-        const PulseReflection r = reflectionUnder(ground, desc, c, d, k, cache);
-        pass.reflections.push_back(r.reflection);
-        pass.z[n] = 2.0f * ground.medium(r.medium).height - c.z;
-      } else {
-        halfWeights(layout, p, k, pass.wx[n], pass.wy[n], pass.wz[n]);
-      }
-      const Complex current = inputs.solution.currents[at];
-      pass.currentRe[n] = current.real();
-      pass.currentIm[n] = current.imag();
-    }
+    if (reflected) reflectIn(inputs, d, pass);
     phaseFactors(inputs, d, pass);
     if (reflected) {
       addReflected(inputs, d, pass, a);
     } else {
-      addInLanes(pass, sigma, a);
+      addInLanes(pass, image == 1 ? -1.0f : 1.0f, a);
     }
   }
   return a;
 }
 
-}  // namespace
+// The pass's pulses, centres, currents and (but for the image over real ground) weights:
+// the same for every direction.
+PulseArrays preparePass(const FieldInputs& inputs, int image) {
+  const solver::PulseLayout& layout = inputs.layout;
+  const float k = inputs.waveNumber;
+  const bool reflected = image == 1 && overRealGround(inputs.description);
+  const float sigma = image == 1 ? -1.0f : 1.0f;
+  PulseArrays pass(static_cast<std::size_t>(layout.pulseCount));
+  for (int p = 1; p <= layout.pulseCount; ++p) {
+    const auto at = static_cast<std::size_t>(p);
+    if (image == 1 && solver::isGroundPulse(layout.pulses[at])) continue;
+    const Point3& c = layout.points[static_cast<std::size_t>(layout.centrePoint(p))];
+    const std::size_t n = pass.count++;
+    pass.pulse[n] = p;
+    pass.x[n] = c.x;
+    pass.y[n] = c.y;
+    pass.z[n] = sigma * c.z;
+    if (!reflected) halfWeights(layout, p, k, pass.wx[n], pass.wy[n], pass.wz[n]);
+    const Complex current = inputs.solution.currents[at];
+    pass.currentRe[n] = current.real();
+    pass.currentIm[n] = current.imag();
+  }
+  return pass;
+}
 
-// The sum and the gains; the formulas and the letters are in field_direction.h.
-FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
-  const Direction d = directionOf(elevationDeg, azimuthDeg);
-  const Sums a = inputs.vectorSum ? sumInVectors(inputs, d) : sumByPulse(inputs, d);
+// The same sum with the pulses' phase factors computed all at once, the passes prepared
+// for this one direction.
+Sums sumInVectors(const FieldInputs& inputs, const Direction& d) {
+  std::vector<PulseArrays> passes;
+  for (int image = 0; image < passCount(inputs.description); ++image)
+    passes.push_back(preparePass(inputs, image));
+  return sumOfPasses(inputs, d, passes);
+}
 
+// The gains of the sums; the formulas and the letters are in field_direction.h.
+FieldGains gainsOf(const FieldInputs& inputs, const Direction& d, const Sums& a) {
   const WideComplex alongTheta =
       a.x * double(d.theta.x) + a.y * double(d.theta.y) + a.z * double(d.theta.z);
   const WideComplex alongPhi =
@@ -499,6 +524,40 @@ FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthD
   gains.horizontalDb = gainDb(horizontalGain);
   gains.totalDb = gainDb(verticalGain + horizontalGain);
   return gains;
+}
+
+}  // namespace
+
+FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg) {
+  const Direction d = directionOf(elevationDeg, azimuthDeg);
+  return gainsOf(inputs, d, inputs.vectorSum ? sumInVectors(inputs, d) : sumByPulse(inputs, d));
+}
+
+struct FieldPattern::Passes {
+  std::vector<PulseArrays> passes;
+};
+
+FieldPattern::FieldPattern(const FieldInputs& inputs)
+    : inputs_(inputs), prepared_(std::make_unique<Passes>()) {
+  if (!inputs.vectorSum) return;
+  for (int image = 0; image < passCount(inputs.description); ++image)
+    prepared_->passes.push_back(preparePass(inputs, image));
+}
+
+FieldPattern::~FieldPattern() = default;
+
+FieldGains FieldPattern::at(float elevationDeg, float azimuthDeg) {
+  const Direction d = directionOf(elevationDeg, azimuthDeg);
+  if (!inputs_.vectorSum) return gainsOf(inputs_, d, sumByPulse(inputs_, d));
+  return gainsOf(inputs_, d, sumOfPasses(inputs_, d, prepared_->passes));
+}
+
+FieldGains FieldPattern::inDirection(float variableAngleDeg) {
+  const description::PatternSpec& pattern = inputs_.description.pattern;
+  if (pattern.plotType == description::PlotType::Azimuth) {
+    return at(pattern.fixedAngle, variableAngleDeg);
+  }
+  return at(variableAngleDeg, pattern.fixedAngle);
 }
 
 FieldGains fieldInDirection(const FieldInputs& inputs, float variableAngleDeg) {

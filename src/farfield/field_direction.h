@@ -50,6 +50,8 @@
 //   a_N, X             equivalentRadius, reactance
 //   A . theta^, A . phi^   alongTheta, alongPhi
 //   G_v, G_h, P        verticalGain, horizontalGain, power
+#include <memory>
+
 #include "description/antenna_description.h"
 #include "solver/current_solution.h"
 #include "solver/kernel_integral_points.h"
@@ -86,5 +88,25 @@ FieldGains fieldInDirection(const FieldInputs& inputs, float variableAngleDeg);
 
 // The same for an explicit elevation and azimuth, in degrees.
 FieldGains fieldAt(const FieldInputs& inputs, float elevationDeg, float azimuthDeg);
+
+// The field in many directions of one solution: what the sum takes of each pulse that
+// does not depend on the direction (its centre, current and halves' weights) is gathered
+// once, here, instead of for every direction. The gains are those of fieldInDirection and
+// fieldAt, bit for bit. The currents and the layout are read when it is made: made after
+// the solution and used while it stays as it is, by one thread at a time.
+class FieldPattern {
+ public:
+  explicit FieldPattern(const FieldInputs& inputs);
+  FieldPattern(const FieldPattern&) = delete;
+  FieldPattern& operator=(const FieldPattern&) = delete;
+  ~FieldPattern();
+  FieldGains inDirection(float variableAngleDeg);
+  FieldGains at(float elevationDeg, float azimuthDeg);
+
+ private:
+  struct Passes;
+  FieldInputs inputs_;
+  std::unique_ptr<Passes> prepared_;
+};
 
 }  // namespace tarvo::farfield

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,9 +19,16 @@ namespace {
 std::optional<std::string> smallFile(const std::string& path, std::size_t limit = 65536) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text(limit, '\0');
-  in.read(text.data(), std::streamsize(limit));
-  text.resize(std::size_t(in.gcount()));
+  // In pieces: the files are small, and a buffer of the limit's size was cleared and
+  // faulted in for each (a megabyte for /proc/stat).
+  std::string text;
+  std::array<char, 4096> piece;
+  while (text.size() < limit) {
+    in.read(piece.data(), std::streamsize(std::min(piece.size(), limit - text.size())));
+    const auto got = std::size_t(in.gcount());
+    text.append(piece.data(), got);
+    if (got == 0 || !in) break;
+  }
   return text;
 }
 
@@ -162,11 +170,16 @@ bool runningInStat(const std::string& stat) {
   return stat[close + 1] == ' ' && stat[close + 2] == 'R';
 }
 
-CpuReadings readCpuReadings() {
+CpuReadings readCoreReadings() {
   CpuReadings r;
   r.onlineCores = int(std::clamp<long>(sysconf(_SC_NPROCESSORS_ONLN), 1, 4096));
   r.affinityCores = affinityCores();
   r.quotaCores = cgroupQuotaCores();
+  return r;
+}
+
+CpuReadings readCpuReadings() {
+  CpuReadings r = readCoreReadings();
   if (const auto text = smallFile("/proc/loadavg", 256))
     r.loadAverage = loadAverageOf(*text).value_or(0);
   if (const auto text = smallFile("/proc/stat", 1 << 20))

@@ -19,6 +19,9 @@ struct CpuReadings {
 
 // The readings of this process now.
 CpuReadings readCpuReadings();
+// Only the cores: online, affinity and quota (the load fields left at 0), without
+// reading the machine's load and this process's threads.
+CpuReadings readCoreReadings();
 
 // The pieces, for the tests.
 // The cores of a cgroup v2 "cpu.max" ("max 100000" or "150000 100000"); nothing for none.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,9 +23,16 @@ constexpr std::int64_t kNoLimitAbove = std::int64_t(1) << 60;
 std::optional<std::string> smallFile(const std::string& path, std::size_t limit = 65536) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text(limit, '\0');
-  in.read(text.data(), std::streamsize(limit));
-  text.resize(std::size_t(in.gcount()));
+  // In pieces: the files are small, and a buffer of the limit's size was cleared and
+  // faulted in for each (a megabyte for /proc/stat).
+  std::string text;
+  std::array<char, 4096> piece;
+  while (text.size() < limit) {
+    in.read(piece.data(), std::streamsize(std::min(piece.size(), limit - text.size())));
+    const auto got = std::size_t(in.gcount());
+    text.append(piece.data(), got);
+    if (got == 0 || !in) break;
+  }
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include "solver/factorisation.h"
 #include "solver/geometry.h"
 #include "solver/impedance_matrix.h"
+#include "solver/small_factorisation.h"
 #include "ui/input.h"
 #include "ui/key_prompts.h"
 #include "ui/messages.h"
@@ -153,14 +154,15 @@ bool solveMatrix(Program& program, bool filledNow) {
   }
   ui::ProgressScreen screen(c, monochrome(program));
   screen.begin("Calculating current at each pulse. . .");
-  // The interactive program's systems are small: one BLAS thread.
-  solver::setBlasThreads(1);
+  // The interactive program's systems are small: one BLAS thread, where OpenBLAS is used.
+  if (!solver::solvedWithoutBlas(program.layout.pulseCount)) solver::setBlasThreads(1);
   const solver::SolveInputs inputs{program.layout, program.matrix, program.frequency};
   if (solver::solveCurrents(inputs, program.description, program.solution, program.solverWorkspace,
                             screen.callbacks()) != solver::CalcOutcome::Done) {
     return false;
   }
-  if (const std::string problem = solver::lapackProblem(); !problem.empty()) {
+  if (const std::string problem = solver::factorisationProblem(program.layout.pulseCount);
+      !problem.empty()) {
     // The matrix stays: only its solution is missing.
     program.solution = {};
     showSolverUnavailable(program, problem);

@@ -161,7 +161,7 @@ CalcOutcome solveCurrentsInPlace(const PulseLayout& layout, description::Frequen
   std::atomic<bool> stop{progress.shouldAbort()};
   if (stop) return CalcOutcome::Aborted;
   // Without OpenBLAS nothing can be factorised: no currents.
-  if (!lapackProblem().empty()) return CalcOutcome::Done;
+  if (!factorisationProblem(n).empty()) return CalcOutcome::Done;
   const auto factorProgress = [&progress, &stop](const char* phase, double fraction) {
     if (std::string_view(phase) != "factor") return;
     if (progress.shouldAbort()) stop = true;

@@ -5,6 +5,7 @@
 
 #include "platform/cpu_readings.h"
 #include "solver/lapack.h"
+#include "solver/small_factorisation.h"
 #include "solver/thread_policy.h"
 
 namespace tarvo::solver {
@@ -52,6 +53,8 @@ class ThreadsFollowingTheLoad {
 
 std::string lapackProblem() { return lapack().error; }
 
+std::string factorisationProblem(int n) { return solvedWithoutBlas(n) ? "" : lapackProblem(); }
+
 int blasThreadsFor(int threads, int userThreads, int addressLimit) {
   threads = std::max(threads, 1);
   if (userThreads > 0) threads = std::min(threads, userThreads);
@@ -70,6 +73,12 @@ FactorOutcome factorise(ComplexMatrix& matrix, Factors& factors, const std::atom
                         const std::function<void(double)>& progress, int panelColumns) {
   const int n = matrix.size;
   const int lda = std::max(n, 1);
+  if (solvedWithoutBlas(n)) {
+    if (stop && stop->load()) return FactorOutcome::Stopped;
+    factors.singularAt = factoriseSmall(matrix, factors.pivots);
+    if (progress) progress(1.0);
+    return FactorOutcome::Done;
+  }
   const int nb = panelColumns > 0 ? panelColumns : defaultPanelColumns(n);
   factors.pivots.assign(static_cast<std::size_t>(n), 0);
   factors.singularAt = 0;
@@ -135,6 +144,10 @@ int factoriseAtOnce(ComplexMatrix& matrix, std::vector<int>& pivots) {
 void solveFactorised(const ComplexMatrix& factorised, const Factors& factors,
                      std::vector<Complex>& rightHandSide) {
   const int n = factorised.size;
+  if (solvedWithoutBlas(n)) {
+    solveSmall(factorised, factors.pivots, rightHandSide);
+    return;
+  }
   const int lda = std::max(n, 1);
   const int columns = 1;
   int info = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // LU factorisation with partial pivoting and the solution, through LAPACK (OpenBLAS,
-// multi-threaded). The factorisation goes panel by panel (zgetrf on a panel of columns,
+// multi-threaded); a small system (small_factorisation.h) in this program's own loops,
+// without loading OpenBLAS. The factorisation goes panel by panel (zgetrf on a panel of columns,
 // the row exchanges, the triangular solve and the update of the rest by zgemm), so it
 // can report progress and stop between panels; the solution is zgetrs.
 #include <atomic>
@@ -15,6 +16,8 @@ namespace tarvo::solver {
 // Why the LAPACK routines cannot be used (OpenBLAS missing), or "" when they can; the
 // functions below need them.
 std::string lapackProblem();
+// The same for a system of `n` unknowns: "" for a small one, which needs no OpenBLAS.
+std::string factorisationProblem(int n);
 
 // Threads the BLAS routines use from now on: `threads`, but never more than the count
 // the user set for OpenBLAS (OPENBLAS_NUM_THREADS, GOTO_NUM_THREADS or OMP_NUM_THREADS)

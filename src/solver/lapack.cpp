@@ -41,7 +41,9 @@ void* openWith(const std::vector<BlasVariable>& settings) {
   }
   void* library = nullptr;
   for (const char* name : kLibraries) {
-    library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    // Lazily bound: binding all of OpenBLAS's thousands of routines at once took a
+    // quarter of a millisecond, for the five this program calls.
+    library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
     if (library != nullptr) break;
   }
   for (std::size_t k = 0; k < settings.size(); ++k) {

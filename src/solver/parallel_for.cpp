@@ -7,7 +7,8 @@
 
 namespace tarvo::solver {
 
-int availableCores() { return usableCores(platform::readCpuReadings()); }
+// The usable cores depend on the affinity and the quota only.
+int availableCores() { return usableCores(platform::readCoreReadings()); }
 
 std::optional<int> requestedThreads(const char* requested) {
   if (!requested) return std::nullopt;

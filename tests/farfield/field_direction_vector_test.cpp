@@ -139,5 +139,42 @@ TEST(FieldDirectionVector, EveryBuildGivesTheGainsOfTheSumPulseByPulse) {
   }
 }
 
+TEST(FieldDirectionVector, APatternPreparedOnceGivesTheGainsOfEachDirectionAlone) {
+  // Bit for bit, in every kind of ground, for the vector sum at every build and for the
+  // sum pulse by pulse, in any order of the directions.
+  const float k = description::frequencyValues(kFrequencyMHz).waveNumber;
+  for (const Case& c : cases()) {
+    const Field f = fieldOf(c.description);
+    std::vector<FieldInputs> settings;
+    for (const solver::GaussLevel level : solver::supportedGaussLevels()) {
+      FieldInputs vector{f.layout, f.solution, f.d, k};
+      vector.vectorLevel = level;
+      settings.push_back(vector);
+    }
+    FieldInputs byPulse{f.layout, f.solution, f.d, k};
+    byPulse.vectorSum = false;
+    settings.push_back(byPulse);
+    for (const FieldInputs& inputs : settings) {
+      FieldPattern pattern(inputs);
+      int compared = 0;
+      for (float el = 90; el >= -10; el -= 5) {
+        for (float az = 0; az < 360; az += 7.5f) {
+          const FieldGains expected = fieldAt(inputs, el, az);
+          const FieldGains actual = pattern.at(el, az);
+          EXPECT_EQ(actual.verticalDb, expected.verticalDb) << c.name << " " << el << " " << az;
+          EXPECT_EQ(actual.horizontalDb, expected.horizontalDb) << c.name;
+          EXPECT_EQ(actual.totalDb, expected.totalDb) << c.name;
+          ++compared;
+        }
+      }
+      EXPECT_GT(compared, 1000);
+      for (const float angle : {0.0f, 37.5f, 90.0f, 271.0f}) {
+        EXPECT_EQ(pattern.inDirection(angle).totalDb, fieldInDirection(inputs, angle).totalDb)
+            << c.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::farfield

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The program in a terminal under an address-space limit too small for OpenBLAS, which
-# factorises every system: the calculation says why it cannot be done, not that the
-# antenna's numbers lie out of range, and the program goes on.
+# The program in a terminal under an address-space limit too small for OpenBLAS: the
+# systems of the interactive program (up to 127 pulses) are factorised without it, so
+# the currents are calculated all the same, with no message that they cannot be.
 set -euo pipefail
 tarvo="$(realpath "$1")"
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_helpers.bash"
@@ -31,11 +31,10 @@ wait_for "QUit"
 tmux -L "$socket" send-keys -t main "SD"
 wait_for "Output to Screen, Printer, or File"
 tmux -L "$socket" send-keys -t main "S"
-wait_for "The currents of this antenna cannot be calculated:"
-wait_for "OpenBLAS cannot be started"
-if screen | grep -q "dimensions or"; then echo "the cause was given as the antenna's numbers"; screen; exit 1; fi
-tmux -L "$socket" send-keys -t main " "
+wait_for "Impedance ="
+if screen | grep -q "cannot be calculated\|OpenBLAS"; then echo "the currents were refused"; screen; exit 1; fi
+tmux -L "$socket" send-keys -t main Escape
 wait_for "QUit"
 tmux -L "$socket" send-keys -t main "QU"
 wait_for "program-ended"
-echo "solver unavailable: said so"
+echo "solver without OpenBLAS: currents calculated"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "solver/small_factorisation.h"
 #include "solver/wire_fixtures.h"
 
 namespace tarvo::solver {
@@ -400,8 +401,10 @@ TEST(CurrentSolution, PurelyReactiveInputGivesTheSmallestPower) {
 }
 
 TEST(CurrentSolution, ProgressPerPanelAndAbortBeforeAndAfterEachPanel) {
-  // A system of 150 pulses factorises in three panels of 64, 64 and 22 columns.
-  const int n = 150;
+  // A system of 214 pulses (above the small systems factorised at once) factorises in
+  // four panels of 64, 64, 64 and 22 columns.
+  static_assert(214 > kSmallSystemSize);
+  const int n = 214;
   ImpedanceMatrix m;
   m.reset(n);
   for (int i = 1; i <= n; ++i) {
@@ -420,14 +423,15 @@ TEST(CurrentSolution, ProgressPerPanelAndAbortBeforeAndAfterEachPanel) {
   const Solved done = solve(d, m, counting);
   ASSERT_EQ(done.outcome, CalcOutcome::Done);
   ASSERT_TRUE(done.solution.valid());
-  EXPECT_EQ(polls, 1 + 3);  // before the factorisation and after each panel
+  EXPECT_EQ(polls, 1 + 4);  // before the factorisation and after each panel
   const double cube = double(n) * n * n;
-  ASSERT_EQ(fractions.size(), 3u);
-  EXPECT_DOUBLE_EQ(fractions[0], 1 - 86.0 * 86 * 86 / cube);
-  EXPECT_DOUBLE_EQ(fractions[1], 1 - 22.0 * 22 * 22 / cube);
-  EXPECT_DOUBLE_EQ(fractions[2], 1.0);
+  ASSERT_EQ(fractions.size(), 4u);
+  EXPECT_DOUBLE_EQ(fractions[0], 1 - 150.0 * 150 * 150 / cube);
+  EXPECT_DOUBLE_EQ(fractions[1], 1 - 86.0 * 86 * 86 / cube);
+  EXPECT_DOUBLE_EQ(fractions[2], 1 - 22.0 * 22 * 22 / cube);
+  EXPECT_DOUBLE_EQ(fractions[3], 1.0);
 
-  for (const int stopAt : {1, 2, 3, 4}) {
+  for (const int stopAt : {1, 2, 3, 4, 5}) {
     int calls = 0;
     CalcProgress stopping{[&] { return ++calls >= stopAt; }, {}};
     CurrentSolution solution;
