@@ -77,7 +77,9 @@ std::string prepareAntenna(const description::AntennaDescription& description,
   prepared.description = description;
   auto& d = prepared.description;
   description::applyFullRange(d.pattern, d.groundType);
-  const solver::Preparation preparation = solver::prepareForCalculation(d, prepared.layout);
+  solver::PreparationRules rules;
+  rules.maxPulses = settings.maxPulses;
+  const solver::Preparation preparation = solver::prepareForCalculation(d, prepared.layout, rules);
   if (!preparation.ready()) {
     switch (preparation.refusals.front()) {
       case solver::Refusal::SourceUnplaced: return "a source is not on a current pulse of its wire";

@@ -32,6 +32,9 @@ struct RunSettings {
   int tableUnits = 0;              // far-field table units, as the configuration's
   float closeWireConst = 1.0001f;  // the close-wire threshold (correction on)
   int largeModelThreads = 1;       // threads of one large-model fill
+  // The most pulses prepareAntenna takes: one process's limit, unless every rank of an MPI
+  // job solves the antenna together.
+  int maxPulses = kMaxLargeModelPulses;
 };
 
 // A description ready for calculation: full range applied, pulses laid out, sources and

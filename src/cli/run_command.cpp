@@ -299,6 +299,7 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
   }
   batch::RunSettings settings;
   settings.tables = o.tables;
+  if (streams.maxPulses > 0) settings.maxPulses = streams.maxPulses;
   requestChartData(o.charts, settings.tables);
   batch::PreparedAntenna antenna;
   if (const std::string reason = prepareAntenna(d, settings, antenna); !reason.empty()) {
@@ -321,7 +322,8 @@ int runAntenna(const platform::Files& files, const std::vector<std::string>& arg
     progress = [&err](int done, int total) { drawProgress(err, done, total); };
   batch::RunShape shape = batch::runShape(antenna, int(frequencies.size()),
                                           o.jobs > 0 ? o.jobs : batch::availableCores());
-  if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses) {
+  if (antenna.layout.pulseCount > batch::kMaxBuiltInPulses &&
+      antenna.layout.pulseCount <= batch::kMaxLargeModelPulses) {
     // Before anything is allocated and before OpenBLAS starts its threads: an allocation
     // that fails later ends in a signal or an exception, not a message. Fewer
     // frequencies at once when all of them do not fit.

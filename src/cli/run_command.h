@@ -34,6 +34,9 @@ struct RunStreams {
   std::istream* in = nullptr;
   // None: this process calculates the frequencies.
   FrequencyCalculator calculate = {};
+  // The most pulses taken (0: one process's limit). Above that limit only `calculate`
+  // can solve the antenna, and it checks the memory for it itself.
+  int maxPulses = 0;
 };
 
 // `arguments` are those after "run" (--help already handled). Exit status 0, 1 (bad

@@ -11,10 +11,14 @@
 #include <string>
 
 #include "batch/frequency_run.h"
+#include "description/description_file.h"
 
 namespace tarvo::mpi {
 
 inline constexpr int kDistributedPulses = 4000;
+// The most pulses all ranks solve together: as many as a description's wires and segments
+// can give.
+inline constexpr int kMaxDistributedPulses = int(description::kMaxWiresPlusSegments);
 
 enum class Distribute { Auto, Always, Never };
 

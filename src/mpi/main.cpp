@@ -36,7 +36,9 @@ const char* const kHelp =
     "\n"
     "run: every P-th frequency of the sweep is calculated on one rank; the outputs are\n"
     "byte for byte those of `tarvo run`. An antenna of more than 4000 pulses is solved\n"
-    "by all ranks together, frequency after frequency (its matrix spread over them):\n"
+    "by all ranks together, frequency after frequency (its matrix spread over them),\n"
+    "and may then have up to 32767 pulses (one process takes 8191) as far as the\n"
+    "ranks' memory goes; a run they cannot hold is refused before it starts:\n"
     "      --distribute=WHEN  auto (the default: above 4000 pulses), always or never\n"
     "optimize: the starts of a restarted search (\"starts\" in the plan) are searched\n"
     "on the ranks, every P-th on one; the result is that of `tarvo optimize`. A\n"
@@ -116,6 +118,9 @@ int leadCommand(const mpi::RankWorld& world, std::vector<std::string> arguments)
       outIdentity = cli::fileIdentity(info);
     cli::RunStreams streams{std::cout, std::cerr, terminal, outIdentity, &std::cin};
     streams.calculate = mpi::sweepOverRanks(world, when);
+    // Solved by all ranks together, an antenna may have as many pulses as a description
+    // holds, as far as the ranks' memory goes.
+    if (when != mpi::Distribute::Never) streams.maxPulses = mpi::kMaxDistributedPulses;
     return cli::runAntenna(files, arguments, streams);
   }
   cli::OptimizeStreams streams{std::cout, std::cerr, terminal, true};

@@ -211,6 +211,7 @@ Bytes sweepJobMessage(const SweepJob& job) {
   w.putInt(job.settings.tableUnits);
   w.putFloat(job.settings.closeWireConst);
   w.putInt(job.settings.largeModelThreads);
+  w.putInt(job.settings.maxPulses);
   putFloatList(w, job.frequencies);
   w.putInt(job.shape.concurrent);
   w.putInt(job.shape.threadsEach);
@@ -231,6 +232,7 @@ SweepJob readSweepJob(const Bytes& bytes) {
   job.settings.tableUnits = int(r.getInt());
   job.settings.closeWireConst = r.getFloat();
   job.settings.largeModelThreads = int(r.getInt());
+  job.settings.maxPulses = int(r.getInt());
   job.frequencies = getFloatList(r);
   job.shape.concurrent = int(r.getInt());
   job.shape.threadsEach = int(r.getInt());

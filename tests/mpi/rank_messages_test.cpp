@@ -83,6 +83,7 @@ TEST(RankMessages, SweepJobComesBack) {
   job.settings.tableUnits = 2;
   job.settings.closeWireConst = 1.5f;
   job.settings.largeModelThreads = 3;
+  job.settings.maxPulses = 20000;
   job.frequencies = {28.0f, 28.1f, 28.25f};
   job.shape = {5, 2, 3, false};
   job.jobs = 7;
@@ -96,6 +97,7 @@ TEST(RankMessages, SweepJobComesBack) {
   EXPECT_EQ(back.settings.tableUnits, 2);
   EXPECT_EQ(back.settings.closeWireConst, 1.5f);
   EXPECT_EQ(back.settings.largeModelThreads, 3);
+  EXPECT_EQ(back.settings.maxPulses, 20000);
   EXPECT_EQ(back.frequencies, job.frequencies);
   EXPECT_EQ(back.shape.concurrent, 5);
   EXPECT_EQ(back.shape.threadsEach, 2);
