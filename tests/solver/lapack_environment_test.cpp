@@ -3,6 +3,7 @@
 // timeout; OPENBLAS_CORETYPE, the thread counts and every other variable the user set
 // are left alone, and a thread count the user set is the most the factorisation uses.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,20 +95,25 @@ bool sameVariable(const char* name, const char* expected) {
 
 TEST(BlasEnvironment, TheUsersVariablesReachOpenBlasUnchanged) {
   if (lapackLoaded()) GTEST_SKIP() << "OpenBLAS is loaded in this process already";
+  // OpenBLAS takes no more threads than the cores the process may use: the user's count
+  // is 2, which a machine of one core cannot tell from the count of 1 set otherwise.
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0 || CPU_COUNT(&cores) < 2)
+    GTEST_SKIP() << "fewer than 2 cores";
   const Variables user = {{"OPENBLAS_CORETYPE", "Sandybridge"},
-                          {"OPENBLAS_NUM_THREADS", "3"},
+                          {"OPENBLAS_NUM_THREADS", "2"},
                           {"OPENBLAS_THREAD_TIMEOUT", "24"}};
   const int failed = inChild(user, [] {
     if (lapackLoaded()) return 1;
     const Lapack& l = lapack();
     if (!l.loaded()) return kNoOpenBlas;
     if (std::strcmp(l.coreName(), "Sandybridge") != 0) return 3;
-    if (l.getNumThreads() != 3) return 4;
+    if (l.getNumThreads() != 2) return 4;
     setBlasThreads(8);
-    if (blasThreads() != 3) return 5;
-    setBlasThreads(2);
-    if (blasThreads() != 2) return 6;
-    if (!sameVariable("OPENBLAS_NUM_THREADS", "3") ||
+    if (blasThreads() != 2) return 5;
+    setBlasThreads(1);
+    if (blasThreads() != 1) return 6;
+    if (!sameVariable("OPENBLAS_NUM_THREADS", "2") ||
         !sameVariable("OPENBLAS_THREAD_TIMEOUT", "24") ||
         !sameVariable("OPENBLAS_CORETYPE", "Sandybridge"))
       return 7;
