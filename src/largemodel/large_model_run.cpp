@@ -22,6 +22,7 @@
 #include "solver/geometry.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
+#include "solver/small_factorisation.h"
 #include "solver/system_matrix.h"
 #include "solver/system_solution.h"
 #include "solver/thread_policy.h"
@@ -36,9 +37,9 @@ using description::storedCalcState;
 using solver::Complex;
 using solver::ComplexMatrix;
 using solver::doubleFillBytes;
+using solver::factorisationProblem;
 using solver::FillControl;
 using solver::fillDoubleMatrix;
-using solver::lapackProblem;
 using solver::sampledDeviation;
 using solver::setBlasThreads;
 using solver::SingleSolution;
@@ -146,8 +147,10 @@ class Run {
     const platform::MemoryVerdict memory = platform::checkMemory(memoryNeed, readings);
     // Short enough for the 72 characters the restarted program shows of it.
     if (!memory.fits) return refuse(platform::memoryRefusal(memory));
-    if (const std::string problem = lapackProblem(); !problem.empty()) return refuse(problem + ".");
-    setBlasThreads(threads_.factorisation);
+    // A small system is factorised without OpenBLAS: neither loaded nor needed for it.
+    if (const std::string problem = factorisationProblem(n_); !problem.empty())
+      return refuse(problem + ".");
+    if (!solver::solvedWithoutBlas(n_)) setBlasThreads(threads_.factorisation);
     // Only the currents are stale: the matrix comes from its files when they are this
     // antenna's.
     report_.matrixReused = record_.calcState == storedCalcState(CalcState::MatrixValid) &&
@@ -191,7 +194,7 @@ class Run {
             threads_.factorisation >= freeCores_) {
           threads_.factorisation = freeCores_ - 1;
           report_.factorThreads = threads_.factorisation;
-          setBlasThreads(threads_.factorisation);
+          if (!solver::solvedWithoutBlas(n_)) setBlasThreads(threads_.factorisation);
         }
       } else {
         const auto written = Clock::now();

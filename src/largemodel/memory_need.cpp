@@ -13,6 +13,9 @@ constexpr std::int64_t kMiB = 1 << 20;
 constexpr std::int64_t kWorkingBytes = 64 * kMiB;        // vectors, pivots, a block, the program
 constexpr std::int64_t kFillThreadReserve = 96 * kMiB;   // stack and malloc arena
 constexpr std::int64_t kBlasThreadReserve = 136 * kMiB;  // stack and OpenBLAS's buffer
+// Each fill thread's column workspace (its requests, bins and results) per pulse:
+// measured about 1.6 KB on a 1652-pulse antenna over ground, 1 against 8 threads.
+constexpr std::int64_t kFillWorkspaceBytesPerPulse = 2048;
 
 }  // namespace
 
@@ -20,9 +23,10 @@ platform::MemoryNeed largeModelMemoryNeed(int pulseCount, bool overGround, int f
                                           bool loaded, int concurrent) {
   const std::int64_t count = std::max(concurrent, 1);
   platform::MemoryNeed need;
-  need.resident =
-      count * (solver::doubleFillBytes(pulseCount, overGround) + 64LL * pulseCount + kWorkingBytes);
-  need.addressSpace = need.resident + count * std::max(fillThreads, 1) * kFillThreadReserve;
+  const std::int64_t threads = std::max(fillThreads, 1);
+  need.resident = count * (solver::doubleFillBytes(pulseCount, overGround) + 64LL * pulseCount +
+                           threads * kFillWorkspaceBytesPerPulse * pulseCount + kWorkingBytes);
+  need.addressSpace = need.resident + count * threads * kFillThreadReserve;
   if (!loaded) {
     // Under an address-space limit OpenBLAS is started with the threads half its room
     // holds (solver/lapack.cpp), not one per core.

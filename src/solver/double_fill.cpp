@@ -174,13 +174,15 @@ bool fillDoubleMatrix(const FillInputs& inputs, const FillControl& control, Comp
                               {}};
 
   // The direct pass, column by column in parallel (each column zeroed by its thread),
-  // then its copies.
+  // then its copies (the threads' workspaces freed before the image pass makes its own).
   matrix.allocate(n);
-  ColumnWorkspaces workspaces(setup);
-  parallelFor(n, control.threads, stop, done, [&](int item) {
-    computeColumn(setup, item + 1, +1, matrix.column(item + 1), workspaces);
-    if (control.progress) control.progress(0.95 * done.load(std::memory_order_relaxed) / columns);
-  });
+  {
+    ColumnWorkspaces workspaces(setup);
+    parallelFor(n, control.threads, stop, done, [&](int item) {
+      computeColumn(setup, item + 1, +1, matrix.column(item + 1), workspaces);
+      if (control.progress) control.progress(0.95 * done.load(std::memory_order_relaxed) / columns);
+    });
+  }
   applyCopies(rules, +1, shortcuts, control.threads, stop, matrix);
   if (twoPasses && !stop.load()) {
     ColumnFillSetup imageSetup = setup;

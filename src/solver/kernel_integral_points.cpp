@@ -30,15 +30,11 @@ namespace {
 // looks at both). The builds beyond the baseline exist only on x86-64.
 bool runs(GaussLevel level) {
 #if defined(__x86_64__) && defined(TARVO_X86_VECTOR_BUILDS)
-  switch (level) {
-    case GaussLevel::Best: return false;
-    case GaussLevel::Plain: return true;
-    case GaussLevel::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case GaussLevel::Avx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-             __builtin_cpu_supports("avx512vl");
-  }
-  return false;
+  const VectorFeatures features{
+      __builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("fma") != 0,
+      __builtin_cpu_supports("avx512f") != 0, __builtin_cpu_supports("avx512dq") != 0,
+      __builtin_cpu_supports("avx512vl") != 0};
+  return gaussLevelRunsWith(level, features);
 #else
   return level == GaussLevel::Plain;
 #endif
@@ -48,6 +44,19 @@ bool runs(GaussLevel level) {
 GaussLevel runnable(GaussLevel level) { return runs(level) ? level : bestGaussLevel(); }
 
 }  // namespace
+
+bool gaussLevelRunsWith(GaussLevel level, const VectorFeatures& features) {
+  const bool avx2 = features.avx2 && features.fma;
+  switch (level) {
+    case GaussLevel::Best: return false;
+    case GaussLevel::Plain: return true;
+    case GaussLevel::Avx2: return avx2;
+    // The AVX-512 build uses AVX2 and FMA instructions as well.
+    case GaussLevel::Avx512:
+      return avx2 && features.avx512f && features.avx512dq && features.avx512vl;
+  }
+  return false;
+}
 
 void GaussStretches::reserve(int capacity) { reserve(capacity, 0); }
 

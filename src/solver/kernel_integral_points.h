@@ -31,6 +31,14 @@ enum class GaussLevel {
   Avx512,  // AVX-512 (F, DQ, VL)
 };
 
+// The instruction sets of an x86-64 processor the builds use, where the processor and
+// the operating system both support them.
+struct VectorFeatures {
+  bool avx2 = false, fma = false, avx512f = false, avx512dq = false, avx512vl = false;
+};
+// Whether the build of `level` runs with `features` (Plain always; Best is no build).
+bool gaussLevelRunsWith(GaussLevel level, const VectorFeatures& features);
+
 // The levels this machine can run, lowest first (Best not among them).
 std::vector<GaussLevel> supportedGaussLevels();
 // The highest of them (what Best runs).

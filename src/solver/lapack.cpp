@@ -119,7 +119,9 @@ std::vector<BlasVariable> blasLoadSettings(const std::function<const char*(const
     anySet = anySet || read(name) != nullptr;
   if (!anySet) {
     settings.push_back({"OPENBLAS_NUM_THREADS", "1"});
-  } else if (threadLimit > 0 && user > threadLimit) {
+  } else if (threadLimit > 0 && (user == 0 || user > threadLimit)) {
+    // Set without a count (empty, text, 0 or below) OpenBLAS starts a thread for every
+    // core, which the address-space limit cannot hold either.
     settings.push_back({"OPENBLAS_NUM_THREADS", std::to_string(threadLimit)});
   }
   if (read("OPENBLAS_THREAD_TIMEOUT") == nullptr)

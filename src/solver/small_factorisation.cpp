@@ -1,7 +1,9 @@
 #include "solver/small_factorisation.h"
 
 #include <cmath>
+#include <complex>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace tarvo::solver {
@@ -50,8 +52,15 @@ int factoriseSmall(ComplexMatrix& matrix, std::vector<int>& pivots) {
     if (pivot != j) {
       for (std::size_t c = 0; c < n; ++c) std::swap(at(j, c), at(pivot, c));
     }
-    const Complex reciprocal = Complex(1, 0) / at(j, j);
-    for (std::size_t i = j + 1; i < n; ++i) at(i, j) *= reciprocal;
+    // Times the reciprocal, but below the smallest normal size (whose reciprocal
+    // overflows) each divided, as zgetrf does.
+    const Complex diagonal = at(j, j);
+    if (std::abs(diagonal) >= std::numeric_limits<double>::min()) {
+      const Complex reciprocal = Complex(1, 0) / diagonal;
+      for (std::size_t i = j + 1; i < n; ++i) at(i, j) *= reciprocal;
+    } else {
+      for (std::size_t i = j + 1; i < n; ++i) at(i, j) /= diagonal;
+    }
     const std::size_t below = n - j - 1;
     for (std::size_t c = j + 1; c < n; ++c) {
       const Complex u = at(j, c);

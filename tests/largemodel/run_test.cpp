@@ -18,9 +18,11 @@
 #include "solver/calculated_arrays.h"
 #include "solver/current_solution.h"
 #include "solver/impedance_matrix.h"
+#include "solver/lapack.h"
 #include "solver/parallel_for.h"
 #include "solver/placement.h"
 #include "solver/pulse_layout.h"
+#include "solver/small_factorisation.h"
 #include "support/solved_antenna.h"
 #include "support/temp_directory.h"
 
@@ -285,6 +287,16 @@ TEST(LargeModelRun, AMatrixFileThatCannotBeWrittenIsRefusedEitherWay) {
     const records::HandOverRecord back = handOver.readRecord();
     EXPECT_EQ(back.calcState, 4);
   }
+}
+
+TEST(LargeModelRun, ASmallAntennaIsSolvedWithoutLoadingOpenBlas) {
+  if (solver::lapackLoaded()) GTEST_SKIP() << "OpenBLAS is loaded in this process already";
+  HandOver handOver(yagi());
+  const RunReport report = handOver.run();
+  ASSERT_EQ(report.outcome, RunOutcome::Solved) << report.message;
+  ASSERT_LE(report.pulseCount, solver::kSmallSystemSize);
+  EXPECT_FALSE(solver::lapackLoaded());
+  EXPECT_TRUE(arrays::decodeVector(readBytes(handOver.stem + ".I"), report.pulseCount, {}));
 }
 
 TEST(LargeModelRun, ASinglePulseIsOneElementInOneBlock) {

@@ -327,6 +327,60 @@ TEST(VectorFill, SineAndCosineWithinAFewUnitsInTheLastPlace) {
   }
 }
 
+TEST(VectorFill, EachBuildRunsOnlyWhereAllItsInstructionsDo) {
+  VectorFeatures avx512Only;  // as a virtual machine may show it: no AVX2 or FMA
+  avx512Only.avx512f = avx512Only.avx512dq = avx512Only.avx512vl = true;
+  VectorFeatures avx2NoFma;
+  avx2NoFma.avx2 = true;
+  VectorFeatures avx2;
+  avx2.avx2 = avx2.fma = true;
+  VectorFeatures all = avx2;
+  all.avx512f = all.avx512dq = all.avx512vl = true;
+  VectorFeatures noVl = all;
+  noVl.avx512vl = false;
+  const struct {
+    VectorFeatures features;
+    bool plain, avx2, avx512;
+  } cases[] = {
+      {{}, true, false, false},  {avx512Only, true, false, false}, {avx2NoFma, true, false, false},
+      {avx2, true, true, false}, {all, true, true, true},          {noVl, true, true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(gaussLevelRunsWith(GaussLevel::Plain, c.features), c.plain);
+    EXPECT_EQ(gaussLevelRunsWith(GaussLevel::Avx2, c.features), c.avx2);
+    EXPECT_EQ(gaussLevelRunsWith(GaussLevel::Avx512, c.features), c.avx512);
+    EXPECT_FALSE(gaussLevelRunsWith(GaussLevel::Best, c.features));
+  }
+}
+
+TEST(VectorFill, SineAndCosineOfTheEdgeArguments) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double pi = std::numbers::pi;
+  std::vector<double> x = {0.0, -0.0, tiny, -tiny, 1e-310, -1e-300, 1e-8, -1e-8};
+  for (const int k : {1, 2, 3, 4, 7, 100, 4096, 600000})
+    for (const double sign : {1.0, -1.0}) x.push_back(sign * k * pi / 2);
+  for (const double v : {999999.9, -999999.9, std::nextafter(kLargestVectorPhase, 0.0)})
+    x.push_back(v);
+  std::vector<double> sine(x.size()), cosine(x.size());
+  for (const GaussLevel level : supportedGaussLevels()) {
+    vectorSinCos(level, x.data(), sine.data(), cosine.data(), static_cast<int>(x.size()));
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      const double ulp = std::numeric_limits<double>::epsilon();
+      const double s = std::sin(x[k]), c = std::cos(x[k]);
+      EXPECT_LE(std::fabs(sine[k] - s), 4 * ulp * std::max(std::fabs(s), 1e-16 * std::fabs(x[k])))
+          << gaussLevelName(level) << " sin " << x[k];
+      EXPECT_LE(std::fabs(cosine[k] - c), 4 * ulp * std::max(std::fabs(c), 1e-16 * std::fabs(x[k])))
+          << gaussLevelName(level) << " cos " << x[k];
+    }
+    // The smallest arguments: sin x is x itself (the sign of a zero aside: the fill's
+    // phases are distances).
+    for (std::size_t k = 0; k < 6; ++k) {
+      EXPECT_EQ(sine[k], x[k]) << gaussLevelName(level) << " " << x[k];
+      EXPECT_EQ(cosine[k], 1.0) << gaussLevelName(level);
+    }
+  }
+}
+
 TEST(VectorFill, HalfIndexPointsAreThePointsAndTheirMidpoints) {
   const std::vector<PointD> points{{0, 0, 0}, {1, 2, 3}, {3, 2, 1}};
   const HalfIndexPoints half(points);

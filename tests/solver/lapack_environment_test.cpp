@@ -52,6 +52,12 @@ TEST(BlasEnvironment, SetOnlyWhatTheUserLeftUnset) {
       // More threads than the address-space limit holds would never start: that many.
       {{{"OPENBLAS_NUM_THREADS", "8"}}, 3, {{"OPENBLAS_NUM_THREADS", "3"}, timeout}, 8},
       {{{"OPENBLAS_NUM_THREADS", "2"}}, 3, {timeout}, 2},
+      // Set without a count: OpenBLAS's default is a thread per core, more than the limit
+      // holds; its variable is given the limit's count.
+      {{{"OPENBLAS_NUM_THREADS", "many"}}, 3, {{"OPENBLAS_NUM_THREADS", "3"}, timeout}, 0},
+      {{{"OPENBLAS_NUM_THREADS", "0"}}, 2, {{"OPENBLAS_NUM_THREADS", "2"}, timeout}, 0},
+      {{{"OMP_NUM_THREADS", "-4"}}, 3, {{"OPENBLAS_NUM_THREADS", "3"}, timeout}, 0},
+      {{{"GOTO_NUM_THREADS", ""}, {"OMP_NUM_THREADS", "2"}}, 3, {timeout}, 2},
       {{}, 3, {one, timeout}, 0},
   };
   for (const auto& c : cases) {

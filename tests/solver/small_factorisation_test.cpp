@@ -148,5 +148,36 @@ TEST(SmallFactorisation, SmallSystemsAreSolvedWithoutLoadingOpenBlas) {
   EXPECT_FALSE(solvedWithoutBlas(kSmallSystemSize + 1));
 }
 
+TEST(SmallFactorisation, APivotBelowTheSmallestNormalIsDividedBy) {
+  // The first column's pivot 4e-310 is subnormal: its reciprocal overflows, the quotients
+  // 0.5j and 0.25 do not (LAPACK divides by such a pivot).
+  ComplexMatrix m;
+  m.reset(3);
+  m(1, 1) = Complex(4e-310, 0);
+  m(2, 1) = Complex(0, 2e-310);
+  m(3, 1) = Complex(1e-310, 0);
+  m(1, 2) = Complex(1, 0);
+  m(2, 2) = Complex(2, 1);
+  m(3, 2) = Complex(0, -1);
+  m(1, 3) = Complex(0, 1);
+  m(2, 3) = Complex(1, 1);
+  m(3, 3) = Complex(3, 0);
+  const ComplexMatrix original = m;
+  std::vector<int> pivots;
+  ASSERT_EQ(factoriseSmall(m, pivots), 0);
+  EXPECT_EQ(pivots[0], 1);
+  EXPECT_LE(std::abs(m(2, 1) - Complex(0, 0.5)), 1e-15);
+  EXPECT_LE(std::abs(m(3, 1) - Complex(0.25, 0)), 1e-15);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c)
+      EXPECT_TRUE(std::isfinite(m(r, c).real()) && std::isfinite(m(r, c).imag())) << r << c;
+  // The solution of a system whose answer is (0, 1, 1).
+  std::vector<Complex> b(3);
+  for (int r = 1; r <= 3; ++r) b[std::size_t(r - 1)] = original(r, 2) + original(r, 3);
+  solveSmall(m, pivots, b);
+  EXPECT_LE(std::abs(b[1] - Complex(1, 0)), 1e-12);
+  EXPECT_LE(std::abs(b[2] - Complex(1, 0)), 1e-12);
+}
+
 }  // namespace
 }  // namespace tarvo::solver
