@@ -11,6 +11,8 @@
 set -euo pipefail
 antenna="${1:?usage: sbatch tarvo-sweep.sbatch ANTENNA.VD}"
 stem="$(basename "${antenna%.*}")"
-# Each rank bound to its own cores: tarvo-mpi runs as many threads as it is given.
-srun --cpu-bind=cores tarvo-mpi run --freq=3.5:13.49:0.01 --csv="$stem" \
+# Each rank bound to its own cores: tarvo-mpi runs as many threads as it is given. srun
+# is told the cores of each task itself (since Slurm 22.05 it does not take
+# --cpus-per-task from the batch script, and each rank would get one core).
+srun --cpus-per-task="$SLURM_CPUS_PER_TASK" --cpu-bind=cores tarvo-mpi run --freq=3.5:13.49:0.01 --csv="$stem" \
   --s1p="$stem.s1p" "$antenna" >"$stem.txt"

@@ -250,9 +250,10 @@ DistributedCurrents solveCurrentsDistributed(MPI_Comm comm, const batch::Prepare
         "the distributed solve does not take networks (transmission lines, two-ports): "
         "calculate this antenna on one machine";
   }
-  if (problem.empty()) {
-    problem = memoryProblem(comm, n, distributedBytesPerRank(n, overGround, ranks, distributed));
-  }
+  // Collective (it splits the ranks by machine): on every rank, whatever failed before.
+  const std::string noRoom =
+      memoryProblem(comm, n, distributedBytesPerRank(n, overGround, ranks, distributed));
+  if (problem.empty()) problem = noRoom;
   if (problem = sharedFailure(comm, problem); !problem.empty()) {
     result.failure = problem;
     return result;

@@ -27,6 +27,7 @@ cli::StartSpreader startsOverRanks(const RankWorld& world) {
     job.plan = inputs.planBytes;
     description::AntennaDescription copy = inputs.description;
     job.description = description::encodeDescription(copy, {});
+    job.networks = inputs.description.networks;
     job.jobs = inputs.jobs;
     job.starts = starts;
     sendCommand(world, Command::Optimize, optimizeJobMessage(job));
@@ -76,8 +77,10 @@ void serveOptimize(const RankWorld& world, const Bytes& message) {
     } else if (description::decodeDescription(job.description, d) !=
                description::DecodeResult::Loaded) {
       failure = "the description sent by rank 0 cannot be read";
-    } else if (!optimize::checkPlan(reading.plan, d).empty()) {
-      failure = "the plan sent by rank 0 does not fit its description";
+    } else {
+      d.networks = job.networks;
+      if (!optimize::checkPlan(reading.plan, d).empty())
+        failure = "the plan sent by rank 0 does not fit its description";
     }
   } catch (const std::exception& e) {
     failure = e.what();

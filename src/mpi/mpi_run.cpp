@@ -10,11 +10,12 @@ namespace tarvo::mpi {
 
 namespace {
 
-// The description as its file holds it, on another rank.
-std::string decodeForRank(const Bytes& bytes, description::AntennaDescription& d) {
+// The description as rank 0 read it (its file and its networks), on another rank.
+std::string decodeForRank(const SweepJob& job, description::AntennaDescription& d) {
   description::setNewDescriptionDefaults(d);
-  if (description::decodeDescription(bytes, d) != description::DecodeResult::Loaded)
+  if (description::decodeDescription(job.description, d) != description::DecodeResult::Loaded)
     return "the description sent by rank 0 cannot be read";
+  d.networks = job.networks;
   return {};
 }
 
@@ -57,6 +58,7 @@ cli::FrequencyCalculator sweepOverRanks(const RankWorld& world, Distribute when)
     SweepJob job;
     description::AntennaDescription copy = given;
     job.description = description::encodeDescription(copy, {});
+    job.networks = given.networks;
     job.settings = settings;
     job.frequencies = frequencies;
     job.shape = shape;
@@ -117,7 +119,7 @@ void serveSweep(const RankWorld& world, const Bytes& message) {
   std::string failure;
   try {
     job = readSweepJob(message);
-    failure = decodeForRank(job.description, d);
+    failure = decodeForRank(job, d);
     if (failure.empty()) failure = batch::prepareAntenna(d, job.settings, antenna);
   } catch (const std::exception& e) {
     failure = e.what();

@@ -1,5 +1,6 @@
 #include "mpi/rank_messages.h"
 
+#include <complex>
 #include <cstring>
 #include <utility>
 
@@ -203,9 +204,68 @@ batch::FrequencyResult getFrequencyResult(MessageReader& r) {
   return result;
 }
 
+namespace {
+
+void putComplex(MessageWriter& w, std::complex<double> value) {
+  w.putDouble(value.real());
+  w.putDouble(value.imag());
+}
+std::complex<double> getComplex(MessageReader& r) {
+  const double re = r.getDouble();
+  return {re, r.getDouble()};
+}
+
+void putNetworkEnd(MessageWriter& w, const description::NetworkEnd& end) {
+  w.putInt(end.wireNumber);
+  w.putFloat(end.position);
+  w.putInt(end.pulse);
+}
+description::NetworkEnd getNetworkEnd(MessageReader& r) {
+  description::NetworkEnd end;
+  end.wireNumber = int(r.getInt());
+  end.position = r.getFloat();
+  end.pulse = int(r.getInt());
+  return end;
+}
+
+void putNetworks(MessageWriter& w, const std::vector<description::Network>& networks) {
+  w.putInt(std::int64_t(networks.size()));
+  for (const description::Network& n : networks) {
+    w.putInt(static_cast<char>(n.kind));
+    putNetworkEnd(w, n.end1);
+    putNetworkEnd(w, n.end2);
+    w.putDouble(n.characteristicImpedance);
+    w.putDouble(n.lengthMetres);
+    for (const std::complex<double> value :
+         {n.shuntAdmittance1, n.shuntAdmittance2, n.y11, n.y12, n.y22})
+      putComplex(w, value);
+  }
+}
+std::vector<description::Network> getNetworks(MessageReader& r) {
+  std::vector<description::Network> networks(r.getCount(1));
+  for (description::Network& n : networks) {
+    const std::int64_t kind = r.getInt();
+    if (kind != static_cast<char>(description::NetworkKind::TransmissionLine) &&
+        kind != static_cast<char>(description::NetworkKind::TwoPort))
+      throw MessageError("a message between ranks holds a network of no known kind");
+    n.kind = description::NetworkKind(char(kind));
+    n.end1 = getNetworkEnd(r);
+    n.end2 = getNetworkEnd(r);
+    n.characteristicImpedance = r.getDouble();
+    n.lengthMetres = r.getDouble();
+    for (std::complex<double>* value :
+         {&n.shuntAdmittance1, &n.shuntAdmittance2, &n.y11, &n.y12, &n.y22})
+      *value = getComplex(r);
+  }
+  return networks;
+}
+
+}  // namespace
+
 Bytes sweepJobMessage(const SweepJob& job) {
   MessageWriter w;
   w.putBytes(job.description);
+  putNetworks(w, job.networks);
   const batch::TableChoice& t = job.settings.tables;
   w.putInt((t.loads ? 1 : 0) | (t.currents ? 2 : 0) | (t.pattern ? 4 : 0) | (t.analysis ? 8 : 0));
   w.putInt(job.settings.tableUnits);
@@ -226,6 +286,7 @@ SweepJob readSweepJob(const Bytes& bytes) {
   MessageReader r(bytes);
   SweepJob job;
   job.description = r.getBytes();
+  job.networks = getNetworks(r);
   const std::int64_t tables = r.getInt();
   job.settings.tables = {(tables & 1) != 0, (tables & 2) != 0, (tables & 4) != 0,
                          (tables & 8) != 0};
@@ -270,6 +331,7 @@ Bytes optimizeJobMessage(const OptimizeJob& job) {
   MessageWriter w;
   w.putBytes(job.plan);
   w.putBytes(job.description);
+  putNetworks(w, job.networks);
   w.putInt(job.jobs);
   w.putInt(job.starts);
   return w.bytes();
@@ -280,6 +342,7 @@ OptimizeJob readOptimizeJob(const Bytes& bytes) {
   OptimizeJob job;
   job.plan = r.getBytes();
   job.description = r.getBytes();
+  job.networks = getNetworks(r);
   job.jobs = int(r.getInt());
   job.starts = int(r.getInt());
   expectEnd(r);

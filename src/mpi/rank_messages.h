@@ -11,6 +11,7 @@
 
 #include "batch/frequency_run.h"
 #include "batch/parallel_runs.h"
+#include "description/networks.h"
 #include "optimize/search.h"
 
 namespace tarvo::mpi {
@@ -58,6 +59,8 @@ class MessageReader {
 // it was prepared with, every frequency, and how each rank calculates its share.
 struct SweepJob {
   Bytes description;  // description::encodeDescription of the description as read
+  // Its networks, which a description file's records do not hold.
+  std::vector<description::Network> networks;
   batch::RunSettings settings;
   std::vector<float> frequencies;
   batch::RunShape shape;    // of rank 0; each rank plans its own share with `jobs`
@@ -85,6 +88,7 @@ SweepShare readSweepShare(const Bytes& bytes);
 struct OptimizeJob {
   Bytes plan;
   Bytes description;
+  std::vector<description::Network> networks;  // not in the description's bytes
   int jobs = 1;
   int starts = 1;
 };

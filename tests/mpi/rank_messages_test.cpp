@@ -107,6 +107,51 @@ TEST(RankMessages, SweepJobComesBack) {
   EXPECT_TRUE(back.distribute);
 }
 
+// Transmission lines and two-ports are not in a description's bytes: the jobs carry them.
+TEST(RankMessages, NetworksTravelWithTheJobs) {
+  description::Network line;
+  line.end1 = {1, 50.0f, 6};
+  line.end2 = {2, 37.5f, 17};
+  line.characteristicImpedance = -450.25;
+  line.lengthMetres = 2.125;
+  line.shuntAdmittance1 = {0.001, -0.002};
+  line.shuntAdmittance2 = {0.003, 0.004};
+  description::Network twoPort;
+  twoPort.kind = description::NetworkKind::TwoPort;
+  twoPort.end1 = {0, 3.0f, 3};
+  twoPort.end2 = {3, 99.0f, 40};
+  twoPort.y11 = {1e-3, 2e-3};
+  twoPort.y12 = {-3e-3, 4e-3};
+  twoPort.y22 = {5e-3, -6e-3};
+  const std::vector<description::Network> networks{line, twoPort};
+  const auto same = [](const description::Network& a, const description::Network& b) {
+    return a.kind == b.kind && a.end1.wireNumber == b.end1.wireNumber &&
+           a.end1.position == b.end1.position && a.end1.pulse == b.end1.pulse &&
+           a.end2.wireNumber == b.end2.wireNumber && a.end2.position == b.end2.position &&
+           a.end2.pulse == b.end2.pulse && a.characteristicImpedance == b.characteristicImpedance &&
+           a.lengthMetres == b.lengthMetres && a.shuntAdmittance1 == b.shuntAdmittance1 &&
+           a.shuntAdmittance2 == b.shuntAdmittance2 && a.y11 == b.y11 && a.y12 == b.y12 &&
+           a.y22 == b.y22;
+  };
+  SweepJob sweep;
+  sweep.networks = networks;
+  const SweepJob sweepBack = readSweepJob(sweepJobMessage(sweep));
+  OptimizeJob optimize;
+  optimize.networks = networks;
+  const OptimizeJob optimizeBack = readOptimizeJob(optimizeJobMessage(optimize));
+  for (const auto* back : {&sweepBack.networks, &optimizeBack.networks}) {
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_TRUE(same((*back)[0], line));
+    EXPECT_TRUE(same((*back)[1], twoPort));
+  }
+  // A network of no known kind is refused.
+  Bytes damaged = sweepJobMessage(sweep);
+  const std::size_t kindAt = 8 + sweep.description.size() + 8;
+  ASSERT_EQ(damaged[kindAt], 'T');
+  damaged[kindAt] = 'Q';
+  EXPECT_THROW(readSweepJob(damaged), MessageError);
+}
+
 TEST(RankMessages, StartOutcomesComeBack) {
   optimize::Evaluation e;
   e.variables = {10.700000762939453, 2.1};
@@ -118,7 +163,7 @@ TEST(RankMessages, StartOutcomesComeBack) {
   StartsShare share;
   share.starts = {1, 3};
   share.outcomes = {{{e, e}, true, "start 2: NLopt ended: bad"}, {{}, false, ""}};
-  OptimizeJob job{{'{', '}'}, {9, 8}, 3, 5};
+  OptimizeJob job{{'{', '}'}, {9, 8}, {}, 3, 5};
   const OptimizeJob jobBack = readOptimizeJob(optimizeJobMessage(job));
   EXPECT_EQ(jobBack.plan, job.plan);
   EXPECT_EQ(jobBack.description, job.description);

@@ -45,6 +45,29 @@ mpi 2 run --convergence --freq=28:29:0.5 YAGI.VD >many-conv.txt
 cmp one-conv.txt many-conv.txt || { echo "the convergence check differs"; exit 1; }
 grep -q "converged" one-conv.txt
 
+# Transmission lines, held beside the description and not in its records, reach every
+# rank; solved over the ranks they are refused, once, on rank 0.
+cat >tl.nec <<'EOF'
+CM Two dipoles joined by a line
+CE
+GW 1 11 0 -2.5 10 0 2.5 10 0.001
+GW 2 11 2 -2.5 10 2 2.5 10 0.001
+GE 0
+EX 0 1 6 0 1 0
+TL 1 6 2 6 50 2.0 0 0 0 0
+FR 0 1 0 0 28 0
+EN
+EOF
+"$TARVO" import-nec tl.nec TL.VD 2>/dev/null
+[ -s TL.VDN ] || { echo "the deck's line was not imported"; exit 1; }
+"$TARVO" run --jobs=1 --freq=28:29:0.25 --currents TL.VD >one-tl.txt
+mpi 3 run --freq=28:29:0.25 --currents TL.VD >many-tl.txt
+cmp one-tl.txt many-tl.txt || { echo "the sweep of an antenna with a line differs"; exit 1; }
+status=0
+mpi 2 run --distribute=always --freq=28 TL.VD >tl.out 2>tl.err || status=$?
+[ "$status" -eq 1 ] && [ "$(grep -c "does not take networks" tl.err)" -eq 1 ] &&
+  ! grep -q "MPI_ERR" tl.err || { echo "status $status"; cat tl.err; exit 1; }
+
 mpi 2 --help >help.txt
 grep -q "^Usage: mpirun -np P tarvo-mpi run" help.txt && grep -q -- "--distribute=WHEN" help.txt ||
   { echo "no help"; cat help.txt; exit 1; }
