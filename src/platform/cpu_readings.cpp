@@ -12,25 +12,11 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/system_file.h"
+
 namespace tarvo::platform {
 
 namespace {
-
-std::optional<std::string> smallFile(const std::string& path, std::size_t limit = 65536) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  // In pieces: the files are small, and a buffer of the limit's size was cleared and
-  // faulted in for each (a megabyte for /proc/stat).
-  std::string text;
-  std::array<char, 4096> piece;
-  while (text.size() < limit) {
-    in.read(piece.data(), std::streamsize(std::min(piece.size(), limit - text.size())));
-    const auto got = std::size_t(in.gcount());
-    text.append(piece.data(), got);
-    if (got == 0 || !in) break;
-  }
-  return text;
-}
 
 // A whole word as a finite number, or nothing.
 std::optional<double> numberOf(const std::string& word) {
@@ -58,7 +44,7 @@ int affinityCores() {
 // The tightest quota of the process's cgroup and of each cgroup above it (a parent's
 // quota holds its children too); 0 when none has one.
 double cgroupQuotaCores() {
-  const auto self = smallFile("/proc/self/cgroup");
+  const auto self = readSystemFile("/proc/self/cgroup");
   if (!self) return 0;
   double tightest = 0;
   const auto consider = [&tightest](std::optional<double> cores) {
@@ -69,13 +55,13 @@ double cgroupQuotaCores() {
     if (!path) continue;
     for (;;) {
       if (version2) {
-        if (const auto text = smallFile("/sys/fs/cgroup" + *path + "/cpu.max"))
+        if (const auto text = readSystemFile("/sys/fs/cgroup" + *path + "/cpu.max"))
           consider(cpuMaxCoresOf(*text));
       } else {
         for (const char* root : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
           const std::string directory = root + *path;
-          const auto quota = smallFile(directory + "/cpu.cfs_quota_us");
-          const auto period = smallFile(directory + "/cpu.cfs_period_us");
+          const auto quota = readSystemFile(directory + "/cpu.cfs_quota_us");
+          const auto period = readSystemFile(directory + "/cpu.cfs_period_us");
           if (quota && period) {
             consider(cfsQuotaCoresOf(*quota, *period));
             break;
@@ -96,7 +82,8 @@ int ownRunningThreads() {
   int running = 0;
   while (const dirent* entry = readdir(tasks)) {
     if (entry->d_name[0] == '.') continue;
-    const auto stat = smallFile(std::string("/proc/self/task/") + entry->d_name + "/stat", 4096);
+    const auto stat =
+        readSystemFile(std::string("/proc/self/task/") + entry->d_name + "/stat", 4096);
     if (stat && runningInStat(*stat)) ++running;
   }
   closedir(tasks);
@@ -180,9 +167,9 @@ CpuReadings readCoreReadings() {
 
 CpuReadings readCpuReadings() {
   CpuReadings r = readCoreReadings();
-  if (const auto text = smallFile("/proc/loadavg", 256))
+  if (const auto text = readSystemFile("/proc/loadavg", 256))
     r.loadAverage = loadAverageOf(*text).value_or(0);
-  if (const auto text = smallFile("/proc/stat", 1 << 20))
+  if (const auto text = readSystemFile("/proc/stat", 1 << 20))
     r.runningNow = procsRunningOf(*text).value_or(0);
   r.ownRunningThreads = ownRunningThreads();
   return r;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/system_file.h"
+
 namespace tarvo::platform {
 
 namespace {
@@ -17,24 +19,6 @@ constexpr std::int64_t kMiB = 1 << 20;
 // A v1 cgroup without a limit reports a page-rounded 2^63 - 1; anything above 2^60
 // bytes means no limit.
 constexpr std::int64_t kNoLimitAbove = std::int64_t(1) << 60;
-
-// A small file of /proc or /sys, read at most `limit` bytes; nothing when it cannot be
-// opened.
-std::optional<std::string> smallFile(const std::string& path, std::size_t limit = 65536) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  // In pieces: the files are small, and a buffer of the limit's size was cleared and
-  // faulted in for each (a megabyte for /proc/stat).
-  std::string text;
-  std::array<char, 4096> piece;
-  while (text.size() < limit) {
-    in.read(piece.data(), std::streamsize(std::min(piece.size(), limit - text.size())));
-    const auto got = std::size_t(in.gcount());
-    text.append(piece.data(), got);
-    if (got == 0 || !in) break;
-  }
-  return text;
-}
 
 std::optional<std::int64_t> parseCount(const std::string& word) {
   if (word.empty() || word.size() > 19) return std::nullopt;
@@ -58,13 +42,13 @@ std::string trimmed(std::string text) {
 // cgroup's out-of-memory killer acts, so they count as room.
 std::optional<std::int64_t> cgroupRoom(const std::string& directory, const char* limitName,
                                        const char* usageName, const char* inactiveName) {
-  const auto limitText = smallFile(directory + "/" + limitName);
-  const auto usageText = smallFile(directory + "/" + usageName);
+  const auto limitText = readSystemFile(directory + "/" + limitName);
+  const auto usageText = readSystemFile(directory + "/" + usageName);
   if (!limitText || !usageText) return std::nullopt;
   const auto limit = cgroupValueOf(*limitText);
   const auto usage = cgroupValueOf(*usageText);
   if (!limit || !usage) return std::nullopt;
-  const auto stat = smallFile(directory + "/memory.stat");
+  const auto stat = readSystemFile(directory + "/memory.stat");
   const std::int64_t inactive =
       stat ? std::clamp<std::int64_t>(cgroupStatOf(*stat, inactiveName).value_or(0), 0, *usage) : 0;
   return std::max<std::int64_t>(*limit - (*usage - inactive), 0);
@@ -73,7 +57,7 @@ std::optional<std::int64_t> cgroupRoom(const std::string& directory, const char*
 // The tightest room of the cgroup and of each cgroup above it (a parent's limit holds
 // for its children too).
 std::optional<std::int64_t> cgroupLeft() {
-  const auto self = smallFile("/proc/self/cgroup");
+  const auto self = readSystemFile("/proc/self/cgroup");
   if (!self) return std::nullopt;
   const struct Layout {
     bool version2;
@@ -106,7 +90,7 @@ std::optional<std::int64_t> cgroupLeft() {
 std::optional<std::int64_t> addressLeft() {
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
-  const auto statm = smallFile("/proc/self/statm", 4096);
+  const auto statm = readSystemFile("/proc/self/statm", 4096);
   const long pageSize = sysconf(_SC_PAGESIZE);
   const auto size = statm && pageSize > 0 ? virtualSizeOf(*statm, pageSize) : std::nullopt;
   const auto cap = std::int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(kNoLimitAbove)));
@@ -180,7 +164,7 @@ std::optional<std::int64_t> virtualSizeOf(const std::string& statm, std::int64_t
 
 MemoryReadings readMemoryLimits() {
   MemoryReadings readings;
-  if (const auto meminfo = smallFile("/proc/meminfo"))
+  if (const auto meminfo = readSystemFile("/proc/meminfo"))
     readings.available = memAvailableOf(*meminfo);
   readings.cgroupLeft = cgroupLeft();
   readings.addressLeft = addressLeft();
